@@ -1,0 +1,33 @@
+#pragma once
+
+struct Client;
+
+// The dispatcher's cases that the server link handles itself. Each works
+// on the shared `info` and `Msg` of the frame being dispatched.
+namespace General {
+
+void OnSeatName(Client &c);
+void OnHandStart(Client &c);
+void OnClaimOffer(Client &c);
+void OnChuZheng(Client &c);
+void OnHandScore(Client &c);
+void OnLaiZi(Client &c);
+void OnContinue(Client &c);
+void OnSettlement(Client &c);
+void OnLogin(Client &c);
+void OnChat(Client &c);
+void OnPlayerInfo(Client &c);
+void OnPlayerLeft(Client &c);
+void OnForceExit(Client &c);
+void OnReady(Client &c);
+void OnReconnectResult(Client &c);
+void OnHandState(Client &c);
+void OnPropFrame(Client &c);
+void OnPropScore(Client &c);
+void OnOwnGold(Client &c);
+void OnPlayerGold(Client &c);
+
+// Chat work done while the frame is unpacked, before dispatch.
+void ShowIncomingChat(Client &c);
+
+} // namespace General

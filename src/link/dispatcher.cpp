@@ -1,0 +1,99 @@
+#include "link/dispatcher.h"
+
+#include "client.h"
+#include "link/command_handlers.h"
+#include "link/commands.h"
+#include "results/props_bridge.h"
+#include "table/command_handlers.h"
+
+#include <array>
+
+namespace General {
+namespace {
+
+constexpr int kLastMapped = 92;
+
+constexpr std::array<Handling, kLastMapped + 1> BuildMap()
+{
+    std::array<Handling, kLastMapped + 1> map{};  // all HandOver
+    map[CMD_DEAL] = Handling::Deal;
+    map[CMD_DISCARD] = Handling::Discard;
+    map[CMD_SEAT_NAME] = Handling::SeatName;
+    map[CMD_HAND_START] = Handling::HandStart;
+    map[CMD_DRAW] = Handling::Draw;
+    map[CMD_CLAIM_OFFER] = Handling::ClaimOffer;
+    map[CMD_CLAIM] = Handling::Claim;
+    map[CMD_CHUZHENG] = Handling::ChuZheng;
+    map[CMD_HAND_SCORE] = Handling::HandScore;
+    map[CMD_BUY_HORSE] = Handling::BuyHorse;
+    map[CMD_LAIZI] = Handling::LaiZi;
+    map[CMD_REVEAL] = Handling::Reveal;
+    map[CMD_CONTINUE] = Handling::Continue;
+    map[CMD_SETTLEMENT] = Handling::Settlement;
+    map[CMD_LOGIN] = Handling::Login;
+    map[CMD_CHAT] = Handling::Chat;
+    map[CMD_PLAYER_INFO] = Handling::PlayerInfo;
+    map[CMD_PLAYER_LEFT] = Handling::PlayerLeft;
+    map[CMD_FORCE_EXIT] = Handling::ForceExit;
+    map[CMD_READY] = Handling::Ready;
+    map[CMD_RECONNECT_RESULT] = Handling::ReconnectResult;
+    map[CMD_TABLE_SNAPSHOT] = Handling::TableSnapshot;
+    map[CMD_HAND_STATE] = Handling::HandState;
+    map[CMD_PROP_44] = Handling::PropFrame;
+    map[CMD_PROP_45] = Handling::PropFrame;
+    map[CMD_PROP_SCORE] = Handling::PropScore;
+    map[CMD_OWN_GOLD] = Handling::OwnGold;
+    map[CMD_PLAYER_GOLD] = Handling::PlayerGold;
+    return map;
+}
+
+constexpr auto kMap = BuildMap();
+
+} // namespace
+
+Handling HandlingOf(int cmd)
+{
+    if (cmd < 1 || cmd > kLastMapped)
+        return Handling::HandOver;
+    return kMap[std::size_t(cmd)];
+}
+
+void DispatchCommand(Client &c)
+{
+    LinkState &l = c.link;
+    if (l.Msg[wire::FrameAt::Cmd] != CMD_RECONNECT_RESULT)
+        l.frameKey = wire::KeyOf(l.Msg);
+
+    switch (HandlingOf(l.info.Cmd)) {
+    case Handling::HandOver: Mod_Prop::PassToPlugin(c); break;
+    case Handling::Deal: Operate::OnDeal(c); break;
+    case Handling::Discard: Operate::OnDiscard(c); break;
+    case Handling::SeatName: OnSeatName(c); break;
+    case Handling::HandStart: OnHandStart(c); break;
+    case Handling::Draw: Operate::OnDraw(c); break;
+    case Handling::ClaimOffer: OnClaimOffer(c); break;
+    case Handling::Claim: Operate::OnClaim(c); break;
+    case Handling::ChuZheng: OnChuZheng(c); break;
+    case Handling::HandScore: OnHandScore(c); break;
+    case Handling::BuyHorse: Operate::OnBuyHorse(c); break;
+    case Handling::LaiZi: OnLaiZi(c); break;
+    case Handling::Reveal: Operate::OnReveal(c); break;
+    case Handling::Continue: OnContinue(c); break;
+    case Handling::Settlement: OnSettlement(c); break;
+    case Handling::Login: OnLogin(c); break;
+    case Handling::Chat: OnChat(c); break;
+    case Handling::PlayerInfo: OnPlayerInfo(c); break;
+    case Handling::PlayerLeft: OnPlayerLeft(c); break;
+    case Handling::ForceExit: OnForceExit(c); break;
+    case Handling::Ready: OnReady(c); break;
+    case Handling::ReconnectResult: OnReconnectResult(c); break;
+    case Handling::TableSnapshot: Operate::OnTableSnapshot(c); break;
+    case Handling::HandState: OnHandState(c); break;
+    case Handling::PropFrame: OnPropFrame(c); break;
+    case Handling::PropScore: OnPropScore(c); break;
+    case Handling::OwnGold: OnOwnGold(c); break;
+    case Handling::PlayerGold: OnPlayerGold(c); break;
+    }
+}
+
+} // namespace General

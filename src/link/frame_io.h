@@ -1,0 +1,25 @@
+#pragma once
+
+#include "link/frame.h"
+
+struct Client;
+
+namespace General {
+
+// Builds a frame from `rec`, stamps the session key and queues it on the
+// send ring. A chat frame carries `chatOut`, which this empties; an empty
+// `chatOut` sends nothing.
+void SendCommand(Client &c, wire::InfoRecord &rec);
+
+// Queues a frame that is already complete, with the session key stamped in.
+void QueueFrame(Client &c, wire::Frame &frame);
+
+// Takes the frame at the receive ring's read index into `Msg`, unpacks its
+// header into `info` and does the work due before dispatch. The caller has
+// made sure a whole frame is there.
+void ReceiveFrame(Client &c);
+
+// Empties the receive and send rings.
+void ResetNetBuffers(Client &c);
+
+} // namespace General

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+struct Client;
+
+// Private messages between the hall and the client.
+enum : std::uint32_t {
+    WM_HALL_LOGIN = 0x16,
+    WM_HALL_CONNECTED = 0x303,
+    WM_HALL_IDLE = 0x400,
+    WM_HALL_INGAME = 0x465,
+    WM_HALL_LOGGEDIN = 0x466,
+    WM_HALL_HANDSTART = 0x467,
+};
+
+namespace Api {
+// Posts `msg` to the hall's window when it exists.
+void PostToHall(Client &c, std::uint32_t msg);
+// Closes the link and clears the session's display and timers.
+void ResetSession(Client &c);
+} // namespace Api
+
+namespace Operate {
+// Bring the hall's window back / minimise it; a hall window that is gone
+// ends the program.
+void RestoreHall(Client &c);
+void MinimizeHall(Client &c);
+} // namespace Operate

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "link/frame.h"
+#include "link/rings.h"
+
+#include "link/main_tick.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace wire {
+
+// A flag and a tick counter that the main tick advances every 50 ms.
+struct SoftTimer {
+    bool on = false;
+    int ticks = 0;
+
+    void Start()
+    {
+        on = true;
+        ticks = 0;
+    }
+    void Stop()
+    {
+        on = false;
+        ticks = 0;
+    }
+};
+
+struct HostRecord {
+    QString Host;
+    quint16 Port = 0;
+};
+
+} // namespace wire
+
+// Everything the server link keeps for the run.
+struct LinkState {
+    wire::ByteRing recvRing{wire::RING_SIZE};
+    wire::ByteRing sendRing{wire::RING_SIZE};
+    wire::ByteRing proxyReply{wire::PROXY_RING_SIZE};
+    bool linkReady = true;  // arriving bytes are game frames, not proxy replies
+
+    wire::Frame Msg{};          // the frame being dispatched
+    wire::InfoRecord info;      // its decoded header
+    wire::SessionKey frameKey{0, 0};
+    QString chatOut;            // text of the next outgoing chat frame
+    std::array<QString, 4> seatNames;  // by server seat index
+
+    // Soft timers of the main tick.
+    wire::SoftTimer sendTimer, recvTimer, loginTimer, blinkTimer, linkCheckTimer, turnTimer,
+        readyTimer, bubbleTimer;
+    int chuZhengTicks = 0;
+    // Told of each step of a tick as it runs (tests follow the order).
+    std::function<void(TickStep)> onTickStep;
+
+    std::int32_t linkIdleTicks = 0;  // receive steps without a frame during a hand
+    bool frameWaiting = false;
+    bool holdLeaveMsgs = false;
+    bool holdFrameA = false, holdFrameB = false;
+    wire::Frame heldFrameA{}, heldFrameB{};
+    // Frames refused because the send ring had no room for them; the ring
+    // never overwrites what is still unsent.
+    int sendDropped = 0;
+
+    wire::HostRecord serverHost;
+    wire::Frame loginFrame{};
+    bool loginSent = false;
+    bool loggedIn = false;
+    bool g_bCanRecon = false;
+    bool afterReconnect = false;
+    QString hallTitle;
+
+    // From the login answer.
+    int timeoutLimit = 3;
+    int thinkTime = 8;
+    QString adName, adPage;
+    bool gameStarted = false;
+    int handNumber = 0;
+    bool seatViewResetPending = false;
+    int readyCountdownPending = -1;
+};

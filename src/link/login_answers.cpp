@@ -1,0 +1,102 @@
+#include "client.h"
+#include "link/byte_io.h"
+#include "link/command_handlers.h"
+#include "link/commands.h"
+#include "link/hall_link.h"
+#include "platform/app.h"
+#include "results/props_bridge.h"
+#include "table/gbk.h"
+#include "window/main_form.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace General {
+namespace {
+
+constexpr int kAdNameAt = 16, kAdNameMax = 100;
+
+void ShowSystemLines(Client &c, const QString &line0, const QString &line1 = {})
+{
+    for (QListWidget *line : c.form->Sysmsg)
+        line->clear();
+    c.form->Sysmsg[0]->addItem(line0);
+    if (!line1.isEmpty())
+        c.form->Sysmsg[1]->addItem(line1);
+}
+
+void RefuseLogin(Client &c, const QString &reason)
+{
+    Api::PostToHall(c, WM_HALL_LOGIN);
+    ShowSystemLines(c, reason);
+    Operate::RestoreHall(c);
+    if (!c.app.Ended())
+        c.app.End();
+}
+
+} // namespace
+
+void OnLogin(Client &c)
+{
+    LinkState &l = c.link;
+    const bytes::Reader msg(l.Msg);
+
+    // A new session starts from nothing left over by the last one.
+    l.holdFrameA = l.holdFrameB = false;
+    l.seatViewResetPending = false;
+    l.heldFrameA.fill(0);
+    l.heldFrameB.fill(0);
+    l.holdLeaveMsgs = false;
+    l.gameStarted = false;
+    c.results.runningTotal.fill(0.0);
+    l.readyCountdownPending = -1;
+    c.form->TimerKeepAlive->start();
+    l.handNumber = 0;
+    l.loginSent = false;
+
+    switch (l.info.value[3]) {
+    case LOGIN_OK: {
+        const int limit = *msg.U8(9);
+        l.timeoutLimit = limit == 0 ? 3 : limit;
+        l.loggedIn = true;
+        ShowSystemLines(c, QStringLiteral("连接服务器成功！"),
+                        QStringLiteral("系统提示，欢迎进入Morvane morvane.example"));
+        Api::PostToHall(c, WM_HALL_CONNECTED);
+        l.thinkTime = l.info.value[1] & 15;
+        l.g_bCanRecon = true;
+        l.adName = Gbk::DecodeSingleByte(*msg.Bytes(kAdNameAt, kAdNameMax));
+        if (l.adName.isEmpty())
+            return;
+        l.adPage = l.adName + QStringLiteral(".gamead");
+        return;
+    }
+    case LOGIN_START_FAILED:
+        RefuseLogin(c, QStringLiteral("启动游戏失败，请重新在大厅就座后进入游戏！"));
+        return;
+    default:
+        RefuseLogin(c, QStringLiteral("验证错误，请重新登陆游戏！"));
+        return;
+    }
+}
+
+void OnReconnectResult(Client &c)
+{
+    LinkState &l = c.link;
+    if (l.Msg[15] == 1) {
+        ShowSystemLines(c, QStringLiteral("正在重连服务器，请等待...！"));
+        l.loggedIn = true;
+        l.afterReconnect = true;
+        l.sendTimer.on = true;
+        if (c.results.Prop_GameDllState > 0)
+            Mod_Prop::RecState(c, 3, true);
+        return;
+    }
+    if (c.results.Prop_GameDllState > 0)
+        Mod_Prop::ExitProp(c, 0);
+    c.app.MessageBox(QStringLiteral("重连服务器失败，退出后请重新入座！"));
+    Operate::RestoreHall(c);
+    if (!c.app.Ended())
+        c.app.End();
+}
+
+} // namespace General

@@ -1,0 +1,329 @@
+#include "client.h"
+#include "link/commands.h"
+#include "link/countdowns.h"
+#include "link/dispatcher.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "link/reconnect.h"
+#include "platform/app.h"
+#include "platform/hall.h"
+#include "platform/tcp_client.h"
+#include "results/props_bridge.h"
+#include "table/resets.h"
+#include "table/resource_pictures.h"
+#include "video/local_video.h"
+#include "window/bubbles.h"
+#include "window/main_form.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int kSendEvery = 1;
+constexpr int kReceiveEvery = 2;
+constexpr int kLoginAfter = 4;
+constexpr int kBlinkEvery = 8;
+constexpr int kCountdownWrap = 20;
+constexpr int kLinkCheckEvery = 40;
+constexpr int kBubbleEvery = 40;
+constexpr int kChuZhengEvery = 20;
+constexpr int kCameraSwitchAfter = 4;
+constexpr std::int32_t kWatchdogSteps = 5000;
+
+constexpr int kParkedA = 129;  // value(0) / 8 of the plug-in frames parked in A
+constexpr int kParkedB = 386;  // ... and in B
+
+bool Due(const wire::SoftTimer &t, int threshold)
+{
+    return t.on && t.ticks >= threshold;
+}
+
+// An idle counter cycles from 0 up to its threshold.
+void Wrap(wire::SoftTimer &t, int threshold)
+{
+    if (t.ticks >= threshold)
+        t.ticks = 0;
+}
+
+void Trace(Client &c, TickStep step)
+{
+    if (c.link.onTickStep)
+        c.link.onTickStep(step);
+}
+
+bool Connected(Client &c)
+{
+    return c.form->Winsock1->State() == platform::TcpClient::sckConnected;
+}
+
+// Waits in the event loop (not in a spinning loop) until a connect that is
+// under way has either succeeded or failed.
+bool WaitForConnection(platform::TcpClient &sock)
+{
+    const auto pending = [&] {
+        const int s = sock.State();
+        return s == platform::TcpClient::sckConnecting ||
+               s == platform::TcpClient::sckResolvingHost;
+    };
+    if (pending()) {
+        QEventLoop loop;
+        QObject::connect(&sock, &platform::TcpClient::Connected, &loop, &QEventLoop::quit);
+        QObject::connect(&sock, &platform::TcpClient::Error, &loop, &QEventLoop::quit);
+        QObject::connect(&sock, &platform::TcpClient::Closed, &loop, &QEventLoop::quit);
+        if (pending())
+            loop.exec();
+    }
+    return sock.State() == platform::TcpClient::sckConnected;
+}
+
+void SendStep(Client &c)
+{
+    LinkState &l = c.link;
+    if (l.sendRing.Unread() < wire::FRAME_SIZE || !Connected(c)) {
+        l.sendTimer.on = false;  // the frames stay in the ring
+        return;
+    }
+    Trace(c, TickStep::Send);
+    wire::Frame frame = l.sendRing.TakeFrame();
+    const int v = (frame[wire::FrameAt::Values] << 8 | frame[wire::FrameAt::Values + 1]) / 8;
+    const bool prop45 = frame[wire::FrameAt::Cmd] == CMD_PROP_45;
+    if (prop45 && l.holdFrameA && v == kParkedA) {
+        l.holdFrameA = false;
+        l.heldFrameA = frame;
+    } else if (prop45 && !c.table.inHand && l.holdFrameB && v == kParkedB) {
+        l.holdFrameB = false;
+        l.heldFrameB = frame;
+    } else {
+        c.form->Winsock1->SendData(frame);
+    }
+    l.sendTimer.ticks = 0;
+}
+
+// No frame for a long stretch of a hand: give the table up and go back to
+// the hall.
+void Watchdog(Client &c)
+{
+    LinkState &l = c.link;
+    if (!c.table.inHand)
+        return;
+    if (++l.linkIdleTicks < kWatchdogSteps)
+        return;
+    l.linkIdleTicks = 0;
+    if (!c.hall.Find(l.hallTitle)) {
+        c.app.End();
+        return;
+    }
+    c.form->Sysmsg[0]->clear();
+    c.form->Sysmsg[0]->addItem(QStringLiteral("已经与服务器断开连接，请重新入座！"));
+    if (c.results.Prop_GameDllState >= 1)
+        Mod_Prop::ExitProp(c, 0);
+    c.form->showMinimized();
+    Operate::RestoreHall(c);
+    c.table.tableCleared = false;
+    Api::ResetSession(c);
+    Operate::ClearTable(c);
+    NewGame::ResetTable(c);
+}
+
+void ReceiveStep(Client &c)
+{
+    LinkState &l = c.link;
+    Trace(c, TickStep::Receive);
+    Watchdog(c);
+    if (c.app.Ended())
+        return;
+    if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
+        l.frameWaiting = true;
+        const int frameStart = l.recvRing.read;
+        General::ReceiveFrame(c);
+        if (l.holdLeaveMsgs && l.info.Cmd == CMD_PLAYER_LEFT) {
+            // Held at the head of the ring: it and everything behind it wait.
+            l.recvRing.read = frameStart;
+            if (l.info.Seat != c.table.custom[0].Seat && !c.form->TimerKeepAlive->isActive())
+                c.form->TimerKeepAlive->start();
+        } else {
+            if (c.table.inHand)
+                l.linkIdleTicks = 0;
+            General::DispatchCommand(c);
+        }
+    }
+    if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
+        l.recvTimer.ticks = 1;
+    } else {
+        l.frameWaiting = false;
+        l.recvTimer.ticks = 0;
+    }
+}
+
+void LoginStep(Client &c)
+{
+    LinkState &l = c.link;
+    Trace(c, TickStep::Login);
+    Api::PostToHall(c, WM_HALL_LOGIN);
+    // A connect that fails ends the wait instead of leaving the client stuck
+    // in it; the link check then finds the socket closed and takes the
+    // usual way (a reconnect where one is allowed).
+    if (WaitForConnection(*c.form->Winsock1)) {
+        l.loginSent = true;
+        c.form->Winsock1->SendData(l.loginFrame);
+        if (c.results.Prop_GameDllState >= 1)
+            Mod_Prop::RecState(c, 3, true);
+    }
+    l.linkCheckTimer.Start();
+    l.loginTimer.Stop();
+}
+
+void BlinkStep(Client &c)
+{
+    TableState &t = c.table;
+    MainForm &f = *c.form;
+    Trace(c, TickStep::Blink);
+    const auto valid = [&f](int image) { return image >= 0 && image < int(f.MJ_Image.size()); };
+    if (t.blinkCount >= 1) {
+        --t.blinkCount;
+        if (valid(t.lastDiscardImage)) {
+            QLabel *img = f.MJ_Image[std::size_t(t.lastDiscardImage)];
+            img->setVisible(!img->isVisible());
+        }
+        if (valid(t.blinkPrevImage) && t.blinkPrevImage != t.lastDiscardImage)
+            f.MJ_Image[std::size_t(t.blinkPrevImage)]->setVisible(true);
+        t.blinkPrevImage = t.lastDiscardImage;
+    } else if (valid(t.lastDiscardImage)) {
+        f.MJ_Image[std::size_t(t.lastDiscardImage)]->setVisible(true);
+    }
+
+    int &chat = c.window.chatBlinkCount;
+    const auto &ids = c.pics.buttonPicIds;
+    if (chat >= 1) {
+        --chat;
+        Image_Resource::LoadResPicture(chat % 2 == 0 ? ids[3] : ids[2], "GIF", f.AnNiu[1]);
+    } else {
+        Image_Resource::LoadResPicture(ids[2], "GIF", f.AnNiu[1]);
+    }
+    c.link.blinkTimer.ticks = 0;
+}
+
+void LinkCheckStep(Client &c)
+{
+    LinkState &l = c.link;
+    Trace(c, TickStep::LinkCheck);
+    if (!Connected(c)) {
+        if (c.results.Prop_GameDllState >= 1)
+            Mod_Prop::RecState(c, 3, false);
+        if (!c.hall.Find(l.hallTitle)) {
+            c.app.End();
+            return;
+        }
+        if (l.g_bCanRecon) {
+            l.loggedIn = false;
+            l.linkCheckTimer.Stop();
+            General::StartReconnect(c);
+        }
+    }
+    l.linkCheckTimer.ticks = 0;
+}
+
+void CameraSwitchStep(Client &c)
+{
+    VideoState &v = c.video;
+    if (!v.camTogglePending)
+        return;
+    Trace(c, TickStep::CameraSwitch);
+    if (++v.camToggleTicks >= kCameraSwitchAfter) {
+        v.camTogglePending = false;
+        v.camToggleTicks = 0;
+        Operate::ToggleLocalVideo(c, v.cameraOn, false);
+    }
+}
+
+// Steps 12 and 13; the plug-in steps may cut the rest of the tick short.
+void LateSteps(Client &c)
+{
+    if (c.results.Prop_PumpOn) {
+        Trace(c, TickStep::PropPump);
+        if (General::PropPumpStep(c))
+            return;
+        Trace(c, TickStep::ScoreHandOff);
+        if (General::ScoreHandOffStep(c))
+            return;
+        Trace(c, TickStep::BoxCountdown);
+        General::BoxCountdownStep(c);
+    }
+    CameraSwitchStep(c);
+}
+
+} // namespace
+
+void MainForm::TimerBong_Timer()
+{
+    Client &c = client_;
+    LinkState &l = c.link;
+    TimerBong->stop();
+
+    for (wire::SoftTimer *t : {&l.sendTimer, &l.recvTimer, &l.loginTimer, &l.blinkTimer,
+                               &l.linkCheckTimer, &l.turnTimer, &l.readyTimer, &l.bubbleTimer})
+        ++t->ticks;
+    ++l.chuZhengTicks;
+
+    // Each step in its place; a step that ends the program ends the tick.
+    const auto ended = [&] { return c.app.Ended(); };
+
+    if (Due(l.sendTimer, kSendEvery))
+        SendStep(c);
+    Wrap(l.sendTimer, kSendEvery);
+
+    if (Due(l.recvTimer, kReceiveEvery))
+        ReceiveStep(c);
+    Wrap(l.recvTimer, kReceiveEvery);
+    if (ended())
+        return;
+
+    if (Due(l.loginTimer, kLoginAfter))
+        LoginStep(c);
+    Wrap(l.loginTimer, kLoginAfter);
+
+    if (Due(l.blinkTimer, kBlinkEvery))
+        BlinkStep(c);
+    Wrap(l.blinkTimer, kBlinkEvery);
+
+    Trace(c, TickStep::ChoiceCountdown);
+    General::ChoiceCountdownStep(c);
+    if (l.chuZhengTicks >= kChuZhengEvery)
+        l.chuZhengTicks = 0;
+
+    Trace(c, TickStep::TurnCountdown);
+    General::TurnCountdownStep(c);
+    Wrap(l.turnTimer, kCountdownWrap);
+
+    Trace(c, TickStep::ReadyCountdown);
+    General::ReadyCountdownStep(c);
+    Wrap(l.readyTimer, kCountdownWrap);
+
+    if (Due(l.linkCheckTimer, kLinkCheckEvery))
+        LinkCheckStep(c);
+    Wrap(l.linkCheckTimer, kLinkCheckEvery);
+    if (ended())
+        return;
+
+    if (Due(l.bubbleTimer, kBubbleEvery)) {
+        Trace(c, TickStep::Bubble);
+        Mod_SpeakBox::HideClaimBubble(c);
+        l.bubbleTimer.ticks = 0;
+    }
+    Wrap(l.bubbleTimer, kBubbleEvery);
+
+    LateSteps(c);
+    if (!ended())
+        TimerBong->start();
+}
+
+void MainForm::TimerKeepAlive_Timer()
+{
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_KEEPALIVE;
+    rec.Seat = client_.table.custom[0].Seat;
+    General::SendCommand(client_, rec);
+}

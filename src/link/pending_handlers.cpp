@@ -1,0 +1,28 @@
+#include "link/command_handlers.h"
+
+// Entry points of the link's command handling that are not built yet.
+namespace General {
+
+void OnSeatName(Client &) {}
+void OnHandStart(Client &) {}
+void OnClaimOffer(Client &) {}
+void OnChuZheng(Client &) {}
+void OnHandScore(Client &) {}
+void OnLaiZi(Client &) {}
+void OnContinue(Client &) {}
+void OnSettlement(Client &) {}
+void OnPlayerInfo(Client &) {}
+void OnPlayerLeft(Client &) {}
+void OnForceExit(Client &) {}
+void OnReady(Client &) {}
+void OnHandState(Client &) {}
+void OnPropFrame(Client &) {}
+void OnPropScore(Client &) {}
+void OnOwnGold(Client &) {}
+void OnPlayerGold(Client &) {}
+void ShowIncomingChat(Client &) {}
+
+// All of a chat frame's work is done while it is unpacked.
+void OnChat(Client &) {}
+
+} // namespace General

@@ -1,0 +1,5 @@
+#include "link/reconnect.h"
+
+namespace General {
+void StartReconnect(Client &) {}
+}

@@ -1,0 +1,34 @@
+#include "client.h"
+#include "link/hall_link.h"
+#include "platform/app.h"
+#include "platform/tcp_client.h"
+#include "window/main_form.h"
+
+void MainForm::Winsock1_DataArrival()
+{
+    Client &c = client_;
+    LinkState &l = c.link;
+    const QByteArray data = Winsock1->GetData();
+    const std::span bytes(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                          std::size_t(data.size()));
+
+    // Game frames go to the receive ring, proxy replies to the reply ring.
+    // A ring that would fill up ends the program: nothing is dropped or
+    // written over.
+    wire::ByteRing &ring = l.linkReady ? l.recvRing : l.proxyReply;
+    if (!ring.AppendUntilFull(bytes)) {
+        Operate::RestoreHall(c);
+        if (!c.app.Ended())
+            c.app.End();
+        return;
+    }
+    if (l.linkReady)
+        l.recvTimer.Start();
+    // While the proxy handshake runs, it reads the reply ring after each
+    // arrival; that comes with the proxy connection.
+}
+
+void MainForm::Winsock1_Close()
+{
+    Winsock1->Close();
+}

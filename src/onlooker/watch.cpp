@@ -1,0 +1,5 @@
+#include "onlooker/watch.h"
+
+namespace AI {
+void WatchDeal(Client &) {}
+}

@@ -1,0 +1,15 @@
+#include "table/command_handlers.h"
+
+// Entry points of the table's command handling; each grows its work as the
+// table model learns that part of the hand.
+namespace Operate {
+
+void OnDeal(Client &) {}
+void OnDraw(Client &) {}
+void OnDiscard(Client &) {}
+void OnClaim(Client &) {}
+void OnBuyHorse(Client &) {}
+void OnReveal(Client &) {}
+void OnTableSnapshot(Client &) {}
+
+} // namespace Operate

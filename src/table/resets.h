@@ -1,0 +1,12 @@
+#pragma once
+
+struct Client;
+
+namespace NewGame {
+void ResetTable(Client &c);
+void ResetTiles(Client &c);
+} // namespace NewGame
+
+namespace Operate {
+void ClearTable(Client &c);
+}

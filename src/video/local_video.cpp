@@ -1,0 +1,5 @@
+#include "video/local_video.h"
+
+namespace Operate {
+void ToggleLocalVideo(Client &, bool, bool) {}
+}

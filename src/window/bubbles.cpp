@@ -1,0 +1,5 @@
+#include "window/bubbles.h"
+
+namespace Mod_SpeakBox {
+void HideClaimBubble(Client &) {}
+}

@@ -1,0 +1,106 @@
+#include "game_server.h"
+
+#include "link/byte_io.h"
+#include "link/commands.h"
+
+#include <QHostAddress>
+#include <QTimer>
+
+GameServer::GameServer(Options options, QObject *parent)
+    : QObject(parent), options_(std::move(options))
+{
+    connect(&server_, &QTcpServer::newConnection, this, &GameServer::OnConnection);
+    if (!options_.recordPath.isEmpty()) {
+        record_.setFileName(options_.recordPath);
+        record_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    }
+}
+
+bool GameServer::Listen()
+{
+    // Loopback only: nothing here is reachable from another machine.
+    return server_.listen(QHostAddress::LocalHost, options_.port);
+}
+
+void GameServer::OnConnection()
+{
+    QTcpSocket *sock = server_.nextPendingConnection();
+    if (client_) {
+        // One table, one client; a new connection replaces the old one.
+        client_->disconnect(this);
+        client_->deleteLater();
+    }
+    client_ = sock;
+    pending_.clear();
+    connect(sock, &QTcpSocket::readyRead, this, &GameServer::OnReadyRead);
+}
+
+void GameServer::OnReadyRead()
+{
+    pending_ += client_->readAll();
+    while (pending_.size() >= wire::FRAME_SIZE) {
+        wire::Frame f;
+        std::copy_n(reinterpret_cast<const std::uint8_t *>(pending_.constData()), wire::FRAME_SIZE,
+                    f.begin());
+        pending_.remove(0, wire::FRAME_SIZE);
+        OnFrame(f);
+    }
+}
+
+void GameServer::OnFrame(const wire::Frame &f)
+{
+    const QString line = DescribeFrame(f);
+    received_[CommandName(f[wire::FrameAt::Cmd])] += 1;
+    if (record_.isOpen()) {
+        record_.write(line.toUtf8() + '\n');
+        record_.flush();
+    }
+    emit FrameReceived(line);
+
+    if (f[wire::FrameAt::Cmd] == CMD_LOGIN) {
+        wire::Frame answer{};
+        bytes::Writer w(answer);
+        w.U8(wire::FrameAt::Cmd, CMD_LOGIN);
+        w.U8(9, std::uint8_t(options_.timeoutLimit));
+        w.U8(11, std::uint8_t(options_.thinkTime));
+        w.U8(15, std::uint8_t(options_.loginResult));
+        Send(QByteArray(reinterpret_cast<const char *>(answer.data()), wire::FRAME_SIZE), false);
+        queue_.assign(options_.script.begin(), options_.script.end());
+        SendNextScriptLine();
+    }
+}
+
+void GameServer::Send(QByteArray bytes, bool keepKey)
+{
+    if (!client_)
+        return;
+    if (!keepKey && bytes.size() == wire::FRAME_SIZE) {
+        bytes[wire::FrameAt::SessionKey] = char(options_.key[0]);
+        bytes[wire::FrameAt::SessionKey + 1] = char(options_.key[1]);
+    }
+    client_->write(bytes);
+}
+
+void GameServer::SendNextScriptLine()
+{
+    if (queue_.empty())
+        return;
+    const int delay = queue_.front().delayMs;
+    QTimer::singleShot(delay, this, [this] {
+        if (queue_.empty())
+            return;
+        ScriptLine line = std::move(queue_.front());
+        queue_.pop_front();
+        Send(line.bytes, line.hasKey);
+        SendNextScriptLine();
+    });
+}
+
+QString GameServer::Summary() const
+{
+    QStringList parts;
+    for (auto it = received_.begin(); it != received_.end(); ++it)
+        parts << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+    return QStringLiteral("frames from the client: ") +
+           (parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,63 @@
+#include "game_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Stand-in game server for one table (loopback only)."));
+    p.addHelpOption();
+    p.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free one)."), QStringLiteral("port"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("script"), QStringLiteral("Frame script to replay after the login."), QStringLiteral("file")});
+    p.addOption({QStringLiteral("record"), QStringLiteral("Write every frame the client sends to this file."), QStringLiteral("file")});
+    p.addOption({QStringLiteral("login-result"), QStringLiteral("Result of the login answer (1 accepts)."), QStringLiteral("n"), QStringLiteral("1")});
+    p.addOption({QStringLiteral("quit-after"), QStringLiteral("Stop after this many milliseconds."), QStringLiteral("ms")});
+    p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
+    p.process(app);
+
+    GameServer::Options o;
+    bool ok = false;
+    o.port = quint16(p.value(QStringLiteral("port")).toUInt(&ok));
+    o.loginResult = p.value(QStringLiteral("login-result")).toInt();
+    o.recordPath = p.value(QStringLiteral("record"));
+    if (p.isSet(QStringLiteral("script"))) {
+        QFile f(p.value(QStringLiteral("script")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(f.fileName()));
+            return 2;
+        }
+        std::vector<ScriptError> errors;
+        o.script = ParseScript(QString::fromUtf8(f.readAll()), &errors);
+        for (const auto &e : errors)
+            std::fprintf(stderr, "%s:%d: %s\n", qPrintable(f.fileName()), e.line, qPrintable(e.message));
+        if (!errors.empty())
+            return 2;
+    }
+
+    GameServer server(o);
+    if (!server.Listen()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", unsigned(o.port));
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%u\n", unsigned(server.Port()));
+    std::fflush(stdout);
+
+    if (p.isSet(QStringLiteral("verbose")))
+        QObject::connect(&server, &GameServer::FrameReceived, [](const QString &line) {
+            std::printf("client: %s\n", qPrintable(line));
+            std::fflush(stdout);
+        });
+    if (p.isSet(QStringLiteral("quit-after")))
+        QTimer::singleShot(p.value(QStringLiteral("quit-after")).toInt(), &app, [&] {
+            std::printf("%s\n", qPrintable(server.Summary()));
+            std::fflush(stdout);
+            app.quit();
+        });
+    return app.exec();
+}
