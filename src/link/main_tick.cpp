@@ -82,11 +82,11 @@ bool WaitForConnection(platform::TcpClient &sock)
 void SendStep(Client &c)
 {
     LinkState &l = c.link;
+    Trace(c, TickStep::Send);
     if (l.sendRing.Unread() < wire::FRAME_SIZE || !Connected(c)) {
         l.sendTimer.on = false;  // the frames stay in the ring
         return;
     }
-    Trace(c, TickStep::Send);
     wire::Frame frame = l.sendRing.TakeFrame();
     const int v = (frame[wire::FrameAt::Values] << 8 | frame[wire::FrameAt::Values + 1]) / 8;
     const bool prop45 = frame[wire::FrameAt::Cmd] == CMD_PROP_45;
@@ -186,7 +186,7 @@ void BlinkStep(Client &c)
         --t.blinkCount;
         if (valid(t.lastDiscardImage)) {
             QLabel *img = f.MJ_Image[std::size_t(t.lastDiscardImage)];
-            img->setVisible(!img->isVisible());
+            img->setVisible(img->isHidden());
         }
         if (valid(t.blinkPrevImage) && t.blinkPrevImage != t.lastDiscardImage)
             f.MJ_Image[std::size_t(t.blinkPrevImage)]->setVisible(true);

@@ -1,0 +1,61 @@
+#include "link/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HallCommandLine, FifteenFields)
+{
+    const auto cl = ParseHallCommandLine(
+        QStringLiteral("  alice$secret$127.0.0.1$40000$北京一号桌$5$10.0.0.1$1080$pu$pp$1$大厅$我的桌$1$7$  "));
+    ASSERT_TRUE(cl);
+    EXPECT_EQ(cl->UserName, QStringLiteral("alice"));
+    EXPECT_EQ(cl->Password, QStringLiteral("secret"));
+    EXPECT_EQ(cl->ServerHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(cl->ServerPort, 40000) << "ports above 32,767 are ports too";
+    EXPECT_EQ(cl->PlaceText, QStringLiteral("北京一号桌"));
+    EXPECT_EQ(cl->ConnectMode, 5);
+    EXPECT_EQ(cl->ProxyHost, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(cl->ProxyPort, 1080);
+    EXPECT_EQ(cl->ProxyUser, QStringLiteral("pu"));
+    EXPECT_EQ(cl->ProxyPassword, QStringLiteral("pp"));
+    EXPECT_TRUE(cl->OwnCaptionMode);
+    EXPECT_EQ(cl->HallTitle, QStringLiteral("大厅"));
+    EXPECT_EQ(cl->OwnCaption, QStringLiteral("我的桌"));
+    EXPECT_EQ(cl->PropSwitch, 1);
+    EXPECT_EQ(cl->PropInitArg, 7);
+    EXPECT_FALSE(cl->onlookerMode);
+}
+
+TEST(HallCommandLine, EmptyLineIsNoSession)
+{
+    EXPECT_FALSE(ParseHallCommandLine(QString()));
+    EXPECT_FALSE(ParseHallCommandLine(QStringLiteral("   ")));
+}
+
+TEST(HallCommandLine, OnlookerLineWithoutItsLastDollar)
+{
+    const auto cl = ParseHallCommandLine(QStringLiteral("bob$pw$host$5000$place$ 123456"));
+    ASSERT_TRUE(cl);
+    EXPECT_TRUE(cl->onlookerMode);
+    EXPECT_EQ(cl->PlaceText, QStringLiteral("place"));
+    EXPECT_EQ(cl->PlayerNo, 123456);
+    EXPECT_EQ(cl->ConnectMode, 0) << "field 6 runs to the end of the line";
+    EXPECT_TRUE(cl->OwnCaption.isEmpty());
+}
+
+TEST(HallCommandLine, NumbersThatAreNotNumbers)
+{
+    struct Case {
+        const char *port;
+        int want;
+    };
+    for (const Case &k : {Case{"", 0}, Case{"abc", 0}, Case{"12ab", 12}, Case{"65535", 65535},
+                          Case{"65536", 0}, Case{"-1", 0}, Case{"99999999999999999999999", 0}}) {
+        const auto cl = ParseHallCommandLine(QStringLiteral("u$p$h$%1$x$0$$$$$$$$$$").arg(QLatin1String(k.port)));
+        ASSERT_TRUE(cl);
+        EXPECT_EQ(cl->ServerPort, k.want) << k.port;
+    }
+}
+
+} // namespace

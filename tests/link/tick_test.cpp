@@ -1,0 +1,408 @@
+// The main tick: thresholds of the soft timers, the order of the steps, one
+// frame each way per tick, held and parked frames, blinking, the watchdog.
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "link/main_tick.h"
+#include "loopback.h"
+#include "platform/tcp_client.h"
+#include "test_client.h"
+#include "window/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+std::vector<TickStep> Trace(TestClient &t)
+{
+    auto trace = std::make_shared<std::vector<TickStep>>();
+    t.c().link.onTickStep = [trace](TickStep s) { trace->push_back(s); };
+    t.Tick();
+    t.c().link.onTickStep = nullptr;
+    return *trace;
+}
+
+bool Ran(const std::vector<TickStep> &trace, TickStep step)
+{
+    return std::find(trace.begin(), trace.end(), step) != trace.end();
+}
+
+wire::Frame Unknown(int n)
+{
+    RawFrame raw;
+    raw.Cmd(11).Set(16, {n});
+    return raw.bytes;
+}
+
+TEST(MainTick, StepsRunInTheirFixedOrder)
+{
+    const std::vector<TickStep> order{
+        TickStep::Send, TickStep::Receive, TickStep::Login, TickStep::Blink,
+        TickStep::ChoiceCountdown, TickStep::TurnCountdown, TickStep::ReadyCountdown,
+        TickStep::LinkCheck, TickStep::Bubble, TickStep::PropPump, TickStep::ScoreHandOff,
+        TickStep::BoxCountdown, TickStep::CameraSwitch};
+    // The login step starts the link check afresh, so the two are brought
+    // due on separate ticks.
+    for (TickStep left : {TickStep::Login, TickStep::LinkCheck}) {
+        TestClient t;
+        LinkState &l = t.c().link;
+        // Bring every soft timer to the tick on which its step is due.
+        for (auto [timer, threshold] : {std::pair{&l.sendTimer, 1}, {&l.recvTimer, 2}, {&l.loginTimer, 4},
+                                        {&l.blinkTimer, 8}, {&l.linkCheckTimer, 40}, {&l.bubbleTimer, 40}}) {
+            timer->on = true;
+            timer->ticks = threshold - 1;
+        }
+        (left == TickStep::Login ? l.loginTimer : l.linkCheckTimer).on = false;
+        t.c().results.Prop_PumpOn = true;
+        t.c().video.camTogglePending = true;
+
+        std::vector<TickStep> want = order;
+        std::erase(want, left);
+        EXPECT_EQ(Trace(t), want);
+    }
+}
+
+TEST(MainTick, SoftTimersRunOnTheirThresholds)
+{
+    struct Case {
+        const char *name;
+        wire::SoftTimer LinkState::*timer;
+        TickStep step;
+        int every;
+        bool once;  // the step stops its own timer
+    };
+    const std::vector<Case> cases{
+        {"send, then nothing left to send", &LinkState::sendTimer, TickStep::Send, 1, true},
+        {"receive every second tick", &LinkState::recvTimer, TickStep::Receive, 2, false},
+        {"blink every 8", &LinkState::blinkTimer, TickStep::Blink, 8, false},
+        {"link check every 40", &LinkState::linkCheckTimer, TickStep::LinkCheck, 40, false},
+        {"bubble every 40", &LinkState::bubbleTimer, TickStep::Bubble, 40, false},
+        {"login once, after 4", &LinkState::loginTimer, TickStep::Login, 4, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        t.Tick(13);  // idle counters cycle on their own meanwhile
+        (t.c().link.*k.timer).Start();
+        std::vector<int> ran, want;
+        for (int n = 1; n <= 85; ++n) {
+            if (Ran(Trace(t), k.step))
+                ran.push_back(n);
+            if (n % k.every == 0 && !(k.once && n > k.every))
+                want.push_back(n);
+        }
+        EXPECT_EQ(ran, want);
+    }
+}
+
+TEST(MainTick, IdleCounterCyclesUpToItsThreshold)
+{
+    TestClient t;
+    for (int n = 1; n <= 20; ++n) {
+        t.Tick();
+        EXPECT_EQ(t.c().link.blinkTimer.ticks, n % 8);
+        EXPECT_EQ(t.c().link.linkCheckTimer.ticks, n);
+        EXPECT_EQ(t.c().link.turnTimer.ticks, n % 20);
+        EXPECT_EQ(t.c().link.chuZhengTicks, n % 20);
+    }
+}
+
+TEST(MainTick, TenFramesArrivingAtOnceTakeTenTicks)
+{
+    TestClient t;
+    PluginRecorder plugin;
+    t.c().results.Prop_GameDllState = 1;
+    t.c().results.Prop_Dll = &plugin;
+    std::vector<wire::Frame> frames;
+    for (int n = 0; n < 10; ++n)
+        frames.push_back(Unknown(n));
+    Arrive(t.c(), frames);
+
+    t.Tick();
+    EXPECT_EQ(plugin.frames.size(), 0u) << "the receive step first runs on the second tick";
+    for (int n = 1; n <= 10; ++n) {
+        t.Tick();
+        ASSERT_EQ(plugin.frames.size(), std::size_t(n));
+        EXPECT_EQ(plugin.frames.back()[16], n - 1);
+        EXPECT_EQ(t.c().link.frameWaiting, n < 10);
+    }
+}
+
+class ConnectedTick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.c().form->Winsock1->Connect(QStringLiteral("127.0.0.1"), peer.Port());
+        ASSERT_TRUE(peer.WaitForClient());
+        ASSERT_TRUE(WaitUntil([&] { return t.c().form->Winsock1->State() == 7; }));
+    }
+    // Ticks once and gives the frame that went out time to arrive.
+    void TickAndSettle()
+    {
+        t.Tick();
+        WaitUntil([] { return false; }, 30);
+    }
+    void Queue(int cmd, int v0 = 0)
+    {
+        wire::InfoRecord rec;
+        rec.Cmd = std::int16_t(cmd);
+        rec.value[0] = std::int16_t(v0);
+        General::SendCommand(t.c(), rec);
+    }
+
+    TestClient t;
+    LoopbackPeer peer;
+};
+
+TEST_F(ConnectedTick, OneFrameEachWayPerTick)
+{
+    PluginRecorder plugin;
+    t.c().results.Prop_GameDllState = 1;
+    t.c().results.Prop_Dll = &plugin;
+    for (int n = 0; n < 3; ++n)
+        Queue(CMD_KEEPALIVE);
+    Arrive(t.c(), {Unknown(0), Unknown(1), Unknown(2)});
+    t.c().link.recvTimer.ticks = 1;
+
+    for (int n = 1; n <= 3; ++n) {
+        TickAndSettle();
+        EXPECT_EQ(peer.Received().size(), n * wire::FRAME_SIZE);
+        EXPECT_EQ(plugin.frames.size(), std::size_t(n));
+    }
+    TickAndSettle();
+    EXPECT_EQ(peer.Received().size(), 3 * wire::FRAME_SIZE);
+    EXPECT_FALSE(t.c().link.sendTimer.on) << "an empty ring stops the send step";
+}
+
+TEST_F(ConnectedTick, PluginFramesAreParkedByTheirValueRange)
+{
+    struct Case {
+        const char *name;
+        int v0;
+        bool holdA, holdB, inHand;
+        bool sent;
+        int parkedIn;  // 0 none, 1 A, 2 B
+    };
+    const std::vector<Case> cases{
+        {"1035 parked in A", 1035, true, false, false, false, 1},
+        {"1040 sent", 1040, true, false, false, true, 0},
+        {"1035 sent when A is not held", 1035, false, false, false, true, 0},
+        {"3090 parked in B outside a hand", 3090, false, true, false, false, 2},
+        {"3090 sent during a hand", 3090, false, true, true, true, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        LinkState &l = t.c().link;
+        l.holdFrameA = k.holdA;
+        l.holdFrameB = k.holdB;
+        l.heldFrameA.fill(0);
+        l.heldFrameB.fill(0);
+        t.c().table.inHand = k.inHand;
+        peer.Received().clear();
+        Queue(CMD_PROP_45, k.v0);
+        TickAndSettle();
+        EXPECT_EQ(peer.Received().size(), k.sent ? wire::FRAME_SIZE : 0);
+        EXPECT_EQ(l.heldFrameA[3], k.parkedIn == 1 ? CMD_PROP_45 : 0);
+        EXPECT_EQ(l.heldFrameB[3], k.parkedIn == 2 ? CMD_PROP_45 : 0);
+        if (k.parkedIn == 1) {
+            EXPECT_FALSE(l.holdFrameA) << "a hold parks one frame";
+        }
+        if (k.parkedIn == 2) {
+            EXPECT_FALSE(l.holdFrameB);
+        }
+    }
+}
+
+TEST(MainTick, FramesQueuedWhileDisconnectedGoOutOnceConnected)
+{
+    TestClient t;
+    t.c().table.custom[0].Seat = 8;
+    t.c().form->TimerKeepAlive_Timer();
+    t.Tick(2);
+    EXPECT_FALSE(t.c().link.sendTimer.on);
+    EXPECT_EQ(t.c().link.sendRing.Unread(), wire::FRAME_SIZE);
+
+    LoopbackPeer peer;
+    t.c().form->Winsock1->Connect(QStringLiteral("127.0.0.1"), peer.Port());
+    ASSERT_TRUE(peer.WaitForClient());
+    ASSERT_TRUE(WaitUntil([&] { return t.c().form->Winsock1->State() == 7; }));
+    t.Tick(2);
+    EXPECT_EQ(t.c().link.sendRing.Unread(), wire::FRAME_SIZE) << "waits for the next queued frame";
+
+    t.c().form->TimerKeepAlive_Timer();
+    t.Tick(2);
+    ASSERT_TRUE(WaitUntil([&] { return peer.Received().size() == 2 * wire::FRAME_SIZE; }));
+    EXPECT_EQ(peer.Received()[3], CMD_KEEPALIVE);
+    EXPECT_EQ(peer.Received()[6], 8);
+}
+
+TEST(MainTick, HeldDepartureBlocksEveryLaterFrame)
+{
+    TestClient t;
+    PluginRecorder plugin;
+    t.c().results.Prop_GameDllState = 1;
+    t.c().results.Prop_Dll = &plugin;
+    t.c().table.custom[0].Seat = 8;
+    t.c().link.holdLeaveMsgs = true;
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
+    Arrive(t.c(), {left.bytes, Unknown(1)});
+
+    t.Tick(20);
+    EXPECT_EQ(plugin.frames.size(), 0u);
+    EXPECT_EQ(t.c().link.recvRing.read, 0);
+    EXPECT_TRUE(t.c().form->TimerKeepAlive->isActive()) << "another seat's departure waits with keep-alives";
+
+    t.c().link.holdLeaveMsgs = false;
+    t.Tick(4);
+    EXPECT_EQ(plugin.frames.size(), 1u) << "the departure, then the frame behind it";
+    EXPECT_EQ(t.c().link.recvRing.Unread(), 0);
+}
+
+TEST(MainTick, OwnDepartureHeldWithoutKeepAlive)
+{
+    TestClient t;
+    t.c().table.custom[0].Seat = 8;
+    t.c().link.holdLeaveMsgs = true;
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {8});
+    Arrive(t.c(), {left.bytes});
+    t.Tick(4);
+    EXPECT_FALSE(t.c().form->TimerKeepAlive->isActive());
+}
+
+TEST(MainTick, LastDiscardBlinksThreeTimesAndEndsVisible)
+{
+    TestClient t;
+    QLabel *img = t.c().form->MJ_Image[5];
+    img->setVisible(true);
+    t.c().table.lastDiscardImage = 5;
+    t.c().table.blinkCount = 3;
+    t.c().link.blinkTimer.Start();
+    std::vector<bool> seen;
+    for (int n = 1; n <= 40; ++n) {
+        t.Tick();
+        if (n % 8 == 0)
+            seen.push_back(img->isVisibleTo(t.c().form.get()));
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, true}));
+}
+
+TEST(MainTick, ChatButtonAlternatesAndEndsOnTheNormalPicture)
+{
+    TestClient t;
+    t.c().window.chatBlinkCount = 8;
+    t.c().link.blinkTimer.Start();
+    std::vector<int> ids;
+    for (int n = 1; n <= 80; ++n) {
+        t.Tick();
+        if (n % 8 == 0)
+            ids.push_back(t.c().form->AnNiu[1]->property("picId").toInt());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{103, 104, 103, 104, 103, 104, 103, 104, 103, 103}));
+}
+
+TEST(MainTick, KeepAliveFrame)
+{
+    TestClient t;
+    t.c().table.custom[0].Seat = 4;
+    t.c().link.frameKey = {0x12, 0x34};
+    t.c().form->TimerKeepAlive_Timer();
+    const wire::Frame f = t.c().link.sendRing.TakeFrame();
+    wire::Frame want{};
+    want[3] = 24;
+    want[6] = 4;
+    want[260] = 0x12;
+    want[261] = 0x34;
+    EXPECT_EQ(f, want);
+}
+
+TEST(MainTick, WatchdogGivesTheTableUpAfterLongSilenceInAHand)
+{
+    TestClient t;
+    t.c().table.inHand = true;
+    t.c().link.recvTimer.Start();
+    t.Tick(2 * 4999);
+    EXPECT_EQ(t.hall.restored, 0);
+    t.Tick(2);
+    EXPECT_EQ(t.hall.restored, 1);
+    EXPECT_EQ(t.c().form->Sysmsg[0]->item(0)->text(), QStringLiteral("已经与服务器断开连接，请重新入座！"));
+    EXPECT_EQ(t.c().link.linkIdleTicks, 0);
+    EXPECT_FALSE(t.app.Ended());
+}
+
+TEST(MainTick, WatchdogEndsTheProgramWhenTheHallIsGone)
+{
+    TestClient t;
+    t.hall.present = false;
+    t.c().table.inHand = true;
+    t.c().link.recvTimer.Start();
+    t.c().link.linkIdleTicks = 4999;
+    t.Tick(2);
+    EXPECT_TRUE(t.app.Ended());
+}
+
+TEST(MainTick, LinkCheckOnAClosedSocket)
+{
+    struct Case {
+        const char *name;
+        bool hall, canReconnect;
+        bool ended, checkStillOn, loggedIn;
+    };
+    const std::vector<Case> cases{
+        {"hall gone: the end", false, true, true, true, true},
+        {"reconnect allowed: the dialog takes over", true, true, false, false, false},
+        {"no reconnect: checks again", true, false, false, true, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        t.hall.present = k.hall;
+        t.c().link.g_bCanRecon = k.canReconnect;
+        t.c().link.loggedIn = true;
+        t.c().link.linkCheckTimer.Start();
+        t.Tick(40);
+        EXPECT_EQ(t.app.Ended(), k.ended);
+        EXPECT_EQ(t.c().link.linkCheckTimer.on, k.checkStillOn);
+        EXPECT_EQ(t.c().link.loggedIn, k.loggedIn);
+    }
+}
+
+TEST(MainTick, LoginStepWaitsForTheConnectAndSendsTheLoginFrame)
+{
+    TestClient t;
+    LoopbackPeer peer;
+    t.c().link.loginFrame[3] = CMD_LOGIN;
+    t.c().form->Winsock1->Connect(QStringLiteral("127.0.0.1"), peer.Port());
+    t.c().link.loginTimer.Start();
+    t.Tick(4);
+    EXPECT_TRUE(t.c().link.loginSent);
+    EXPECT_FALSE(t.c().link.loginTimer.on);
+    EXPECT_TRUE(t.c().link.linkCheckTimer.on);
+    EXPECT_EQ(t.hall.posted, std::vector<std::uint32_t>{WM_HALL_LOGIN});
+    ASSERT_TRUE(peer.WaitForClient());
+    ASSERT_TRUE(WaitUntil([&] { return peer.Received().size() == wire::FRAME_SIZE; }));
+    EXPECT_EQ(peer.Received()[3], CMD_LOGIN);
+}
+
+TEST(MainTick, LoginStepGivesUpOnARefusedConnect)
+{
+    TestClient t;
+    quint16 deadPort;
+    {
+        LoopbackPeer gone;  // a port that was free a moment ago
+        deadPort = gone.Port();
+    }
+    t.c().form->Winsock1->Connect(QStringLiteral("127.0.0.1"), deadPort);
+    t.c().link.loginTimer.Start();
+    t.Tick(4);
+    EXPECT_FALSE(t.c().link.loginSent);
+    EXPECT_FALSE(t.c().link.loginTimer.on);
+    EXPECT_TRUE(t.c().link.linkCheckTimer.on) << "the link check takes the lost link from here";
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "client.h"
+#include "link/frame.h"
+#include "platform/app.h"
+#include "platform/clock.h"
+#include "platform/hall.h"
+#include "platform/props_plugin.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A clock that only moves when the test says so.
+class FakeClock final : public platform::Clock {
+public:
+    double SecondsSinceMidnight() const override { return now; }
+    double now = 36000.0;
+};
+
+// Records message boxes and the end of the program instead of exiting.
+class AppRecorder final : public platform::App {
+public:
+    void MessageBox(const QString &text, const QString &title) override
+    {
+        boxes.push_back({text, title});
+    }
+    void End() override { ++ends; }
+    bool Ended() const override { return ends > 0; }
+
+    std::vector<std::pair<QString, QString>> boxes;
+    int ends = 0;
+};
+
+// A hall window that exists (or not) and remembers what it was told.
+class HallRecorder final : public platform::Hall {
+public:
+    bool Find(const QString &) override { return present; }
+    void Post(const QString &, std::uint32_t msg) override { posted.push_back(msg); }
+    void Restore(const QString &) override { ++restored; }
+    void Minimize(const QString &) override { ++minimized; }
+
+    bool present = true;
+    std::vector<std::uint32_t> posted;
+    int restored = 0;
+    int minimized = 0;
+};
+
+class PluginRecorder final : public platform::PropsPlugin {
+public:
+    void Rec_MSG(std::array<std::uint8_t, 272> &frame) override { frames.push_back(frame); }
+    std::vector<wire::Frame> frames;
+};
+
+// A fresh client with recording services.
+struct TestClient {
+    FakeClock clock;
+    AppRecorder app;
+    HallRecorder hall;
+    std::unique_ptr<Client> client;
+
+    TestClient();
+    Client &c() { return *client; }
+
+    // One tick of the main timer, with the timer itself kept stopped so that
+    // only the test decides when the next tick runs.
+    void Tick(int n = 1);
+};
+
+// A frame built byte by byte, the way the server puts it on the wire.
+struct RawFrame {
+    wire::Frame bytes{};
+    RawFrame &Set(int at, std::initializer_list<int> values);
+    RawFrame &Cmd(int cmd) { return Set(3, {cmd}); }
+    RawFrame &Key(int hi, int lo) { return Set(260, {hi, lo}); }
+};
+
+// Puts frames on the receive ring as if they had arrived.
+void Arrive(Client &c, const std::vector<wire::Frame> &frames);
