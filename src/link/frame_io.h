@@ -2,6 +2,9 @@
 
 #include "link/frame.h"
 
+#include <cstdint>
+#include <span>
+
 struct Client;
 
 namespace General {
@@ -18,6 +21,11 @@ void QueueFrame(Client &c, wire::Frame &frame);
 // header into `info` and does the work due before dispatch. The caller has
 // made sure a whole frame is there.
 void ReceiveFrame(Client &c);
+
+// Stores bytes that arrived on the socket: game frames on the receive ring,
+// proxy replies on the reply ring. A ring that would fill up ends the
+// program (after bringing the hall back); nothing is dropped or overwritten.
+void StoreArrival(Client &c, std::span<const std::uint8_t> bytes);
 
 // Empties the receive and send rings.
 void ResetNetBuffers(Client &c);

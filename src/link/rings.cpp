@@ -1,35 +1,35 @@
 #include "link/rings.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace wire {
 
 bool ByteRing::Append(std::span<const std::uint8_t> data)
 {
     if (int(data.size()) > Free())
         return false;
-    for (std::uint8_t b : data) {
-        bytes_[std::size_t(write)] = b;
-        write = (write + 1) % Size();
-    }
-    return true;
+    return AppendUntilFull(data);
 }
 
 bool ByteRing::AppendUntilFull(std::span<const std::uint8_t> data)
 {
-    for (std::uint8_t b : data) {
-        const int next = (write + 1) % Size();
-        if (next == read)
-            return false;
-        bytes_[std::size_t(write)] = b;
-        write = next;
-    }
-    return true;
+    // Everything up to the byte that would meet the read index, copied in at
+    // most two runs (before and after the ring's end).
+    const std::size_t n = std::min(data.size(), std::size_t(Free()));
+    const std::size_t first = std::min(n, std::size_t(Size() - write));
+    std::memcpy(bytes_.data() + write, data.data(), first);
+    std::memcpy(bytes_.data(), data.data() + first, n - first);
+    write = int((std::size_t(write) + n) % std::size_t(Size()));
+    return n == data.size();
 }
 
 Frame ByteRing::TakeFrame()
 {
     Frame f{};
-    for (int i = 0; i < FRAME_SIZE; ++i)
-        f[std::size_t(i)] = bytes_[std::size_t((read + i) % Size())];
+    const std::size_t first = std::min(std::size_t(FRAME_SIZE), std::size_t(Size() - read));
+    std::memcpy(f.data(), bytes_.data() + read, first);
+    std::memcpy(f.data() + first, bytes_.data(), FRAME_SIZE - first);
     read = (read + FRAME_SIZE) % Size();
     return f;
 }

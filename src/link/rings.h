@@ -35,7 +35,6 @@ public:
     // 0, so a frame never wraps; callers check Unread() first.
     Frame TakeFrame();
 
-    std::uint8_t At(int index) const { return bytes_[std::size_t(index % Size())]; }
 
     int read = 0;
     int write = 0;

@@ -1,4 +1,5 @@
 #include "client.h"
+#include "link/frame_io.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "platform/tcp_client.h"
@@ -6,11 +7,19 @@
 
 void MainForm::Winsock1_DataArrival()
 {
-    Client &c = client_;
-    LinkState &l = c.link;
     const QByteArray data = Winsock1->GetData();
-    const std::span bytes(reinterpret_cast<const std::uint8_t *>(data.constData()),
-                          std::size_t(data.size()));
+    General::StoreArrival(client_, std::span(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                             std::size_t(data.size())));
+}
+
+void MainForm::Winsock1_Close()
+{
+    Winsock1->Close();
+}
+
+void General::StoreArrival(Client &c, std::span<const std::uint8_t> bytes)
+{
+    LinkState &l = c.link;
 
     // Game frames go to the receive ring, proxy replies to the reply ring.
     // A ring that would fill up ends the program: nothing is dropped or
@@ -26,9 +35,4 @@ void MainForm::Winsock1_DataArrival()
         l.recvTimer.Start();
     // While the proxy handshake runs, it reads the reply ring after each
     // arrival; that comes with the proxy connection.
-}
-
-void MainForm::Winsock1_Close()
-{
-    Winsock1->Close();
 }

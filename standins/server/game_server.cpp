@@ -38,13 +38,15 @@ void GameServer::OnConnection()
 void GameServer::OnReadyRead()
 {
     pending_ += client_->readAll();
-    while (pending_.size() >= wire::FRAME_SIZE) {
+    qsizetype at = 0;
+    for (; pending_.size() - at >= wire::FRAME_SIZE; at += wire::FRAME_SIZE) {
+        const QByteArrayView whole(pending_.constData() + at, wire::FRAME_SIZE);
         wire::Frame f;
-        std::copy_n(reinterpret_cast<const std::uint8_t *>(pending_.constData()), wire::FRAME_SIZE,
-                    f.begin());
-        pending_.remove(0, wire::FRAME_SIZE);
+        for (std::size_t i = 0; i < f.size(); ++i)
+            f[i] = std::uint8_t(whole[qsizetype(i)]);
         OnFrame(f);
     }
+    pending_.remove(0, at);
 }
 
 void GameServer::OnFrame(const wire::Frame &f)

@@ -1,0 +1,109 @@
+// The frame codec, the rings and the receive-and-dispatch path of the tick.
+#include "link/commands.h"
+#include "link/dispatcher.h"
+#include "link/frame.h"
+#include "link/frame_io.h"
+#include "link/rings.h"
+#include "test_client.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+namespace {
+
+wire::Frame Sample()
+{
+    RawFrame raw;
+    raw.Cmd(CMD_DISCARD).Set(6, {4}).Set(14, {0x40, 0x15}).Key(0x12, 0x34);
+    return raw.bytes;
+}
+
+void EncodeFrame(benchmark::State &state)
+{
+    wire::InfoRecord rec{CMD_CLAIM, 0, 4, 0, {8, 0x2015, 0x2015, 0x2015}};
+    for (auto _ : state) {
+        wire::Frame f = wire::EncodeFrame(rec, {0x12, 0x34});
+        benchmark::DoNotOptimize(f);
+    }
+}
+BENCHMARK(EncodeFrame);
+
+void DecodeHeader(benchmark::State &state)
+{
+    const wire::Frame f = Sample();
+    for (auto _ : state) {
+        wire::InfoRecord info = wire::DecodeHeader(f);
+        benchmark::DoNotOptimize(info);
+    }
+}
+BENCHMARK(DecodeHeader);
+
+// A frame through a ring and out again, wrapping round the ring's end.
+void RingFrameRoundTrip(benchmark::State &state)
+{
+    wire::ByteRing ring(wire::RING_SIZE);
+    const wire::Frame f = Sample();
+    for (auto _ : state) {
+        ring.Append(f);
+        wire::Frame out = ring.TakeFrame();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * wire::FRAME_SIZE);
+}
+BENCHMARK(RingFrameRoundTrip);
+
+// Socket arrivals of a given size appended byte by byte, as the arrival
+// handler stores them.
+void RingArrival(benchmark::State &state)
+{
+    wire::ByteRing ring(wire::RING_SIZE);
+    const std::vector<std::uint8_t> chunk(std::size_t(state.range(0)), 0x5A);
+    for (auto _ : state) {
+        ring.AppendUntilFull(chunk);
+        ring.read = ring.write;
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RingArrival)->Arg(272)->Arg(4096);
+
+void SendCommandIntoRing(benchmark::State &state)
+{
+    TestClient t;
+    wire::InfoRecord rec{CMD_DISCARD, 0, 4, 0, {0, 0, 0, 0x4015}};
+    for (auto _ : state) {
+        General::SendCommand(t.c(), rec);
+        t.c().link.sendRing.read = t.c().link.sendRing.write;
+    }
+}
+BENCHMARK(SendCommandIntoRing);
+
+// Take a frame off the ring, unpack it and dispatch it to the plug-in.
+void ReceiveAndDispatch(benchmark::State &state)
+{
+    TestClient t;
+    PluginRecorder plugin;
+    t.c().results.Prop_GameDllState = 1;
+    t.c().results.Prop_Dll = &plugin;
+    RawFrame raw;
+    raw.Cmd(11).Key(1, 2);
+    for (auto _ : state) {
+        t.c().link.recvRing.Append(raw.bytes);
+        General::ReceiveFrame(t.c());
+        General::DispatchCommand(t.c());
+        plugin.frames.clear();
+    }
+}
+BENCHMARK(ReceiveAndDispatch);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+// Arbitrary bytes from the server: cut into arrivals of arbitrary sizes,
+// stored through the arrival handler, then taken off the receive ring by the
+// main tick and dispatched, with and without the props plug-in running.
+#include "link/frame_io.h"
+#include "test_client.h"
+
+#include <QApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    TestClient t;
+    PluginRecorder plugin;
+    const std::uint8_t mode = data[0];
+    t.c().results.Prop_GameDllState = mode & 1 ? 1 : 0;
+    t.c().results.Prop_Dll = &plugin;
+    t.c().link.holdLeaveMsgs = mode & 2;
+    t.c().table.inHand = mode & 4;
+    t.c().table.custom[0].Seat = std::uint8_t(1 << (mode >> 6));
+    t.hall.present = mode & 8;
+
+    // The second byte picks the arrival size; the rest is the stream.
+    const std::size_t chunk = 1 + data[1] * 3u;
+    std::span<const std::uint8_t> rest(data + 2, size - 2);
+    while (!rest.empty() && !t.app.Ended()) {
+        const std::size_t n = std::min(chunk, rest.size());
+        General::StoreArrival(t.c(), rest.first(n));
+        rest = rest.subspan(n);
+        t.Tick(3);
+    }
+    // Drain what is left, bounded: a held departure never leaves the ring.
+    for (int i = 0; i < 300 && !t.app.Ended() && t.c().link.recvRing.Unread() >= 272; ++i)
+        t.Tick();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and loopback tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a
+# short while. FUZZ_SECONDS sets how long each fuzz target runs.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh
+
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
+export QT_QPA_PLATFORM=offscreen
+
+# The fuzz targets need clang's libFuzzer.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMJ_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$jobs"
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON -DMJ_WERROR=ON \
+  -DMJ_FUZZ_BIN_DIR="$PWD/build/fuzz/fuzz" -DMJ_FUZZ_SECONDS="${FUZZ_SECONDS:-20}" >/dev/null
+cmake --build build/test -j "$jobs"
+
+cd build/test
+ctest --output-on-failure -j "$jobs"
