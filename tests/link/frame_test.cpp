@@ -71,6 +71,21 @@ TEST(OutgoingFrame, QueueFrameStampsTheKeyAndChangesNothingElse)
     EXPECT_EQ(NonZero(OnlyQueuedFrame(t.c())), expected);
 }
 
+TEST(OutgoingFrame, FullSendRingRefusesNewFramesInsteadOfOverwriting)
+{
+    TestClient t;
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_KEEPALIVE;
+    for (int n = 0; n < 128; ++n) {
+        rec.value[0] = std::int16_t(n);
+        General::SendCommand(t.c(), rec);
+    }
+    EXPECT_EQ(t.c().link.sendRing.Unread(), 127 * wire::FRAME_SIZE);
+    EXPECT_EQ(t.c().link.sendDropped, 1);
+    for (int n = 0; n < 127; ++n)
+        ASSERT_EQ(t.c().link.sendRing.TakeFrame()[9], n) << "every queued frame kept, in order";
+}
+
 TEST(OutgoingChat, TextIsCutToHundredCharactersInGbk)
 {
     struct Case {
