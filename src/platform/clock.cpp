@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QThread>
 #include <QTime>
 
 namespace platform {
@@ -7,6 +8,12 @@ namespace platform {
 double SystemClock::SecondsSinceMidnight() const
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+void SystemClock::Sleep(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
 }
 
 } // namespace platform

@@ -16,11 +16,27 @@
 #include <utility>
 #include <vector>
 
-// A clock that only moves when the test says so.
+// A clock that only moves when the test says so: by hand, by a step on each
+// reading, or by a deliberate pause (which then costs no real time).
 class FakeClock final : public platform::Clock {
 public:
-    double SecondsSinceMidnight() const override { return now; }
-    double now = 36000.0;
+    double SecondsSinceMidnight() const override
+    {
+        const double t = now;
+        now += stepPerRead;
+        if (now >= 86400.0)
+            now -= 86400.0;
+        return t;
+    }
+    void Sleep(int milliseconds) override
+    {
+        slept.push_back(milliseconds);
+        now += milliseconds / 1000.0;
+    }
+
+    mutable double now = 36000.0;
+    double stepPerRead = 0.0;
+    std::vector<int> slept;
 };
 
 // Records message boxes and the end of the program instead of exiting.

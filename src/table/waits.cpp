@@ -1,0 +1,43 @@
+#include "table/waits.h"
+
+#include "client.h"
+#include "platform/clock.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace General {
+namespace {
+constexpr double kDay = 86400.0;
+}
+
+void SleepSeconds(Client &c, float seconds)
+{
+    if (!(seconds > 0))  // negative or not a number: no pause at all
+        return;
+    c.clock.Sleep(int(std::nearbyint(double(seconds) * 1000.0)));
+}
+
+void WaitSeconds(Client &c, float seconds)
+{
+    // The clock is read in single precision, as the waits were always timed.
+    const float start = float(c.clock.SecondsSinceMidnight());
+    for (;;) {
+        double elapsed = double(float(c.clock.SecondsSinceMidnight())) - double(start);
+        if (elapsed < 0)
+            elapsed += kDay;  // the clock went back to 0 at midnight
+        if (elapsed > double(seconds))
+            return;
+        // Sleep in the event loop until something happens or a little time
+        // has passed, instead of spinning on the clock.
+        const int remaining = int(std::ceil((double(seconds) - elapsed) * 1000.0));
+        QEventLoop loop;
+        QTimer::singleShot(std::clamp(remaining, 1, 10), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+} // namespace General
