@@ -8,7 +8,8 @@ Client::Client(Services services)
       hall(*services.hall),
       form(std::make_unique<MainForm>(*this))
 {
-    pics = Image_Resource::BuildPictureIds(1.0);
+    sound.system = services.sound;
+    pics = Image_Resource::InitResourceIds(1.0);
 }
 
 Client::~Client() = default;

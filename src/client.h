@@ -3,6 +3,7 @@
 #include "link/link_state.h"
 #include "results/results_state.h"
 #include "table/picture_ids.h"
+#include "table/sound.h"
 #include "table/table_state.h"
 #include "video/video_state.h"
 #include "window/window_state.h"
@@ -15,6 +16,7 @@ namespace platform {
 class App;
 class Clock;
 class Hall;
+class SoundSystem;
 }
 
 // Everything the client keeps for one run: each subsystem's state and the
@@ -24,6 +26,7 @@ struct Client {
         platform::Clock *clock = nullptr;
         platform::App *app = nullptr;
         platform::Hall *hall = nullptr;
+        platform::SoundSystem *sound = nullptr;
     };
 
     explicit Client(Services services);
@@ -37,6 +40,7 @@ struct Client {
     ResultsState results;
     VideoState video;
     PictureIds pics;
+    SoundState sound;
 
     platform::Clock &clock;
     platform::App &app;

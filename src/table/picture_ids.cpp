@@ -2,14 +2,41 @@
 
 namespace Image_Resource {
 
-PictureIds BuildPictureIds(double sx)
+namespace {
+
+template <std::size_t N>
+void FillFrom(std::array<int, N> &table, int first)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        table[i] = first + int(i);
+}
+
+} // namespace
+
+PictureIds InitResourceIds(double sx)
 {
     PictureIds ids;
-    // The small layout has its own table buttons (ids 381 on); the first
-    // pair is shared by both layouts.
+    FillFrom(ids.tilePicIds, 201);
+    FillFrom(ids.claimButtonPicIds, 141);
+    FillFrom(ids.claimWordPicIds, 183);
+    FillFrom(ids.dicePicIds, 161);
+    FillFrom(ids.smallDicePicIds, 600);
+    FillFrom(ids.compassPicIds, 126);
+    FillFrom(ids.bannerPicIds, 123);
+    FillFrom(ids.dialogButtonPicIds, 130);
+    FillFrom(ids.videoSkinPicIds, 870);
+    FillFrom(ids.videoButtonPicIds, 850);
+
+    // The male portraits sit just before the tiles, the female ones just
+    // after the small buttons.
+    for (std::size_t i = 0; i < ids.avatarPicIds.size(); ++i)
+        ids.avatarPicIds[i] = int(i) + (i < 10 ? 191 : 391);
+
+    // The small layout has its own table buttons (ids 381 on); the send
+    // button pair is shared by both layouts.
     const bool fullSize = sx == 1.0;
-    for (int i = 0; i < int(ids.buttonPicIds.size()); ++i)
-        ids.buttonPicIds[std::size_t(i)] = (fullSize || i < 2) ? 101 + i : 379 + i;
+    for (std::size_t i = 0; i < ids.buttonPicIds.size(); ++i)
+        ids.buttonPicIds[i] = int(i) + ((fullSize || i < 2) ? 101 : 379);
     return ids;
 }
 

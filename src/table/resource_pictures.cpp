@@ -1,16 +1,127 @@
 #include "table/resource_pictures.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
 #include <QWidget>
+
+#ifdef MJ_BUILT_IN_PICTURES
+// The pictures are compiled into a library of their own; naming its
+// initialiser here makes the linker keep it.
+static void RegisterBuiltInPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+#else
+// Builds without pictures (the fuzz targets) have no picture resources.
+static void RegisterBuiltInPictures() {}
+#endif
 
 namespace Image_Resource {
 
+namespace {
+
+void EnsureRegistered()
+{
+    static const bool registered = [] {
+        RegisterBuiltInPictures();
+        return true;
+    }();
+    (void)registered;
+}
+
+QHash<int, QPixmap> &PictureCache()
+{
+    // Pixmaps must go before the application object does: the cache is
+    // emptied when the application ends.
+    static QHash<int, QPixmap> *cache = [] {
+        qAddPostRoutine(ClearPictureCache);
+        return new QHash<int, QPixmap>;
+    }();
+    return *cache;
+}
+
+bool IsPictureType(QStringView type)
+{
+    // Resource types compare without regard to case, as names of the
+    // program's resources do.
+    return type.compare(u"GIF", Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QPixmap> DecodedPicture(int id, QStringView type)
+{
+    if (!IsPictureType(type))
+        return std::nullopt;
+    QHash<int, QPixmap> &cache = PictureCache();
+    if (const auto it = cache.constFind(id); it != cache.cend())
+        return *it;
+    const std::optional<QByteArray> bytes = LoadResData(id, type);
+    if (!bytes)
+        return std::nullopt;
+    // GIF or JPEG, told apart by their content.
+    QImage image;
+    if (!image.loadFromData(*bytes) || image.isNull())
+        return std::nullopt;
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    if (pixmap.isNull())
+        return std::nullopt;
+    cache.insert(id, pixmap);
+    return pixmap;
+}
+
+void ShowOn(QWidget *target, const QPixmap &pixmap)
+{
+    if (auto *label = qobject_cast<QLabel *>(target)) {
+        label->setPixmap(pixmap);
+        if (!label->hasScaledContents())
+            label->resize(pixmap.size());
+        return;
+    }
+    // Windows and other widgets: the picture drawn unscaled from the
+    // top-left corner as the background.
+    QPalette palette = target->palette();
+    palette.setBrush(QPalette::Window, QBrush(pixmap));
+    target->setPalette(palette);
+    target->setAutoFillBackground(true);
+}
+
+} // namespace
+
+std::optional<QByteArray> LoadResData(int id, QStringView type)
+{
+    if (id <= 0 || !IsPictureType(type))
+        return std::nullopt;
+    EnsureRegistered();
+    QFile file(QStringLiteral(":/res/GIF/%1").arg(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 bool LoadResPicture(int id, const char *resType, QWidget *target)
 {
-    Q_UNUSED(resType);
-    if (!target)
+    if (!target || !resType)
         return false;
+    const std::optional<QPixmap> pixmap = DecodedPicture(id, QString::fromLatin1(resType));
+    if (!pixmap)
+        return false;
+    ShowOn(target, *pixmap);
     target->setProperty("picId", id);
-    return false;  // the program's pictures are not built in yet
+    return true;
+}
+
+bool LoadResPicture(std::optional<int> id, const char *resType, QWidget *target)
+{
+    return id && LoadResPicture(*id, resType, target);
+}
+
+void ClearPictureCache()
+{
+    PictureCache().clear();
 }
 
 } // namespace Image_Resource

@@ -1,0 +1,431 @@
+#include "table/ini_file.h"
+
+#include "table/gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace Ini {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// ASCII letters match either case; a double-byte character matches only
+// itself (its trail byte may look like an ASCII letter and must not be
+// folded). A byte of 0x80 or more starts two bytes, as the GBK decoder sees it.
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size();) {
+        if (static_cast<unsigned char>(a[i]) >= 0x80) {
+            const std::size_t n = std::min<std::size_t>(2, a.size() - i);
+            if (a.substr(i, n) != b.substr(i, n))
+                return false;
+            i += n;
+            continue;
+        }
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+// The end of the longest prefix of `s` of at most `limit` bytes that does not
+// split a double-byte character.
+std::size_t CutAt(std::string_view s, std::size_t limit)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t n = static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < s.size() ? 2 : 1;
+        if (i + n > limit)
+            break;
+        i += n;
+    }
+    return i;
+}
+
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string FlattenLineBreaks(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' || s[i] == '\n') {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+            out += ' ';
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The lines of the first section named `section`: [header + 1, end).
+struct Range {
+    std::size_t header = 0, begin = 0, end = 0;
+};
+
+std::size_t SectionEnd(const IniDocument &doc, std::size_t begin)
+{
+    std::size_t i = begin;
+    while (i < doc.lines.size() && Classify(doc.lines[i].text).kind != LineKind::Section)
+        ++i;
+    return i;
+}
+
+std::optional<Range> FindSection(const IniDocument &doc, std::string_view section, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < doc.lines.size(); ++i) {
+        const LineView v = Classify(doc.lines[i].text);
+        if (v.kind == LineKind::Section && SameName(v.name, section))
+            return Range{i, i + 1, SectionEnd(doc, i + 1)};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const IniDocument &doc, const Range &r, std::string_view key)
+{
+    for (std::size_t i = r.begin; i < r.end; ++i) {
+        const LineView v = Classify(doc.lines[i].text);
+        if (v.kind == LineKind::Key && SameName(v.name, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// A new line goes after the last one; that one needs a line end first.
+void EndLastLine(IniDocument &doc)
+{
+    if (!doc.lines.empty() && doc.lines.back().eol.empty())
+        doc.lines.back().eol = kCrLf;
+}
+
+} // namespace
+
+std::string_view UpToZero(std::string_view s)
+{
+    return s.substr(0, s.find('\0'));
+}
+
+IniDocument Parse(std::span<const std::uint8_t> bytes)
+{
+    IniDocument doc;
+    const std::string_view all(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    std::size_t at = 0;
+    while (at < all.size()) {
+        const std::size_t lf = all.find('\n', at);
+        Line line;
+        if (lf == std::string_view::npos) {
+            line.text = all.substr(at);
+            at = all.size();
+        } else {
+            std::size_t end = lf;
+            if (end > at && all[end - 1] == '\r') {
+                --end;
+                line.eol = kCrLf;
+            } else {
+                line.eol = "\n";
+            }
+            line.text = all.substr(at, end - at);
+            at = lf + 1;
+        }
+        doc.lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::string Serialize(const IniDocument &doc)
+{
+    std::string out;
+    for (const Line &line : doc.lines) {
+        out += line.text;
+        out += line.eol;
+    }
+    return out;
+}
+
+LineView Classify(std::string_view line)
+{
+    LineView v;
+    const std::string_view t = Trim(line);
+    if (t.empty()) {
+        v.kind = LineKind::Blank;
+        return v;
+    }
+    if (t.front() == ';') {
+        v.kind = LineKind::Comment;
+        return v;
+    }
+    if (t.front() == '[') {
+        // The last ']' closes the name, so a name holding ']' (typed, or as
+        // the second byte of a double-byte character) reads back whole.
+        const std::size_t close = t.rfind(']');
+        if (close != std::string_view::npos && close > 0) {
+            v.kind = LineKind::Section;
+            v.name = Trim(t.substr(1, close - 1));
+            return v;
+        }
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        v.kind = LineKind::Other;
+        return v;
+    }
+    v.kind = LineKind::Key;
+    v.name = Trim(line.substr(0, eq));
+    std::size_t valueAt = eq + 1;
+    while (valueAt < line.size() && IsBlank(line[valueAt]))
+        ++valueAt;
+    v.valueAt = valueAt;
+    std::string_view value = Trim(line.substr(valueAt));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    v.value = value;
+    return v;
+}
+
+std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section, std::string_view key)
+{
+    section = Trim(UpToZero(section));
+    key = Trim(UpToZero(key));
+    if (key.empty())
+        return std::nullopt;
+    const auto r = FindSection(doc, section);
+    if (!r)
+        return std::nullopt;
+    const auto k = FindKey(doc, *r, key);
+    if (!k)
+        return std::nullopt;
+    return std::string(UpToZero(Classify(doc.lines[*k].text).value));
+}
+
+std::string GetProfileString(const IniDocument &doc, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const auto found = Lookup(doc, section, key);
+    const std::string_view value = found ? std::string_view(*found) : UpToZero(fallback);
+    return std::string(value.substr(0, CutAt(value, size - 1)));
+}
+
+bool WriteProfileString(IniDocument &doc, std::string_view section, std::optional<std::string_view> key,
+                        std::optional<std::string_view> value)
+{
+    section = Trim(UpToZero(section));
+    if (HasLineBreak(section))
+        return false;
+
+    if (!key) {
+        // Every section of that name goes, so that no later duplicate
+        // shows through once the first is gone.
+        std::vector<Line> kept;
+        kept.reserve(doc.lines.size());
+        for (std::size_t i = 0; i < doc.lines.size();) {
+            const LineView v = Classify(doc.lines[i].text);
+            if (v.kind == LineKind::Section && SameName(v.name, section)) {
+                i = SectionEnd(doc, i + 1);
+                continue;
+            }
+            kept.push_back(std::move(doc.lines[i]));
+            ++i;
+        }
+        doc.lines = std::move(kept);
+        return true;
+    }
+
+    const std::string_view name = Trim(UpToZero(*key));
+    if (name.empty() || HasLineBreak(name) || name.front() == '[' || name.front() == ';' ||
+        name.find('=') != std::string_view::npos)
+        return false;
+
+    const auto r = FindSection(doc, section);
+
+    if (!value) {
+        if (!r)
+            return true;
+        std::vector<Line> kept;
+        kept.reserve(doc.lines.size());
+        for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+            if (i >= r->begin && i < r->end) {
+                const LineView v = Classify(doc.lines[i].text);
+                if (v.kind == LineKind::Key && SameName(v.name, name))
+                    continue;
+            }
+            kept.push_back(std::move(doc.lines[i]));
+        }
+        doc.lines = std::move(kept);
+        return true;
+    }
+
+    const std::string text = FlattenLineBreaks(UpToZero(*value));
+
+    if (r) {
+        if (const auto k = FindKey(doc, *r, name)) {
+            std::string &line = doc.lines[*k].text;
+            line.resize(Classify(line).valueAt);
+            line += text;
+            return true;
+        }
+        // After the section's last entry, so that blank lines and comments
+        // that lead into the next section stay in front of it.
+        std::size_t at = r->header + 1;
+        for (std::size_t i = r->begin; i < r->end; ++i) {
+            const LineKind kind = Classify(doc.lines[i].text).kind;
+            if (kind != LineKind::Blank && kind != LineKind::Comment)
+                at = i + 1;
+        }
+        if (at == doc.lines.size())
+            EndLastLine(doc);
+        doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(at),
+                         Line{std::string(name) + '=' + text, std::string(kCrLf)});
+        return true;
+    }
+
+    EndLastLine(doc);
+    doc.lines.push_back(Line{'[' + std::string(section) + ']', std::string(kCrLf)});
+    doc.lines.push_back(Line{std::string(name) + '=' + text, std::string(kCrLf)});
+    return true;
+}
+
+QString JoinPath(QString dir, QString file)
+{
+    const auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    while (!dir.isEmpty() && isSeparator(dir.back()))
+        dir.chop(1);
+    while (!file.isEmpty() && isSeparator(file.front()))
+        file.remove(0, 1);
+    return dir + u'/' + file;
+}
+
+} // namespace Ini
+
+namespace {
+
+std::span<const std::uint8_t> Bytes(const QByteArray &b)
+{
+    return {reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size())};
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view s)
+{
+    return {reinterpret_cast<const std::uint8_t *>(s.data()), s.size()};
+}
+
+// The caller's buffer: 1024 characters, one of them the terminating zero.
+constexpr std::size_t kValueBuffer = 1024;
+
+} // namespace
+
+QString classIniFile::GetIniKey(const QString &strSection, const QString &strKey) const
+{
+    if (path_.isEmpty())
+        return {};
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    const Ini::IniDocument doc = Ini::Parse(Bytes(content));
+    const std::string value = Ini::GetProfileString(doc, Gbk::Encode(strSection), Gbk::Encode(strKey), "",
+                                                    kValueBuffer);
+    // The value stands in a buffer of blanks behind its terminating zero:
+    // trimming that buffer takes blanks from the value's front but stops at
+    // the zero at its end; the zero itself is dropped last.
+    QString buffer = Gbk::Decode(Bytes(value)) + QChar(0);
+    qsizetype first = 0;
+    while (first < buffer.size() && buffer[first] == u' ')
+        ++first;
+    buffer.remove(0, first);
+    buffer.remove(QChar(0));
+    return buffer;
+}
+
+bool classIniFile::WriteIniKey(const QString &strSection, const QString &strKey, const QString &strValue)
+{
+    return Change(strSection, strKey, strValue);
+}
+
+void classIniFile::DelIniKey(const QString &SectionName, const QString &KeyWord)
+{
+    Change(SectionName, KeyWord, std::nullopt);
+}
+
+void classIniFile::DelIniSec(const QString &SectionName)
+{
+    Change(SectionName, std::nullopt, std::nullopt);
+}
+
+bool classIniFile::Change(const QString &section, const std::optional<QString> &key,
+                          const std::optional<QString> &value)
+{
+    if (path_.isEmpty())
+        return false;
+
+    QByteArray content;
+    QFile existing(path_);
+    if (existing.exists()) {
+        // A file we cannot read would be replaced by one holding only this
+        // key: refuse instead.
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        content = existing.readAll();
+        if (existing.error() != QFileDevice::NoError)
+            return false;
+        existing.close();
+    } else if (!value) {
+        return true; // nothing to delete
+    }
+
+    Ini::IniDocument doc = Ini::Parse(Bytes(content));
+    const std::string sectionBytes = Gbk::Encode(section);
+    std::optional<std::string> keyBytes, valueBytes;
+    if (key)
+        keyBytes = Gbk::Encode(*key);
+    if (value)
+        valueBytes = Gbk::Encode(*value);
+    if (!Ini::WriteProfileString(doc, sectionBytes, keyBytes ? std::optional<std::string_view>(*keyBytes) : std::nullopt,
+                                 valueBytes ? std::optional<std::string_view>(*valueBytes) : std::nullopt))
+        return false;
+
+    const std::string out = Ini::Serialize(doc);
+    if (existing.exists() && out.size() == std::size_t(content.size()) &&
+        std::equal(out.begin(), out.end(), content.constBegin()))
+        return true; // unchanged: leave the file (and its time stamp) alone
+
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(out.data(), qint64(out.size())) != qint64(out.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

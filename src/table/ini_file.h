@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// INI files as the settings, quick phrases and hand history keep them:
+// "[section]" lines, "key=value" lines, ";" comments, GBK bytes, CR LF line
+// ends (LF alone is read too).
+//
+// The byte level below is pure (no files, no Qt) so that it can be fuzzed.
+// A document keeps every line byte for byte: a write touches only the line it
+// changes (or adds), so comments, odd spacing and unknown lines survive.
+namespace Ini {
+
+struct Line {
+    std::string text; // without its line end
+    std::string eol;  // "\r\n", "\n", or "" for a last line without one
+};
+
+struct IniDocument {
+    std::vector<Line> lines;
+};
+
+// Never fails: any bytes are some document. Serialize(Parse(b)) == b.
+IniDocument Parse(std::span<const std::uint8_t> bytes);
+std::string Serialize(const IniDocument &doc);
+
+// How the reader sees one line.
+enum class LineKind { Blank, Comment, Section, Key, Other };
+struct LineView {
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section or key name, blanks trimmed
+    std::string_view value;  // Key only: the value, blanks trimmed, quotes stripped
+    std::size_t valueAt = 0; // Key only: offset in the line where the written value starts
+};
+LineView Classify(std::string_view line);
+
+// The value of `key` in `section`: names match without regard to ASCII case
+// and with blanks around them ignored; the first matching section, and in it
+// the first matching key, wins; lines before any section header belong to
+// none. The value stops at a zero byte, as a C string would.
+std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section,
+                                  std::string_view key);
+
+// The private-profile read: the value or `fallback`, cut to at most size - 1
+// bytes (the caller's buffer keeps one byte for the terminating zero) without
+// splitting a double-byte character.
+std::string GetProfileString(const IniDocument &doc, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t size);
+
+// The private-profile write. `key` empty (nullopt) deletes the whole section
+// (every section of that name); `value` empty (nullopt) deletes the key (every
+// line of it in the section the reader uses). Otherwise the value replaces the
+// first matching key's value in place, or a "key=value" line is added after
+// the section's last entry, or "[section]" and the line are added at the end.
+//
+// Names that would change the file's structure are refused (false, document
+// unchanged): a line break in a section or key name, a key that is empty,
+// starts with '[' or ';', or holds '='. Names and values end at a zero byte.
+// A value is written as given except that each line break (CR LF, CR or LF)
+// becomes one blank: a break would end the line and could smuggle in keys.
+bool WriteProfileString(IniDocument &doc, std::string_view section,
+                        std::optional<std::string_view> key, std::optional<std::string_view> value);
+
+// Ends a name or value at its first zero byte.
+std::string_view UpToZero(std::string_view s);
+
+// dir and file joined by one '/', however many separators ('/' or '\') dir
+// ends with and file begins with.
+QString JoinPath(QString dir, QString file);
+
+} // namespace Ini
+
+// One INI file, named by its path. Every call reads the file afresh, as the
+// callers expect after another program or another object changed it; every
+// change rewrites the file through a temporary file in the same folder, so a
+// crash or a full disk never leaves half a file behind.
+//
+// Text crosses to the file in GBK; characters outside it are written as '?'.
+class classIniFile {
+public:
+    // The file's path, unchecked. An empty path reads nothing and writes
+    // nothing.
+    void INIFileName(const QString &New_IniPath) { path_ = New_IniPath; }
+    QString INIFileName() const { return path_; }
+
+    // Creates the file, the section or the key as needed. False when the
+    // write was refused (a name that would break the file, no such folder,
+    // a file that cannot be read or replaced); the file is then unchanged.
+    bool WriteIniKey(const QString &strSection, const QString &strKey, const QString &strValue);
+
+    // The value, trimmed of blanks (a quoted value keeps the blanks before its
+    // closing quote), at most 1023 bytes of GBK; "" when the file, the section
+    // or the key is missing.
+    QString GetIniKey(const QString &strSection, const QString &strKey) const;
+
+    void DelIniKey(const QString &SectionName, const QString &KeyWord);
+    void DelIniSec(const QString &SectionName);
+
+private:
+    friend struct IniFileTestPeer;
+
+    static QString JoinPath(const QString &dir, const QString &file) { return Ini::JoinPath(dir, file); }
+    void SetIniFile(const QString &dir, const QString &file) { path_ = JoinPath(dir, file); }
+
+    bool Change(const QString &section, const std::optional<QString> &key,
+                const std::optional<QString> &value);
+
+    QString path_;
+};

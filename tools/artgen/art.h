@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace art {
+
+// A transparent canvas with antialiased drawing set up by Painter().
+QImage Canvas(int w, int h, QColor fill = Qt::transparent);
+void Prepare(QPainter &p);
+
+// The CJK faces the captions are drawn with.
+QFont Sans(bool bold = true);
+QFont Serif(bool bold = true);
+
+// Draws `text` as outlines scaled to fill `box` (keeping its proportions,
+// centred), filled with `fill` and, when `outlineWidth` > 0, stroked round
+// with `outline` first so the stroke stays outside the glyphs.
+void FitText(QPainter &p, const QRectF &box, const QString &text, const QFont &font,
+             const QBrush &fill, const QColor &outline = Qt::transparent, qreal outlineWidth = 0);
+
+QColor Mix(const QColor &a, const QColor &b, qreal t);
+
+// Tiles. `number` is the place in a view's block of 36: 0-6 honours,
+// 7 the standing back, 8 the lying back, 9-17 bamboo, 18-26 characters,
+// 27-35 dots.
+QImage TilePicture(int view, int number);
+// The upright face of tile `number` drawn into `r` (used by the wild-tile
+// animation too).
+void DrawFaceContent(QPainter &p, const QRectF &r, int number);
+
+// Buttons and the rest of the table's pictures.
+QImage TableButton(QSize size, const QString &caption, bool lit);
+QImage ClaimButton(int button, int state);
+QImage ClaimWord(QSize size, const QString &word);
+QImage DieFace(int value, QSize size);
+QImage TumblingDie(int frame);
+QImage Portrait(int index, bool female);
+QImage Compass(int ownSeatIndex);
+QImage Banner(int which);
+QImage DialogButton(QSize size, const QString &caption, int style, bool lit);
+QImage VideoSkin(QSize size, bool small);
+QImage VideoIcon(int icon, bool lit, QSize size);
+QImage PromptButton(const QString &caption, bool hover);
+QImage PromptWord();
+QImage BankButton(bool lit);
+QImage Horse();
+QImage WildTileDisc();
+// The frames of the wild-tile reveal, with their delays and disposals.
+struct AnimationFrame {
+    QImage image;
+    int delayMs;
+    bool restoreBackground;
+};
+std::vector<AnimationFrame> WildTileAnimation();
+
+} // namespace art

@@ -1,0 +1,190 @@
+// Draws every picture the table client shows and writes them, one file per
+// resource id, with a resource collection file that files them under
+// res/GIF/<id>.
+//
+//   artgen OUTDIR
+#include "art.h"
+#include "gif_writer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+using art::Disposal;
+
+struct Picture {
+    std::function<std::vector<art::GifFrame>()> frames;
+    bool jpeg = false;
+};
+
+std::vector<art::GifFrame> Still(QImage image)
+{
+    return {art::GifFrame{std::move(image), 0, Disposal::Unspecified}};
+}
+
+void Add(std::map<int, Picture> &all, int id, std::function<QImage()> draw)
+{
+    all[id] = Picture{[draw] { return Still(draw()); }, false};
+}
+
+std::map<int, Picture> Catalogue()
+{
+    std::map<int, Picture> all;
+
+    // Table buttons: pairs of normal and lit, full size and small.
+    static const QStringList captions{"发送", "聊天", "开始", "继续", "设置",
+                                      "隐藏", "战绩", "历史", "规则", "退出"};
+    for (int i = 0; i < 20; ++i) {
+        const QSize full = i < 2 ? QSize(48, 30) : QSize(55, 31);
+        Add(all, 101 + i, [=] { return art::TableButton(full, captions[i / 2], i % 2 == 1); });
+        if (i >= 2)
+            Add(all, 379 + i, [=] { return art::TableButton(QSize(43, 24), captions[i / 2], i % 2 == 1); });
+    }
+    // Two spare small buttons without a caption.
+    for (int id : {399, 400})
+        Add(all, id, [] { return art::TableButton(QSize(43, 24), QString(), false); });
+    Add(all, 450, [] { return art::BankButton(false); });
+    Add(all, 451, [] { return art::BankButton(true); });
+
+    for (int i = 0; i < 3; ++i)
+        Add(all, 123 + i, [=] { return art::Banner(i); });
+    for (int k = 0; k < 4; ++k)
+        Add(all, 126 + k, [=] { return art::Compass(k); });
+
+    // Dialog buttons: confirm and cancel with lit forms; off, on, dialect.
+    Add(all, 130, [] { return art::DialogButton(QSize(70, 29), "确定", 0, false); });
+    Add(all, 131, [] { return art::DialogButton(QSize(70, 29), "确定", 0, true); });
+    Add(all, 132, [] { return art::DialogButton(QSize(70, 29), "取消", 1, false); });
+    Add(all, 133, [] { return art::DialogButton(QSize(70, 29), "取消", 1, true); });
+    Add(all, 134, [] { return art::DialogButton(QSize(64, 26), "关闭", 2, false); });
+    Add(all, 135, [] { return art::DialogButton(QSize(64, 26), "开启", 3, false); });
+    for (int id : {136, 137})
+        Add(all, id, [] { return art::DialogButton(QSize(64, 26), "普通话", 4, false); });
+
+    for (int e = 0; e < 18; ++e)
+        Add(all, 141 + e, [=] { return art::ClaimButton(e / 3, e % 3); });
+
+    for (int v = 1; v <= 6; ++v) {
+        Add(all, 160 + v, [=] { return art::DieFace(v, QSize(50, 56)); });
+        Add(all, 599 + v, [=] { return art::DieFace(v, QSize(24, 24)); });
+    }
+    for (int f = 0; f < 10; ++f)
+        Add(all, 167 + f, [=] { return art::TumblingDie(f); });
+
+    struct Word {
+        const char *text;
+        QSize size;
+    };
+    static const Word words[] = {{"吃", {56, 56}},    {"碰", {56, 56}},    {"杠", {58, 58}},
+                                 {"暗杠", {78, 38}},  {"红中杠", {84, 27}}, {"赖子杠", {83, 27}},
+                                 {"开杠", {78, 38}},  {"胡", {43, 32}}};
+    for (int i = 0; i < 8; ++i)
+        Add(all, 183 + i, [=] { return art::ClaimWord(words[i].size, QString::fromUtf8(words[i].text)); });
+
+    for (int i = 0; i < 10; ++i) {
+        Add(all, 191 + i, [=] { return art::Portrait(i, false); });
+        Add(all, 401 + i, [=] { return art::Portrait(i, true); });
+    }
+
+    for (int e = 0; e < 180; ++e)
+        Add(all, 201 + e, [=] { return art::TilePicture(e / 36, e % 36); });
+
+    // Video box icons: close, enlarge, photo, own video; lit forms; the
+    // person; three spares; the photo album.
+    for (int j = 0; j < 4; ++j) {
+        Add(all, 850 + j, [=] { return art::VideoIcon(j, false, QSize(16, 14)); });
+        Add(all, 854 + j, [=] { return art::VideoIcon(j, true, QSize(16, 14)); });
+    }
+    Add(all, 858, [] { return art::VideoIcon(8, false, QSize(16, 14)); });
+    Add(all, 859, [] { return art::VideoIcon(8, true, QSize(16, 14)); });
+    for (int j = 0; j < 3; ++j)
+        Add(all, 860 + j, [=] { return art::VideoIcon(10 + j, false, QSize(17, 16)); });
+    Add(all, 863, [] { return art::VideoIcon(13, false, QSize(16, 14)); });
+    Add(all, 864, [] { return art::VideoIcon(13, true, QSize(16, 14)); });
+
+    // Seat video window skins, stored as JPEG: full layout, then reduced.
+    static const QSize skins[] = {{175, 138}, {276, 215}, {434, 341}, {137, 108}, {216, 168}, {339, 266}};
+    for (int i = 0; i < 6; ++i)
+        all[870 + i] = Picture{[=] { return Still(art::VideoSkin(skins[i], i >= 3)); }, true};
+
+    all[876] = Picture{[] {
+                           std::vector<art::GifFrame> frames;
+                           for (auto &f : art::WildTileAnimation())
+                               frames.push_back({f.image, f.delayMs / 10,
+                                                 f.restoreBackground ? Disposal::RestoreBackground
+                                                                     : Disposal::Keep});
+                           return frames;
+                       },
+                       false};
+    Add(all, 877, [] { return art::WildTileDisc(); });
+
+    Add(all, 880, [] { return art::PromptButton("过", false); });
+    Add(all, 881, [] { return art::PromptButton("出争", false); });
+    Add(all, 882, [] { return art::PromptButton("过", true); });
+    Add(all, 883, [] { return art::PromptButton("出争", true); });
+    Add(all, 884, [] { return art::Horse(); });
+    Add(all, 890, [] { return art::PromptWord(); });
+    return all;
+}
+
+bool WriteJpeg(const QString &path, const QImage &image)
+{
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    return writer.write(image.convertToFormat(QImage::Format_RGB32));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artgen OUTDIR\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "artgen: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+
+    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    const std::map<int, Picture> all = Catalogue();
+    for (const auto &[id, picture] : all) {
+        const QString name = QStringLiteral("%1.%2").arg(id).arg(picture.jpeg ? "jpg" : "gif");
+        const QString path = out.filePath(name);
+        const std::vector<art::GifFrame> frames = picture.frames();
+        QString error;
+        if (picture.jpeg)
+            error = WriteJpeg(path, frames.front().image) ? QString() : QStringLiteral("JPEG writer failed");
+        else
+            error = art::WriteGif(path, frames);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "artgen: %s: %s\n", qPrintable(path), qPrintable(error));
+            return 1;
+        }
+        qrc += QStringLiteral("  <file alias=\"res/GIF/%1\">%2</file>\n").arg(id).arg(name).toUtf8();
+    }
+    qrc += "</qresource>\n</RCC>\n";
+
+    // The collection file last: it marks a complete set.
+    QFile file(out.filePath(QStringLiteral("pictures.qrc")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(qrc) != qrc.size()) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(file.fileName()));
+        return 1;
+    }
+    std::printf("artgen: %zu pictures in %lld ms\n", all.size(), static_cast<long long>(clock.elapsed()));
+    return 0;
+}
