@@ -2,10 +2,13 @@
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/hall.h"
+#include "platform/sound_buffer.h"
 #include "window/main_form.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -14,13 +17,14 @@ int main(int argc, char *argv[])
     platform::SystemClock clock;
     platform::ProcessApp app;
     platform::NoHall hall;
-    Client client({&clock, &app, &hall});
+    // Outlives the client, whose sound buffers it drives.
+    const std::unique_ptr<platform::SoundSystem> sound = platform::MakeSoundSystem();
+    Client client({&clock, &app, &hall, sound.get()});
 
     // The hall passes the session as one line; the shell may have split it.
     const QString commandLine = QCoreApplication::arguments().mid(1).join(u' ');
+    // Start-up sizes the window for the screen, lays it out and shows it.
     if (!client.form->Form_Load(commandLine))
         return 0;
-    client.form->resize(1024, 768);
-    client.form->show();
     return qapp.exec();
 }

@@ -4,6 +4,9 @@
 #include "link/login_frame.h"
 #include "platform/app.h"
 #include "platform/tcp_client.h"
+#include "table/picture_ids.h"
+#include "window/control_setup.h"
+#include "window/layout.h"
 #include "window/main_form.h"
 
 #include <QListWidget>
@@ -19,6 +22,17 @@ bool MainForm::Form_Load(const QString &commandLine)
     LinkState &l = c.link;
     General::ResetNetBuffers(c);
 
+    // The window for the screen, then the pictures and the seats.
+    WebBrowser2->hide();
+    c.window.captionButtonsNormal = true;
+    SizeToScreen(c.app.ScreenSize());
+    P2PSocket1->hide();
+    TimerShuffle->stop();
+    LblShuffle->hide();
+    ImgShuffle->hide();
+    c.pics = Image_Resource::InitResourceIds(c.window.sx);
+    NewGame::LayoutSeats(c);
+
     const std::optional<HallCommandLine> cl = ParseHallCommandLine(commandLine);
     if (!cl) {
         c.app.MessageBox(QStringLiteral("本游戏需从游戏大厅中启动！"), QStringLiteral("警告"));
@@ -26,6 +40,12 @@ bool MainForm::Form_Load(const QString &commandLine)
         return false;
     }
     c.table.custom[0].UserName = cl->UserName;
+    // Long place names get a smaller font to stay on the strip.
+    if (c.window.SmallScreen())
+        ControlSetup::SetFontSize(Location, 10);
+    if (cl->PlaceText.size() > 10)
+        ControlSetup::SetFontSize(Location, Location->font().pointSizeF() - 2);
+    Location->setText(cl->PlaceText);
     l.serverHost = {cl->ServerHost, cl->ServerPort};
     l.hallTitle = cl->OwnCaptionMode ? cl->HallTitle : QStringLiteral("Tolvane");
     if (cl->OwnCaptionMode) {
@@ -33,6 +53,7 @@ bool MainForm::Form_Load(const QString &commandLine)
         l.thinkTime = 15;
     }
 
+    Sysmsg[0]->clear();
     Sysmsg[0]->addItem(QStringLiteral("正在连接服务器..."));
     l.loginFrame = wire::BuildLoginFrame(cl->UserName, cl->Password);
 
@@ -41,5 +62,8 @@ bool MainForm::Form_Load(const QString &commandLine)
         TimerBong->start();
         l.loginTimer.Start();
     }
+
+    show();
+    NewGame::LayoutCentre(c);
     return true;
 }

@@ -1,12 +1,20 @@
 #include "platform/app.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace platform {
+
+QSize App::ScreenSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    // Without a screen the table keeps its full design size.
+    return screen ? screen->size() : QSize(1024, 768);
+}
 
 void ProcessApp::MessageBox(const QString &text, const QString &title)
 {

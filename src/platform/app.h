@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 namespace platform {
@@ -13,6 +14,9 @@ public:
     virtual void MessageBox(const QString &text, const QString &title = {}) = 0;
     virtual void End() = 0;
     virtual bool Ended() const = 0;
+    // The whole screen in pixels (not only its work area): the table
+    // window sizes itself and picks its layout from it.
+    virtual QSize ScreenSize() const;
 };
 
 class ProcessApp final : public App {

@@ -19,4 +19,6 @@ struct ResultsState {
     platform::PropsPlugin *Prop_Dll = nullptr;
     bool Prop_PumpOn = false;
     std::array<double, 4> runningTotal{};
+    int Prop_ExitPending = 0;
+    int Prop_ScoreState = 0;
 };

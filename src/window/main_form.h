@@ -1,11 +1,17 @@
 #pragma once
 
+#include "window/table_controls.h"
+
+#include <QRectF>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
-class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPaintEvent;
 class QTimer;
 struct Client;
 
@@ -15,22 +21,125 @@ class TcpClient;
 
 // The table window. Its controls are public: the table model and the link
 // code change them directly, the way the rest of the client expects.
+//
+// Units: the window's own place and size, and the place of the table area
+// `Pic1` inside it, are in twips (15 to a pixel). The controls on the table
+// are in pixels of the 1024 x 768 design, already multiplied by the layout
+// factors; each keeps its place as doubles (see DesignGeometry).
 class MainForm : public QWidget {
     Q_OBJECT
 public:
     explicit MainForm(Client &client);
     ~MainForm() override;
 
+    // Components.
     platform::TcpClient *Winsock1;
     QTimer *TimerBong;       // the 50 ms main tick
     QTimer *TimerKeepAlive;  // CMD_KEEPALIVE every 5 s while enabled
+    QTimer *TimerShuffle;    // seat shuffle text, 300 ms
+    QTimer *TimerChat;       // chat pause, 800 ms
+    QTimer *TimerProp;       // props tips and tallies
+    QTimer *Timer_Vshow1, *Timer_Vshow2, *Timer_Vshow3;  // video box repaints, 30 ms
+    QTimer *Timer_Zoom;      // seat video window repaint, 100 ms
 
-    std::array<QLabel *, 108> MJ_Image{};
-    std::array<QLabel *, 9> AnNiu{};
+    // The window's frame and caption strip (on the window, outside Pic1).
+    PictureImage *Skin;
+    PictureImage *ImgIcon;
+    TextLabel *lcaption;
+    TextLabel *LbMove;
+    std::array<PictureImage *, 4> ImgClose{};  // (0) the button; (1) normal, (2) hover, (3) pressed
+    std::array<PictureImage *, 4> ImgMin{};
+
+    // The table area and the plain background kept for small screens.
+    PictureBox *Pic1;
+    PictureBox *Pic2;
+
+    // Seats.
+    PictureImage *LaiZi, *LZ_Image, *laiziImg, *lianlaiImg;
+    std::array<PictureImage *, 4> Tou{};
+    ControlArray<PictureImage, 1, 3> ImgKuang;
+    ControlArray<VideoViewer, 1, 3> vshow;
+    std::array<PictureBox *, 4> PicLocal{};
+    std::array<PictureImage *, 16> ImCmd{};  // four icons on each strip PicLocal(i / 4), in twips
+    std::array<PictureImage *, 4> ImgShow{};
+    std::array<PictureImage *, 9> AnNiu{};
+    std::array<PictureImage *, 4> OK{};
+    PictureImage *Bank;
+    GifControl *uc_lianLai;
+    PictureImage *img_lianLaiBack;
+    std::array<PictureImage *, 2> imgChuZheng{};
+    PictureImage *imgMa;
+
+    // Player information.
+    std::array<TextLabel *, 4> Nid{}, Cash{}, Level{};
+    TextLabel *Location;
+    PictureImage *imgword1, *imgword2, *imgLocation;
+
+    // The centre and the own panel.
+    PictureImage *ZhiNan, *Time_Img;
+    TextLabel *Number;
+    std::array<PictureImage *, 5> Operation{};
+    std::array<PictureImage *, 108> MJ_Image{};
+    std::array<PictureImage *, 16> SZ_Image{};
     std::array<QListWidget *, 2> Sysmsg{};
+    TextLabel *Lbchat;
+    QLineEdit *Chat;
+    PictureImage *Bird;
+    WebView *WebBrowser1, *WebBrowser2;
+    CameraControl *vcap1;
+    TextLabel *Proponeself;
+    PictureImage *imgBeishu, *Imgwealth;
+    TextLabel *lblDifen, *lbwealth;
+    std::array<PictureImage *, 2> imgsezi{};
+    std::array<TextLabel *, 3> lbfont{};
+
+    // Placed by the steps that use them.
+    std::array<PictureImage *, 5> Gang{};
+    std::array<PictureImage *, 6> Chi{};
+    std::array<PictureImage *, 3> Speak{};  // positions 1..3
+    PictureImage *Words;
+    std::array<PictureImage *, 3> Words_ChuZheng{};
+    TextLabel *Zhuang;
+    PictureImage *Host;
+    std::array<PictureImage *, 2> Sai_Image{};
+    std::array<PictureImage *, 15> ImgProp{};
+    TextLabel *LbProp;
+    PictureImage *ImgShuffle;
+    TextLabel *LblShuffle;
+    QLineEdit *Tiplbl;
+    RelayClient *P2PSocket1;
+
+    // The font size of text the window draws itself (not its controls').
+    double ownFontPointSize = 9;
 
     // Start-up from the hall's command line; false when the program ends.
     bool Form_Load(const QString &commandLine);
+
+    // Sizes the window and the table area for a screen of `screenPx`
+    // pixels, sets the layout factors and the table's background, and
+    // paints the frame where the window has one.
+    void SizeToScreen(QSize screenPx);
+
+    // Draws the cuts of the frame picture onto the window's background for
+    // its current size and places the caption buttons.
+    void PaintSkin();
+    struct SkinCut {
+        QRectF dest;    // twips on the window
+        QRectF source;  // twips in the frame picture
+    };
+    const std::vector<SkinCut> &SkinCuts() const { return skinCuts_; }
+    int PaintSkinCalls() const { return paintSkinCalls_; }
+
+    // The window's place in screen twips.
+    QRectF WindowTw() const { return windowTw_; }
+    void SetWindowTw(const QRectF &r);
+    double Pic1LeftTw() const;
+    double Pic1TopTw() const;
+    double Pic1WidthTw() const;
+    double Pic1HeightTw() const;
+
+    // A line for the two-line message list: the newest line at the bottom.
+    void PostSystemMessage(const QString &text);
 
     // Event procedures.
     void TimerBong_Timer();
@@ -38,6 +147,20 @@ public:
     void Winsock1_DataArrival();
     void Winsock1_Close();
 
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
 private:
+    void BuildChrome();
+    void BuildTable();
+    void BuildSeats();
+    void BuildPlayerInfo();
+    void BuildCentre();
+    void BuildOthers();
+
     Client &client_;
+    QRectF windowTw_;
+    std::vector<SkinCut> skinCuts_;
+    int paintSkinCalls_ = 0;
+    QSizeF skinPaintedForTw_;
 };

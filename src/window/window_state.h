@@ -7,5 +7,15 @@ struct WindowState {
     int chatBlinkCount = 0;
     int bubbleSeat = 0;
     std::array<bool, 9> buttonPressed{};
+    std::array<bool, 9> buttonHover{};
     int timeoutnum = 0;
+    // The caption buttons show their normal pictures (no hover shown).
+    bool captionButtonsNormal = false;
+
+    // Layout factors: the table is designed for 1024 x 768 pixels and laid
+    // out at 800 x 600 on small screens. Set once at start-up; a value
+    // below 1.0 marks the small screen.
+    double sx = 1.0;
+    double sy = 1.0;
+    bool SmallScreen() const { return sx < 1.0; }
 };

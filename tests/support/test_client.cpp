@@ -4,8 +4,10 @@
 
 #include <QTimer>
 
-TestClient::TestClient() : client(std::make_unique<Client>(Client::Services{&clock, &app, &hall}))
+TestClient::TestClient() : client(std::make_unique<Client>(Client::Services{&clock, &app, &hall, &sound}))
 {
+    // The caption the hall's window has unless the hall names its own.
+    client->link.hallTitle = QStringLiteral("Tolvane");
 }
 
 void TestClient::Tick(int n)

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/hall.h"
 #include "platform/props_plugin.h"
+#include "platform/sound_buffer.h"
 
 #include <QString>
 
@@ -48,8 +49,10 @@ public:
     }
     void End() override { ++ends; }
     bool Ended() const override { return ends > 0; }
+    QSize ScreenSize() const override { return screen; }
 
     std::vector<std::pair<QString, QString>> boxes;
+    QSize screen{1024, 768};  // the screen the table window is laid out for
     int ends = 0;
 };
 
@@ -60,11 +63,13 @@ public:
     void Post(const QString &, std::uint32_t msg) override { posted.push_back(msg); }
     void Restore(const QString &) override { ++restored; }
     void Minimize(const QString &) override { ++minimized; }
+    void SetReceiver(std::function<void(std::uint32_t)> r) override { receiver = std::move(r); }
 
     bool present = true;
     std::vector<std::uint32_t> posted;
     int restored = 0;
     int minimized = 0;
+    std::function<void(std::uint32_t)> receiver;
 };
 
 class PluginRecorder final : public platform::PropsPlugin {
@@ -78,6 +83,7 @@ struct TestClient {
     FakeClock clock;
     AppRecorder app;
     HallRecorder hall;
+    platform::RecordingSoundSystem sound;
     std::unique_ptr<Client> client;
 
     TestClient();

@@ -1,0 +1,140 @@
+#include "window/table_controls.h"
+
+#include "window/design_geometry.h"
+#include "window/stacking.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PictureImage::PictureImage(QWidget *parent) : QLabel(parent)
+{
+    setProperty("image", true);
+}
+
+void PictureImage::SetStretch(bool on)
+{
+    setScaledContents(on);
+    // A picture that no longer stretches sizes the box.
+    if (!on && !pixmap().isNull())
+        resize(pixmap().size());
+}
+
+void PictureImage::mousePressEvent(QMouseEvent *e)
+{
+    Q_EMIT mouseDown(e->button(), e->position());
+}
+
+void PictureImage::mouseMoveEvent(QMouseEvent *e)
+{
+    Q_EMIT mouseMove(e->buttons(), e->position());
+}
+
+void PictureImage::mouseReleaseEvent(QMouseEvent *e)
+{
+    Q_EMIT mouseUp(e->button(), e->position());
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+TextLabel::TextLabel(QWidget *parent) : QLabel(parent)
+{
+    setAutoFillBackground(false);
+}
+
+void TextLabel::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+void TextLabel::mouseMoveEvent(QMouseEvent *e)
+{
+    Q_EMIT mouseMove(e->buttons(), e->position());
+}
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    Stacking::SetWindowed(this);
+}
+
+void PictureBox::SetPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (picture_.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+WebView::WebView(QWidget *parent) : QWidget(parent)
+{
+    Stacking::SetWindowed(this);
+}
+
+void WebView::Navigate(const QString &url)
+{
+    url_ = QUrl(url);
+}
+
+CameraControl::CameraControl(QWidget *parent) : QWidget(parent)
+{
+    Stacking::SetWindowed(this);
+}
+
+bool CameraControl::OpenDevice()
+{
+    ++openCalls;
+    return false;
+}
+
+VideoViewer::VideoViewer(QWidget *parent) : QWidget(parent)
+{
+    Stacking::SetWindowed(this);
+}
+
+void VideoViewer::ShowFrame(const QImage &frame)
+{
+    frame_ = frame;
+    update();
+}
+
+void VideoViewer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (frame_.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawImage(rect(), frame_);
+}
+
+GifControl::GifControl(QWidget *parent) : QWidget(parent)
+{
+    Stacking::SetWindowed(this);
+}
+
+void GifControl::SetAnimatedGIF(const QByteArray &data)
+{
+    gif_ = data;
+    Q_EMIT PropertyChanged(QStringLiteral("AnimatedGIF"));
+}
+
+void GifControl::Move(double left, double top, double width, double height)
+{
+    DesignGeometry::Move(this, left, top, width, height);
+}
+
+RelayClient::RelayClient(QWidget *parent) : QWidget(parent)
+{
+    Stacking::SetWindowed(this);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <array>
+#include <cstddef>
+
+class QMouseEvent;
+class QPaintEvent;
+
+// The kinds of control the table window is built from. Images and labels
+// are light controls drawn on their container; the others have a window of
+// their own and stay above them (see Stacking).
+
+// A picture with a Stretch flag: a stretching image keeps its box and
+// scales the picture into it, the others take the size of each picture
+// they are given.
+class PictureImage : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureImage(QWidget *parent);
+
+    bool Stretch() const { return hasScaledContents(); }
+    void SetStretch(bool on);
+
+Q_SIGNALS:
+    void clicked();
+    void mouseDown(Qt::MouseButton button, QPointF at);
+    void mouseMove(Qt::MouseButtons buttons, QPointF at);
+    void mouseUp(Qt::MouseButton button, QPointF at);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+// A caption on a transparent background.
+class TextLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TextLabel(QWidget *parent);
+
+Q_SIGNALS:
+    void clicked();
+    void mouseMove(Qt::MouseButtons buttons, QPointF at);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+};
+
+// A container with a picture of its own, drawn from the top-left corner at
+// its natural size (never stretched, cut at the box's edges).
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent);
+
+    void SetPicture(const QPixmap &picture);
+    const QPixmap &Picture() const { return picture_; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+
+private:
+    QPixmap picture_;
+};
+
+// Stand-ins with the members the table uses, until the web view, camera,
+// viewer and animation controls of their own subsystems take their place.
+class WebView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebView(QWidget *parent);
+    void Navigate(const QString &url);
+    QUrl LocationURL() const { return url_; }
+
+private:
+    QUrl url_;
+};
+
+class CameraControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CameraControl(QWidget *parent);
+    // No capture device behind this control: opening fails.
+    bool OpenDevice();
+    void StopCapture() {}
+    void CloseDevice() {}
+    int openCalls = 0;
+};
+
+class VideoViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoViewer(QWidget *parent);
+    bool ViewOption1 = false;
+    void ShowFrame(const QImage &frame);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QImage frame_;
+};
+
+class GifControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit GifControl(QWidget *parent);
+    // Empty data clears the animation.
+    void SetAnimatedGIF(const QByteArray &data);
+    const QByteArray &AnimatedGIF() const { return gif_; }
+    // Place and size in one move, in design pixels of the table.
+    void Move(double left, double top, double width, double height);
+
+Q_SIGNALS:
+    void PropertyChanged(const QString &name);
+
+private:
+    QByteArray gif_;
+};
+
+class RelayClient : public QWidget {
+    Q_OBJECT
+public:
+    explicit RelayClient(QWidget *parent);
+    void DropPeer(int slot) { (void)slot; }
+    void Logout() {}
+};
+
+// A control array indexed First..Last as the design numbers it. Indexes
+// outside the range give no control.
+template <class T, int First, int Last>
+class ControlArray {
+public:
+    static constexpr int first = First;
+    static constexpr int last = Last;
+    static constexpr std::size_t count = std::size_t(Last - First + 1);
+
+    T *at(long long i) const
+    {
+        return (i < First || i > Last) ? nullptr : items_[std::size_t(i - First)];
+    }
+    T *operator[](long long i) const { return at(i); }
+    void Set(int i, T *w) { items_.at(std::size_t(i - First)) = w; }
+    static constexpr std::size_t size() { return count; }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::array<T *, count> items_{};
+};

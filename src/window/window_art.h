@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCursor>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The pictures that belong to the table window itself (its background,
+// frame, panels, marks and the hand pointer), as opposed to the numbered
+// picture resources. Each is drawn once, on first use, and then shared.
+namespace WindowArt {
+
+// The picture for `key` ("table", "plain", "skin", "kuang", ...); a null
+// pixmap for an unknown key.
+QPixmap Picture(const QString &key);
+
+// Shows picture `key` on an image or label and records the key in the
+// widget's `artKey` property. A non-stretching image takes the picture's
+// size.
+void Show(QLabel *target, const QString &key);
+
+// The table's hand pointer, given to the controls that can be clicked.
+QCursor HandPointer();
+void SetHandPointer(QWidget *w);
+bool HasHandPointer(const QWidget *w);
+
+// Forgets the drawn pictures (they are drawn again when asked for).
+void Clear();
+
+} // namespace WindowArt

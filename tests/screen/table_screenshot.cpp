@@ -1,0 +1,200 @@
+// Starts the table window on the display's screen with a session that makes
+// no connection (the table empty, waiting for players), photographs the
+// screen into the PNG named on the command line, and checks the picture:
+// not blank, the table buttons drawn where the layout puts them, the
+// message lines, the chat box and the banner in their places.
+#include "test_client.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+struct Layout {
+    QRectF buttons[9];
+    QRectF message, chat, banner;
+};
+
+// The places the layout tables give, in pixels of the table.
+const Layout kLarge = {
+    {{573, 730, 48, 30}, {648, 699, 55, 31}, {718, 699, 55, 31}, {788, 699, 55, 31}, {858, 699, 55, 31},
+     {648, 731, 55, 31}, {718, 731, 55, 31}, {788, 731, 55, 31}, {858, 731, 55, 31}},
+    {312, 696, 281, 13},
+    {312, 732, 250, 33},
+    {936, 680, 82, 80},
+};
+const Layout kSmall = {
+    {{447.65625, 570.3125, 48, 30}, {506.25, 546.09375, 43, 24}, {560.9375, 546.09375, 43, 24},
+     {615.625, 546.09375, 43, 24}, {670.3125, 546.09375, 43, 24}, {506.25, 571.09375, 43, 24},
+     {560.9375, 571.09375, 43, 24}, {615.625, 571.09375, 43, 24}, {670.3125, 571.09375, 43, 24}},
+    {243.75, 541.75, 219.53125, 12.15625},
+    {243.75, 571.875, 195.3125, 25.78125},
+    {731.25, 531.25, 64.0625, 62.5},
+};
+
+int failures = 0;
+
+void Check(bool ok, const QString &what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
+    if (!ok)
+        ++failures;
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Share of the pixels of `shot` inside `r` that match `expected` (drawn
+// for the same rectangle) within a small tolerance.
+double Match(const QImage &shot, const QRect &r, const QImage &expected)
+{
+    int same = 0, all = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const QPoint at = r.topLeft() + QPoint(x, y);
+            if (!shot.rect().contains(at))
+                continue;
+            ++all;
+            if (ChannelDistance(shot.pixel(at), expected.pixel(x, y)) <= 12)
+                ++same;
+        }
+    return all ? double(same) / all : 0.0;
+}
+
+QImage Region(const QPixmap &picture, const QRect &r)
+{
+    QImage out(r.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawPixmap(QPoint(0, 0), picture, r);
+    return out;
+}
+
+bool WaitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "no screen\n");
+        return 1;
+    }
+    const QSize screenSize = screen->size();
+    std::printf("screen %dx%d\n", screenSize.width(), screenSize.height());
+
+    TestClient t;
+    t.app.screen = screenSize;
+    MainForm &f = *t.c().form;
+    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
+        std::fprintf(stderr, "start-up ended the program\n");
+        return 1;
+    }
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+    // Let the first frames be painted and reach the display.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    Check(shot.save(QString::fromLocal8Bit(argv[1])), QStringLiteral("screenshot saved to %1").arg(argv[1]));
+
+    // Not blank: many colours, none covering nearly everything.
+    QHash<QRgb, int> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            ++colours[shot.pixel(x, y)];
+    int commonest = 0, samples = 0;
+    for (int n : colours) {
+        commonest = std::max(commonest, n);
+        samples += n;
+    }
+    Check(colours.size() > 200 && commonest < samples / 2,
+          QStringLiteral("not blank: %1 colours, the commonest on %2% of the screen")
+              .arg(colours.size())
+              .arg(samples ? 100 * commonest / samples : 0));
+
+    const bool small = screenSize.width() < 1024 || screenSize.height() < 768;
+    const Layout &layout = small ? kSmall : kLarge;
+    const QPoint table = f.Pic1->mapToGlobal(QPoint(0, 0));
+    const auto onScreen = [&table](const QRectF &design) {
+        return DesignGeometry::ToPixels(design, 1).translated(table);
+    };
+    const QPixmap background = f.Pic1->Picture();
+
+    // Each table button: its picture over the table where the layout puts
+    // it.
+    for (std::size_t i = 0; i < f.AnNiu.size(); ++i) {
+        const QRect r = onScreen(layout.buttons[i]);
+        QImage expected = Region(background, r.translated(-table));
+        {
+            QPainter p(&expected);
+            p.drawPixmap(0, 0, f.AnNiu[i]->pixmap());
+        }
+        const double match = Match(shot, r, expected);
+        Check(match > 0.95, QStringLiteral("button %1 at %2,%3 %4x%5: %6% of its pixels as drawn")
+                                .arg(i)
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(int(match * 100)));
+    }
+
+    // The message lines and the chat box are black boxes; the banner
+    // covers the table where it stands.
+    const auto blackShare = [&shot](const QRect &r) {
+        int black = 0, all = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ++all;
+                if (ChannelDistance(shot.pixel(x, y), qRgb(0, 0, 0)) <= 8)
+                    ++black;
+            }
+        return all ? double(black) / all : 0.0;
+    };
+    Check(blackShare(onScreen(layout.message).adjusted(0, 2, 0, -2)) > 0.6, QStringLiteral("the message line"));
+    Check(blackShare(onScreen(layout.chat).adjusted(3, 3, -3, -3)) > 0.8, QStringLiteral("the chat box"));
+    const QRect banner = onScreen(layout.banner);
+    const double bannerMatch = Match(shot, banner, Region(background, banner.translated(-table)));
+    Check(bannerMatch < 0.5, QStringLiteral("the banner covers the table (%1% unchanged)").arg(int(bannerMatch * 100)));
+
+    std::printf("%s\n", failures ? "FAILED" : "PASSED");
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,179 @@
+// The window's size, the table area and the layout factors for each kind
+// of screen, and the frame painted round the table when there is room.
+#include "window_fixture.h"
+#include "window/stacking.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+
+namespace {
+
+struct ScreenCase {
+    QSize screen;
+    QRectF windowTw;  // left, top, width, height
+    int skinPaints;
+    QRectF pic1Tw;
+    double factor;
+    const char *background;
+};
+
+void PrintTo(const ScreenCase &c, std::ostream *os)
+{
+    *os << c.screen.width() << "x" << c.screen.height();
+}
+
+class ScreenFit : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenFit, WindowTableAreaFactorsAndBackground)
+{
+    const ScreenCase &k = GetParam();
+    auto t = StartedOn(k.screen);
+    MainForm &f = *t->c().form;
+
+    EXPECT_EQ(f.WindowTw(), k.windowTw);
+    EXPECT_EQ(f.geometry(), DesignGeometry::ToPixels(k.windowTw, 15));
+    EXPECT_EQ(f.PaintSkinCalls(), k.skinPaints);
+    EXPECT_EQ(f.Pic1LeftTw(), k.pic1Tw.x());
+    EXPECT_EQ(f.Pic1TopTw(), k.pic1Tw.y());
+    EXPECT_EQ(f.Pic1WidthTw(), k.pic1Tw.width());
+    EXPECT_EQ(f.Pic1HeightTw(), k.pic1Tw.height());
+    EXPECT_EQ(t->c().window.sx, k.factor);
+    EXPECT_EQ(t->c().window.sy, k.factor);
+    EXPECT_EQ(f.Pic1->property("artKey").toString(), QString::fromLatin1(k.background));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+}
+
+// Screens in pixels; window and table area in twips.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenFit,
+    ::testing::Values(ScreenCase{{1280, 1024}, {0, 0, 15600, 11940}, 2, {120, 300, 15360, 11520}, 1.0, "table"},
+                      ScreenCase{{1024, 768}, {0, 0, 15360, 11520}, 0, {0, 0, 15360, 11520}, 1.0, "table"},
+                      ScreenCase{{800, 600}, {0, 0, 12000, 9000}, 0, {0, 0, 12000, 9000}, 0.78125, "plain"},
+                      ScreenCase{{1280, 720}, {0, 0, 15600, 10800}, 1, {120, 0, 15360, 10800}, 0.78125, "plain"},
+                      ScreenCase{{1024, 600}, {0, 0, 15360, 9000}, 0, {0, 0, 15360, 9000}, 0.78125, "plain"},
+                      ScreenCase{{1600, 768}, {0, 0, 15600, 11520}, 1, {120, 0, 15360, 11520}, 1.0, "table"},
+                      // The frame painted for the height is painted again
+                      // once the width is known.
+                      ScreenCase{{1024, 1280}, {0, 0, 15360, 11940}, 2, {0, 300, 15360, 11520}, 1.0, "table"},
+                      // Screens a little larger than the table but too
+                      // small for the frame: the window fills them.
+                      ScreenCase{{1024, 780}, {0, 0, 15360, 11700}, 0, {0, 0, 15360, 11700}, 1.0, "table"},
+                      ScreenCase{{1030, 768}, {0, 0, 15450, 11520}, 0, {0, 0, 15450, 11520}, 1.0, "table"},
+                      ScreenCase{{1040, 796}, {0, 0, 15600, 11940}, 2, {120, 300, 15360, 11520}, 1.0, "table"}));
+
+TEST(ScreenFit, TheWindowNeverExceedsTheScreen)
+{
+    for (QSize screen : {QSize(1024, 769), QSize(1024, 795), QSize(1025, 768), QSize(1039, 800), QSize(1280, 1024)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+        auto t = StartedOn(screen);
+        const QRectF w = t->c().form->WindowTw();
+        EXPECT_LE(w.right(), screen.width() * 15.0);
+        EXPECT_LE(w.bottom(), screen.height() * 15.0);
+    }
+}
+
+struct Cut {
+    QRectF dest, source;
+};
+
+TEST(PaintSkin, EightCutsForTheFramedWindow)
+{
+    auto t = StartedOn({1280, 1024});
+    const auto &cuts = t->c().form->SkinCuts();
+    // W 15600, H 11940.
+    const Cut expected[8] = {
+        {{0, 0, 120, 300}, {0, 0, 120, 300}},
+        {{120, 0, 15360, 300}, {120, 0, 120, 300}},
+        {{15480, 0, 120, 300}, {570, 0, 120, 300}},
+        {{0, 300, 120, 11520}, {0, 300, 120, 2880}},
+        {{15480, 300, 120, 11520}, {570, 300, 120, 2880}},
+        {{0, 11820, 120, 120}, {0, 3180, 120, 120}},
+        {{120, 11820, 15360, 120}, {120, 3180, 120, 120}},
+        {{15480, 11820, 120, 120}, {570, 3180, 120, 120}},
+    };
+    ASSERT_EQ(cuts.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cuts[i].dest, expected[i].dest);
+        EXPECT_EQ(cuts[i].source, expected[i].source);
+    }
+}
+
+struct ChromeCase {
+    QSize screen;
+    double closeLeft, minLeft;
+};
+
+TEST(PaintSkin, CaptionButtonsInsideTheFinalWindow)
+{
+    for (const ChromeCase &k : {ChromeCase{{1280, 1024}, 15290, 15020}, ChromeCase{{1024, 1280}, 15050, 14780},
+                                ChromeCase{{1600, 768}, 15290, 15020}}) {
+        SCOPED_TRACE(k.screen.width());
+        auto t = StartedOn(k.screen);
+        MainForm &f = *t->c().form;
+        EXPECT_EQ(Stored(f.ImgClose[0]), QRectF(k.closeLeft, 25, 240, 240));
+        EXPECT_EQ(Stored(f.ImgMin[0]), QRectF(k.minLeft, 25, 240, 240));
+        EXPECT_EQ(Stored(f.LbMove), QRectF(290, 0, k.minLeft - 290, 290));
+        EXPECT_EQ(Stored(f.lcaption).topLeft(), QPointF(300, 25));
+        EXPECT_EQ(f.lcaption->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(f.ImgClose[0]->property("artKey").toString(), QStringLiteral("close_normal"));
+        EXPECT_EQ(f.ImgMin[0]->property("artKey").toString(), QStringLiteral("min_normal"));
+        EXPECT_LE(f.ImgClose[0]->geometry().right(), f.width() - 1);
+    }
+}
+
+TEST(PaintSkin, ChromeStaysUnderTheTableOnTheSmallLayout)
+{
+    auto t = StartedOn({1280, 720});
+    MainForm &f = *t->c().form;
+    EXPECT_EQ(f.PaintSkinCalls(), 1);
+    for (QWidget *chrome : {static_cast<QWidget *>(f.ImgClose[0]), static_cast<QWidget *>(f.ImgMin[0]),
+                            static_cast<QWidget *>(f.lcaption), static_cast<QWidget *>(f.LbMove)})
+        EXPECT_TRUE(Stacking::IsAbove(f.Pic1, chrome));
+}
+
+TEST(ScreenFit, SmallLayoutDealerMarksAndMessageFont)
+{
+    for (QSize screen : {kSmallScreen, kLargeScreen}) {
+        auto t = StartedOn(screen);
+        MainForm &f = *t->c().form;
+        EXPECT_EQ(Stored(f.Host).topLeft(), QPointF(6, 192));
+        EXPECT_EQ(Stored(f.Zhuang).topLeft(), QPointF(45, 192));
+        const bool small = screen == kSmallScreen;
+        for (QListWidget *line : f.Sysmsg)
+            EXPECT_EQ(line->font().pointSizeF(), small ? 8.0 : QApplication::font().pointSizeF());
+    }
+}
+
+TEST(StartUpScreen, PicturesFollowTheFactor)
+{
+    auto large = StartedOn(kLargeScreen);
+    auto small = StartedOn(kSmallScreen);
+    EXPECT_EQ(large->c().pics.buttonPicIds[2], 103);
+    EXPECT_EQ(small->c().pics.buttonPicIds[2], 381);
+    EXPECT_EQ(small->c().pics.buttonPicIds[0], 101);
+}
+
+TEST(StartUpScreen, PlaceTextFontAndFirstMessage)
+{
+    struct Case {
+        QSize screen;
+        const char *place;
+        double points;
+    };
+    for (const Case &k : {Case{kLargeScreen, "一号桌", 12}, Case{kLargeScreen, "欢乐麻将第一大厅一号桌子", 10},
+                          Case{kSmallScreen, "一号桌", 10}, Case{kSmallScreen, "欢乐麻将第一大厅一号桌子", 8}}) {
+        SCOPED_TRACE(k.place);
+        auto t = StartedOn(k.screen, QString::fromUtf8(k.place));
+        MainForm &f = *t->c().form;
+        EXPECT_EQ(f.Location->text(), QString::fromUtf8(k.place));
+        EXPECT_EQ(f.Location->font().pointSizeF(), k.points);
+        ASSERT_EQ(f.Sysmsg[0]->count(), 1);
+        EXPECT_EQ(f.Sysmsg[0]->item(0)->text(), QStringLiteral("正在连接服务器..."));
+    }
+}
+
+} // namespace
