@@ -12,14 +12,26 @@ void PostToHall(Client &c, std::uint32_t msg)
         c.hall.Post(c.link.hallTitle, msg);
 }
 
+void LeaveTable(Client &) {}
+
 void ResetSession(Client &) {}
 
 } // namespace Api
 
 namespace Operate {
 
+namespace {
+// An empty title (possible only with an own caption) names no hall at all.
+bool NoHallNamed(Client &c)
+{
+    return c.link.hallTitle.trimmed().isEmpty();
+}
+} // namespace
+
 void RestoreHall(Client &c)
 {
+    if (NoHallNamed(c))
+        return;
     if (!c.hall.Find(c.link.hallTitle)) {
         c.app.End();
         return;
@@ -29,6 +41,8 @@ void RestoreHall(Client &c)
 
 void MinimizeHall(Client &c)
 {
+    if (NoHallNamed(c))
+        return;
     if (!c.hall.Find(c.link.hallTitle)) {
         c.app.End();
         return;

@@ -17,8 +17,13 @@ enum : std::uint32_t {
 namespace Api {
 // Posts `msg` to the hall's window when it exists.
 void PostToHall(Client &c, std::uint32_t msg);
+// Tells the server the player leaves (when connected) and stops the link.
+void LeaveTable(Client &c);
 // Closes the link and clears the session's display and timers.
 void ResetSession(Client &c);
+// The table window's answer to the hall's messages: state queries, leaving
+// the table, and a new connection and login.
+void WndProc(Client &c, std::uint32_t msg);
 } // namespace Api
 
 namespace Operate {

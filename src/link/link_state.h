@@ -1,11 +1,15 @@
 #pragma once
 
 #include "link/frame.h"
+#include "link/hosts.h"
 #include "link/rings.h"
 
 #include "link/main_tick.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -28,11 +32,6 @@ struct SoftTimer {
         on = false;
         ticks = 0;
     }
-};
-
-struct HostRecord {
-    QString Host;
-    quint16 Port = 0;
 };
 
 } // namespace wire
@@ -67,7 +66,19 @@ struct LinkState {
     int sendDropped = 0;
 
     wire::HostRecord serverHost;
+    wire::HostRecord proxyHost;
+    wire::ProxyLoginRecord proxyAuth;
+    int proxyKind = 0;              // 0 direct, 5 through the SOCKS5 proxy
+    std::uint8_t proxyStep = 0;     // where the proxy handshake stands
+    QPointer<QTimer> proxyReplyTimer;
+    // How long a connect, and a proxy's answer, may take before the client
+    // gives them up.
+    int connectTimeoutMs = 15000;
+    int proxyReplyTimeoutMs = 10000;
     wire::Frame loginFrame{};
+    // The seating's reconnect ticket, the four bytes as the server sent them.
+    std::array<std::uint8_t, 4> reconnectTicket{};
+    QPointer<QWidget> reconnectDialog;
     bool loginSent = false;
     bool loggedIn = false;
     bool g_bCanRecon = false;
@@ -82,4 +93,6 @@ struct LinkState {
     int handNumber = 0;
     bool seatViewResetPending = false;
     int readyCountdownPending = -1;
+    bool namesArrived = false;                   // the seat names of the table have come
+    std::array<std::int32_t, 4> wealthMultiples{};  // by seat, from the table rules
 };

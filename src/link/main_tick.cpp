@@ -15,7 +15,6 @@
 #include "window/bubbles.h"
 #include "window/main_form.h"
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -57,26 +56,6 @@ void Trace(Client &c, TickStep step)
 bool Connected(Client &c)
 {
     return c.form->Winsock1->State() == platform::TcpClient::sckConnected;
-}
-
-// Waits in the event loop (not in a spinning loop) until a connect that is
-// under way has either succeeded or failed.
-bool WaitForConnection(platform::TcpClient &sock)
-{
-    const auto pending = [&] {
-        const int s = sock.State();
-        return s == platform::TcpClient::sckConnecting ||
-               s == platform::TcpClient::sckResolvingHost;
-    };
-    if (pending()) {
-        QEventLoop loop;
-        QObject::connect(&sock, &platform::TcpClient::Connected, &loop, &QEventLoop::quit);
-        QObject::connect(&sock, &platform::TcpClient::Error, &loop, &QEventLoop::quit);
-        QObject::connect(&sock, &platform::TcpClient::Closed, &loop, &QEventLoop::quit);
-        if (pending())
-            loop.exec();
-    }
-    return sock.State() == platform::TcpClient::sckConnected;
 }
 
 void SendStep(Client &c)
@@ -166,7 +145,7 @@ void LoginStep(Client &c)
     // A connect that fails ends the wait instead of leaving the client stuck
     // in it; the link check then finds the socket closed and takes the
     // usual way (a reconnect where one is allowed).
-    if (WaitForConnection(*c.form->Winsock1)) {
+    if (c.form->Winsock1->WaitForConnected(l.connectTimeoutMs)) {
         l.loginSent = true;
         c.form->Winsock1->SendData(l.loginFrame);
         if (c.results.Prop_GameDllState >= 1)

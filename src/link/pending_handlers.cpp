@@ -9,7 +9,6 @@ void OnClaimOffer(Client &) {}
 void OnChuZheng(Client &) {}
 void OnHandScore(Client &) {}
 void OnLaiZi(Client &) {}
-void OnContinue(Client &) {}
 void OnSettlement(Client &) {}
 void OnPlayerInfo(Client &) {}
 void OnPlayerLeft(Client &) {}

@@ -1,5 +1,111 @@
 #include "link/reconnect.h"
 
+#include "client.h"
+#include "link/byte_io.h"
+#include "link/commands.h"
+#include "link/hall_link.h"
+#include "link/proxy_link.h"
+#include "platform/app.h"
+#include "platform/tcp_client.h"
+#include "window/main_form.h"
+
+#include <QListWidget>
+
 namespace General {
-void StartReconnect(Client &) {}
+namespace {
+constexpr int kDirect = 0;
+constexpr int kProxy = 5;
+} // namespace
+
+void ReconnectServer(Client &c)
+{
+    LinkState &l = c.link;
+    for (QListWidget *line : c.form->Sysmsg)
+        line->clear();
+    c.form->Sysmsg[0]->addItem(QStringLiteral("正在重新连接服务器..."));
+
+    wire::Frame &f = l.loginFrame;
+    f[wire::FrameAt::Cmd] = CMD_RECONNECT;
+    wire::StampKey(f, l.frameKey);
+    // The ticket goes back exactly as the server sent it.
+    std::copy(l.reconnectTicket.begin(), l.reconnectTicket.end(), f.begin() + wire::FrameAt::Ticket);
+
+    // A frame cut short by the lost connection would shift every frame of
+    // the new one; only whole frames are kept.
+    l.recvRing.DropPartialFrame();
+    l.linkReady = true;
+    c.form->Winsock1->Close();
+    switch (l.proxyKind) {
+    case kDirect:
+        c.form->Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
+        l.loginTimer.Start();
+        break;
+    case kProxy:
+        l.loginTimer.Stop();
+        Mod_Proxy::ConnectViaProxy(c);
+        break;
+    default:
+        break;
+    }
+}
+
+void StartReconnect(Client &c)
+{
+    if (c.link.reconnectDialog)
+        return;
+    auto *dialog = new frmReconnect(c, c.form.get());
+    c.link.reconnectDialog = dialog;
+    dialog->Form_Load();
+}
+
+} // namespace General
+
+frmReconnect::frmReconnect(Client &client, QWidget *parent)
+    : QWidget(parent, Qt::Window),
+      TimerReconnect(new QTimer(this)),
+      TimerCount(new QTimer(this)),
+      client_(client)
+{
+    setVisible(false);
+    TimerReconnect->setInterval(1000);
+    TimerCount->setInterval(3000);
+    connect(TimerReconnect, &QTimer::timeout, this, &frmReconnect::TimerReconnect_Timer);
+    connect(TimerCount, &QTimer::timeout, this, &frmReconnect::TimerCount_Timer);
+}
+
+void frmReconnect::Form_Load()
+{
+    reconnectTries = 0;
+    reconnectSeconds = 1;
+    TimerReconnect->start();
+    TimerCount->stop();
+}
+
+void frmReconnect::TimerReconnect_Timer()
+{
+    if (--reconnectSeconds < 1) {
+        TimerReconnect->stop();
+        reconnectSeconds = 1;
+        TimerCount->start();
+    }
+}
+
+void frmReconnect::TimerCount_Timer()
+{
+    Client &c = client_;
+    if (c.form->Winsock1->State() == platform::TcpClient::sckConnected) {
+        TimerCount->stop();
+        deleteLater();
+        return;
+    }
+    if (reconnectTries < kMaxTries) {
+        ++reconnectTries;
+        General::ReconnectServer(c);
+        return;
+    }
+    TimerCount->stop();
+    c.app.MessageBox(QStringLiteral("重连失败，请检查您的网络！"));
+    Operate::RestoreHall(c);
+    if (!c.app.Ended())
+        c.app.End();
 }

@@ -24,6 +24,15 @@ bool ByteRing::AppendUntilFull(std::span<const std::uint8_t> data)
     return n == data.size();
 }
 
+std::vector<std::uint8_t> ByteRing::Peek() const
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(Unread()));
+    const std::size_t first = std::min(out.size(), std::size_t(Size() - read));
+    std::memcpy(out.data(), bytes_.data() + read, first);
+    std::memcpy(out.data() + first, bytes_.data(), out.size() - first);
+    return out;
+}
+
 Frame ByteRing::TakeFrame()
 {
     Frame f{};

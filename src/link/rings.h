@@ -2,6 +2,7 @@
 
 #include "link/frame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     // Appends byte by byte; false at the byte that would fill the ring
     // (that byte and the rest are not stored).
     bool AppendUntilFull(std::span<const std::uint8_t> data);
+
+    // The unread bytes in order, and dropping the first n of them.
+    std::vector<std::uint8_t> Peek() const;
+    void Skip(int n) { read = (read + std::min(n, Unread())) % Size(); }
+
+    // Forgets the unread bytes behind the last whole frame.
+    void DropPartialFrame() { write = (write - Unread() % FRAME_SIZE + Size()) % Size(); }
 
     // Takes one whole frame at the read index. Both big rings are whole
     // frames long and are filled and emptied a frame at a time from index

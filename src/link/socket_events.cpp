@@ -1,6 +1,7 @@
 #include "client.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
+#include "link/proxy_link.h"
 #include "platform/app.h"
 #include "platform/tcp_client.h"
 #include "window/main_form.h"
@@ -33,6 +34,6 @@ void General::StoreArrival(Client &c, std::span<const std::uint8_t> bytes)
     }
     if (l.linkReady)
         l.recvTimer.Start();
-    // While the proxy handshake runs, it reads the reply ring after each
-    // arrival; that comes with the proxy connection.
+    else
+        Mod_Proxy::OnProxyReply(c);
 }

@@ -1,6 +1,8 @@
 #include "platform/tcp_client.h"
 
+#include <QEventLoop>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace platform {
 
@@ -74,6 +76,28 @@ bool TcpClient::SendData(std::span<const std::uint8_t> bytes)
 QByteArray TcpClient::GetData()
 {
     return socket_->readAll();
+}
+
+bool TcpClient::WaitForConnected(int timeoutMs)
+{
+    const auto pending = [this] {
+        const int s = State();
+        return s == sckConnecting || s == sckResolvingHost;
+    };
+    if (pending()) {
+        QEventLoop loop;
+        connect(this, &TcpClient::Connected, &loop, &QEventLoop::quit);
+        connect(this, &TcpClient::Error, &loop, &QEventLoop::quit);
+        connect(this, &TcpClient::Closed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        if (pending())
+            loop.exec();
+    }
+    if (State() == sckConnected)
+        return true;
+    if (pending())
+        Close();  // gave up: no connect is left running behind our back
+    return false;
 }
 
 void TcpClient::Close()

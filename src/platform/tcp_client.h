@@ -38,6 +38,11 @@ public:
     QByteArray GetData();                  // everything that has arrived
     void Close();
 
+    // Waits in the event loop (other events keep running) until a connect
+    // under way has succeeded, failed, or taken longer than `timeoutMs`;
+    // true when connected. Returns at once when no connect is under way.
+    bool WaitForConnected(int timeoutMs);
+
 signals:
     void Connected();
     void DataArrival(qint64 bytesTotal);

@@ -59,17 +59,45 @@ void GameServer::OnFrame(const wire::Frame &f)
     }
     emit FrameReceived(line);
 
-    if (f[wire::FrameAt::Cmd] == CMD_LOGIN) {
-        wire::Frame answer{};
-        bytes::Writer w(answer);
-        w.U8(wire::FrameAt::Cmd, CMD_LOGIN);
-        w.U8(9, std::uint8_t(options_.timeoutLimit));
-        w.U8(11, std::uint8_t(options_.thinkTime));
-        w.U8(15, std::uint8_t(options_.loginResult));
-        Send(QByteArray(reinterpret_cast<const char *>(answer.data()), wire::FRAME_SIZE), false);
+    const bytes::Reader r(f);
+    switch (f[wire::FrameAt::Cmd]) {
+    case CMD_LOGIN:
+        SendHeader(CMD_LOGIN, 0, {std::int16_t(options_.timeoutLimit), std::int16_t(options_.thinkTime), 0,
+                                  std::int16_t(options_.loginResult)});
+        if (options_.loginResult != 1)
+            return;
+        // The seating is settled at once for now; it carries the ticket that
+        // a reconnect must bring back.
+        SendHeader(CMD_CONTINUE, 8, {0, 0, 0, 2}, options_.ticket);
         queue_.assign(options_.script.begin(), options_.script.end());
         SendNextScriptLine();
+        break;
+    case CMD_RECONNECT: {
+        const bool known = *r.U32LE(wire::FrameAt::Ticket) == options_.ticket &&
+                           wire::KeyOf(f) == options_.key;
+        SendHeader(CMD_RECONNECT_RESULT, 0, {0, 0, 0, std::int16_t(known ? options_.reconnectResult : 2)});
+        break;
     }
+    default:
+        break;
+    }
+}
+
+void GameServer::SendHeader(int cmd, int seat, std::array<std::int16_t, 4> values, std::uint32_t ticket)
+{
+    wire::InfoRecord rec;
+    rec.Cmd = std::int16_t(cmd);
+    rec.Seat = std::uint8_t(seat);
+    rec.value = values;
+    wire::Frame f = wire::EncodeFrame(rec, options_.key);
+    bytes::Writer(f).U32LE(wire::FrameAt::Ticket, ticket);
+    Send(QByteArray(reinterpret_cast<const char *>(f.data()), wire::FRAME_SIZE), true);
+}
+
+void GameServer::DropClient()
+{
+    if (client_)
+        client_->abort();
 }
 
 void GameServer::Send(QByteArray bytes, bool keepKey)

@@ -22,6 +22,10 @@ public:
         int timeoutLimit = 3;
         int thinkTime = 8;
         wire::SessionKey key{0x12, 0x34};
+        // The reconnect ticket given with the settled seating; -2 travels as
+        // FE FF FF FF, which a client must echo byte for byte.
+        std::uint32_t ticket = 0xFFFFFFFEu;
+        int reconnectResult = 1;
         std::vector<ScriptLine> script;
         QString recordPath;
     };
@@ -29,6 +33,9 @@ public:
     explicit GameServer(Options options, QObject *parent = nullptr);
     bool Listen();
     quint16 Port() const { return server_.serverPort(); }
+
+    // Closes the client's connection, as a lost link would.
+    void DropClient();
 
     // Frames received, by command name.
     const QMap<QString, int> &Received() const { return received_; }
@@ -43,6 +50,7 @@ private:
     void OnFrame(const wire::Frame &frame);
     void Send(QByteArray bytes, bool keepKey);
     void SendNextScriptLine();
+    void SendHeader(int cmd, int seat, std::array<std::int16_t, 4> values, std::uint32_t ticket = 0);
 
     Options options_;
     QTcpServer server_;

@@ -13,6 +13,8 @@ bool WaitUntil(const std::function<bool()> &done, int ms)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Outside a running event loop deleteLater() would wait for ever.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;

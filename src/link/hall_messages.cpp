@@ -1,0 +1,96 @@
+#include "client.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "link/proxy_link.h"
+#include "link/commands.h"
+#include "platform/hall.h"
+#include "platform/tcp_client.h"
+#include "table/resets.h"
+#include "table/resource_pictures.h"
+#include "window/main_form.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace Api {
+namespace {
+
+constexpr int kDirect = 0;
+constexpr int kProxy = 5;
+
+bool Connected(Client &c)
+{
+    return c.form->Winsock1->State() == platform::TcpClient::sckConnected;
+}
+
+void LeaveIfConnected(Client &c)
+{
+    if (Connected(c)) {
+        c.link.linkCheckTimer.Stop();
+        LeaveTable(c);
+    }
+}
+
+// Connects again and logs in, as the hall asks when the player sits down
+// anew.
+void LoginAgain(Client &c)
+{
+    LinkState &l = c.link;
+    l.linkReady = true;
+    l.loginSent = true;
+    if (l.proxyKind == kDirect) {
+        General::ResetNetBuffers(c);
+        c.form->Winsock1->Close();
+        c.form->Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
+        // A reconnect may have turned the frame into a reconnect frame.
+        l.loginFrame[wire::FrameAt::Cmd] = CMD_LOGIN;
+        c.form->TimerBong->start();
+        l.loginTimer.Start();
+    } else if (l.proxyKind == kProxy) {
+        l.loginTimer.Stop();
+        Mod_Proxy::ConnectViaProxy(c);
+    }
+    c.window.buttonPressed[2] = false;
+    Image_Resource::LoadResPicture(c.pics.buttonPicIds[4], "GIF", c.form->AnNiu[2]);
+    c.form->Time_Img->hide();
+    c.form->Number->hide();
+}
+
+} // namespace
+
+void WndProc(Client &c, std::uint32_t msg)
+{
+    LinkState &l = c.link;
+    switch (msg) {
+    case WM_HALL_INGAME:
+        if (c.hall.Find(l.hallTitle))
+            PostToHall(c, c.table.inHand ? WM_HALL_INGAME : WM_HALL_IDLE);
+        break;
+    case WM_HALL_CONNECTED:
+        if (!c.hall.Find(l.hallTitle))
+            break;
+        if (l.loginSent) {
+            PostToHall(c, WM_HALL_LOGGEDIN);
+        } else if (c.table.inHand) {
+            PostToHall(c, WM_HALL_INGAME);
+        } else {
+            LeaveIfConnected(c);
+            ResetSession(c);
+            NewGame::ResetTable(c);
+            PostToHall(c, WM_HALL_IDLE);
+        }
+        break;
+    case WM_HALL_IDLE:
+        LeaveIfConnected(c);
+        ResetSession(c);
+        PostToHall(c, WM_HALL_IDLE);
+        break;
+    case WM_HALL_LOGIN:
+        LoginAgain(c);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Api

@@ -1,0 +1,101 @@
+#include "link/proxy_link.h"
+
+#include "client.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "link/socks5.h"
+#include "platform/app.h"
+#include "platform/tcp_client.h"
+#include "window/main_form.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace Mod_Proxy {
+namespace {
+
+QTimer &ReplyTimer(Client &c)
+{
+    LinkState &l = c.link;
+    if (!l.proxyReplyTimer) {
+        l.proxyReplyTimer = new QTimer(c.form->Winsock1);
+        l.proxyReplyTimer->setSingleShot(true);
+        QObject::connect(l.proxyReplyTimer, &QTimer::timeout, c.form->Winsock1, [&c] {
+            c.app.MessageBox(FailureAt(c.link.proxyStep));
+            c.form->Winsock1->Close();
+        });
+    }
+    // A proxy that stops answering in the middle of the handshake is given
+    // up, with the message of the step it was at.
+    l.proxyReplyTimer->setInterval(l.proxyReplyTimeoutMs);
+    return *l.proxyReplyTimer;
+}
+
+void SendProxyStep(Client &c, int step)
+{
+    LinkState &l = c.link;
+    const std::vector<std::uint8_t> request = BuildRequest(step, l.proxyAuth, l.serverHost);
+    l.proxyStep = std::uint8_t(step + 1);
+    l.proxyReply.Clear();
+    c.form->Winsock1->SendData(request);
+    ReplyTimer(c).start();
+}
+
+void Fail(Client &c, const QString &message)
+{
+    ReplyTimer(c).stop();
+    c.app.MessageBox(message);
+    c.form->Winsock1->Close();
+}
+
+} // namespace
+
+void ConnectViaProxy(Client &c)
+{
+    LinkState &l = c.link;
+    platform::TcpClient &sock = *c.form->Winsock1;
+    General::ResetNetBuffers(c);
+    l.linkReady = false;
+    l.proxyStep = STEP_NONE;
+    l.proxyReply.Clear();
+    sock.Connect(l.proxyHost.Host, l.proxyHost.Port);
+    if (!sock.WaitForConnected(l.connectTimeoutMs)) {
+        Fail(c, FailureAt(STEP_METHOD_REPLY));
+        return;
+    }
+    l.loginSent = true;
+    SendProxyStep(c, STEP_GREETING);
+    l.linkCheckTimer.Start();
+}
+
+void OnProxyReply(Client &c)
+{
+    LinkState &l = c.link;
+    const std::vector<std::uint8_t> reply = l.proxyReply.Peek();
+    const ReplyVerdict v = ExamineReply(l.proxyStep, reply);
+    switch (v.kind) {
+    case ReplyVerdict::NeedMore:
+        return;
+    case ReplyVerdict::Failed:
+        Fail(c, v.failure);
+        return;
+    case ReplyVerdict::SendNext:
+        SendProxyStep(c, v.nextStep);
+        return;
+    case ReplyVerdict::Connected:
+        break;
+    }
+    ReplyTimer(c).stop();
+    l.proxyReply.Clear();
+    l.linkReady = true;
+    // Whatever came behind the connect reply is already the game's stream.
+    if (reply.size() > v.used)
+        General::StoreArrival(c, std::span(reply).subspan(v.used));
+    Api::PostToHall(c, WM_HALL_CONNECTED);
+    c.form->Sysmsg[0]->clear();
+    c.form->Sysmsg[0]->addItem(QStringLiteral("连接代理服务器成功！"));
+    c.form->Winsock1->SendData(l.loginFrame);
+    c.form->TimerBong->start();
+}
+
+} // namespace Mod_Proxy

@@ -1,0 +1,139 @@
+// Reconnecting: the reconnect frame, the dialog's attempts, and a dropped
+// link that comes back with its ticket and key over loopback.
+#include "game_server.h"
+#include "link/commands.h"
+#include "link/dispatcher.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "link/reconnect.h"
+#include "loopback.h"
+#include "platform/tcp_client.h"
+#include "test_client.h"
+#include "window/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+quint16 DeadPort()
+{
+    LoopbackPeer gone;
+    return gone.Port();
+}
+
+TEST(ReconnectFrame, CarriesTheKeyAndTheTicketAsTheServerSentThem)
+{
+    struct Case {
+        const char *name;
+        std::array<int, 4> ticketBytes;  // bytes 268-271 of the seating frame
+    };
+    for (const Case &k : {Case{"12 34 56 78", {0x78, 0x56, 0x34, 0x12}}, Case{"511", {0xFF, 0x01, 0, 0}},
+                          Case{"16,744,640", {0xC0, 0x80, 0xFF, 0x00}}, Case{"-2", {0xFE, 0xFF, 0xFF, 0xFF}}}) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        LinkState &l = t.c().link;
+        l.loginFrame[3] = CMD_LOGIN;
+        l.loginFrame[16] = 'u';
+        l.serverHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+        RawFrame seating;
+        seating.Cmd(CMD_CONTINUE).Set(6, {8}).Set(15, {2}).Set(268, {k.ticketBytes[0], k.ticketBytes[1],
+                                                                      k.ticketBytes[2], k.ticketBytes[3]});
+        seating.Key(0x3C, 0xC3);
+        Arrive(t.c(), {seating.bytes});
+        General::ReceiveFrame(t.c());
+        General::DispatchCommand(t.c());
+
+        General::ReconnectServer(t.c());
+        const wire::Frame &f = l.loginFrame;
+        EXPECT_EQ(f[3], CMD_RECONNECT);
+        EXPECT_EQ(f[16], 'u') << "the login fields stay";
+        EXPECT_EQ((std::array<int, 2>{f[260], f[261]}), (std::array<int, 2>{0x3C, 0xC3}));
+        EXPECT_EQ((std::array<int, 4>{f[268], f[269], f[270], f[271]}), k.ticketBytes);
+        EXPECT_TRUE(l.loginTimer.on);
+        EXPECT_EQ(t.c().form->Sysmsg[0]->item(0)->text(), QStringLiteral("正在重新连接服务器..."));
+    }
+}
+
+TEST(ReconnectFrame, AFrameCutByTheLostLinkIsDropped)
+{
+    TestClient t;
+    LinkState &l = t.c().link;
+    l.serverHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+    RawFrame whole;
+    whole.Cmd(11);
+    Arrive(t.c(), {whole.bytes});
+    const std::vector<std::uint8_t> cut(100, 0x77);
+    General::StoreArrival(t.c(), cut);
+    EXPECT_EQ(l.recvRing.Unread(), 372);
+    General::ReconnectServer(t.c());
+    EXPECT_EQ(l.recvRing.Unread(), 272) << "whole frames stay, the cut one goes";
+    EXPECT_EQ(l.recvRing.TakeFrame(), whole.bytes);
+}
+
+TEST(ReconnectDialog, TwentyOneAttemptsThenTheEnd)
+{
+    TestClient t;
+    t.c().link.serverHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+    General::StartReconnect(t.c());
+    auto *dialog = qobject_cast<frmReconnect *>(t.c().link.reconnectDialog.data());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->TimerReconnect->isActive());
+
+    dialog->TimerReconnect_Timer();
+    EXPECT_FALSE(dialog->TimerReconnect->isActive());
+    EXPECT_TRUE(dialog->TimerCount->isActive());
+    for (int n = 1; n <= 21; ++n) {
+        dialog->TimerCount_Timer();
+        ASSERT_EQ(dialog->reconnectTries, n);
+        ASSERT_FALSE(t.app.Ended());
+    }
+    dialog->TimerCount_Timer();
+    ASSERT_EQ(t.app.boxes.size(), 1u);
+    EXPECT_EQ(t.app.boxes[0].first, QStringLiteral("重连失败，请检查您的网络！"));
+    EXPECT_EQ(t.hall.restored, 1);
+    EXPECT_TRUE(t.app.Ended());
+
+    General::StartReconnect(t.c());
+    EXPECT_EQ(t.c().link.reconnectDialog.data(), dialog) << "a dialog at work is not restarted";
+}
+
+TEST(ReconnectDialog, ALinkBackBeforeTheFirstAttemptEndsIt)
+{
+    TestClient t;
+    LoopbackPeer peer;
+    t.c().form->Winsock1->Connect(QStringLiteral("127.0.0.1"), peer.Port());
+    ASSERT_TRUE(WaitUntil([&] { return t.c().form->Winsock1->State() == 7; }));
+    General::StartReconnect(t.c());
+    auto *dialog = qobject_cast<frmReconnect *>(t.c().link.reconnectDialog.data());
+    dialog->TimerReconnect_Timer();
+    dialog->TimerCount_Timer();
+    EXPECT_EQ(dialog->reconnectTries, 0);
+    EXPECT_TRUE(WaitUntil([&] { return t.c().link.reconnectDialog.isNull(); }));
+}
+
+// The server drops the link; the link check hands it to the dialog, which
+// reconnects with the ticket and the key; the server takes it back.
+TEST(RealLink, DroppedLinkComesBackWithItsTicketAndKey)
+{
+    GameServer server(GameServer::Options{});
+    ASSERT_TRUE(server.Listen());
+    TestClient t;
+    ASSERT_TRUE(t.c().form->Form_Load(
+        QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
+    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.reconnectTicket[0] == 0xFE; }, 10000));
+
+    server.DropClient();
+    ASSERT_TRUE(WaitUntil([&] { return !t.c().link.reconnectDialog.isNull(); }, 10000))
+        << "the link check notices within two seconds";
+    EXPECT_FALSE(t.c().link.loggedIn);
+    ASSERT_TRUE(WaitUntil([&] { return server.Received().value(QStringLiteral("CMD_RECONNECT")) == 1; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.afterReconnect; }, 10000));
+    EXPECT_FALSE(t.app.Ended());
+    EXPECT_TRUE(t.app.boxes.empty());
+}
+
+} // namespace
