@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Runs the client against the bundled stand-in server: in a real window when
-# there is a display, otherwise offscreen, printing what went over the link.
+# Plays against the bundled stand-ins: the stand-in server, and the stand-in
+# hall that starts the client as the real hall does. A real window when
+# there is a display; otherwise offscreen, printing what went over the link.
 #
-#   ./play.sh              a window when $DISPLAY is set
-#   ./play.sh --offscreen  no window; runs a few seconds and prints a summary
+#   ./play.sh                  a window when $DISPLAY is set
+#   ./play.sh --offscreen      no window; runs a few seconds, then a summary
+#   ./play.sh --proxy          through a SOCKS5 proxy (microsocks) with a password
 set -euo pipefail
 cd "$(dirname "$0")"
 
 offscreen=0
+proxy=0
 seconds=8
 while (($#)); do
   case "$1" in
     --offscreen) offscreen=1 ;;
+    --proxy) proxy=1 ;;
     --seconds) seconds="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--seconds N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--seconds N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -25,38 +29,48 @@ cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release -DMJ_TESTS=OFF -DMJ
 cmake --build build/play -j "$(nproc)" >/dev/null
 bin=build/play/bin
 
-log=$(mktemp)
-server_args=(--port 0 --verbose)
-((offscreen)) && server_args+=(--quit-after $((seconds * 1000)))
-"$bin/standin-server" "${server_args[@]}" >"$log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true; rm -f "$log"' EXIT
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-for _ in $(seq 100); do
-  grep -q "listening on" "$log" && break
-  sleep 0.05
-done
-port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$log")
-[ -n "$port" ] || { cat "$log"; echo "the stand-in server did not start" >&2; exit 1; }
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
-# The hall's fifteen fields: user, password, server, port, place, direct
-# connection, no proxy, no own caption, no props.
-session="player1\$secret\$127.0.0.1\$$port\$一号桌\$0\$\$\$\$\$0\$\$\$0\$0\$"
+"$bin/standin-server" --port 0 --verbose >"$work/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
+port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
+[ -n "$port" ] || { cat "$work/server.log"; echo "the stand-in server did not start" >&2; exit 1; }
 echo "stand-in server on 127.0.0.1:$port"
 
+hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane)
+if ((proxy)); then
+  proxy_port=$(free_port)
+  # Loopback only, with a user and a password.
+  microsocks -i 127.0.0.1 -p "$proxy_port" -u player -P socks-secret >"$work/proxy.log" 2>&1 &
+  pids+=($!)
+  sleep 0.3
+  echo "SOCKS5 proxy on 127.0.0.1:$proxy_port"
+  hall_args+=(--mode 5 --proxy-host 127.0.0.1 --proxy-port "$proxy_port" --proxy-user player --proxy-password socks-secret)
+fi
+
 if ((offscreen)); then
-  QT_QPA_PLATFORM=offscreen "$bin/mjclient" "$session" &
-  client=$!
-  wait $server || true
-  kill $client 2>/dev/null || true
-  wait $client 2>/dev/null || true
-  grep -E '^(client:|frames from)' "$log" | sed 's/^client:/client sent:/'
-  if grep -q 'CMD_LOGIN' "$log" && grep -q 'CMD_KEEPALIVE' "$log"; then
-    echo "link up: logged in, keep-alives flowing"
+  export QT_QPA_PLATFORM=offscreen
+  "$bin/standin-hall" "${hall_args[@]}" >"$work/hall.log" 2>&1 &
+  pids+=($!)
+  sleep "$seconds"
+  grep -E '^client:' "$work/server.log" | sed 's/^client:/client sent:/' || true
+  grep -E '^hall:' "$work/hall.log" || true
+  if grep -q 'CMD_LOGIN' "$work/server.log" && grep -q 'got WM_HALL_CONNECTED' "$work/hall.log"; then
+    echo "link up: the hall started the client, which logged in"
   else
     echo "link NOT up" >&2
     exit 1
   fi
 else
-  "$bin/mjclient" "$session"
+  "$bin/standin-hall" "${hall_args[@]}"
 fi

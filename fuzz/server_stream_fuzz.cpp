@@ -20,8 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    TestClient t;
-    PluginRecorder plugin;
+    // One table window for the whole run (building it is the slow part); the
+    // state that the stream drives starts afresh for every input.
+    static TestClient t;
+    t.c().link = LinkState{};
+    t.c().link.hallTitle = QStringLiteral("Tolvane");
+    t.c().table = TableState{};
+    t.c().results = ResultsState{};
+    t.app.ends = 0;
+    static PluginRecorder plugin;
+    plugin.frames.clear();
     const std::uint8_t mode = data[0];
     t.c().results.Prop_GameDllState = mode & 1 ? 1 : 0;
     t.c().results.Prop_Dll = &plugin;

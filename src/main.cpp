@@ -1,7 +1,7 @@
 #include "client.h"
 #include "platform/app.h"
 #include "platform/clock.h"
-#include "platform/hall.h"
+#include "platform/local_hall.h"
 #include "platform/sound_buffer.h"
 #include "window/main_form.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
 
     platform::SystemClock clock;
     platform::ProcessApp app;
-    platform::NoHall hall;
+    platform::LocalHall hall;
     // Outlives the client, whose sound buffers it drives.
     const std::unique_ptr<platform::SoundSystem> sound = platform::MakeSoundSystem();
     Client client({&clock, &app, &hall, sound.get()});

@@ -12,9 +12,6 @@ void PostToHall(Client &c, std::uint32_t msg)
         c.hall.Post(c.link.hallTitle, msg);
 }
 
-void LeaveTable(Client &) {}
-
-void ResetSession(Client &) {}
 
 } // namespace Api
 

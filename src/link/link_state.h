@@ -2,6 +2,7 @@
 
 #include "link/frame.h"
 #include "link/hosts.h"
+#include "link/user_info.h"
 #include "link/rings.h"
 
 #include "link/main_tick.h"
@@ -48,6 +49,7 @@ struct LinkState {
     wire::SessionKey frameKey{0, 0};
     QString chatOut;            // text of the next outgoing chat frame
     std::array<QString, 4> seatNames;  // by server seat index
+    std::array<UserRecord, 4> users;   // the players' profiles, by screen position
 
     // Soft timers of the main tick.
     wire::SoftTimer sendTimer, recvTimer, loginTimer, blinkTimer, linkCheckTimer, turnTimer,
@@ -68,7 +70,8 @@ struct LinkState {
     wire::HostRecord serverHost;
     wire::HostRecord proxyHost;
     wire::ProxyLoginRecord proxyAuth;
-    int proxyKind = 0;              // 0 direct, 5 through the SOCKS5 proxy
+    int proxyKind = 0;              // 0 direct, 5 through the SOCKS5 proxy, else none
+    bool onlookerMode = false;      // watching a table instead of playing
     std::uint8_t proxyStep = 0;     // where the proxy handshake stands
     QPointer<QTimer> proxyReplyTimer;
     // How long a connect, and a proxy's answer, may take before the client

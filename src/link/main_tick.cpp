@@ -95,8 +95,6 @@ void Watchdog(Client &c)
         c.app.End();
         return;
     }
-    c.form->Sysmsg[0]->clear();
-    c.form->Sysmsg[0]->addItem(QStringLiteral("已经与服务器断开连接，请重新入座！"));
     if (c.results.Prop_GameDllState >= 1)
         Mod_Prop::ExitProp(c, 0);
     c.form->showMinimized();
@@ -105,6 +103,10 @@ void Watchdog(Client &c)
     Api::ResetSession(c);
     Operate::ClearTable(c);
     NewGame::ResetTable(c);
+    // Written after the session reset, which empties the strip: the player
+    // finds it when the table window comes back.
+    c.form->Sysmsg[0]->clear();
+    c.form->Sysmsg[0]->addItem(QStringLiteral("已经与服务器断开连接，请重新入座！"));
 }
 
 void ReceiveStep(Client &c)

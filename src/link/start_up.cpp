@@ -1,19 +1,57 @@
 #include "client.h"
 #include "link/command_line.h"
 #include "link/frame_io.h"
+#include "link/hall_link.h"
 #include "link/login_frame.h"
+#include "link/proxy_link.h"
 #include "platform/app.h"
+#include "platform/hall.h"
 #include "platform/tcp_client.h"
+#include "results/props_bridge.h"
+#include "table/ini_file.h"
 #include "table/picture_ids.h"
+#include "table/sound.h"
 #include "window/control_setup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QTimer>
 
 namespace {
+
 constexpr int kDirect = 0;
+constexpr int kProxy = 5;
+constexpr int kRelayPort = 8888;
+constexpr int kRelaySlots = 3;
+
+// The video switch beside the program; missing, it is written as on.
+bool ReadVideoSwitch(Client &c)
+{
+    const QString dir = c.app.ProgramDir();
+    classIniFile ini;
+    ini.INIFileName(QDir(dir).filePath(QStringLiteral("vidiosetting.ini")));
+    if (c.form->Is_File_Exist(dir, QStringLiteral("vidiosetting.ini")))
+        return ini.GetIniKey(QStringLiteral("vidiosetting"), QStringLiteral("vidiovalue")).trimmed().toInt() != 0;
+    ini.WriteIniKey(QStringLiteral("vidiosetting"), QStringLiteral("vidiovalue"), QStringLiteral("1"));
+    return true;
+}
+
+void StopSoftTimers(LinkState &l)
+{
+    for (wire::SoftTimer *t : {&l.sendTimer, &l.recvTimer, &l.loginTimer, &l.blinkTimer, &l.linkCheckTimer,
+                               &l.turnTimer, &l.readyTimer, &l.bubbleTimer})
+        t->Stop();
+}
+
+} // namespace
+
+bool MainForm::Is_File_Exist(const QString &path, const QString &fileName) const
+{
+    // Exactly that name, case included.
+    return QDir(path).entryList({fileName}, QDir::Files | QDir::Hidden).contains(fileName);
 }
 
 bool MainForm::Form_Load(const QString &commandLine)
@@ -22,16 +60,39 @@ bool MainForm::Form_Load(const QString &commandLine)
     LinkState &l = c.link;
     General::ResetNetBuffers(c);
 
-    // The window for the screen, then the pictures and the seats.
+    if (!c.app.FirstInstance()) {
+        c.app.MessageBox(QStringLiteral("Morvane游戏已经运行！"), QStringLiteral("警告"));
+        Operate::RestoreHall(c);
+        if (!c.app.Ended())
+            c.app.End();
+        return false;
+    }
+    l.holdLeaveMsgs = false;
     WebBrowser2->hide();
+    l.thinkTime = 8;
     c.window.captionButtonsNormal = true;
+
+    // The window for the screen, then the sound, the pictures and the seats.
     SizeToScreen(c.app.ScreenSize());
     P2PSocket1->hide();
+    StopSoftTimers(l);
+    l.loginSent = false;
+    Mod_Sound::StartSound(c.sound, c.app.ProgramDir());
     TimerShuffle->stop();
     LblShuffle->hide();
     ImgShuffle->hide();
+    c.table.tableCleared = false;
+    l.linkIdleTicks = 0;
+    l.gameStarted = false;
+    l.frameWaiting = false;
+    c.window.chatBlinkCount = 0;
+    c.video.camTogglePending = false;
+    c.video.camToggleTicks = 0;
     c.pics = Image_Resource::InitResourceIds(c.window.sx);
     NewGame::LayoutSeats(c);
+    l.handNumber = 0;
+    c.table.lastDiscardImage = -1;
+    c.table.blinkPrevImage = -1;
 
     const std::optional<HallCommandLine> cl = ParseHallCommandLine(commandLine);
     if (!cl) {
@@ -39,31 +100,88 @@ bool MainForm::Form_Load(const QString &commandLine)
         c.app.End();
         return false;
     }
+    l.onlookerMode = cl->onlookerMode;
     c.table.custom[0].UserName = cl->UserName;
+    c.results.Prop_UserName = cl->UserName;
+    c.results.Prop_Password = cl->Password;
+    c.results.Prop_swicth = cl->PropSwitch;
+    c.results.Prop_InitArg = cl->PropInitArg;
+    l.serverHost = {cl->ServerHost, cl->ServerPort};
+    l.proxyKind = cl->ConnectMode;
+    l.proxyHost = {cl->ProxyHost, cl->ProxyPort};
+    l.proxyAuth = {cl->ProxyUser, cl->ProxyPassword};
     // Long place names get a smaller font to stay on the strip.
     if (c.window.SmallScreen())
         ControlSetup::SetFontSize(Location, 10);
     if (cl->PlaceText.size() > 10)
         ControlSetup::SetFontSize(Location, Location->font().pointSizeF() - 2);
     Location->setText(cl->PlaceText);
-    l.serverHost = {cl->ServerHost, cl->ServerPort};
-    l.hallTitle = cl->OwnCaptionMode ? cl->HallTitle : QStringLiteral("Tolvane");
-    if (cl->OwnCaptionMode) {
-        setWindowTitle(cl->OwnCaption);
-        l.thinkTime = 15;
+
+    c.video.videoOn = c.video.relayConfigured = ReadVideoSwitch(c);
+    if (c.video.videoOn) {
+        P2PSocket1->RelayHost = l.serverHost.Host;
+        P2PSocket1->RelayPort = kRelayPort;
+        P2PSocket1->UserCount = kRelaySlots;
     }
 
     Sysmsg[0]->clear();
     Sysmsg[0]->addItem(QStringLiteral("正在连接服务器..."));
+    TimerBong->stop();
+    l.linkReady = true;
     l.loginFrame = wire::BuildLoginFrame(cl->UserName, cl->Password);
 
     if (cl->ConnectMode == kDirect) {
         Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
         TimerBong->start();
         l.loginTimer.Start();
+    } else if (cl->ConnectMode == kProxy) {
+        l.loginTimer.Stop();
+        Mod_Proxy::ConnectViaProxy(c);
     }
+
+    if (cl->OwnCaptionMode) {
+        setWindowTitle(cl->OwnCaption);
+        l.hallTitle = cl->HallTitle;
+        l.thinkTime = 15;
+    } else {
+        l.hallTitle = QStringLiteral("Tolvane");
+    }
+    Operate::RestoreHall(c);
+    if (c.app.Ended())
+        return false;
 
     show();
     NewGame::LayoutCentre(c);
+    c.table.custom[0].Seat = 0;
+    l.afterReconnect = false;
+    if (l.onlookerMode)
+        l.handNumber = 0;
+    // From here on the hall's messages reach the table window.
+    c.hall.SetReceiver([&c](std::uint32_t msg) { Api::WndProc(c, msg); });
     return true;
+}
+
+void MainForm::Form_Unload()
+{
+    Client &c = client_;
+    c.hall.SetReceiver(nullptr);
+    Mod_Sound::EndSound(c.sound);
+    P2PSocket1->Logout();
+    c.video.relayLoggedIn = false;
+    if (c.video.cameraOn) {
+        vcap1->StopCapture();
+        vcap1->CloseDevice();
+    }
+    if (c.link.reconnectDialog)
+        delete c.link.reconnectDialog.data();
+    if (c.results.Prop_GameDllState > 0)
+        Mod_Prop::ExitProp(c, 1);
+    c.results.Prop_Dll = nullptr;
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+    QApplication::quit();
 }

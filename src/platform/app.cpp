@@ -1,5 +1,7 @@
 #include "platform/app.h"
 
+#include "platform/instance_lock.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QMessageBox>
@@ -14,6 +16,20 @@ QSize App::ScreenSize() const
     const QScreen *screen = QGuiApplication::primaryScreen();
     // Without a screen the table keeps its full design size.
     return screen ? screen->size() : QSize(1024, 768);
+}
+
+ProcessApp::ProcessApp() : lock_(std::make_unique<InstanceLock>(InstanceLock::DefaultPath())) {}
+
+ProcessApp::~ProcessApp() = default;
+
+bool ProcessApp::FirstInstance()
+{
+    return lock_->TryAcquire();
+}
+
+QString ProcessApp::ProgramDir() const
+{
+    return QCoreApplication::applicationDirPath();
 }
 
 void ProcessApp::MessageBox(const QString &text, const QString &title)

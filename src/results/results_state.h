@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
+#include <cstdint>
 
 namespace platform {
 class PropsPlugin;
@@ -18,6 +21,9 @@ struct ResultsState {
     int Prop_GameDllState = PROP_NOT_LOADED;
     platform::PropsPlugin *Prop_Dll = nullptr;
     bool Prop_PumpOn = false;
+    // From the hall's command line, for the plug-in's start.
+    QString Prop_UserName, Prop_Password;
+    std::int16_t Prop_swicth = 0, Prop_InitArg = 0;
     std::array<double, 4> runningTotal{};
     int Prop_ExitPending = 0;
     int Prop_ScoreState = 0;

@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QCloseEvent;
 class QPaintEvent;
 class QTimer;
 struct Client;
@@ -114,6 +115,10 @@ public:
 
     // Start-up from the hall's command line; false when the program ends.
     bool Form_Load(const QString &commandLine);
+    // The orderly end: closing the table window.
+    void Form_Unload();
+    // True when `path` holds a file named exactly `fileName`, case included.
+    bool Is_File_Exist(const QString &path, const QString &fileName) const;
 
     // Sizes the window and the table area for a screen of `screenPx`
     // pixels, sets the layout factors and the table's background, and
@@ -148,6 +153,7 @@ public:
     void Winsock1_Close();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:

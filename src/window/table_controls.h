@@ -135,6 +135,9 @@ class RelayClient : public QWidget {
     Q_OBJECT
 public:
     explicit RelayClient(QWidget *parent);
+    QString RelayHost;
+    int RelayPort = 0;
+    int UserCount = 0;
     void DropPeer(int slot) { (void)slot; }
     void Logout() {}
 };

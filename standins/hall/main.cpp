@@ -13,8 +13,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdio>
 #include <map>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,23 @@ QString Describe(const hall_channel::Message &m)
     return it != kNames.end() ? QLatin1String(it->second) : QStringLiteral("message 0x%1").arg(m.msg, 0, 16);
 }
 
+int quitPipe[2] = {-1, -1};
+
+// A hall that is told to stop takes its table client with it.
+void StopOnSignals(QApplication &app)
+{
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe);
+    auto *notifier = new QSocketNotifier(quitPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.exit(0); });
+    struct sigaction sa = {};
+    sa.sa_handler = [](int) {
+        const char c = 1;
+        (void)!::write(quitPipe[0], &c, 1);
+    };
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
 void Say(const QString &line)
 {
     std::printf("hall: %s\n", qPrintable(line));
@@ -44,6 +66,7 @@ void Say(const QString &line)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    StopOnSignals(app);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Stand-in hall: starts the table client and answers its messages."));
     p.addHelpOption();
@@ -136,7 +159,9 @@ int main(int argc, char *argv[])
     }
     Say(QStringLiteral("started the table client"));
     const int rc = app.exec();
+    game.disconnect();
     game.terminate();
-    game.waitForFinished(2000);
+    if (!game.waitForFinished(2000))
+        game.kill();
     return rc;
 }

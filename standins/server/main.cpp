@@ -19,6 +19,8 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("login-result"), QStringLiteral("Result of the login answer (1 accepts)."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("quit-after"), QStringLiteral("Stop after this many milliseconds."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
+    p.addOption({QStringLiteral("drop-after"), QStringLiteral("Drop the client's link this many milliseconds after its login."), QStringLiteral("ms")});
+    p.addOption({QStringLiteral("ticket"), QStringLiteral("Reconnect ticket given with the seating."), QStringLiteral("n")});
     p.process(app);
 
     GameServer::Options o;
@@ -26,6 +28,8 @@ int main(int argc, char *argv[])
     o.port = quint16(p.value(QStringLiteral("port")).toUInt(&ok));
     o.loginResult = p.value(QStringLiteral("login-result")).toInt();
     o.recordPath = p.value(QStringLiteral("record"));
+    if (p.isSet(QStringLiteral("ticket")))
+        o.ticket = std::uint32_t(p.value(QStringLiteral("ticket")).toLongLong());
     if (p.isSet(QStringLiteral("script"))) {
         QFile f(p.value(QStringLiteral("script")));
         if (!f.open(QIODevice::ReadOnly)) {
@@ -53,6 +57,20 @@ int main(int argc, char *argv[])
             std::printf("client: %s\n", qPrintable(line));
             std::fflush(stdout);
         });
+    if (p.isSet(QStringLiteral("drop-after"))) {
+        const int ms = p.value(QStringLiteral("drop-after")).toInt();
+        bool dropped = false;
+        QObject::connect(&server, &GameServer::FrameReceived, [&server, ms, dropped](const QString &line) mutable {
+            if (dropped || !line.startsWith(QStringLiteral("CMD_LOGIN")))
+                return;
+            dropped = true;
+            QTimer::singleShot(ms, &server, [&server] {
+                std::printf("dropping the client's link\n");
+                std::fflush(stdout);
+                server.DropClient();
+            });
+        });
+    }
     if (p.isSet(QStringLiteral("quit-after")))
         QTimer::singleShot(p.value(QStringLiteral("quit-after")).toInt(), &app, [&] {
             std::printf("%s\n", qPrintable(server.Summary()));

@@ -44,6 +44,19 @@ TEST(HallCommandLine, OnlookerLineWithoutItsLastDollar)
     EXPECT_TRUE(cl->OwnCaption.isEmpty());
 }
 
+TEST(HallCommandLine, TooFewFieldsLeaveTheRestEmpty)
+{
+    const auto cl = ParseHallCommandLine(QStringLiteral("ann$pw$host$$"));
+    ASSERT_TRUE(cl);
+    EXPECT_FALSE(cl->onlookerMode);
+    EXPECT_EQ(cl->ServerHost, QStringLiteral("host"));
+    EXPECT_EQ(cl->ServerPort, 0) << "an empty port";
+    EXPECT_TRUE(cl->PlaceText.isEmpty());
+    EXPECT_EQ(cl->ConnectMode, 0);
+    EXPECT_TRUE(cl->HallTitle.isEmpty());
+    EXPECT_EQ(cl->PropInitArg, 0);
+}
+
 TEST(HallCommandLine, NumbersThatAreNotNumbers)
 {
     struct Case {

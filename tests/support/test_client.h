@@ -9,6 +9,7 @@
 #include "platform/sound_buffer.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -50,8 +51,12 @@ public:
     void End() override { ++ends; }
     bool Ended() const override { return ends > 0; }
     QSize ScreenSize() const override { return screen; }
+    bool FirstInstance() override { return firstInstance; }
+    QString ProgramDir() const override { return folder.path(); }
 
     std::vector<std::pair<QString, QString>> boxes;
+    bool firstInstance = true;
+    QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for
     int ends = 0;
 };
