@@ -64,11 +64,18 @@ if ((offscreen)); then
   pids+=($!)
   sleep "$seconds"
   grep -E '^client:' "$work/server.log" | sed 's/^client:/client sent:/' || true
+  grep -E '^table:' "$work/server.log" || true
   grep -E '^hall:' "$work/hall.log" || true
   if grep -q 'CMD_LOGIN' "$work/server.log" && grep -q 'got WM_HALL_CONNECTED' "$work/hall.log"; then
     echo "link up: the hall started the client, which logged in"
   else
     echo "link NOT up" >&2
+    exit 1
+  fi
+  if grep -q '^table: seated' "$work/server.log" && grep -q 'got WM_HALL_HANDSTART' "$work/hall.log"; then
+    echo "table seated with three robots; a hand started and the wall was built"
+  else
+    echo "no hand started" >&2
     exit 1
   fi
 else

@@ -97,13 +97,3 @@ void ReceiveAndDispatch(benchmark::State &state)
 BENCHMARK(ReceiveAndDispatch);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

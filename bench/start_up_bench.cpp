@@ -74,13 +74,3 @@ void StartUpLaidOut(benchmark::State &state)
 BENCHMARK(StartUpLaidOut)->Args({1024, 768})->Args({800, 600})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,7 @@ find_package(Qt6 REQUIRED COMPONENTS Gui)
 
 add_executable(artgen
   tools/artgen/main.cpp
-  tools/artgen/common.cpp
+  src/window/drawing.cpp
   tools/artgen/gif_writer.cpp
   tools/artgen/tiles.cpp
   tools/artgen/buttons.cpp
@@ -19,6 +19,7 @@ add_executable(artgen
   tools/artgen/portraits.cpp
   tools/artgen/scenery.cpp
 )
+target_include_directories(artgen PRIVATE src)
 target_link_libraries(artgen PRIVATE Qt6::Gui GIF::GIF)
 set_target_properties(artgen PROPERTIES AUTOMOC OFF)
 

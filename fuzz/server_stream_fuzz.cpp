@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     t.c().table = TableState{};
     t.c().results = ResultsState{};
     t.app.ends = 0;
+    // Every reading moves the clock on, so the animations' event-loop
+    // waits end at once instead of waiting for a clock that stands still.
+    t.clock.stepPerRead = 0.05;
     static PluginRecorder plugin;
     plugin.frames.clear();
     const std::uint8_t mode = data[0];

@@ -1,6 +1,8 @@
 #include "client.h"
 #include "link/command_handlers.h"
 #include "link/frame.h"
+#include "link/hand_start.h"
+#include "window/main_form.h"
 
 namespace General {
 namespace {
@@ -13,6 +15,7 @@ void OnContinue(Client &c)
     if (l.info.value[3] != kSeatingSettled)
         return;
     const int dealer = l.info.Seat & 15;
+    c.form->Zhuang->setText(DealerWind(dealer));
     for (SeatRecord &seat : c.table.custom) {
         if (seat.Seat == dealer) {
             seat.IsDealer = true;

@@ -74,9 +74,14 @@ void ReceiveFrame(Client &c)
 
     switch (l.info.Cmd) {
     case CMD_SEAT_NAME: {
-        // Appended: the slot is emptied only by a table reset.
+        // Appended: the slot is emptied only by a table reset. A frame whose
+        // seat is not one of the four bits names no seat: its name would land
+        // on somebody else's.
+        const int seat = l.info.Seat;
+        if (seat != 1 && seat != 2 && seat != 4 && seat != 8)
+            break;
         const auto name = std::span(l.Msg).subspan(wire::FrameAt::Payload, kSeatNameBytes);
-        l.seatNames[std::size_t(MaskToIndex(l.info.Seat))] += Gbk::DecodeSingleByte(name);
+        l.seatNames[std::size_t(MaskToIndex(seat))] += Gbk::DecodeSingleByte(name);
         break;
     }
     case CMD_CHAT:

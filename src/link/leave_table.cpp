@@ -25,10 +25,7 @@ bool Connected(Client &c)
 
 void StopLink(Client &c)
 {
-    LinkState &l = c.link;
-    for (wire::SoftTimer *t : {&l.sendTimer, &l.recvTimer, &l.loginTimer, &l.blinkTimer, &l.linkCheckTimer,
-                               &l.turnTimer, &l.readyTimer, &l.bubbleTimer})
-        t->Stop();
+    c.link.StopSoftTimers();
     c.form->TimerBong->stop();
     c.form->TimerKeepAlive->stop();
 }

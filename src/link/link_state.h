@@ -55,6 +55,18 @@ struct LinkState {
     wire::SoftTimer sendTimer, recvTimer, loginTimer, blinkTimer, linkCheckTimer, turnTimer,
         readyTimer, bubbleTimer;
     int chuZhengTicks = 0;
+
+    // Every soft timer of the main tick, for the steps that treat them alike.
+    std::array<wire::SoftTimer *, 8> SoftTimers()
+    {
+        return {&sendTimer, &recvTimer, &loginTimer, &blinkTimer, &linkCheckTimer, &turnTimer, &readyTimer,
+                &bubbleTimer};
+    }
+    void StopSoftTimers()
+    {
+        for (wire::SoftTimer *t : SoftTimers())
+            t->Stop();
+    }
     // Told of each step of a tick as it runs (tests follow the order).
     std::function<void(TickStep)> onTickStep;
 
@@ -98,4 +110,17 @@ struct LinkState {
     int readyCountdownPending = -1;
     bool namesArrived = false;                   // the seat names of the table have come
     std::array<std::int32_t, 4> wealthMultiples{};  // by seat, from the table rules
+
+    // Seating.
+    int opponentCount = 0;        // other players shown while waiting for a seat
+    bool randomSeating = false;   // the next seating is drawn at random
+    bool tableClosed = false;     // the ready button leaves instead of readying
+    bool shuffleArmed = false, shuffling = false;  // the seat-shuffle display
+    std::int32_t isWealthMutiple = 0;  // the table's wealth multiplier; 0 off
+    // Profiles of a watched table, collected until all four are there.
+    std::array<wire::Frame, 4> infoFrames{};
+
+    // Voices given out at the seating.
+    std::array<bool, 6> maleVoiceTaken{}, femaleVoiceTaken{};
+    std::array<QString, 4> ownVoiceCodes;  // by screen position
 };

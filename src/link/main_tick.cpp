@@ -244,8 +244,7 @@ void MainForm::TimerBong_Timer()
     LinkState &l = c.link;
     TimerBong->stop();
 
-    for (wire::SoftTimer *t : {&l.sendTimer, &l.recvTimer, &l.loginTimer, &l.blinkTimer,
-                               &l.linkCheckTimer, &l.turnTimer, &l.readyTimer, &l.bubbleTimer})
+    for (wire::SoftTimer *t : l.SoftTimers())
         ++t->ticks;
     ++l.chuZhengTicks;
 

@@ -3,18 +3,14 @@
 // Entry points of the link's command handling that are not built yet.
 namespace General {
 
-void OnSeatName(Client &) {}
-void OnHandStart(Client &) {}
 void OnClaimOffer(Client &) {}
 void OnChuZheng(Client &) {}
 void OnHandScore(Client &) {}
 void OnLaiZi(Client &) {}
 void OnSettlement(Client &) {}
-void OnPlayerInfo(Client &) {}
 void OnPlayerLeft(Client &) {}
 void OnForceExit(Client &) {}
 void OnReady(Client &) {}
-void OnHandState(Client &) {}
 void OnPropFrame(Client &) {}
 void OnPropScore(Client &) {}
 void OnOwnGold(Client &) {}

@@ -39,13 +39,6 @@ bool ReadVideoSwitch(Client &c)
     return true;
 }
 
-void StopSoftTimers(LinkState &l)
-{
-    for (wire::SoftTimer *t : {&l.sendTimer, &l.recvTimer, &l.loginTimer, &l.blinkTimer, &l.linkCheckTimer,
-                               &l.turnTimer, &l.readyTimer, &l.bubbleTimer})
-        t->Stop();
-}
-
 } // namespace
 
 bool MainForm::Is_File_Exist(const QString &path, const QString &fileName) const
@@ -75,7 +68,7 @@ bool MainForm::Form_Load(const QString &commandLine)
     // The window for the screen, then the sound, the pictures and the seats.
     SizeToScreen(c.app.ScreenSize());
     P2PSocket1->hide();
-    StopSoftTimers(l);
+    l.StopSoftTimers();
     l.loginSent = false;
     Mod_Sound::StartSound(c.sound, c.app.ProgramDir());
     TimerShuffle->stop();

@@ -22,4 +22,11 @@ void ExitProp(Client &c, int code)
 
 void RecState(Client &, int, bool) {}
 
+// The plug-in arrives with the props step; until then the table runs
+// without it and these calls have nothing to reach.
+void InitGameDll(Client &) {}
+void ClearUser(Client &, int) {}
+bool SetUserinfo(Client &, int) { return true; }
+void RecVideoState(Client &, bool, int) {}
+
 } // namespace Mod_Prop

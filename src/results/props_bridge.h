@@ -13,4 +13,17 @@ void ExitProp(Client &c, int code);
 // The plug-in's link state: kind 3 is the link to the server.
 void RecState(Client &c, int kind, bool flag);
 
+// Starts the plug-in when the command line asks for it; it sets
+// Prop_GameDllState itself.
+void InitGameDll(Client &c);
+
+// The plug-in's players: forgets screen position k; registers the player
+// of position p (false when the plug-in refuses the player).
+void ClearUser(Client &c, int k);
+bool SetUserinfo(Client &c, int p);
+
+// Whether the plug-in shows the video box of position k (its own picture
+// when `own` is false).
+void RecVideoState(Client &c, bool own, int k);
+
 } // namespace Mod_Prop

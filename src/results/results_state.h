@@ -27,4 +27,13 @@ struct ResultsState {
     std::array<double, 4> runningTotal{};
     int Prop_ExitPending = 0;
     int Prop_ScoreState = 0;
+    int Prop_ShowReset = 0;
+
+    // Name and portrait number of each screen position for the sheet and
+    // the hand history.
+    struct FaceRecord {
+        QString name;
+        QString PicIndex;
+    };
+    std::array<FaceRecord, 4> playerFaces{};
 };

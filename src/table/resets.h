@@ -2,11 +2,28 @@
 
 struct Client;
 
+// The table's resets. Before a hand: ResetTiles, ResetTable, then
+// ResetRound (or ClearTable); back to the hall: ClearTable, then
+// ResetTable. None of them waits or lets the event loop run.
 namespace NewGame {
-void ResetTable(Client &c);
+
+// Hides the tiles and the claim buttons, forgets the last discard, sets
+// the tile sizes and empties the seat names.
 void ResetTiles(Client &c);
+
+// Hides every widget of a hand, sets the tile sizes, lays the wall out
+// again with the seats' anchors, and resets the multiplier marks.
+void ResetTable(Client &c);
+
+// The ready path's name for ClearTable.
+void ResetRound(Client &c);
+
+// The tile size of every screen position as the resets give it.
+void SetTileSizes(Client &c);
+
 } // namespace NewGame
 
 namespace Operate {
+// Empties the four seat records' hands and resets the hand's values.
 void ClearTable(Client &c);
 }

@@ -16,6 +16,11 @@ enum : std::int16_t {
     SLOT_SINGLE_GANG = 6,
 };
 
+// The wall: 108 places, 27 to a side in front of each screen position,
+// nine stacks of three per side.
+constexpr int WALL_SIZE = 108;
+constexpr int WALL_SIDE = 27;
+
 struct TileSlot {
     std::int16_t State = SLOT_EMPTY;
     std::int16_t Tile = 0;
@@ -46,11 +51,64 @@ struct SeatRecord {
 struct TableState {
     std::array<SeatRecord, 4> custom{};
 
+    // The tile size of each screen position as it is laid now.
+    std::array<std::int16_t, 4> TileW{}, TileH{};
+
     bool inHand = false;
     bool tableCleared = false;
 
+    // The hand's results as the end of the hand announces them.
+    std::array<std::int32_t, 4> subTotals{};
+    std::array<double, 4> handAmount{};
+    int resultFrameCount = 0;
+    int winnerSeat = -1;  // screen position; -1 none
+
+    // The wall. wallHead is the next place dealt or drawn, wallTail the
+    // place the replacement tiles of kongs come from.
+    int wallHead = 0;
+    int wallTail = 0;
+    std::array<std::int16_t, WALL_SIZE> wallTaken{};  // 1: the tile has left the wall
+    bool drawFromHead = true;
+    int kongCount = 0;  // the last kong's die
+
+    // The tile turned up from the wall and the hand's wild tile (-1 until
+    // the server names it).
+    int flippedTile = 0;
+    int flippedImage = 0;
+    int laiZiTile = -1;
+
+    // The dealer and the dice as the hand (or a hand joined under way)
+    // gave them.
+    std::uint8_t dealerMask = 0;
+    std::array<std::int16_t, 2> dice{};
+    int diceDouble = 0;  // the hand's dice-multiplier byte; 0 off
+    QString wealthText;  // the wealth factor's caption at the hand start
+
+    // Four frames of one seat each (names, profiles, snapshots).
+    int seatFrameCount = 0;
+
+    // Claims.
+    bool offerPending = false;
+    std::array<std::int16_t, 4> pengTiles{};
+    int pengCount = 0;
+
+    // Tiles shown at the end of a hand and stacks whose order is kept.
+    std::array<std::array<std::int16_t, SeatRecord::kSlots>, 4> revealedTiles{};  // positions 1..3
+    std::array<std::int16_t, 24> rightRiverImages{};
+    int rightRiverCount = 0;
+    std::array<std::array<std::int16_t, 8>, 4> meldImages{};
+    std::array<std::int16_t, 16> hiddenKongImages{}, hiddenKongTiles{};
+    std::array<std::uint8_t, 16> hiddenKongSeats{};
+    int hiddenKongCount = 0;
+    std::array<std::int16_t, 5> wallPeekTiles{}, wallPeekImages{};
+    int wallPeekCount = 0;
+    bool lastWasDraw = false;
+    int Fen_Num = 0;  // settlement rows taken in
+
     // The last discard and its blinking in the table's centre.
+    int lastDiscardTile = 0;
     int lastDiscardImage = -1;
+    int lastDiscarder = 0;
     int blinkPrevImage = -1;
     int blinkCount = 0;
 };

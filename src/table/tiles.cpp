@@ -9,6 +9,13 @@ int TileNumber(int code)
     return 9 * MaskToIndex(SuitMask(code)) + Rank(code) - 1;
 }
 
+int TilePicture(int view, int code)
+{
+    if (view < 0 || view > VIEW_STANDING || !IsTileCode(code))
+        return -1;
+    return PICTURES_PER_VIEW * view + TileNumber(code);
+}
+
 QString TileName(int rank, int suit)
 {
     static const char16_t *const honours[] = {u"东风", u"南风", u"西风", u"北风",

@@ -40,4 +40,29 @@ QString TileName(int rank, int suit);
 
 constexpr int MaxInt(int a, int b) { return a > b ? a : b; }
 
+// True for a code that names a tile: one suit bit, a rank of 1 to 9 (1 to 7
+// among the honours).
+constexpr bool IsTileCode(int code)
+{
+    const int suit = SuitMask(code);
+    const int rank = Rank(code);
+    if (code < 0 || code > 0xFF || rank < 1)
+        return false;
+    if (suit == SUIT_HONOR)
+        return rank <= 7;
+    return (suit == SUIT_BAMBOO || suit == SUIT_CHARACTER || suit == SUIT_DOT) && rank <= 9;
+}
+
+// Views of the tile pictures: 0 to 3 the lying tiles seen from each screen
+// position, 4 the own standing hand. 36 pictures to a view.
+constexpr int VIEW_STANDING = 4;
+constexpr int PICTURES_PER_VIEW = 36;
+constexpr int PIC_STANDING_BACK = 7;
+constexpr int PIC_LYING_BACK = 8;
+
+// The picture of a tile's face in a view, or -1 when the code names no tile
+// or the view is not one: such a tile gets no face rather than somebody
+// else's.
+int TilePicture(int view, int code);
+
 } // namespace General

@@ -2,4 +2,8 @@
 
 namespace Operate {
 void ToggleLocalVideo(Client &, bool, bool) {}
+
+// The camera and the seat video windows come with the video step.
+void StartLocalCamera(Client &) {}
+void CloseSeatVideoWindow(Client &, int) {}
 }

@@ -106,7 +106,7 @@ void LayoutCentre(Client &c)
     f.WebBrowser1->hide();
     DG::Move(f.WebBrowser1, DG::Left(f.Bird) + 2, DG::Top(f.Bird) + 2, 82 * sx, 80 * sy);
 
-    f.uc_lianLai->Move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
+    DG::Move(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
     DG::Move(f.img_lianLaiBack, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->SetAnimatedGIF({});
     Image_Resource::LoadResPicture(877, "GIF", f.img_lianLaiBack);

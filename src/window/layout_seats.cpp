@@ -167,7 +167,7 @@ void LayoutSeats(Client &c)
     BringToFront(f.Bank);
 
     // The wild-tile animation and its backing disc share one box.
-    f.uc_lianLai->Move(420 * sx, 270 * sy, 150 * sx, 150 * sy);
+    DG::Move(f.uc_lianLai, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
     DG::Move(f.img_lianLaiBack, 420 * sx, 270 * sy, 150 * sx, 150 * sy);
     f.uc_lianLai->SetAnimatedGIF({});
     f.uc_lianLai->hide();

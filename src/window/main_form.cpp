@@ -288,7 +288,9 @@ void MainForm::BuildSeats()
     }
     WindowArt::SetHandPointer(ImCmd[0]);
 
-    uc_lianLai = Windowed<GifControl>(t, {420, 270, 150, 150});
+    uc_lianLai = Windowed<ucAniGIF>(t, {420, 270, 150, 150});
+    Stacking::SetWindowed(uc_lianLai);
+    Stacking::BringToFront(uc_lianLai);
 }
 
 void MainForm::BuildPlayerInfo()
@@ -317,7 +319,8 @@ void MainForm::BuildCentre()
     QWidget *t = Pic1;
     const PictureIds ids = Image_Resource::InitResourceIds(1.0);
 
-    ZhiNan = ArtImage(t, QStringLiteral("zhinan"), {0, 0, 77, 77}, true);
+    // The compass lies in the middle of the table, over the drawn rose.
+    ZhiNan = ArtImage(t, QStringLiteral("zhinan"), {474, 334, 77, 77}, true);
     Time_Img = ArtImage(t, QStringLiteral("time_img"), {922, 242, 81, 38}, true);
     Number = Label(t, {970, 247, 24, 24}, ControlSetup::SongFont(18), kGreen, false, QStringLiteral("9"));
     Number->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anigif/ani_gif.h"
 #include "window/table_controls.h"
 
 #include <QRectF>
@@ -66,7 +67,7 @@ public:
     std::array<PictureImage *, 9> AnNiu{};
     std::array<PictureImage *, 4> OK{};
     PictureImage *Bank;
-    GifControl *uc_lianLai;
+    ucAniGIF *uc_lianLai;
     PictureImage *img_lianLaiBack;
     std::array<PictureImage *, 2> imgChuZheng{};
     PictureImage *imgMa;

@@ -118,22 +118,6 @@ void VideoViewer::paintEvent(QPaintEvent *)
         p.drawImage(rect(), frame_);
 }
 
-GifControl::GifControl(QWidget *parent) : QWidget(parent)
-{
-    Stacking::SetWindowed(this);
-}
-
-void GifControl::SetAnimatedGIF(const QByteArray &data)
-{
-    gif_ = data;
-    Q_EMIT PropertyChanged(QStringLiteral("AnimatedGIF"));
-}
-
-void GifControl::Move(double left, double top, double width, double height)
-{
-    DesignGeometry::Move(this, left, top, width, height);
-}
-
 RelayClient::RelayClient(QWidget *parent) : QWidget(parent)
 {
     Stacking::SetWindowed(this);

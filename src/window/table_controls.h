@@ -76,8 +76,8 @@ private:
     QPixmap picture_;
 };
 
-// Stand-ins with the members the table uses, until the web view, camera,
-// viewer and animation controls of their own subsystems take their place.
+// Stand-ins with the members the table uses, until the web view, camera
+// and viewer controls of their own subsystems take their place.
 class WebView : public QWidget {
     Q_OBJECT
 public:
@@ -112,23 +112,6 @@ protected:
 
 private:
     QImage frame_;
-};
-
-class GifControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit GifControl(QWidget *parent);
-    // Empty data clears the animation.
-    void SetAnimatedGIF(const QByteArray &data);
-    const QByteArray &AnimatedGIF() const { return gif_; }
-    // Place and size in one move, in design pixels of the table.
-    void Move(double left, double top, double width, double height);
-
-Q_SIGNALS:
-    void PropertyChanged(const QString &name);
-
-private:
-    QByteArray gif_;
 };
 
 class RelayClient : public QWidget {

@@ -1,5 +1,7 @@
 #include "window/window_art.h"
 
+#include "window/drawing.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QHash>
@@ -27,19 +29,8 @@ const QColor kWoodDark(54, 30, 14);
 const QColor kGold(214, 176, 92);
 const QColor kInk(28, 22, 16);
 
-QImage Canvas(int w, int h, QColor fill = Qt::transparent)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(fill);
-    return img;
-}
-
-void Prepare(QPainter &p)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-}
+using art::Canvas;
+using art::Prepare;
 
 QFont CaptionFont(double pixelSize, bool bold = true)
 {

@@ -2,12 +2,52 @@
 
 #include "link/byte_io.h"
 #include "link/commands.h"
+#include "table/gbk.h"
 
 #include <QHostAddress>
 #include <QTimer>
 
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// The other three players at the stand-in's table.
+const GameServer::Player kRobots[3] = {
+    {QStringLiteral("robot_dong"), QStringLiteral("东方不败"), QStringLiteral("m3"), 1, 88000, QStringLiteral("雀圣"),
+     QStringLiteral("广州"), true},
+    {QStringLiteral("robot_nan"), QStringLiteral("南宫小雨"), QStringLiteral("w2"), 0, 52000, QStringLiteral("雀侠"),
+     QStringLiteral("武汉"), true},
+    {QStringLiteral("robot_xi"), QStringLiteral("西门吹雪"), QStringLiteral("m7"), 1, 31000, QStringLiteral("雀士"),
+     QStringLiteral("成都"), true},
+};
+
+constexpr int kSeatOwnProfile = 15;
+constexpr int kSeatNone = 0;
+constexpr int kSeatingSettled = 2;
+
+// The wall: four of each tile of the three suits.
+std::array<std::uint8_t, 108> ShuffledWall(std::mt19937 &rng)
+{
+    std::array<std::uint8_t, 108> wall{};
+    std::size_t n = 0;
+    for (int suit : {2, 4, 8})
+        for (int rank = 1; rank <= 9; ++rank)
+            for (int copy = 0; copy < 4; ++copy)
+                wall[n++] = std::uint8_t(suit << 4 | rank);
+    std::shuffle(wall.begin(), wall.end(), rng);
+    return wall;
+}
+
+int RandomIn(std::mt19937 &rng, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+} // namespace
+
 GameServer::GameServer(Options options, QObject *parent)
-    : QObject(parent), options_(std::move(options))
+    : QObject(parent), options_(std::move(options)), rng_(options_.seed)
 {
     connect(&server_, &QTcpServer::newConnection, this, &GameServer::OnConnection);
     if (!options_.recordPath.isEmpty()) {
@@ -66,9 +106,13 @@ void GameServer::OnFrame(const wire::Frame &f)
                                   std::int16_t(options_.loginResult)});
         if (options_.loginResult != 1)
             return;
-        // The seating is settled at once for now; it carries the ticket that
-        // a reconnect must bring back.
-        SendHeader(CMD_CONTINUE, 8, {0, 0, 0, 2}, options_.ticket);
+        if (options_.table && options_.script.empty()) {
+            SeatTable(Gbk::DecodeSingleByte(std::span(f).subspan(wire::FrameAt::Payload, 16)));
+            break;
+        }
+        // The seating is settled at once; it carries the ticket that a
+        // reconnect must bring back.
+        SendHeader(CMD_CONTINUE, 8, {0, 0, 0, kSeatingSettled}, options_.ticket);
         queue_.assign(options_.script.begin(), options_.script.end());
         SendNextScriptLine();
         break;
@@ -119,6 +163,12 @@ void GameServer::SendNextScriptLine()
     QTimer::singleShot(delay, this, [this] {
         if (queue_.empty())
             return;
+        // While the client's link is down the frames wait for it to come
+        // back.
+        if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
+            QTimer::singleShot(100, this, [this] { SendNextScriptLine(); });
+            return;
+        }
         ScriptLine line = std::move(queue_.front());
         queue_.pop_front();
         Send(line.bytes, line.hasKey);
@@ -133,4 +183,121 @@ QString GameServer::Summary() const
         parts << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
     return QStringLiteral("frames from the client: ") +
            (parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", ")));
+}
+
+void GameServer::Queue(int delayMs, const FrameBuilder &frame)
+{
+    queue_.push_back(ScriptLine{delayMs, frame.Wire(), false});
+}
+
+FrameBuilder GameServer::Profile(int seatNibble, const Player &who, bool ready) const
+{
+    FrameBuilder f(CMD_PLAYER_INFO);
+    f.Seat(seatNibble)
+        .Gbk(16, 32, who.nickname)
+        .Latin1(48, 16, who.face)
+        .Byte(64, who.sex)
+        .Gbk(72, 8, who.place)
+        .U64LE(80, 1200)          // points
+        .U64LE(88, 100)           // credit
+        .U64LE(96, who.gold)
+        .Gbk(112, 16, who.title)
+        .U32LE(152, 321)          // logins
+        .U32LE(156, 2)            // drops
+        .U32LE(160, 150)          // wins
+        .U32LE(164, 140)          // losses
+        .Latin1(168, 16, who.account)
+        .Gbk(184, 24, who.robot ? QStringLiteral("电脑") : QStringLiteral("玩家"))
+        .Byte(208, ready ? 1 : 0)
+        .Latin1(210, 8, QStringLiteral("00"))
+        .Latin1(218, 8, who.sex == 0 ? QStringLiteral("20") : QStringLiteral("10"))
+        .U64LE(226, 10000 + std::uint64_t(who.gold % 997))
+        .U32LE(234, 0)            // no wealth multiplier
+        .Byte(238, 1)             // the dice-doubling rule is on
+        .Byte(255, 1);            // no props plug-in at this table
+    return f;
+}
+
+// The table as a real server fills it: the client's own profile, the
+// other players waiting with it, the four seat names, the seated profiles,
+// then the settled seating and the first hand. The client takes one frame
+// per 50 ms tick and stalls in its animations; the frames wait in its ring.
+void GameServer::SeatTable(const QString &clientAccount)
+{
+    ownIndex_ = RandomIn(rng_, 0, 3);
+    Player own{clientAccount, clientAccount, QStringLiteral("m1"), 1, 66000, QStringLiteral("雀友"),
+               QStringLiteral("湖北"), false};
+    for (int i = 0, r = 0; i < 4; ++i)
+        players_[std::size_t(i)] = i == ownIndex_ ? own : kRobots[r++];
+
+    queue_.clear();
+    const int pace = options_.paceMs;
+    Queue(300, Profile(kSeatOwnProfile, own, false));
+    for (int i = 0; i < 4; ++i)
+        if (i != ownIndex_)
+            Queue(pace, Profile(kSeatNone, players_[std::size_t(i)], true));
+    for (int i = 0; i < 4; ++i) {
+        FrameBuilder name(CMD_SEAT_NAME);
+        name.Seat(1 << i).Latin1(wire::FrameAt::Payload, 16, players_[std::size_t(i)].account);
+        Queue(i == 0 ? 3 * pace : pace, name);
+    }
+    for (int i = 0; i < 4; ++i)
+        Queue(pace, Profile(1 << i, players_[std::size_t(i)], false));
+    emit TableNews(QStringLiteral("seated: %1 in seat %2 with %3, %4, %5")
+                       .arg(clientAccount)
+                       .arg(1 << ownIndex_)
+                       .arg(kRobots[0].account, kRobots[1].account, kRobots[2].account));
+    StartHand();
+    SendNextScriptLine();
+}
+
+int GameServer::WallHeadFor(int d0, int d1, int dealerPosition)
+{
+    static constexpr int kShift[4] = {0, 27, 54, -27};
+    const int head = (3 * (18 * ((d0 + d1 - 1) % 4) + std::max(d0, d1)) + 108) % 108;
+    return (head + kShift[dealerPosition & 3] + 108) % 108;
+}
+
+void GameServer::StartHand()
+{
+    HandPlan h;
+    h.number = hand_.number + 1;
+    const int dealerIndex = hand_.number == 0 ? RandomIn(rng_, 0, 3) : MaskIndex(hand_.dealerMask);
+    h.dealerMask = 1 << dealerIndex;
+    h.dice = {RandomIn(rng_, 1, 6), RandomIn(rng_, 1, 6)};
+    h.diceDouble = h.dice[0] == h.dice[1];
+    h.ownMask = 1 << ownIndex_;
+    h.dealerPosition = (ownIndex_ + 4 - dealerIndex) % 4;
+    h.wallHead = WallHeadFor(h.dice[0], h.dice[1], h.dealerPosition);
+    h.wallTail = (h.wallHead + 105) % 108;
+    h.wall = ShuffledWall(rng_);
+    // Thirteen tiles to each seat and the dealer's fourteenth come from the
+    // head; the next one is turned up.
+    h.flippedPlace = (h.wallHead + 4 * 13 + 1) % 108;
+    h.flippedTile = h.wall[std::size_t(h.flippedPlace)];
+    h.wildTile = (h.flippedTile & 0xF0) | (h.flippedTile % 16 % 9 + 1);
+    hand_ = h;
+
+    const int pace = options_.paceMs;
+    FrameBuilder settled(CMD_CONTINUE);
+    settled.Seat(h.dealerMask).Values({0, 0, 0, kSeatingSettled}).Ticket(options_.ticket);
+    Queue(2 * pace, settled);
+    FrameBuilder start(CMD_HAND_START);
+    start.Seat(h.dealerMask)
+        .Values({std::int16_t(h.dice[0]), std::int16_t(h.dice[1]), 0, 0})
+        .Byte(wire::FrameAt::Payload, h.diceDouble ? 1 : 0);
+    Queue(2 * pace, start);
+    emit TableNews(QStringLiteral("hand %1: dealer seat %2 (screen position %3), dice %4+%5%6, wall head %7, "
+                                  "tail %8, flipped tile 0x%9 at %10, wild tile 0x%11")
+                       .arg(h.number)
+                       .arg(h.dealerMask)
+                       .arg(h.dealerPosition)
+                       .arg(h.dice[0])
+                       .arg(h.dice[1])
+                       .arg(h.diceDouble ? QStringLiteral(" doubled") : QString())
+                       .arg(h.wallHead)
+                       .arg(h.wallTail)
+                       .arg(h.flippedTile, 2, 16, QLatin1Char('0'))
+                       .arg(h.flippedPlace)
+                       .arg(h.wildTile, 2, 16, QLatin1Char('0')));
 }

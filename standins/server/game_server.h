@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_builder.h"
 #include "frame_script.h"
 
 #include <QFile>
@@ -8,11 +9,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <array>
 #include <deque>
+#include <random>
 
-// The stand-in game server for one table, on loopback. So far it takes the
-// client's login, answers it, replays a frame script and records every frame
-// the client sends.
+// The stand-in game server for one table, on loopback. It takes the
+// client's login and answers it; then it either replays a frame script or
+// seats three robot players beside the client and starts a hand (the deal
+// comes later). It records every frame the client sends.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +32,53 @@ public:
         int reconnectResult = 1;
         std::vector<ScriptLine> script;
         QString recordPath;
+        // Seat three robots beside the client and start hands. Off, the
+        // seating is settled at once with the ticket and nothing else comes
+        // unless a script does.
+        bool table = false;
+        std::uint32_t seed = 1;
+        int paceMs = 150;  // between the frames of the seating
     };
+
+    // A player at the table, by server seat index.
+    struct Player {
+        QString account;
+        QString nickname;
+        QString face;
+        int sex = 1;
+        std::uint64_t gold = 0;
+        QString title;
+        QString place;
+        bool robot = true;
+    };
+
+    // What the server decided for a hand, and where the client will find
+    // it on its screen.
+    struct HandPlan {
+        int number = 0;
+        int dealerMask = 0;
+        std::array<int, 2> dice{};
+        bool diceDouble = false;
+        int ownMask = 0;
+        int dealerPosition = 0;  // the dealer's screen position at the client
+        int wallHead = 0;        // the client's wall place of the first tile dealt
+        int wallTail = 0;
+        // The tiles in the client's wall places, and the tile that will be
+        // turned up once the deal is done (the wild tile is the next rank).
+        std::array<std::uint8_t, 108> wall{};
+        int flippedPlace = 0;
+        int flippedTile = 0;
+        int wildTile = 0;
+    };
+
+    // The client's wall place of the first tile dealt, as the client counts
+    // it from the dice and the dealer's screen position.
+    static int WallHeadFor(int d0, int d1, int dealerPosition);
+    // Server seat index of a one-bit seat mask.
+    static int MaskIndex(int mask) { return mask >= 8 ? 3 : mask >= 4 ? 2 : mask >= 2 ? 1 : 0; }
+
+    const std::array<Player, 4> &Players() const { return players_; }
+    const HandPlan &LastHand() const { return hand_; }
 
     explicit GameServer(Options options, QObject *parent = nullptr);
     bool Listen();
@@ -43,6 +93,8 @@ public:
 
 signals:
     void FrameReceived(const QString &description);
+    // A line about the table (seating, hands) for the console.
+    void TableNews(const QString &line);
 
 private:
     void OnConnection();
@@ -51,6 +103,10 @@ private:
     void Send(QByteArray bytes, bool keepKey);
     void SendNextScriptLine();
     void SendHeader(int cmd, int seat, std::array<std::int16_t, 4> values, std::uint32_t ticket = 0);
+    void Queue(int delayMs, const FrameBuilder &frame);
+    FrameBuilder Profile(int seatNibble, const Player &who, bool ready) const;
+    void SeatTable(const QString &clientAccount);
+    void StartHand();
 
     Options options_;
     QTcpServer server_;
@@ -59,4 +115,9 @@ private:
     std::deque<ScriptLine> queue_;
     QMap<QString, int> received_;
     QFile record_;
+    std::mt19937 rng_;
+    std::array<Player, 4> players_{};
+    int ownIndex_ = 0;
+    HandPlan hand_;
+
 };

@@ -21,6 +21,9 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
     p.addOption({QStringLiteral("drop-after"), QStringLiteral("Drop the client's link this many milliseconds after its login."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("ticket"), QStringLiteral("Reconnect ticket given with the seating."), QStringLiteral("n")});
+    p.addOption({QStringLiteral("no-table"), QStringLiteral("Seat no robots and start no hands: only settle the seating.")});
+    p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the seating, the dealer, the dice and the wall."), QStringLiteral("n"), QStringLiteral("1")});
+    p.addOption({QStringLiteral("pace"), QStringLiteral("Milliseconds between the frames of the seating."), QStringLiteral("ms"), QStringLiteral("150")});
     p.process(app);
 
     GameServer::Options o;
@@ -28,6 +31,9 @@ int main(int argc, char *argv[])
     o.port = quint16(p.value(QStringLiteral("port")).toUInt(&ok));
     o.loginResult = p.value(QStringLiteral("login-result")).toInt();
     o.recordPath = p.value(QStringLiteral("record"));
+    o.table = !p.isSet(QStringLiteral("no-table"));
+    o.seed = p.value(QStringLiteral("seed")).toUInt();
+    o.paceMs = p.value(QStringLiteral("pace")).toInt();
     if (p.isSet(QStringLiteral("ticket")))
         o.ticket = std::uint32_t(p.value(QStringLiteral("ticket")).toLongLong());
     if (p.isSet(QStringLiteral("script"))) {
@@ -52,6 +58,10 @@ int main(int argc, char *argv[])
     std::printf("listening on 127.0.0.1:%u\n", unsigned(server.Port()));
     std::fflush(stdout);
 
+    QObject::connect(&server, &GameServer::TableNews, [](const QString &line) {
+        std::printf("table: %s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
     if (p.isSet(QStringLiteral("verbose")))
         QObject::connect(&server, &GameServer::FrameReceived, [](const QString &line) {
             std::printf("client: %s\n", qPrintable(line));

@@ -70,7 +70,10 @@ std::unique_ptr<Program> StartServer(const QStringList &extra, quint16 &port)
 TEST(HallToServer, ThroughTheProxyLoginDropAndReconnectWithTicketAndKey)
 {
     quint16 serverPort = 0;
-    auto server = StartServer({QStringLiteral("--drop-after"), QStringLiteral("1500")}, serverPort);
+    // The seating is settled at once (no robots, no hand), so the ticket is
+    // there before the drop.
+    auto server = StartServer({QStringLiteral("--drop-after"), QStringLiteral("1500"), QStringLiteral("--no-table")},
+                              serverPort);
     ASSERT_NE(serverPort, 0);
     const quint16 proxyPort = FreePort();
     Program proxy(QStringLiteral("microsocks"),
@@ -115,6 +118,25 @@ TEST(HallToServer, ARefusedLoginEndsTheClient)
     ASSERT_TRUE(hall.WaitFor(QStringLiteral("got WM_HALL_LOGIN")));
     ASSERT_TRUE(hall.WaitFor(QStringLiteral("the table client ended"))) << qPrintable(hall.Output());
     EXPECT_EQ(hall.Output().count(QStringLiteral("got restore")), 2) << "at start-up, and before the end";
+}
+
+// The stand-in server seats three robots beside the client and starts a
+// hand; the client builds the wall and tells the hall.
+TEST(HallToServer, TheTableIsSeatedAndAHandStarts)
+{
+    quint16 serverPort = 0;
+    auto server = StartServer({QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--pace"), QStringLiteral("50")},
+                              serverPort);
+    ASSERT_NE(serverPort, 0);
+    Program hall(kBin + QStringLiteral("/standin-hall"),
+                 {QStringLiteral("--client"), kBin + QStringLiteral("/mjclient"), QStringLiteral("--port"),
+                  QString::number(serverPort), QStringLiteral("--title"), QStringLiteral("Tolvane")});
+    ASSERT_TRUE(hall.Started());
+    ASSERT_TRUE(server->WaitFor(QStringLiteral("table: seated: player1 in seat")));
+    ASSERT_TRUE(server->WaitFor(QStringLiteral("table: hand 1: dealer seat")));
+    ASSERT_TRUE(hall.WaitFor(QStringLiteral("got WM_HALL_HANDSTART"), 20000)) << qPrintable(hall.Output());
+    EXPECT_TRUE(hall.Output().contains(QStringLiteral("got minimize"))) << "the full table comes forward";
+    EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "art.h"
+#include "window/drawing.h"
 
 #include <QFontDatabase>
 #include <QPainterPath>
@@ -40,7 +40,7 @@ QString Family(bool serif)
                 return wanted;
             if (!families.isEmpty())
                 return families.front();
-            std::fprintf(stderr, "artgen: no font %s, captions use the default font\n",
+            std::fprintf(stderr, "no font %s: captions use the default font\n",
                          qPrintable(wanted));
             return QString();
         };

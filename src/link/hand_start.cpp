@@ -1,0 +1,198 @@
+// A new hand (wall, dice, dealer, where the deal starts, the multiplier
+// marks) and a hand the client joins while it is under way.
+#include "link/hand_start.h"
+
+#include "client.h"
+#include "link/command_handlers.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "platform/app.h"
+#include "table/dice.h"
+#include "table/picture_ids.h"
+#include "table/resets.h"
+#include "table/resource_pictures.h"
+#include "table/seat.h"
+#include "table/tiles.h"
+#include "table/wall.h"
+#include "window/main_form.h"
+#include "window/stacking.h"
+
+namespace General {
+namespace {
+
+constexpr int kDiceDoubleAt = 16;
+
+// Frames of the plug-in parked at the end of the last hand go out now,
+// unless their hold is still on.
+void ReleaseParked(Client &c, wire::Frame &parked, bool hold)
+{
+    if (parked[wire::FrameAt::Cmd] == 0 || hold)
+        return;
+    parked[wire::FrameAt::Seat] = c.table.custom[POS_SELF].Seat;
+    QueueFrame(c, parked);
+    parked[wire::FrameAt::Cmd] = 0;
+}
+
+// The wall place of the first tile dealt: counted from the dice along the
+// dealer's side of the wall.
+int WallHead(int d0, int d1, int dealerPosition)
+{
+    int head = (3 * (18 * ((d0 + d1 - 1) % 4) + MaxInt(d0, d1)) + WALL_SIZE) % WALL_SIZE;
+    static constexpr int kShift[4] = {0, 27, 54, -27};
+    if (dealerPosition >= 0)
+        head = (head + kShift[dealerPosition] + WALL_SIZE) % WALL_SIZE;
+    return head;
+}
+
+void ShowSmallDie(Client &c, PictureImage *icon, int face)
+{
+    // A face without a picture shows no die rather than the last hand's.
+    if (Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.smallDicePicIds, face - 1), "GIF", icon))
+        icon->show();
+    else
+        icon->hide();
+}
+
+void ShowDiceMultiplier(Client &c, int d0, int d1)
+{
+    MainForm &f = *c.form;
+    c.table.diceDouble = c.link.Msg[kDiceDoubleAt];
+    if (c.table.diceDouble != 0) {
+        for (TextLabel *rule : f.lbfont)
+            rule->hide();
+        f.lblDifen->setText(QString::number(d0 + d1));
+        f.lblDifen->show();
+        f.imgBeishu->show();
+        ShowSmallDie(c, f.imgsezi[0], d0);
+        ShowSmallDie(c, f.imgsezi[1], d1);
+    } else {
+        f.lblDifen->hide();
+        f.imgBeishu->hide();
+        f.imgsezi[0]->hide();
+        f.imgsezi[1]->hide();
+        for (TextLabel *rule : f.lbfont) {
+            rule->hide();
+            Stacking::BringToFront(rule);
+        }
+    }
+}
+
+} // namespace
+
+QString DealerWind(int mask)
+{
+    static const QString winds = QStringLiteral("北西南东北西南");
+    return winds.mid(MaskToIndex(mask & 15), 1);
+}
+
+void OnHandStart(Client &c)
+{
+    LinkState &l = c.link;
+    TableState &t = c.table;
+    MainForm &f = *c.form;
+
+    ReleaseParked(c, l.heldFrameA, l.holdFrameA);
+    ReleaseParked(c, l.heldFrameB, l.holdFrameB);
+    l.holdFrameA = false;
+    l.holdLeaveMsgs = false;
+    l.gameStarted = true;
+    l.randomSeating = false;
+    l.seatViewResetPending = true;
+
+    l.tableClosed = false;
+    if (l.onlookerMode) {
+        // A playing client cleared its table when it said it was ready.
+        NewGame::ResetTiles(c);
+        NewGame::ResetTable(c);
+        Operate::ClearTable(c);
+        t.tableCleared = true;
+    }
+    l.blinkTimer.Start();
+    t.inHand = true;
+    for (PictureImage *mark : f.OK)
+        mark->hide();
+    ++l.handNumber;
+
+    NewGame::ResetTable(c);
+    NewGame::BuildWall(c);
+
+    // The dealer. A mask of 0 is nobody's seat, even where a position has
+    // nobody seated.
+    int dealer = -1;
+    for (int p = 0; p < 4 && l.info.Seat != 0; ++p) {
+        if (t.custom[std::size_t(p)].Seat != l.info.Seat)
+            continue;
+        dealer = p;
+        t.custom[std::size_t(p)].IsDealer = true;
+        std::array<std::int16_t, 2> faces{l.info.value[0], l.info.value[1]};
+        NewGame::RollDice(c, faces);
+        l.info.value[0] = faces[0];
+        l.info.value[1] = faces[1];
+        break;
+    }
+
+    const int d0 = l.info.value[0];
+    const int d1 = l.info.value[1];
+    t.wallHead = WallHead(d0, d1, dealer);
+    t.wallTail = (t.wallHead + 105) % WALL_SIZE;
+
+    ShowDiceMultiplier(c, d0, d1);
+
+    if (l.isWealthMutiple != 0) {
+        t.wealthText = f.lbwealth->text();
+        f.Imgwealth->show();
+        f.lbwealth->show();
+    } else {
+        f.Imgwealth->hide();
+        f.lbwealth->hide();
+    }
+
+    if (dealer < 0) {
+        c.app.MessageBox(QStringLiteral("有玩家退出，游戏结束！"));
+        Operate::RestoreHall(c);
+        if (!c.app.Ended())
+            c.app.End();
+        return;
+    }
+
+    f.ZhiNan->show();
+    f.Host->show();
+    f.Zhuang->show();
+    Stacking::BringToFront(f.Zhuang);
+    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
+        PictureImage *button = f.Operation[i];
+        button->hide();
+        button->setEnabled(false);
+        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", button);
+    }
+}
+
+void OnHandState(Client &c)
+{
+    LinkState &l = c.link;
+    TableState &t = c.table;
+    MainForm &f = *c.form;
+
+    for (int i = 0; i <= 2; ++i)
+        c.window.buttonPressed[std::size_t(i)] = true;
+    NewGame::ResetTiles(c);
+    NewGame::ResetTable(c);
+    Operate::ClearTable(c);
+    t.tableCleared = true;
+    l.info.Seat &= 15;
+    for (std::size_t i = 0; i <= 2; ++i) {
+        f.AnNiu[i]->setEnabled(false);
+        Image_Resource::LoadResPicture(c.pics.buttonPicIds[2 * i + 1], "GIF", f.AnNiu[i]);
+    }
+    f.Zhuang->setText(DealerWind(l.info.Seat));
+    f.Host->show();
+    f.Zhuang->show();
+    Stacking::BringToFront(f.Zhuang);
+
+    t.dealerMask = l.info.Seat;
+    t.laiZiTile = l.info.value[2];
+    t.flippedTile = l.info.value[3];
+    t.dice = {l.info.value[0], l.info.value[1]};
+}
+
+} // namespace General
