@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     p.setApplicationDescription(QStringLiteral("Stand-in hall: starts the table client and answers its messages."));
     p.addHelpOption();
     const auto opt = [&](const char *name, const char *help, const char *value, const char *def = "") {
-        p.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value), QLatin1String(def)});
+        p.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value), QString::fromUtf8(def)});
     };
     opt("title", "The hall window's caption.", "text", "Tolvane");
     opt("client", "The client program.", "path");
