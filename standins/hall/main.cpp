@@ -121,8 +121,8 @@ int main(int argc, char *argv[])
         });
     });
 
-    for (const QString &spec : p.values(QStringLiteral("send"))) {
-        const auto parts = spec.split(u':');
+    for (const QString &entry : p.values(QStringLiteral("send"))) {
+        const auto parts = entry.split(u':');
         if (parts.size() != 2)
             continue;
         const std::uint32_t msg = parts[1].toUInt(nullptr, 0);

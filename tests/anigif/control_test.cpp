@@ -21,7 +21,7 @@ namespace {
 // Three frames, 30 x 20, delays 0.1 s, 0 s and 0.3 s.
 QByteArray ThreeFrames(int loops = -1)
 {
-    corpus::GifSpec s{"three", 30, 20, 8, loops,
+    corpus::GifRecipe s{"three", 30, 20, 8, loops,
                       {{0, 0, 30, 20, 0, false, -1, 1, 10}, {5, 5, 10, 10, 0, false, 3, 1, 0},
                        {0, 0, 30, 20, 0, false, -1, 1, 30}},
                       7};

@@ -29,7 +29,7 @@ struct FrameSpec {
     int gce = true;
 };
 
-struct GifSpec {
+struct GifRecipe {
     std::string name;
     int screenWidth = 0, screenHeight = 0;
     int globalBits = 8;     // 0: no global table
@@ -89,24 +89,24 @@ inline std::vector<GifByteType> Pixels(int w, int h, int colours, unsigned seed)
     return px;
 }
 
-inline QByteArray Write(const GifSpec &spec)
+inline QByteArray Write(const GifRecipe &recipe)
 {
     QByteArray out;
     int error = 0;
     GifFileType *gif = EGifOpen(&out, WriteBytes, &error);
     EGifSetGifVersion(gif, true);
-    ColorMapObject *global = spec.globalBits ? MakeMap(spec.globalBits, spec.seed) : nullptr;
-    EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, global);
-    if (spec.loops >= 0) {
+    ColorMapObject *global = recipe.globalBits ? MakeMap(recipe.globalBits, recipe.seed) : nullptr;
+    EGifPutScreenDesc(gif, recipe.screenWidth, recipe.screenHeight, 8, 0, global);
+    if (recipe.loops >= 0) {
         const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        const GifByteType sub[] = {1, GifByteType(spec.loops & 0xFF), GifByteType(spec.loops >> 8)};
+        const GifByteType sub[] = {1, GifByteType(recipe.loops & 0xFF), GifByteType(recipe.loops >> 8)};
         EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
         EGifPutExtensionBlock(gif, sizeof app, app);
         EGifPutExtensionBlock(gif, sizeof sub, sub);
         EGifPutExtensionTrailer(gif);
     }
-    unsigned seed = spec.seed;
-    for (const FrameSpec &f : spec.frames) {
+    unsigned seed = recipe.seed;
+    for (const FrameSpec &f : recipe.frames) {
         if (f.gce) {
             GraphicsControlBlock gcb{};
             gcb.DisposalMode = f.disposal;
@@ -117,7 +117,7 @@ inline QByteArray Write(const GifSpec &spec)
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
         }
         ColorMapObject *local = f.localBits ? MakeMap(f.localBits, ++seed) : nullptr;
-        const int colours = f.localBits ? 1 << f.localBits : 1 << spec.globalBits;
+        const int colours = f.localBits ? 1 << f.localBits : 1 << recipe.globalBits;
         EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local);
         std::vector<GifByteType> px = Pixels(f.width, f.height, colours, ++seed);
         if (f.interlace) {
@@ -138,9 +138,9 @@ inline QByteArray Write(const GifSpec &spec)
     return out;
 }
 
-inline std::vector<GifSpec> Specs()
+inline std::vector<GifRecipe> Specs()
 {
-    std::vector<GifSpec> s;
+    std::vector<GifRecipe> s;
     // One frame per colour-table size: codes from 2 to 8 bits wide at the start.
     for (int bits = 1; bits <= 8; ++bits)
         s.push_back({"bits" + std::to_string(bits), 37, 23, bits, -1, {{0, 0, 37, 23, 0, false, -1, 0, 5}}, unsigned(bits)});
@@ -213,10 +213,10 @@ inline bool HaveGifsicle()
 inline std::vector<GifCase> Build()
 {
     std::vector<GifCase> out;
-    for (const GifSpec &spec : Specs()) {
-        const QByteArray gif = Write(spec);
-        out.push_back({"giflib/" + spec.name, gif});
-        if (spec.frames.size() < 2)
+    for (const GifRecipe &recipe : Specs()) {
+        const QByteArray gif = Write(recipe);
+        out.push_back({"giflib/" + recipe.name, gif});
+        if (recipe.frames.size() < 2)
             continue;
         const std::vector<std::pair<std::string, QStringList>> variants = {
             {"O3", {"-O3"}},
@@ -229,7 +229,7 @@ inline std::vector<GifCase> Build()
         for (const auto &[tag, args] : variants) {
             QByteArray v = Gifsicle(gif, args);
             if (!v.isEmpty())
-                out.push_back({"gifsicle-" + tag + "/" + spec.name, v});
+                out.push_back({"gifsicle-" + tag + "/" + recipe.name, v});
         }
     }
     return out;
