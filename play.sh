@@ -6,18 +6,23 @@
 #   ./play.sh                  a window when $DISPLAY is set
 #   ./play.sh --offscreen      no window; runs a few seconds, then a summary
 #   ./play.sh --proxy          through a SOCKS5 proxy (microsocks) with a password
+#   ./play.sh --offscreen --hands N
+#                              plays N hands, the own turns left to the
+#                              automatic discard, and prints one line per hand
 set -euo pipefail
 cd "$(dirname "$0")"
 
 offscreen=0
 proxy=0
 seconds=8
+hands=0
 while (($#)); do
   case "$1" in
     --offscreen) offscreen=1 ;;
     --proxy) proxy=1 ;;
     --seconds) seconds="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--seconds N]" >&2; exit 2 ;;
+    --hands) hands="$2"; shift ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -40,7 +45,10 @@ trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
-"$bin/standin-server" --port 0 --verbose >"$work/server.log" 2>&1 &
+server_args=(--port 0 --verbose --hands "$hands")
+# Offscreen nobody waits on the countdowns: short offers, quick robots.
+if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
+"$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
 port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
@@ -58,7 +66,21 @@ if ((proxy)); then
   hall_args+=(--mode 5 --proxy-host 127.0.0.1 --proxy-port "$proxy_port" --proxy-user player --proxy-password socks-secret)
 fi
 
-if ((offscreen)); then
+if ((offscreen && hands > 0)); then
+  export QT_QPA_PLATFORM=offscreen MJ_SOUND=off
+  "$bin/standin-hall" "${hall_args[@]}" >"$work/hall.log" 2>&1 &
+  pids+=($!)
+  # One line per hand as the server ends it; a hand takes a minute or two.
+  shown=0
+  for _ in $(seq $((hands * 300))); do
+    mapfile -t done_hands < <(grep -E '^table: hand [0-9]+: (.* wins .*|empty wall)$' "$work/server.log" || true)
+    for ((i = shown; i < ${#done_hands[@]}; i++)); do echo "${done_hands[i]#table: }"; done
+    shown=${#done_hands[@]}
+    grep -q '^table: hands played' "$work/server.log" && break
+    sleep 1
+  done
+  grep -q '^table: hands played' "$work/server.log" || { echo "the hands did not finish" >&2; exit 1; }
+elif ((offscreen)); then
   export QT_QPA_PLATFORM=offscreen
   "$bin/standin-hall" "${hall_args[@]}" >"$work/hall.log" 2>&1 &
   pids+=($!)

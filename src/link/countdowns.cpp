@@ -1,10 +1,157 @@
 #include "link/countdowns.h"
 
+#include "client.h"
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "platform/clock.h"
+#include "link/hall_link.h"
+#include "table/auto_discard.h"
+#include "table/claims.h"
+#include "table/tiles.h"
+#include "table/resets.h"
+#include "table/resource_pictures.h"
+#include "window/main_form.h"
+
 namespace General {
-void ChoiceCountdownStep(Client &) {}
-void TurnCountdownStep(Client &) {}
-void ReadyCountdownStep(Client &) {}
+
+namespace {
+
+constexpr int kChuZhengEvery = 20;
+constexpr int kTimeoutCap = 255;
+
+// A second has passed since the stamp; a reading below the stamp means the
+// clock went past midnight, which counts as a second too.
+bool SecondPassed(double now, double stamp)
+{
+    const double d = now - stamp;
+    return d >= 1.0 || d < 0;
+}
+
+void WarningSound(Client &c)
+{
+    if (!c.sound.soundOn)
+        return;
+    Mod_Sound::PlaySound(c.sound, c.sound.soundFiles[SND_WARNING], 0);
+    Mod_Sound::SetVolume(c.sound, 3000);
+}
+
+void HideCountdown(Client &c)
+{
+    c.form->Time_Img->hide();
+    c.form->Number->hide();
+}
+
+// Repeated time-outs: the player has left the table alone, so the table
+// hides itself the way the boss key does and the turns answer at once.
+void BossAfterTimeouts(Client &c)
+{
+    LinkState &l = c.link;
+    l.bossHidden = true;
+    l.thinkTime = 0;
+    c.form->showMinimized();
+    Operate::MinimizeHall(c);
+}
+
+} // namespace
+
+void ChoiceCountdownStep(Client &c)
+{
+    LinkState &l = c.link;
+    if (l.chuZhengTicks < kChuZhengEvery || !l.loggedIn || !l.chuZhengActive)
+        return;
+    if (!SecondPassed(c.clock.SecondsSinceMidnight(), l.turnStamp))
+        return;
+    if (l.countdown > 0) {
+        --l.countdown;
+        ShowSecond(c);
+        if (l.countdown <= 5)
+            WarningSound(c);
+    } else {
+        l.chuZhengActive = false;
+        wire::InfoRecord rec;
+        rec.Cmd = CMD_CHUZHENG;
+        rec.Seat = c.table.custom[POS_SELF].Seat;
+        rec.value[1] = 0;  // the answer 过
+        rec.value[3] = 1;
+        SendCommand(c, rec);
+        l.chuZhengHover = {false, false};
+        for (PictureImage *answer : c.form->imgChuZheng)
+            answer->hide();
+        HideCountdown(c);
+        l.countdown = l.thinkTime;
+    }
+    l.chuZhengTicks = 0;
+}
+
+void TurnCountdownStep(Client &c)
+{
+    LinkState &l = c.link;
+    if (!l.loggedIn || !l.turnTimer.on)
+        return;
+    const double now = c.clock.SecondsSinceMidnight();
+    if (!SecondPassed(now, l.turnStamp))
+        return;
+    l.turnStamp = now;
+    if (l.countdown > 0) {
+        --l.countdown;
+        ShowSecond(c);
+        if (l.countdown <= 5)
+            WarningSound(c);
+    } else {
+        if (l.timeoutLimit > 0) {
+            if (c.window.timeoutnum < kTimeoutCap)
+                ++c.window.timeoutnum;
+            if (!l.bossHidden && c.window.timeoutnum >= l.timeoutLimit)
+                BossAfterTimeouts(c);
+        }
+        if (c.table.turnState < TURN_HANDLING) {
+            c.table.turnState = TURN_TIMED_OUT;
+            HideCountdown(c);
+            l.countdown = l.thinkTime;
+            l.turnTimer.on = false;
+            AI::AutoDiscard(c);
+        }
+    }
+    l.turnTimer.ticks = 0;
+}
+
+void ReadyCountdownStep(Client &c)
+{
+    LinkState &l = c.link;
+    if (!l.loggedIn || !l.readyTimer.on)
+        return;
+    const double now = c.clock.SecondsSinceMidnight();
+    if (!SecondPassed(now, l.readyStamp))
+        return;
+    l.readyStamp = now;
+    if (l.countdown > 0) {
+        --l.countdown;
+        ShowSecond(c);
+    } else {
+        HideCountdown(c);
+        if (!c.table.tableCleared) {
+            Image_Resource::LoadResPicture(c.pics.buttonPicIds[6], "GIF", c.form->AnNiu[2]);
+            c.window.buttonPressed[2] = true;
+            NewGame::ResetTiles(c);
+            NewGame::ResetTable(c);
+            NewGame::ResetRound(c);
+            c.table.tableCleared = true;
+        }
+        wire::InfoRecord rec;
+        rec.Cmd = CMD_CONTINUE;
+        rec.Seat = c.table.custom[POS_SELF].Seat;
+        rec.value[3] = 1;
+        SendCommand(c, rec);
+        l.readyTimer.on = false;
+        // The seat-shuffle display belongs to the table buttons' step.
+    }
+    l.readyTimer.ticks = 0;
+}
+
+// The props plug-in's steps reach the plug-in once the bridge is built;
+// until then there is nothing to pump and nothing cuts the tick short.
 bool PropPumpStep(Client &) { return false; }
 bool ScoreHandOffStep(Client &) { return false; }
 void BoxCountdownStep(Client &) {}
+
 } // namespace General

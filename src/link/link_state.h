@@ -56,6 +56,14 @@ struct LinkState {
         readyTimer, bubbleTimer;
     int chuZhengTicks = 0;
 
+    // The one visible countdown (turn, ready or 出争) and the clock readings
+    // of its last second; a reading below the stamp means midnight passed.
+    int countdown = 0;
+    double turnStamp = 0, readyStamp = 0;
+    bool chuZhengActive = false;
+    std::array<bool, 2> chuZhengHover{};
+    bool bossHidden = false;  // the boss key hid the table
+
     // Every soft timer of the main tick, for the steps that treat them alike.
     std::array<wire::SoftTimer *, 8> SoftTimers()
     {

@@ -3,10 +3,8 @@
 // Entry points of the link's command handling that are not built yet.
 namespace General {
 
-void OnClaimOffer(Client &) {}
 void OnChuZheng(Client &) {}
 void OnHandScore(Client &) {}
-void OnLaiZi(Client &) {}
 void OnSettlement(Client &) {}
 void OnPlayerLeft(Client &) {}
 void OnForceExit(Client &) {}

@@ -28,5 +28,7 @@ void InitGameDll(Client &) {}
 void ClearUser(Client &, int) {}
 bool SetUserinfo(Client &, int) { return true; }
 void RecVideoState(Client &, bool, int) {}
+void ResetPropShow(Client &) {}
+bool ShowQvVideo(Client &, int, bool) { return false; }
 
 } // namespace Mod_Prop

@@ -26,4 +26,9 @@ bool SetUserinfo(Client &c, int p);
 // when `own` is false).
 void RecVideoState(Client &c, bool own, int k);
 
+// The plug-in's prop effects of the last hand go away before a new deal.
+void ResetPropShow(Client &c);
+// Shows or hides the plug-in's video card of screen position k; true when
+// the plug-in showed it.
+bool ShowQvVideo(Client &c, int k, bool show);
 } // namespace Mod_Prop

@@ -28,6 +28,10 @@ struct ResultsState {
     int Prop_ExitPending = 0;
     int Prop_ScoreState = 0;
     int Prop_ShowReset = 0;
+    // The plug-in's video card that the pointer asked for: 0 none, else
+    // screen position + 1.
+    bool Prop_CardHover = false;
+    int Prop_CardSeat = 0;
 
     // Name and portrait number of each screen position for the sheet and
     // the hand history.

@@ -4,10 +4,6 @@
 // table model learns that part of the hand.
 namespace Operate {
 
-void OnDeal(Client &) {}
-void OnDraw(Client &) {}
-void OnDiscard(Client &) {}
-void OnClaim(Client &) {}
 void OnBuyHorse(Client &) {}
 void OnReveal(Client &) {}
 void OnTableSnapshot(Client &) {}

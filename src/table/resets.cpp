@@ -136,6 +136,10 @@ void ClearTable(Client &c)
         row.fill(0);
     t.rightRiverImages.fill(0);
     t.rightRiverCount = 0;
+    t.riverCount.fill(0);
+    t.melds.fill(0);
+    t.meldExtras.fill(0);
+    t.pendingDiscard = false;
     for (auto &row : t.meldImages)
         row.fill(0);
     t.winnerSeat = -1;

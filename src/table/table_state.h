@@ -40,16 +40,34 @@ struct SeatRecord {
     std::int16_t RiverRowX = 0, RiverRowY = 0;
     std::int16_t HandX = 0, HandY = 0;
     std::array<TileSlot, kSlots> Slot{};
-    std::int16_t MeldEnd = 0;
-    std::int16_t HandStart = 0;
+    // As the table reset leaves them: the melds fill the slots before the
+    // hand (the own seat's first meld in slots 1 to 3, the others' in 2 to 4).
+    std::int16_t MeldEnd = 4;
+    std::int16_t HandStart = 4;
     std::int16_t HandCount = 0;
     std::int16_t LaiZiCount = 0;
     std::int16_t HongZhongGangs = 0;
     std::int16_t LaiZiGangs = 0;
 };
 
+// Where each of the 108 tiles is during a hand, for a check that none is
+// lost. Every tile is one MJ_Image, whose index is its wall place:
+//  - still in the wall: the places p with wallTaken[p] == 0;
+//  - the flipped tile: flippedImage, once laiZiTile is named;
+//  - in a hand: custom[p].Slot[HandStart .. HandStart + HandCount - 1] (the
+//    own hand's Tile holds the code; the others' hands only ImgIndex);
+//  - in melds: 3 x melds[p] tiles in the slots before HandStart, plus
+//    meldExtras[p] (a kong's fourth tile, a one-tile kong);
+//  - in a river: riverCount[p] images in riverImages[p], plus
+//    lastDiscardImage while a discard lies in the centre (pendingDiscard).
+// untaken + 1 (flipped) + hand slots + 3 x melds + extras + rivers +
+// pending = 108.
 struct TableState {
-    std::array<SeatRecord, 4> custom{};
+    std::array<SeatRecord, 4> custom = [] {
+        std::array<SeatRecord, 4> seats{};
+        seats[0].MeldEnd = 3;
+        return seats;
+    }();
 
     // The tile size of each screen position as it is laid now.
     std::array<std::int16_t, 4> TileW{}, TileH{};
@@ -87,14 +105,31 @@ struct TableState {
     // Four frames of one seat each (names, profiles, snapshots).
     int seatFrameCount = 0;
 
-    // Claims.
-    bool offerPending = false;
+    // Claims: the server's offer and the own answer to it. An offer opens
+    // one answer (claimAnswered); turnState says what the input may still do.
+    bool offerPending = false;  // the offer came in the own turn: a tile press discards
+    std::array<std::int16_t, 5> operationState{};  // per claim button: 2 offered, 0 not
+    int offerMask = 0;          // the last offer that held a kong bit
+    bool claimAnswered = false;
+    int turnState = 0;          // TURN_WAITING ... TURN_CHUZHENG (table/claims.h)
+    std::array<std::int16_t, 10> kongChoices{};  // own hand slots of the kong candidates
+    int kongChoiceCount = 0;
+    std::array<std::int16_t, 2> chowSlots{};
+    // A kong took the last discard: the replacement draw must not file it.
+    bool discardTaken = false;
     std::array<std::int16_t, 4> pengTiles{};
     int pengCount = 0;
 
     // Tiles shown at the end of a hand and stacks whose order is kept.
     std::array<std::array<std::int16_t, SeatRecord::kSlots>, 4> revealedTiles{};  // positions 1..3
     std::array<std::int16_t, 24> rightRiverImages{};
+    // Every river in laying order, and the melds each position laid.
+    std::array<std::array<std::int16_t, 40>, 4> riverImages{};
+    std::array<int, 4> riverCount{};
+    std::array<int, 4> melds{};
+    std::array<int, 4> meldExtras{};
+    // A discard lies in the centre, not yet filed nor claimed.
+    bool pendingDiscard = false;
     int rightRiverCount = 0;
     std::array<std::array<std::int16_t, 8>, 4> meldImages{};
     std::array<std::int16_t, 16> hiddenKongImages{}, hiddenKongTiles{};

@@ -148,6 +148,8 @@ void LayoutCentre(Client &c)
     }
 
     c.link.wealthMultiples.fill(0);
+
+    f.ConnectTableInput();
 }
 
 } // namespace NewGame

@@ -153,6 +153,18 @@ public:
     void Winsock1_DataArrival();
     void Winsock1_Close();
 
+    // Player input on the table (Button 1 left, 2 right, 4 middle; X, Y in
+    // the control's pixels).
+    void MJ_Image_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void MJ_Image_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void Pic1_MouseMove(int Button, int Shift, float X, float Y);
+    void Pic1_MouseUp(int Button, int Shift, float X, float Y);
+    void Operation_Click(int Index);
+    void Gang_Click(int Index);
+    void Chi_Click(int Index);
+    // Connects those handlers; run once the centre layout made the tiles.
+    void ConnectTableInput();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *e) override;

@@ -116,6 +116,23 @@ void GameServer::OnFrame(const wire::Frame &f)
         queue_.assign(options_.script.begin(), options_.script.end());
         SendNextScriptLine();
         break;
+    case CMD_CLAIM:
+    case CMD_DISCARD: {
+        if (!engine_ || engine_->Result().over || !engine_->WaitingForClient())
+            break;
+        // Only the low bytes of the values count: the claim code in value(0),
+        // the tile (with its flag above) in value(3).
+        const int code = f[wire::FrameAt::Values + 1];
+        const engine::Tile tile = f[wire::FrameAt::Values + 7];
+        const bool taken = f[wire::FrameAt::Cmd] == CMD_CLAIM ? engine_->OnClientClaim(code, tile)
+                                                             : engine_->OnClientDiscard(tile);
+        if (!taken) {
+            emit TableNews(QStringLiteral("hand %1: refused the client's %2").arg(hand_.number).arg(line));
+            break;
+        }
+        AfterEngine();
+        break;
+    }
     case CMD_RECONNECT: {
         const bool known = *r.U32LE(wire::FrameAt::Ticket) == options_.ticket &&
                            wire::KeyOf(f) == options_.key;
@@ -157,12 +174,17 @@ void GameServer::Send(QByteArray bytes, bool keepKey)
 
 void GameServer::SendNextScriptLine()
 {
-    if (queue_.empty())
+    if (queue_.empty()) {
+        pumping_ = false;
         return;
+    }
+    pumping_ = true;
     const int delay = queue_.front().delayMs;
     QTimer::singleShot(delay, this, [this] {
-        if (queue_.empty())
+        if (queue_.empty()) {
+            pumping_ = false;
             return;
+        }
         // While the client's link is down the frames wait for it to come
         // back.
         if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
@@ -174,6 +196,12 @@ void GameServer::SendNextScriptLine()
         Send(line.bytes, line.hasKey);
         SendNextScriptLine();
     });
+}
+
+void GameServer::Pump()
+{
+    if (!pumping_)
+        SendNextScriptLine();
 }
 
 QString GameServer::Summary() const
@@ -248,7 +276,7 @@ void GameServer::SeatTable(const QString &clientAccount)
                        .arg(1 << ownIndex_)
                        .arg(kRobots[0].account, kRobots[1].account, kRobots[2].account));
     StartHand();
-    SendNextScriptLine();
+    Pump();
 }
 
 int GameServer::WallHeadFor(int d0, int d1, int dealerPosition)
@@ -262,7 +290,9 @@ void GameServer::StartHand()
 {
     HandPlan h;
     h.number = hand_.number + 1;
-    const int dealerIndex = hand_.number == 0 ? RandomIn(rng_, 0, 3) : MaskIndex(hand_.dealerMask);
+    // The first dealer is drawn; then the winner deals, and the dealer
+    // deals again after an empty wall.
+    const int dealerIndex = hand_.number == 0 ? RandomIn(rng_, 0, 3) : nextDealer_ >= 0 ? nextDealer_ : MaskIndex(hand_.dealerMask);
     h.dealerMask = 1 << dealerIndex;
     h.dice = {RandomIn(rng_, 1, 6), RandomIn(rng_, 1, 6)};
     h.diceDouble = h.dice[0] == h.dice[1];
@@ -277,11 +307,14 @@ void GameServer::StartHand()
     h.flippedTile = h.wall[std::size_t(h.flippedPlace)];
     h.wildTile = (h.flippedTile & 0xF0) | (h.flippedTile % 16 % 9 + 1);
     hand_ = h;
+    // 连赖: the wild tile in the same suit as the last hand's.
+    wildRun_ = (lastWild_ & 0xF0) == (h.wildTile & 0xF0) ? wildRun_ + 1 : 0;
+    lastWild_ = h.wildTile;
 
     const int pace = options_.paceMs;
     FrameBuilder settled(CMD_CONTINUE);
     settled.Seat(h.dealerMask).Values({0, 0, 0, kSeatingSettled}).Ticket(options_.ticket);
-    Queue(2 * pace, settled);
+    Queue(h.number == 1 ? 2 * pace : options_.nextHandDelayMs, settled);
     FrameBuilder start(CMD_HAND_START);
     start.Seat(h.dealerMask)
         .Values({std::int16_t(h.dice[0]), std::int16_t(h.dice[1]), 0, 0})
@@ -300,4 +333,91 @@ void GameServer::StartHand()
                        .arg(h.flippedTile, 2, 16, QLatin1Char('0'))
                        .arg(h.flippedPlace)
                        .arg(h.wildTile, 2, 16, QLatin1Char('0')));
+
+    engine::HandSetup setup;
+    setup.number = h.number;
+    setup.dealerIndex = dealerIndex;
+    setup.ownIndex = ownIndex_;
+    setup.dice = h.dice;
+    setup.wallHead = h.wallHead;
+    setup.wall = h.wall;
+    setup.offerSeconds = options_.offerSeconds;
+    setup.wildRun = wildRun_;
+    firstDealFrame_ = true;
+    engine_ = std::make_unique<engine::Hand>(setup, rng_(), [this](const FrameBuilder &f, int kind) {
+        QueueHandFrame(f, kind);
+    });
+    engine_->Start();
+    AfterEngine();
+}
+
+void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
+{
+    int delay = pauseKind == engine::Hand::kDraw    ? options_.drawPauseMs
+                : pauseKind == engine::Hand::kThink ? options_.robotThinkMs
+                                                    : options_.handPaceMs;
+    if (firstDealFrame_) {
+        delay = options_.dealDelayMs;
+        firstDealFrame_ = false;
+    }
+    FrameBuilder f = frame;
+    f.U32LE(kSerialAt, ++serial_);
+    JournalEntry e;
+    e.serial = serial_;
+    e.cmd = f.Bytes()[wire::FrameAt::Cmd];
+    e.hand = hand_.number;
+    e.ownHand = engine_->Seats()[std::size_t(ownIndex_)].hand;
+    std::sort(e.ownHand.begin(), e.ownHand.end());
+    e.accounted = engine_->TilesAccountedFor();
+    journal_.push_back(std::move(e));
+    Queue(delay, f);
+}
+
+// After the hand moved on: its frames go out, the table waits for the
+// client (and plays for it when it lets the time pass), or the hand ends.
+void GameServer::AfterEngine()
+{
+    for (const std::string &l : engine_->Log())
+        emit TableNews(QStringLiteral("hand %1 play: %2").arg(hand_.number).arg(QString::fromStdString(l)));
+    engine_->Log().clear();
+    Pump();
+    const int generation = ++waitGeneration_;
+    if (engine_->Result().over) {
+        EndOfHand();
+        return;
+    }
+    if (!engine_->WaitingForClient())
+        return;
+    QTimer::singleShot(options_.offerSeconds * 1000 + options_.patienceMs, this, [this, generation] {
+        if (generation != waitGeneration_ || !engine_ || !engine_->WaitingForClient())
+            return;
+        emit TableNews(QStringLiteral("hand %1: the client let its time pass; the table plays for it")
+                           .arg(hand_.number));
+        engine_->OnClientTimeout();
+        AfterEngine();
+    });
+}
+
+void GameServer::EndOfHand()
+{
+    ++handsFinished_;
+    const engine::HandResult &r = engine_->Result();
+    QString line = QStringLiteral("hand %1: ").arg(hand_.number);
+    if (r.winner < 0) {
+        line += QStringLiteral("empty wall");
+    } else {
+        line += QStringLiteral("%1 (seat %2) wins ").arg(players_[std::size_t(r.winner)].account).arg(1 << r.winner);
+        line += r.selfDrawn ? QStringLiteral("self-drawn")
+                            : QStringLiteral("on %1's discard").arg(players_[std::size_t(r.discarder)].account);
+        line += QStringLiteral(" with 0x%1, %2 tiles left in the wall")
+                    .arg(r.winningTile, 2, 16, QLatin1Char('0'))
+                    .arg(r.wallLeft);
+    }
+    emit TableNews(line);
+    nextDealer_ = r.winner >= 0 ? r.winner : MaskIndex(hand_.dealerMask);
+    if (options_.hands > 0 && handsFinished_ >= options_.hands) {
+        emit TableNews(QStringLiteral("hands played: %1").arg(handsFinished_));
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { StartHand(); });
 }

@@ -2,6 +2,7 @@
 
 #include "frame_builder.h"
 #include "frame_script.h"
+#include "hand_engine.h"
 
 #include <QFile>
 #include <QMap>
@@ -11,12 +12,13 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <random>
 
 // The stand-in game server for one table, on loopback. It takes the
 // client's login and answers it; then it either replays a frame script or
-// seats three robot players beside the client and starts a hand (the deal
-// comes later). It records every frame the client sends.
+// seats three robot players beside the client and plays hands with them
+// (the rules are in the README). It records every frame the client sends.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +40,39 @@ public:
         bool table = false;
         std::uint32_t seed = 1;
         int paceMs = 150;  // between the frames of the seating
+        // Hands to play; 0 plays on until the server is stopped.
+        int hands = 0;
+        // Seconds of the countdown each claim offer gives the client.
+        int offerSeconds = 10;
+        // Pauses before the frames of a hand: most frames, draws (the
+        // client files a pending discard for 0.4 s), and a robot's claim
+        // or discard; the deal waits for the wall and the dice.
+        int handPaceMs = 150;
+        int drawPauseMs = 500;
+        int robotThinkMs = 600;
+        int dealDelayMs = 2500;
+        int nextHandDelayMs = 3000;
+        // How long past an offer's countdown the table waits for the
+        // client's answer before it plays for it.
+        int patienceMs = 20000;
     };
+
+    // Each hand frame carries its serial number in bytes 262-265 (the
+    // client does not read them); the journal holds, per serial, the
+    // client's own concealed tiles and the tiles the table accounts for
+    // as they stood when the frame was sent.
+    static constexpr int kSerialAt = 262;
+    struct JournalEntry {
+        std::uint32_t serial = 0;
+        int cmd = 0;
+        int hand = 0;
+        std::vector<engine::Tile> ownHand;  // sorted
+        int accounted = 0;
+    };
+    const std::vector<JournalEntry> &Journal() const { return journal_; }
+    // The hand under way (or the last one), if any.
+    const engine::Hand *CurrentHand() const { return engine_.get(); }
+    int HandsFinished() const { return handsFinished_; }
 
     // A player at the table, by server seat index.
     struct Player {
@@ -107,6 +141,10 @@ private:
     FrameBuilder Profile(int seatNibble, const Player &who, bool ready) const;
     void SeatTable(const QString &clientAccount);
     void StartHand();
+    void QueueHandFrame(const FrameBuilder &frame, int pauseKind);
+    void Pump();
+    void AfterEngine();
+    void EndOfHand();
 
     Options options_;
     QTcpServer server_;
@@ -119,5 +157,14 @@ private:
     std::array<Player, 4> players_{};
     int ownIndex_ = 0;
     HandPlan hand_;
-
+    std::unique_ptr<engine::Hand> engine_;
+    std::vector<JournalEntry> journal_;
+    std::uint32_t serial_ = 0;
+    bool pumping_ = false;
+    bool firstDealFrame_ = false;
+    int waitGeneration_ = 0;
+    int handsFinished_ = 0;
+    int nextDealer_ = -1;
+    int lastWild_ = 0;
+    int wildRun_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -24,6 +25,10 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("no-table"), QStringLiteral("Seat no robots and start no hands: only settle the seating.")});
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the seating, the dealer, the dice and the wall."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("pace"), QStringLiteral("Milliseconds between the frames of the seating."), QStringLiteral("ms"), QStringLiteral("150")});
+    p.addOption({QStringLiteral("hands"), QStringLiteral("Hands to play (0: until stopped)."), QStringLiteral("n"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("offer-seconds"), QStringLiteral("Countdown of each claim offer to the client."), QStringLiteral("s"), QStringLiteral("10")});
+    p.addOption({QStringLiteral("hand-pace"), QStringLiteral("Milliseconds between the frames of a hand (draws and robots' moves take more)."), QStringLiteral("ms"), QStringLiteral("150")});
+    p.addOption({QStringLiteral("patience"), QStringLiteral("Milliseconds past an offer's countdown before the table plays for a silent client."), QStringLiteral("ms"), QStringLiteral("20000")});
     p.process(app);
 
     GameServer::Options o;
@@ -34,6 +39,14 @@ int main(int argc, char *argv[])
     o.table = !p.isSet(QStringLiteral("no-table"));
     o.seed = p.value(QStringLiteral("seed")).toUInt();
     o.paceMs = p.value(QStringLiteral("pace")).toInt();
+    o.hands = p.value(QStringLiteral("hands")).toInt();
+    o.offerSeconds = p.value(QStringLiteral("offer-seconds")).toInt();
+    o.handPaceMs = p.value(QStringLiteral("hand-pace")).toInt();
+    // A draw gives the client time to file the last discard (0.4 s); a
+    // robot thinks a little longer than the pace.
+    o.drawPauseMs = std::max(500, o.handPaceMs);
+    o.robotThinkMs = 4 * o.handPaceMs;
+    o.patienceMs = p.value(QStringLiteral("patience")).toInt();
     if (p.isSet(QStringLiteral("ticket")))
         o.ticket = std::uint32_t(p.value(QStringLiteral("ticket")).toLongLong());
     if (p.isSet(QStringLiteral("script"))) {

@@ -1,0 +1,60 @@
+#include "table/auto_discard.h"
+
+#include "client.h"
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "table/claims.h"
+#include "table/resource_pictures.h"
+#include "table/seat.h"
+#include "table/tile_images.h"
+#include "table/tile_moves.h"
+#include "table/tiles.h"
+#include "window/main_form.h"
+
+namespace AI {
+
+void AutoDiscard(Client &c)
+{
+    MainForm &f = *c.form;
+    TableState &t = c.table;
+    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
+        f.Operation[i]->setEnabled(false);
+        f.Operation[i]->hide();
+        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", f.Operation[i]);
+        f.Gang[i]->setEnabled(false);
+        f.Gang[i]->hide();
+    }
+    for (PictureImage *choice : f.Chi) {
+        choice->setEnabled(false);
+        choice->hide();
+    }
+    Operate::SendPass(c);
+
+    SeatRecord &own = t.custom[POS_SELF];
+    if ((own.HandCount - 2) % 3 != 0)
+        return;
+    const int last = own.HandStart + own.HandCount - 1;
+    if (own.HandCount <= 0 || last < 0 || last >= SeatRecord::kSlots)
+        return;
+    t.offerPending = false;
+    t.TileW[0] = TileMoves::Scaled(36, c.window.sx);
+    t.TileH[0] = TileMoves::Scaled(50, c.window.sy);
+    const TileSlot slot = own.Slot[std::size_t(last)];
+
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_DISCARD;
+    rec.Seat = own.Seat;
+    rec.value[3] = std::int16_t(General::DiscardWireValue(slot.Tile));
+    General::SendCommand(c, rec);
+
+    t.lastDiscardImage = slot.ImgIndex;
+    t.lastDiscarder = POS_SELF;
+    t.pendingDiscard = true;
+    General::SetTileImage(c, slot.ImgIndex, General::TilePicture(0, slot.Tile));
+    const double w = t.TileW[0], h = t.TileH[0];
+    TileMoves::Move(c, slot.ImgIndex, (TileMoves::TableWidth(c) - w) / 2, (TileMoves::TableHeight(c) - h) / 2, w, h);
+    TileMoves::ToBack(c, slot.ImgIndex);
+    own.HandCount = std::int16_t(own.HandCount - 1);
+}
+
+} // namespace AI

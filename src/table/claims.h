@@ -1,0 +1,52 @@
+#pragma once
+
+struct Client;
+
+// Where the own answer to a claim offer stands (TableState::turnState).
+enum : int {
+    TURN_WAITING = 0,   // an offer waits for the player's answer
+    TURN_ANSWERED = 1,
+    TURN_HANDLING = 2,  // a click is being handled, or the discard went out
+    TURN_TIMED_OUT = 3, // the automatic player answers; input is ignored
+    TURN_CHUZHENG = 4,  // the 出争 prompt is open
+};
+
+// The own claim requests. Each copies the chosen hand tiles into the own
+// seat's next meld slots (laid out only when the server confirms the claim)
+// and sends CMD_CLAIM; every request but the win sets claimAnswered.
+// Slot arguments are own hand slots; a request whose slots lie outside the
+// concealed hand, or whose meld slots would leave the seat record, sends
+// nothing.
+namespace Operate {
+
+void SendChi(Client &c, int slotA, int slotB);
+void SendPeng(Client &c, int tile);
+void SendExposedKong(Client &c, int slot);
+void SendConcealedKong(Client &c, int slot);
+void SendSingleTileKong(Client &c, int slot);
+void SendWin(Client &c);
+
+// The pass answer: sent at most once per offer.
+void SendPass(Client &c);
+
+// The kong button's work: finds the kongs the offer allows in the own
+// (sorted) hand, sends the only one at once, or shows the candidates as
+// choices with half the think time to choose.
+void OfferKongs(Client &c);
+
+// The player chose kong candidate i: sends the request its tiles call for.
+// False when the candidate fits no kong and nothing was sent.
+bool SendKongChoice(Client &c, int i);
+
+// Kinds of kong candidate, in the order they are searched.
+enum class KongKind { LaiZi = 1, AddToPong, ThreeAndDiscard, FourInHand, ThreeFlipped, TwoFlippedAndDiscard };
+
+} // namespace Operate
+
+namespace General {
+// The countdown label shows `seconds` in the given RGB colour (0xFF red,
+// 0xFF00 green), in front of the clock picture, both shown.
+void ShowCountdown(Client &c, int seconds, unsigned rgb);
+// Red in the last five seconds, green before.
+void ShowSecond(Client &c);
+} // namespace General

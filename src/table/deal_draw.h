@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Client;
+
+namespace Operate {
+
+// Takes tiles out of the wall into the hand of the seat with mask `seat`:
+// a deal packet of four (count 4) or a single draw (count 1; a kong's
+// replacement when the claim results asked for one). Only the own seat's
+// codes are read: tiles[0..3] of a packet, tiles[3] of a draw.
+void DealTiles(Client &c, int seat, int count, std::array<std::int16_t, 4> &tiles);
+
+// The dispatcher's CMD_DEAL and CMD_DRAW cases.
+void OnDeal(Client &c);
+void OnDraw(Client &c);
+
+} // namespace Operate
+
+namespace General {
+// True when the place had already left the wall; otherwise marks it taken.
+// A place outside the wall counts as taken.
+bool MarkWallTaken(Client &c, int position);
+bool IsWallTaken(const Client &c, int position);
+} // namespace General

@@ -1,0 +1,349 @@
+#include "client.h"
+#include "results/props_bridge.h"
+#include "table/claims.h"
+#include "table/hand_sort.h"
+#include "table/resource_pictures.h"
+#include "table/seat.h"
+#include "table/tile_images.h"
+#include "table/tile_moves.h"
+#include "table/tiles.h"
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/window_art.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace DG = DesignGeometry;
+namespace TM = TileMoves;
+
+namespace {
+
+constexpr int kPointerDefault = 0;
+constexpr int kPointerTile = 99;
+constexpr int kRaise = 10;
+
+// The pointer of a tile image changes only when it differs.
+void SetPointer(QWidget *w, int pointer)
+{
+    if (w->property("mousePointer").toInt() == pointer)
+        return;
+    w->setProperty("mousePointer", pointer);
+    if (pointer == kPointerTile)
+        WindowArt::SetHandPointer(w);
+    else
+        w->unsetCursor();
+}
+
+int ButtonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
+
+// The table area's own mouse moves and releases (over no image on it).
+class TableAreaInput : public QObject {
+public:
+    TableAreaInput(MainForm *form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            form_->Pic1_MouseMove(int(e->buttons()), 0, float(e->position().x()), float(e->position().y()));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            form_->Pic1_MouseUp(ButtonOf(e->button()), 0, float(e->position().x()), float(e->position().y()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainForm *form_;
+};
+
+} // namespace
+
+void MainForm::ConnectTableInput()
+{
+    if (property("tableInputConnected").toBool())
+        return;
+    setProperty("tableInputConnected", true);
+    for (std::size_t i = 0; i < MJ_Image.size(); ++i) {
+        PictureImage *tile = MJ_Image[i];
+        if (!tile)
+            continue;
+        tile->setMouseTracking(true);
+        const int index = int(i);
+        connect(tile, &PictureImage::mouseDown, this, [this, index](Qt::MouseButton b, QPointF at) {
+            MJ_Image_MouseDown(index, ButtonOf(b), 0, float(at.x()), float(at.y()));
+        });
+        connect(tile, &PictureImage::mouseMove, this, [this, index](Qt::MouseButtons b, QPointF at) {
+            MJ_Image_MouseMove(index, int(b), 0, float(at.x()), float(at.y()));
+        });
+    }
+    for (std::size_t i = 0; i < Operation.size(); ++i)
+        connect(Operation[i], &PictureImage::clicked, this, [this, i] { Operation_Click(int(i)); });
+    for (std::size_t i = 0; i < Gang.size(); ++i)
+        connect(Gang[i], &PictureImage::clicked, this, [this, i] { Gang_Click(int(i)); });
+    for (std::size_t i = 0; i < Chi.size(); ++i)
+        connect(Chi[i], &PictureImage::clicked, this, [this, i] { Chi_Click(int(i)); });
+    Pic1->setMouseTracking(true);
+    Pic1->installEventFilter(new TableAreaInput(this));
+}
+
+namespace {
+
+void IdleClaimButtons(Client &c)
+{
+    MainForm &f = *c.form;
+    for (std::size_t j = 0; j < f.Operation.size(); ++j) {
+        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * j], "GIF", f.Operation[j]);
+        f.Operation[j]->setEnabled(false);
+    }
+}
+
+void HideClaimButtons(Client &c)
+{
+    for (PictureImage *b : c.form->Operation)
+        b->hide();
+}
+
+void StopTurnCountdown(Client &c)
+{
+    c.link.countdown = c.link.thinkTime;
+    c.link.turnTimer.Stop();
+    c.form->Number->hide();
+    c.form->Time_Img->hide();
+}
+
+bool OwnTurn(const Client &c) { return (c.table.custom[POS_SELF].HandCount - 2) % 3 == 0; }
+
+// The pass by the right button or the 过 button: outside the own turn the
+// countdown stops; in the own turn it runs on, the player still discards.
+void PassSteps(Client &c)
+{
+    HideClaimButtons(c);
+    if (!OwnTurn(c))
+        StopTurnCountdown(c);
+    Operate::SendPass(c);
+    IdleClaimButtons(c);
+}
+
+void HandSize(Client &c)
+{
+    c.table.TileW[0] = TM::Scaled(48, c.window.sx);
+    c.table.TileH[0] = TM::Scaled(78, c.window.sy);
+}
+
+void DiscardTile(Client &c, int index)
+{
+    TableState &t = c.table;
+    SeatRecord &own = t.custom[POS_SELF];
+    t.turnState = TURN_HANDLING;
+    t.offerPending = false;
+    StopTurnCountdown(c);
+    Operate::SendPass(c);
+    for (std::size_t i = 0; i < c.form->Operation.size(); ++i) {
+        c.form->Operation[i]->setEnabled(false);
+        c.form->Operation[i]->hide();
+        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", c.form->Operation[i]);
+    }
+    if (!OwnTurn(c))
+        return;
+    const int k = General::FindHandSlot(own, index);
+    if (k < 0)
+        return;
+    const int tile = own.Slot[std::size_t(k)].Tile;
+    t.TileW[0] = TM::Scaled(36, c.window.sx);
+    t.TileH[0] = TM::Scaled(50, c.window.sy);
+    General::SetTileImage(c, index, General::TilePicture(0, tile));
+
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_DISCARD;
+    rec.Seat = own.Seat;
+    rec.value[3] = std::int16_t(General::DiscardWireValue(tile));
+    General::SendCommand(c, rec);
+    t.offerPending = false;
+    t.lastDiscardImage = index;
+    t.lastDiscarder = POS_SELF;
+    t.pendingDiscard = true;
+
+    // Placed where a hand-sized tile would be centred.
+    const double w = TM::Width(c, index), h = TM::Height(c, index);
+    TM::Move(c, index, (TM::TableWidth(c) - w) / 2, (TM::TableHeight(c) - h) / 2, t.TileW[0], t.TileH[0]);
+    TM::ToBack(c, index);
+    HandSize(c);
+
+    const int last = std::min<int>(own.HandStart + own.HandCount - 2, SeatRecord::kSlots - 2);
+    for (int j = k; j <= last; ++j) {
+        own.Slot[std::size_t(j)] = own.Slot[std::size_t(j + 1)];
+        TM::MoveTo(c, own.Slot[std::size_t(j)].ImgIndex, own.HandX + j * t.TileW[0], own.HandY);
+    }
+    Operate::SortHand(c, POS_SELF, own.HandCount - 1);
+    own.HandCount = std::int16_t(own.HandCount - 1);
+}
+
+void RestoreChuZhengHover(Client &c)
+{
+    for (std::size_t i = 0; i < 2; ++i)
+        if (c.link.chuZhengHover[i]) {
+            c.link.chuZhengHover[i] = false;
+            Image_Resource::LoadResPicture(880 + int(i), "GIF", c.form->imgChuZheng[i]);
+        }
+}
+
+} // namespace
+
+void MainForm::MJ_Image_MouseDown(int Index, int Button, int, float, float)
+{
+    Client &c = client_;
+    if (c.table.turnState == TURN_TIMED_OUT || !c.link.loggedIn)
+        return;
+    const bool own = Operate::IsOwnHandTile(c, Index);
+    if (own && c.table.offerPending)
+        DiscardTile(c, Index);
+    else if (!Operation[4]->isHidden() && Button == 2 && !own)
+        PassSteps(c);
+    // The reveal of hidden tiles after a win joins here with the end of the
+    // hand.
+}
+
+void MainForm::MJ_Image_MouseMove(int Index, int, int, float, float)
+{
+    Client &c = client_;
+    if (Index < 0 || Index >= int(MJ_Image.size()))
+        return;
+    RestoreChuZhengHover(c);
+    PictureImage *tile = MJ_Image[std::size_t(Index)];
+    const SeatRecord &own = c.table.custom[POS_SELF];
+    const double top = DG::Top(tile);
+    const double handY = own.HandY;
+    if (top < handY - kRaise || c.link.onlookerMode || !c.window.buttonPressed[2] ||
+        !Operate::IsOwnHandTile(c, Index)) {
+        SetPointer(tile, kPointerDefault);
+        return;
+    }
+    SetPointer(tile, kPointerTile);
+    if (top != handY)
+        return;
+    for (int k = own.HandStart; k < own.HandStart + own.HandCount && k < SeatRecord::kSlots; ++k) {
+        const int image = own.Slot[std::size_t(k)].ImgIndex;
+        if (TM::IsImage(image) && TM::Top(c, image) == handY - kRaise)
+            TM::MoveTo(c, image, TM::Left(c, image), handY);
+    }
+    DG::SetTop(tile, handY - kRaise);
+}
+
+void MainForm::Pic1_MouseMove(int, int, float X, float Y)
+{
+    Client &c = client_;
+    RestoreChuZhengHover(c);
+    static const int kNormal[9] = {0, 2, 6, 8, 10, 12, 14, 16, 18};
+    for (std::size_t i = 0; i < c.window.buttonHover.size(); ++i)
+        if (c.window.buttonHover[i]) {
+            c.window.buttonHover[i] = false;
+            Image_Resource::LoadResPicture(c.pics.buttonPicIds[std::size_t(kNormal[i])], "GIF", AnNiu[i]);
+        }
+    if (c.window.buttonPressed[2] && !c.link.onlookerMode) {
+        const SeatRecord &own = c.table.custom[POS_SELF];
+        // The visit stays inside the slots; the hand itself is not touched.
+        const int end = std::min<int>(own.HandStart + own.HandCount, SeatRecord::kSlots);
+        for (int k = std::max<int>(own.HandStart, 0); k < end; ++k) {
+            const int image = own.Slot[std::size_t(k)].ImgIndex;
+            if (!TM::IsImage(image) || TM::Top(c, image) != own.HandY - kRaise)
+                continue;
+            const double l = TM::Left(c, image), t = TM::Top(c, image);
+            const double w = TM::Width(c, image), h = TM::Height(c, image);
+            const bool inside = l < X && X < l + w && t < Y && Y < t + h + kRaise;
+            if (!inside) {
+                TM::MoveTo(c, image, l, own.HandY);
+                break;
+            }
+        }
+    }
+    c.results.Prop_CardHover = false;
+    if (c.results.Prop_CardSeat >= 1 && c.results.Prop_CardSeat <= 4) {
+        Mod_Prop::ShowQvVideo(c, c.results.Prop_CardSeat - 1, false);
+        c.results.Prop_CardSeat = 0;
+    }
+    if (c.video.cameraOn && !Tiplbl->isHidden())
+        Tiplbl->hide();
+}
+
+void MainForm::Pic1_MouseUp(int Button, int, float, float)
+{
+    Client &c = client_;
+    if (!c.link.loggedIn || Button != 2 || Operation[4]->isHidden() || c.table.turnState > TURN_WAITING)
+        return;
+    c.table.turnState = TURN_HANDLING;
+    PassSteps(c);
+    c.table.turnState = TURN_ANSWERED;
+}
+
+void MainForm::Operation_Click(int Index)
+{
+    Client &c = client_;
+    TableState &t = c.table;
+    if (Index < 0 || Index >= int(Operation.size()))
+        return;
+    if (t.operationState[std::size_t(Index)] < 2 || !c.link.loggedIn || t.turnState > TURN_WAITING)
+        return;
+    t.turnState = TURN_HANDLING;
+    t.operationState.fill(0);
+    Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[std::size_t(3 * Index)], "GIF", Operation[std::size_t(Index)]);
+    Operation[std::size_t(Index)]->setEnabled(false);
+    if (Index < 4)
+        StopTurnCountdown(c);
+    HandSize(c);
+    switch (Index) {
+    case 1:
+        c.window.timeoutnum = 0;
+        t.offerPending = false;
+        HideClaimButtons(c);
+        Operate::SendPeng(c, t.lastDiscardTile);
+        break;
+    case 2:
+        c.window.timeoutnum = 0;
+        t.offerPending = false;
+        for (int i : {0, 1, 3, 4})
+            Operation[std::size_t(i)]->hide();
+        if (t.offerMask & OP_ANGANG)
+            Operate::SortHand(c, POS_SELF, t.custom[POS_SELF].HandCount);
+        Operate::OfferKongs(c);
+        break;
+    case 3:
+        c.window.timeoutnum = 0;
+        t.offerPending = false;
+        Operate::SendWin(c);
+        HideClaimButtons(c);
+        break;
+    case 4:
+        c.window.timeoutnum = 0;
+        HideClaimButtons(c);
+        if (!OwnTurn(c))
+            StopTurnCountdown(c);
+        Operate::SendPass(c);
+        break;
+    default: break;  // the chow has no input
+    }
+    IdleClaimButtons(c);
+    t.turnState = TURN_ANSWERED;
+}
+
+void MainForm::Gang_Click(int Index)
+{
+    Client &c = client_;
+    if (c.table.turnState == TURN_TIMED_OUT || !c.link.loggedIn)
+        return;
+    c.link.turnTimer.Stop();  // the digits stay shown, frozen
+    for (std::size_t j = 0; j < Gang.size(); ++j) {
+        Gang[j]->setEnabled(false);
+        Gang[j]->hide();
+        Operation[j]->hide();
+    }
+    Operate::SendKongChoice(c, Index);
+}
+
+// The client sends no chow: the chow panel is never shown.
+void MainForm::Chi_Click(int) {}

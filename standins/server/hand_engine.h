@@ -1,0 +1,168 @@
+#pragma once
+
+#include "frame_builder.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+// One hand of the table's game, played by the rules in the README: the
+// wall in the client's wall places, the deal, the flipped and the wild
+// tile, draws from the head and kong replacements from the tail, robots
+// for the three other seats, claim offers to the client and the claims'
+// priority, the end by a win or an empty wall. It knows nothing of
+// sockets: every frame it decides goes to `send`, and the client's answers
+// come in through OnClient*().
+namespace engine {
+
+using Tile = std::uint8_t;  // suit bit << 4 | rank; 0 none
+
+constexpr int kSetSize = 108;
+
+// 0..26 for the 27 kinds of tile of the three suits; -1 for anything else.
+int KindOf(Tile t);
+Tile TileOfKind(int kind);
+// The rank after the flipped tile's, in its suit (nine is followed by one).
+Tile NextInSuit(Tile t);
+
+enum class MeldKind : std::uint8_t {
+    Pong,           // two hand tiles and a discard
+    DiscardKong,    // three hand tiles and a discard
+    ConcealedKong,  // four hand tiles
+    AddedKong,      // a pong and the fourth tile from the hand
+    FlippedKong,    // two hand tiles equal to the flipped tile and the discard
+    FlippedConcealed,  // three hand tiles equal to the flipped tile
+};
+
+struct Meld {
+    MeldKind kind = MeldKind::Pong;
+    Tile tile = 0;
+    bool addOnBarred = false;  // ponged while the hand held the fourth tile
+    int Tiles() const;
+};
+
+struct SeatState {
+    std::vector<Tile> hand;  // concealed, the tile drawn last at the back
+    std::vector<Meld> melds;
+    std::vector<Tile> river;  // discards not claimed (the pending one too)
+    int wildKongs = 0;        // wild tiles laid down one by one
+    bool robot = true;
+};
+
+// Whether these concealed tiles (3n + 2 of them) form n sets and a pair,
+// with every tile equal to `wild` standing for any tile.
+bool IsWinningHand(const std::vector<Tile> &tiles, Tile wild);
+int CountOf(const std::vector<Tile> &tiles, Tile t);
+
+// What a hand needs to be told for the seed and the seats.
+struct HandSetup {
+    int number = 1;
+    int dealerIndex = 0;  // server seat index 0..3 (mask 1 << index)
+    int ownIndex = 0;     // the client's seat index
+    std::array<int, 2> dice{1, 1};
+    int wallHead = 0;     // the client's wall place of the first tile dealt
+    std::array<Tile, kSetSize> wall{};  // tiles by the client's wall places
+    int offerSeconds = 8;
+    int wildRun = 0;  // hands in a row with the wild tile in one suit (连赖)
+};
+
+struct HandResult {
+    bool over = false;
+    int winner = -1;        // seat index; -1 for an empty wall
+    bool selfDrawn = false;
+    int discarder = -1;     // who dealt in the winning tile
+    Tile winningTile = 0;
+    int wallLeft = 0;
+};
+
+class Hand {
+public:
+    // frame, and how long the table should pause before it (ms).
+    using Send = std::function<void(const FrameBuilder &, int pauseKind)>;
+    enum Pause { kShort = 0, kDraw = 1, kThink = 2 };
+
+    Hand(const HandSetup &setup, std::uint32_t seed, Send send);
+
+    // The deal and the play until the client must answer or the hand ends.
+    void Start();
+
+    // The client's answers. Each returns false (and changes nothing) when
+    // the answer is not one the table can take now.
+    bool OnClientClaim(int code, Tile tile);
+    bool OnClientDiscard(Tile tile);
+    // The client let its time pass: the table plays for it (a pass, then
+    // the tile it drew last).
+    void OnClientTimeout();
+
+    bool WaitingForClient() const { return phase_ == Phase::ClientTurn || phase_ == Phase::ClientClaim; }
+    const HandResult &Result() const { return result_; }
+    const std::array<SeatState, 4> &Seats() const { return seats_; }
+    Tile Wild() const { return wild_; }
+    Tile Flipped() const { return flipped_; }
+    int FlippedPlace() const { return flippedPlace_; }
+    int WallHead() const { return head_; }
+    int WallTail() const { return tail_; }
+    int WallLeft() const;
+    // Hands, melds, rivers, laid wild tiles, the flipped tile and the wall:
+    // always the whole set.
+    int TilesAccountedFor() const;
+    // Lines about the hand for the console.
+    std::vector<std::string> &Log() { return log_; }
+    std::string ResultLine() const;
+
+private:
+    enum class Phase { Idle, ClientTurn, ClientClaim, Over };
+
+    void Emit(const FrameBuilder &f, int pause);
+    int MaskOf(int seat) const { return 1 << seat; }
+    Tile TakeHead();
+    Tile TakeReplacement(int die);
+    void DealAll();
+    // The seat's turn with 3n + 2 tiles; mayWin after a draw.
+    void Turn(int seat, bool mayWin);
+    void Draw(int seat, bool replacement, int die);
+    void Discard(int seat, Tile tile);
+    void AfterDiscard();
+    void ResolveClaims();
+    void Win(int seat, bool selfDrawn, Tile tile);
+    void EmptyWall();
+    void SendClaim(int seat, int code, Tile tile, int die);
+
+    // Own-turn actions.
+    int TurnKongMask(int seat) const;
+    bool CanWinSelf(int seat) const;
+    bool CanWinOn(int seat, Tile t) const;
+    int ClaimMaskOn(int seat, Tile t) const;
+    bool DoTurnKong(int seat, int code, Tile tile);
+    // The robots.
+    void RobotTurn(int seat);
+    Tile RobotDiscardChoice(int seat) const;
+    int RobotClaim(int seat, int mask) const;
+
+    HandSetup setup_;
+    std::mt19937 rng_;
+    Send send_;
+    std::array<SeatState, 4> seats_{};
+    std::array<Tile, kSetSize> wall_{};
+    std::array<bool, kSetSize> taken_{};
+    int head_ = 0, tail_ = 0;
+    Tile flipped_ = 0, wild_ = 0;
+    int flippedPlace_ = -1;
+
+    Phase phase_ = Phase::Idle;
+    int turnSeat_ = 0;
+    bool turnMayWin_ = false;
+    bool clientPassedTurn_ = false;
+    // The discard waiting for claims.
+    int discarder_ = -1;
+    Tile discard_ = 0;
+    std::array<int, 4> claimMask_{};   // offered per seat
+    std::array<int, 4> claimChoice_{}; // chosen per seat (OP_ code, 1 pass)
+    HandResult result_;
+    std::vector<std::string> log_;
+};
+
+} // namespace engine

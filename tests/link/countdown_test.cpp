@@ -1,0 +1,162 @@
+// The turn, ready and 出争 countdowns of the main tick under a clock that
+// only moves when the test says, and the automatic play at the turn's end.
+#include "../table/hand_fixture.h"
+#include "table/claims.h"
+#include "window/main_form.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kOwn = 1, kRight = 2;
+const std::vector<int> kHand = {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45};
+
+std::unique_ptr<TestClient> InOwnTurn()
+{
+    auto t = PlayingClient(0, kOwn);
+    DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
+    TakeSent(*t);
+    t->clock.stepPerRead = 0;
+    t->sound.ClearEvents();
+    return t;
+}
+
+int Warnings(TestClient &t)
+{
+    int n = 0;
+    for (const auto &e : t.sound.Events())
+        if (e.file.endsWith(QStringLiteral("tishi.wav")) &&
+            (e.kind == platform::SoundEvent::Create || e.kind == platform::SoundEvent::CreateFailed))
+            ++n;
+    return n;
+}
+
+// One second on the clock (across midnight when it comes), then a tick.
+void Second(TestClient &t)
+{
+    t.clock.now += 1.0;
+    if (t.clock.now >= 86400.0)
+        t.clock.now -= 86400.0;
+    t.Tick();
+}
+
+TEST(TurnCountdown, ShowsEachSecondAndPlaysForThePlayerAtTheEnd)
+{
+    for (double start : {36000.0, 86398.5}) {
+        SCOPED_TRACE(start);
+        auto t = InOwnTurn();
+        Client &c = t->c();
+        t->clock.now = start;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 3));
+        t->Tick();  // within the same second: nothing
+        EXPECT_EQ(c.form->Number->text(), QStringLiteral("3"));
+        std::vector<QString> shown;
+        for (int s = 0; s < 3; ++s) {
+            Second(*t);
+            shown.push_back(c.form->Number->text());
+        }
+        EXPECT_EQ(shown, (std::vector<QString>{"2", "1", "0"}));
+        EXPECT_TRUE(TakeSent(*t).empty());
+        Second(*t);
+        EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{Pass(kOwn), Discard(kOwn, 0x29)})) << "the last slot";
+        EXPECT_EQ(c.table.turnState, TURN_TIMED_OUT);
+        EXPECT_FALSE(c.link.turnTimer.on);
+        EXPECT_TRUE(c.form->Number->isHidden());
+        EXPECT_EQ(c.table.custom[0].HandCount, 13);
+        EXPECT_EQ(c.window.timeoutnum, 1);
+        EXPECT_EQ(CountTiles(c), 108);
+        Second(*t);
+        EXPECT_TRUE(TakeSent(*t).empty()) << "one automatic answer";
+    }
+}
+
+TEST(TurnCountdown, WarningsInTheLastFiveSecondsOnly)
+{
+    auto t = InOwnTurn();
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS, 8));
+    std::vector<int> warned;
+    for (int s = 0; s < 8; ++s) {
+        const int before = Warnings(*t);
+        Second(*t);
+        warned.push_back(Warnings(*t) - before);
+    }
+    // 7, 6 silent; 5, 4, 3, 2, 1, 0 warn.
+    EXPECT_EQ(warned, (std::vector<int>{0, 0, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST(TurnCountdown, OffAnotherSeatsDiscardItOnlyPasses)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS, 3));
+    c.form->MJ_Image_MouseDown(c.table.custom[0].Slot[4].ImgIndex, 1, 0, 0, 0);
+    Dispatch(*t, DrawFrame(kRight));
+    Dispatch(*t, DiscardFrame(kRight, 0x25));
+    TakeSent(*t);
+    Dispatch(*t, OfferFrame(kOwn, OP_PENG | OP_PASS, 2));
+    for (int s = 0; s < 3; ++s)
+        Second(*t);
+    EXPECT_EQ(TakeSent(*t), std::vector<Sent>{Pass(kOwn)});
+    EXPECT_EQ(c.table.custom[0].HandCount, 13);
+    for (QWidget *b : c.form->Operation)
+        EXPECT_TRUE(b->isHidden());
+}
+
+TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    c.link.timeoutLimit = 1;
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
+    for (int s = 0; s < 3; ++s)
+        Second(*t);
+    EXPECT_TRUE(c.link.bossHidden);
+    EXPECT_EQ(c.link.thinkTime, 0);
+    EXPECT_EQ(t->hall.minimized, 1);
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS, 9));
+    EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
+}
+
+TEST(ReadyCountdown, AtZeroTheTableClearsAndTheClientIsReady)
+{
+    for (double start : {36000.0, 86399.2}) {
+        auto t = InOwnTurn();
+        Client &c = t->c();
+        t->clock.now = start;
+        c.link.readyStamp = start;
+        c.link.countdown = 2;
+        c.link.readyTimer.Start();
+        c.table.tableCleared = false;
+        const int before = Warnings(*t);
+        Second(*t);
+        Second(*t);
+        EXPECT_EQ(c.form->Number->text(), QStringLiteral("0"));
+        EXPECT_TRUE(TakeSent(*t).empty());
+        Second(*t);
+        EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CONTINUE, kOwn, {0, 0, 0, 1}}}));
+        EXPECT_TRUE(c.table.tableCleared);
+        EXPECT_EQ(c.table.custom[0].HandCount, 0);
+        EXPECT_FALSE(c.link.readyTimer.on);
+        EXPECT_EQ(Warnings(*t), before) << "the ready countdown is silent";
+    }
+}
+
+TEST(ChoiceCountdown, AnUnansweredQuestionIsAnsweredWithPass)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    c.link.chuZhengActive = true;
+    c.link.countdown = 1;
+    c.link.turnStamp = t->clock.now;
+    auto second = [&] {
+        t->clock.now += 1.0;
+        t->Tick(20);  // the question is looked at once every 20 ticks
+    };
+    second();
+    EXPECT_TRUE(TakeSent(*t).empty());
+    second();
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CHUZHENG, kOwn, {0, 0, 0, 1}}}));
+    EXPECT_FALSE(c.link.chuZhengActive);
+}
+
+} // namespace
