@@ -9,6 +9,7 @@
 #   ./play.sh --offscreen --hands N
 #                              plays N hands, the own turns left to the
 #                              automatic discard, and prints one line per hand
+#                              with each seat's money and total
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -73,7 +74,7 @@ if ((offscreen && hands > 0)); then
   # One line per hand as the server ends it; a hand takes a minute or two.
   shown=0
   for _ in $(seq $((hands * 300))); do
-    mapfile -t done_hands < <(grep -E '^table: hand [0-9]+: (.* wins .*|empty wall)$' "$work/server.log" || true)
+    mapfile -t done_hands < <(grep -E '^table: hand [0-9]+: (.* wins .*|empty wall.*); scores: ' "$work/server.log" || true)
     for ((i = shown; i < ${#done_hands[@]}; i++)); do echo "${done_hands[i]#table: }"; done
     shown=${#done_hands[@]}
     grep -q '^table: hands played' "$work/server.log" && break

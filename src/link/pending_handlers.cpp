@@ -3,9 +3,6 @@
 // Entry points of the link's command handling that are not built yet.
 namespace General {
 
-void OnChuZheng(Client &) {}
-void OnHandScore(Client &) {}
-void OnSettlement(Client &) {}
 void OnPlayerLeft(Client &) {}
 void OnForceExit(Client &) {}
 void OnReady(Client &) {}

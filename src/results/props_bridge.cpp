@@ -30,5 +30,6 @@ bool SetUserinfo(Client &, int) { return true; }
 void RecVideoState(Client &, bool, int) {}
 void ResetPropShow(Client &) {}
 bool ShowQvVideo(Client &, int, bool) { return false; }
+void InitShowEnd(Client &c) { ++c.results.showEndCalls; }
 
 } // namespace Mod_Prop

@@ -31,4 +31,8 @@ void ResetPropShow(Client &c);
 // Shows or hides the plug-in's video card of screen position k; true when
 // the plug-in showed it.
 bool ShowQvVideo(Client &c, int k, bool show);
+
+// Hands the end of the hand to the running plug-in, which then supplies
+// the scores the settlement waits for.
+void InitShowEnd(Client &c);
 } // namespace Mod_Prop

@@ -40,4 +40,13 @@ struct ResultsState {
         QString PicIndex;
     };
     std::array<FaceRecord, 4> playerFaces{};
+
+    // The settlement rows of the last hand: element (p, j) at p + 4 * j,
+    // four screen positions of 101 columns (see results/result_row.h).
+    std::array<std::int16_t, 4 * 101> resultRows{};
+    std::uint8_t rowSeats = 0;  // bit p: the row of position p came this hand
+    bool Prop_ScoreWait = false;
+    QString winnerNote;         // printed on the winners' sheets
+    int settlementRuns = 0;     // times the sheet was asked for
+    int showEndCalls = 0;       // times the plug-in was handed the end of a hand
 };

@@ -4,8 +4,6 @@
 // table model learns that part of the hand.
 namespace Operate {
 
-void OnBuyHorse(Client &) {}
-void OnReveal(Client &) {}
 void OnTableSnapshot(Client &) {}
 
 } // namespace Operate

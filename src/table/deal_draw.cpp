@@ -79,6 +79,16 @@ void AfterHeadTake(Client &c, int i, int keptLeft, int keptTop, CatchUp rule)
     }
 }
 
+} // namespace
+
+void Operate::AfterOwnHeadTake(Client &c, int i, int keptLeft, int keptTop)
+{
+    if (TM::IsImage(i))
+        AfterHeadTake(c, i, keptLeft, keptTop, CatchUp::Own);
+}
+
+namespace {
+
 // The wall place of a kong's replacement tile, marked taken; -1 when the
 // wall has no free place left.
 int ReplacementPlace(Client &c)

@@ -13,6 +13,12 @@ namespace Operate {
 // codes are read: tiles[0..3] of a packet, tiles[3] of a draw.
 void DealTiles(Client &c, int seat, int count, std::array<std::int16_t, 4> &tiles);
 
+// The wall head has just given up tile image i (which lay at keptLeft,
+// keptTop in the wall): marks it taken, moves the flipped tile when the head
+// met the tail, and moves the head past taken places with the own draw's
+// catch-up rule.
+void AfterOwnHeadTake(Client &c, int i, int keptLeft, int keptTop);
+
 // The dispatcher's CMD_DEAL and CMD_DRAW cases.
 void OnDeal(Client &c);
 void OnDraw(Client &c);

@@ -144,6 +144,7 @@ void ClearTable(Client &c)
         row.fill(0);
     t.winnerSeat = -1;
     t.resultFrameCount = 0;
+    t.scoreSeats = 0;
     t.inHand = false;
 }
 

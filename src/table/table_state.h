@@ -33,7 +33,7 @@ struct SeatRecord {
     static constexpr int kSlots = 18;
 
     QString UserName;
-    std::int32_t HandScore = 0;
+    std::int64_t HandScore = 0;  // the hand's result, whole
     std::uint8_t Seat = 0;  // the seat's one-bit server mask; 0 nobody
     bool IsDealer = false;
     std::int16_t RiverX = 0, RiverY = 0;
@@ -76,7 +76,8 @@ struct TableState {
     bool tableCleared = false;
 
     // The hand's results as the end of the hand announces them.
-    std::array<std::int32_t, 4> subTotals{};
+    std::array<std::int64_t, 4> subTotals{};
+    std::uint8_t scoreSeats = 0;  // bit p: the hand score of position p came
     std::array<double, 4> handAmount{};
     int resultFrameCount = 0;
     int winnerSeat = -1;  // screen position; -1 none

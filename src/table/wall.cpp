@@ -157,6 +157,7 @@ void BuildWall(Client &c)
     t.wallPeekCount = 0;
     t.lastWasDraw = false;
     t.Fen_Num = 0;
+    c.results.rowSeats = 0;
 }
 
 } // namespace NewGame

@@ -2,6 +2,7 @@
 #include "results/props_bridge.h"
 #include "table/claims.h"
 #include "table/hand_sort.h"
+#include "table/reveal.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
 #include "table/tile_images.h"
@@ -88,6 +89,13 @@ void MainForm::ConnectTableInput()
         connect(Gang[i], &PictureImage::clicked, this, [this, i] { Gang_Click(int(i)); });
     for (std::size_t i = 0; i < Chi.size(); ++i)
         connect(Chi[i], &PictureImage::clicked, this, [this, i] { Chi_Click(int(i)); });
+    for (std::size_t i = 0; i < imgChuZheng.size(); ++i) {
+        imgChuZheng[i]->setMouseTracking(true);
+        connect(imgChuZheng[i], &PictureImage::clicked, this, [this, i] { imgChuZheng_Click(int(i)); });
+        connect(imgChuZheng[i], &PictureImage::mouseMove, this, [this, i](Qt::MouseButtons b, QPointF at) {
+            imgChuZheng_MouseMove(int(i), int(b), 0, float(at.x()), float(at.y()));
+        });
+    }
     Pic1->setMouseTracking(true);
     Pic1->installEventFilter(new TableAreaInput(this));
 }
@@ -205,8 +213,7 @@ void MainForm::MJ_Image_MouseDown(int Index, int Button, int, float, float)
         DiscardTile(c, Index);
     else if (!Operation[4]->isHidden() && Button == 2 && !own)
         PassSteps(c);
-    // The reveal of hidden tiles after a win joins here with the end of the
-    // hand.
+    Operate::RevealAfterWin(c, Index);
 }
 
 void MainForm::MJ_Image_MouseMove(int Index, int, int, float, float)

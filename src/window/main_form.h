@@ -162,6 +162,9 @@ public:
     void Operation_Click(int Index);
     void Gang_Click(int Index);
     void Chi_Click(int Index);
+    // The two answers of the 出争 prompt (0 过, 1 出争).
+    void imgChuZheng_Click(int Index);
+    void imgChuZheng_MouseMove(int Index, int Button, int Shift, float X, float Y);
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();
 

@@ -133,6 +133,14 @@ void GameServer::OnFrame(const wire::Frame &f)
         AfterEngine();
         break;
     }
+    case CMD_CHUZHENG: {
+        // The answer to the 出争 question: value(1) 0 passes, 1 declares.
+        if (!engine_ || !engine_->AskingChuZheng())
+            break;
+        engine_->OnClientChuZheng(f[wire::FrameAt::Values + 3] == 1 ? 1 : 0);
+        AfterEngine();
+        break;
+    }
     case CMD_RECONNECT: {
         const bool known = *r.U32LE(wire::FrameAt::Ticket) == options_.ticket &&
                            wire::KeyOf(f) == options_.key;
@@ -343,6 +351,8 @@ void GameServer::StartHand()
     setup.wall = h.wall;
     setup.offerSeconds = options_.offerSeconds;
     setup.wildRun = wildRun_;
+    setup.stake = options_.stake;
+    setup.totalsBefore = totals_;
     firstDealFrame_ = true;
     engine_ = std::make_unique<engine::Hand>(setup, rng_(), [this](const FrameBuilder &f, int kind) {
         QueueHandFrame(f, kind);
@@ -413,6 +423,16 @@ void GameServer::EndOfHand()
                     .arg(r.winningTile, 2, 16, QLatin1Char('0'))
                     .arg(r.wallLeft);
     }
+    // The money of the hand and the totals so far, by seat.
+    QStringList scores;
+    for (std::size_t s = 0; s < 4; ++s)
+        scores << QStringLiteral("seat %1 %2%3 (total %4)")
+                      .arg(1 << s)
+                      .arg(r.scores[s].final >= 0 ? QStringLiteral("+") : QString())
+                      .arg(r.scores[s].final)
+                      .arg(r.totals[s]);
+    line += QStringLiteral("; scores: ") + scores.join(QStringLiteral(", "));
+    totals_ = r.totals;
     emit TableNews(line);
     nextDealer_ = r.winner >= 0 ? r.winner : MaskIndex(hand_.dealerMask);
     if (options_.hands > 0 && handsFinished_ >= options_.hands) {

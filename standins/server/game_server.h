@@ -55,6 +55,8 @@ public:
         // How long past an offer's countdown the table waits for the
         // client's answer before it plays for it.
         int patienceMs = 20000;
+        // Money per unit of the scores, sent as the settlement rows' stake.
+        std::int16_t stake = 100;
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -73,6 +75,8 @@ public:
     // The hand under way (or the last one), if any.
     const engine::Hand *CurrentHand() const { return engine_.get(); }
     int HandsFinished() const { return handsFinished_; }
+    // Each seat's money over the hands played so far, by server seat index.
+    const std::array<std::int64_t, 4> &Totals() const { return totals_; }
 
     // A player at the table, by server seat index.
     struct Player {
@@ -167,4 +171,5 @@ private:
     int nextDealer_ = -1;
     int lastWild_ = 0;
     int wildRun_ = 0;
+    std::array<std::int64_t, 4> totals_{};
 };

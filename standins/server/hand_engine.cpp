@@ -159,7 +159,7 @@ int Hand::WallLeft() const
 
 int Hand::TilesAccountedFor() const
 {
-    int n = WallLeft() + (flippedPlace_ >= 0 ? 1 : 0);
+    int n = WallLeft() + (flippedPlace_ >= 0 ? 1 : 0) + int(result_.horses.size());
     for (const SeatState &s : seats_) {
         n += int(s.hand.size() + s.river.size()) + s.wildKongs;
         for (const Meld &m : s.melds)
@@ -339,6 +339,7 @@ void Hand::Draw(int seat, bool replacement, int die)
         return;
     }
     const Tile t = replacement ? TakeReplacement(die) : TakeHead();
+    drewReplacement_ = replacement;
     seats_[std::size_t(seat)].hand.push_back(t);
     FrameBuilder draw(CMD_DRAW);
     draw.Seat(MaskOf(seat)).Values({0, 0, 0, std::int16_t(seats_[std::size_t(seat)].robot ? 0 : t)});
@@ -377,7 +378,8 @@ bool Hand::DoTurnKong(int seat, int code, Tile tile)
     if (code == OP_ANGANG) {
         if (tile == flipped_ && CountOf(s.hand, tile) >= 3) {
             removeN(tile, 3);
-            s.melds.push_back({MeldKind::FlippedConcealed, tile, false});
+            s.melds.push_back({MeldKind::FlippedConcealed, tile, false, -1});
+            drewReplacement_ = false;
             log_.push_back("seat " + std::to_string(MaskOf(seat)) + " lays three flipped " + Hex(tile));
             SendClaim(seat, OP_ANGANG, tile, 0);
             Turn(seat, false);
@@ -385,7 +387,7 @@ bool Hand::DoTurnKong(int seat, int code, Tile tile)
         }
         if (tile != wild_ && CountOf(s.hand, tile) == 4 && WallLeft() > 0) {
             removeN(tile, 4);
-            s.melds.push_back({MeldKind::ConcealedKong, tile, false});
+            s.melds.push_back({MeldKind::ConcealedKong, tile, false, -1});
             log_.push_back("seat " + std::to_string(MaskOf(seat)) + " concealed kong " + Hex(tile));
             SendClaim(seat, OP_ANGANG, tile, die);
             Draw(seat, true, die);
@@ -405,6 +407,8 @@ void Hand::Discard(int seat, Tile tile)
     Emit(f, s.robot ? kThink : kShort);
     discarder_ = seat;
     discard_ = tile;
+    discardAfterKong_ = drewReplacement_;
+    drewReplacement_ = false;
     AfterDiscard();
 }
 
@@ -461,20 +465,22 @@ void Hand::ResolveClaims()
         const std::string who = "seat " + std::to_string(MaskOf(s));
         if (choice == OP_GANG && discard_ == flipped_) {
             removeN(2);
-            claimer.melds.push_back({MeldKind::FlippedKong, discard_, false});
+            claimer.melds.push_back({MeldKind::FlippedKong, discard_, false, discarder_});
+            drewReplacement_ = false;
             log_.push_back(who + " kongs the flipped " + Hex(discard_));
             SendClaim(s, OP_GANG, discard_, 0);
             Turn(s, false);
         } else if (choice == OP_GANG) {
             removeN(3);
-            claimer.melds.push_back({MeldKind::DiscardKong, discard_, false});
+            claimer.melds.push_back({MeldKind::DiscardKong, discard_, false, discarder_});
             log_.push_back(who + " kongs " + Hex(discard_));
             const int die = std::uniform_int_distribution<int>(1, 6)(rng_);
             SendClaim(s, OP_GANG, discard_, die);
             Draw(s, true, die);
         } else {
             removeN(2);
-            claimer.melds.push_back({MeldKind::Pong, discard_, CountOf(claimer.hand, discard_) > 0});
+            claimer.melds.push_back({MeldKind::Pong, discard_, CountOf(claimer.hand, discard_) > 0, discarder_});
+            drewReplacement_ = false;
             log_.push_back(who + " pongs " + Hex(discard_));
             SendClaim(s, OP_PENG, discard_, 0);
             Turn(s, false);
@@ -491,22 +497,204 @@ void Hand::Win(int seat, bool selfDrawn, Tile tile)
         seats_[std::size_t(seat)].hand.push_back(tile);
     }
     SendClaim(seat, OP_HU, tile, 0);
-    phase_ = Phase::Over;
-    result_ = {true, seat, selfDrawn, selfDrawn ? -1 : discarder_, tile, WallLeft()};
+    result_ = HandResult{};
+    result_.winner = seat;
+    result_.selfDrawn = selfDrawn;
+    result_.discarder = selfDrawn ? -1 : discarder_;
+    result_.winningTile = tile;
+    result_.wallLeft = WallLeft();
+    result_.afterKong = !selfDrawn && discardAfterKong_;
+    AskChuZheng(0);
 }
 
 void Hand::EmptyWall()
 {
+    result_ = HandResult{};
+    log_.push_back("the wall is empty");
+    FinishHand();
+}
+
+// The 出争 round: every seat in turn from the winner, once. A declaration
+// goes to the whole table; the question goes to the client alone.
+void Hand::AskChuZheng(int from)
+{
+    for (int k = from; k < 4; ++k) {
+        const int seat = (result_.winner + k) % 4;
+        if (!seats_[std::size_t(seat)].robot) {
+            chuZhengAt_ = k;
+            FrameBuilder ask(CMD_CHUZHENG);
+            ask.Seat(MaskOf(seat)).Values({0, 1, 0, 0}).Byte(100, setup_.offerSeconds);
+            Emit(ask, kShort);
+            phase_ = Phase::ClientChuZheng;
+            return;
+        }
+        if (RobotDeclares(seat))
+            Declare(seat);
+    }
+    FinishHand();
+}
+
+void Hand::Declare(int seat)
+{
+    result_.declared[std::size_t(seat)] = true;
+    FrameBuilder f(CMD_CHUZHENG);
+    f.Seat(MaskOf(seat)).Values({0, 0, 0, 1});
+    Emit(f, seats_[std::size_t(seat)].robot ? kThink : kShort);
+    log_.push_back("seat " + std::to_string(MaskOf(seat)) + " declares 出争");
+}
+
+// A robot stakes its horses when it won, or when it holds a kong.
+bool Hand::RobotDeclares(int seat) const
+{
+    const SeatState &s = seats_[std::size_t(seat)];
+    if (seat == result_.winner || s.wildKongs > 0)
+        return true;
+    return std::any_of(s.melds.begin(), s.melds.end(), [](const Meld &m) { return m.IsKong(); });
+}
+
+bool Hand::OnClientChuZheng(int answer)
+{
+    if (phase_ != Phase::ClientChuZheng)
+        return false;
+    phase_ = Phase::Idle;
+    if (answer == 1)
+        Declare(setup_.ownIndex);
+    AskChuZheng(chuZhengAt_ + 1);
+    return true;
+}
+
+void Hand::FinishHand()
+{
+    phase_ = Phase::Idle;
+    BuyHorses();
+    RevealAll();
+    SendScores();
     phase_ = Phase::Over;
-    result_ = {true, -1, false, -1, 0, 0};
+    result_.over = true;
+}
+
+// The dealer buys two horses from the wall head after a win, when the
+// wall still has two tiles.
+void Hand::BuyHorses()
+{
+    if (result_.winner < 0 || WallLeft() < 2)
+        return;
+    const Tile a = TakeHead();
+    const Tile b = TakeHead();
+    result_.horses = {a, b};
+    FrameBuilder f(CMD_BUY_HORSE);
+    f.Seat(MaskOf(setup_.dealerIndex)).Values({0, std::int16_t(a), 0, std::int16_t(b)});
+    Emit(f, kShort);
+    log_.push_back("the dealer buys horses " + Hex(a) + " and " + Hex(b));
+}
+
+// Every seat's hidden tiles, four a frame; the first frame also names up
+// to five tiles still in the wall, at the places the client looks them up:
+// the tail, the tail's partner in its stack (or the stack before), then
+// the head onward.
+void Hand::RevealAll()
+{
+    std::vector<int> places;
+    if (WallLeft() > 0) {
+        auto add = [&](int p) {
+            p = ((p % kSetSize) + kSetSize) % kSetSize;
+            if (taken_[std::size_t(p)] || std::find(places.begin(), places.end(), p) != places.end())
+                return false;
+            places.push_back(p);
+            return true;
+        };
+        bool more = add(tail_) && add(tail_ % 2 == 0 ? tail_ + 1 : tail_ - 3);
+        for (int k = 0; more && k < 3; ++k)
+            more = add(head_ + k);
+    }
+    bool first = true;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<Tile> hidden = seats_[std::size_t(s)].hand;
+        // The winning discard lies beside the winner's hand.
+        if (s == result_.winner && !result_.selfDrawn)
+            hidden.erase(std::find(hidden.begin(), hidden.end(), result_.winningTile));
+        std::sort(hidden.begin(), hidden.end());
+        for (std::size_t i = 0; i < hidden.size(); i += 4) {
+            std::array<std::int16_t, 4> v{};
+            for (std::size_t j = 0; j < 4 && i + j < hidden.size(); ++j)
+                v[3 - j] = std::int16_t(hidden[i + j]);
+            FrameBuilder f(CMD_REVEAL);
+            f.Seat(MaskOf(s)).Values(v);
+            if (first)
+                for (std::size_t k = 0; k < places.size(); ++k)
+                    f.Byte(16 + int(k), wall_[std::size_t(places[k])]);
+            first = false;
+            Emit(f, kShort);
+        }
+    }
+}
+
+void Hand::SendScores()
+{
+    ScoreInput in;
+    in.dealer = setup_.dealerIndex;
+    in.winner = result_.winner;
+    in.selfDrawn = result_.selfDrawn;
+    in.discarder = result_.discarder;
+    in.afterKong = result_.afterKong;
+    in.hardWin = result_.winner >= 0 && CountOf(seats_[std::size_t(result_.winner)].hand, wild_) == 0;
+    for (std::size_t s = 0; s < 4; ++s) {
+        in.melds[s] = seats_[s].melds;
+        in.wildKongs[s] = seats_[s].wildKongs;
+    }
+    in.horses = result_.horses;
+    in.declared = result_.declared;
+    in.stake = setup_.stake;
+    result_.scores = ScoreHand(in);
+
+    std::string note = "流局";
+    if (result_.winner >= 0)
+        note = std::string(in.hardWin ? "硬胡" : "软胡") +
+               (result_.selfDrawn ? "自摸" : result_.afterKong ? "杠上炮" : "点炮");
+    result_.note = note;
+    for (int s = 0; s < 4; ++s) {
+        const auto i = std::size_t(s);
+        result_.totals[i] = setup_.totalsBefore[i] + result_.scores[i].final;
+        Emit(HandScoreFrame(MaskOf(s), result_.scores[i].final, result_.totals[i], note), kShort);
+    }
+    for (int s = 0; s < 4; ++s) {
+        const auto i = std::size_t(s);
+        const SeatScore &sc = result_.scores[i];
+        RowFacts row;
+        const bool winner = s == result_.winner;
+        row.won = winner;
+        row.afterKong = winner && result_.afterKong;
+        row.horse1 = sc.horseOwner[0];
+        row.horse2 = sc.horseOwner[1];
+        row.declared = result_.declared[i];
+        row.dealtIn = s == result_.discarder ? 1 : 0;
+        row.selfDrawn = winner && result_.selfDrawn;
+        row.dealer = s == setup_.dealerIndex;
+        row.hardWin = winner && in.hardWin;
+        row.titleUtf8 = result_.winner < 0       ? "流局"
+                        : winner                 ? (result_.selfDrawn ? "自摸胡牌" : "胡牌")
+                        : s == result_.discarder ? "点炮"
+                                                 : "陪打";
+        row.final = sc.final;
+        row.baseUnits = sc.baseUnits;
+        row.horseUnits = sc.horseUnits;
+        row.wildKongs = seats_[i].wildKongs;
+        for (const Meld &m : seats_[i].melds) {
+            if (!m.IsKong() || row.kongs.size() >= 4)
+                continue;
+            const int kind = KongUnits(m) == 2                   ? kKongConcealed
+                             : m.kind == MeldKind::AddedKong     ? kKongAdded
+                                                                 : kKongExposed;
+            row.kongs.push_back({kind, m.tile, kind == kKongExposed && m.from >= 0 ? MaskOf(m.from) : MaskOf(s)});
+        }
+        Emit(SettlementFrame(MaskOf(s), setup_.stake, row), kShort);
+    }
 }
 
 std::string Hand::ResultLine() const
 {
-    if (!result_.over)
-        return "under way";
     if (result_.winner < 0)
-        return "empty wall";
+        return result_.over ? "empty wall" : "under way";
     std::string line = "seat " + std::to_string(MaskOf(result_.winner)) + " wins ";
     line += result_.selfDrawn ? "self-drawn " : "on seat " + std::to_string(MaskOf(result_.discarder)) + "'s ";
     return line + Hex(result_.winningTile) + ", " + std::to_string(result_.wallLeft) + " tiles left in the wall";
@@ -555,7 +743,9 @@ bool Hand::OnClientDiscard(Tile tile)
 
 void Hand::OnClientTimeout()
 {
-    if (phase_ == Phase::ClientClaim)
+    if (phase_ == Phase::ClientChuZheng)
+        OnClientChuZheng(0);
+    else if (phase_ == Phase::ClientClaim)
         OnClientClaim(OP_PASS, 0);
     else if (phase_ == Phase::ClientTurn)
         OnClientDiscard(seats_[std::size_t(setup_.ownIndex)].hand.back());
@@ -617,6 +807,136 @@ int Hand::RobotClaim(int, int mask) const
         if (mask & code)
             return code;
     return OP_PASS;
+}
+
+int HorseSeat(Tile horse, int dealer)
+{
+    return (dealer + (horse & 15) + 3) % 4;
+}
+
+int KongUnits(const Meld &m)
+{
+    switch (m.kind) {
+    case MeldKind::ConcealedKong:
+    case MeldKind::FlippedConcealed:
+        return 2;
+    case MeldKind::Pong:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int WinUnits(const ScoreInput &in, int loser)
+{
+    int u = 1;
+    if (in.selfDrawn)
+        u *= 2;
+    if (loser == in.discarder)
+        u *= 2;
+    if (in.winner == in.dealer || loser == in.dealer)
+        u *= 2;
+    return u;
+}
+
+std::array<SeatScore, 4> ScoreHand(const ScoreInput &in)
+{
+    std::array<SeatScore, 4> out{};
+    auto pay = [&](int from, int to, std::int64_t units, std::int64_t SeatScore::*field) {
+        out[std::size_t(from)].*field -= units;
+        out[std::size_t(to)].*field += units;
+    };
+    // Kongs are paid by every other seat, won hand or empty wall.
+    for (int s = 0; s < 4; ++s) {
+        int units = in.wildKongs[std::size_t(s)];
+        for (const Meld &m : in.melds[std::size_t(s)])
+            units += KongUnits(m);
+        for (int o = 0; o < 4; ++o)
+            if (o != s)
+                pay(o, s, units, &SeatScore::baseUnits);
+    }
+    if (in.winner >= 0) {
+        for (int l = 0; l < 4; ++l)
+            if (l != in.winner)
+                pay(l, in.winner, WinUnits(in, l), &SeatScore::baseUnits);
+        // Each horse: on the winner, every loser pays the winner a unit; on
+        // a loser, the winner pays that loser a unit. 出争 doubles every
+        // horse payment its declarer takes part in.
+        const auto times = [&](int a, int b) {
+            return (in.declared[std::size_t(a)] ? 2 : 1) * (in.declared[std::size_t(b)] ? 2 : 1);
+        };
+        for (std::size_t h = 0; h < in.horses.size() && h < 2; ++h) {
+            const int on = HorseSeat(in.horses[h], in.dealer);
+            out[std::size_t(on)].horseOwner[h] = true;
+            std::array<std::int64_t, 4> units{};
+            if (on == in.winner) {
+                for (int l = 0; l < 4; ++l)
+                    if (l != in.winner) {
+                        units[std::size_t(l)] -= times(in.winner, l);
+                        units[std::size_t(in.winner)] += times(in.winner, l);
+                    }
+            } else {
+                units[std::size_t(in.winner)] -= times(in.winner, on);
+                units[std::size_t(on)] += times(in.winner, on);
+            }
+            for (std::size_t s = 0; s < 4; ++s)
+                out[s].horseUnits[h] = units[s];
+        }
+    }
+    for (SeatScore &s : out)
+        s.final = (s.baseUnits + s.horseUnits[0] + s.horseUnits[1]) * in.stake;
+    return out;
+}
+
+FrameBuilder HandScoreFrame(int seatMask, std::int64_t result, std::int64_t subtotal, const std::string &noteUtf8)
+{
+    // Two's complement amounts, kept as they are (value(1) = 1, byte 25 = 1).
+    FrameBuilder f(CMD_HAND_SCORE);
+    f.Seat(seatMask)
+        .Values({0, 1, 0, 0})
+        .U64LE(16, std::uint64_t(result))
+        .Byte(25, 1)
+        .U64LE(26, std::uint64_t(subtotal))
+        .Gbk(36, 20, QString::fromStdString(noteUtf8));
+    return f;
+}
+
+namespace {
+
+void SignAndMagnitude(FrameBuilder &f, int signAt, std::int64_t v)
+{
+    f.Byte(signAt, v < 0 ? 0 : 1);
+    // The magnitude of the most negative amount is still right as unsigned.
+    f.U64LE(signAt + 1, v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v));
+}
+
+} // namespace
+
+FrameBuilder SettlementFrame(int seatMask, std::int16_t stake, const RowFacts &row)
+{
+    constexpr std::int16_t kCoins = 1;
+    FrameBuilder f(CMD_SETTLEMENT);
+    f.Seat(seatMask).Values({0, stake, 0, kCoins});
+    f.Byte(17, row.won ? 1 : 0)
+        .Byte(18, row.afterKong ? 4 : 0)
+        .Byte(19, 0)  // no kong is ever robbed at this table
+        .Byte(20, row.horse1 ? 1 : 0)
+        .Byte(21, row.declared ? 1 : 0)
+        .Byte(24, row.horse2 ? 1 : 0)
+        .Byte(25, row.dealtIn)
+        .Byte(26, row.selfDrawn ? 1 : 0)
+        .Byte(27, row.dealer ? 1 : 0)
+        .Gbk(28, 16, QString::fromStdString(row.titleUtf8));
+    SignAndMagnitude(f, 44, row.final);
+    SignAndMagnitude(f, 56, row.baseUnits);
+    SignAndMagnitude(f, 65, row.horseUnits[0]);
+    SignAndMagnitude(f, 75, row.horseUnits[1]);
+    f.Byte(84, row.hardWin ? 1 : 0).Byte(85, row.wildKongs).Byte(86, int(std::min<std::size_t>(row.kongs.size(), 4)));
+    for (std::size_t k = 0; k < row.kongs.size() && k < 4; ++k) {
+        const int at = 87 + 7 * int(k);
+        f.Byte(at, row.kongs[k].kind).Byte(at + 1, row.kongs[k].tile).Byte(at + 3, row.kongs[k].supplierMask);
+    }
+    return f;
 }
 
 } // namespace engine

@@ -41,7 +41,9 @@ struct Meld {
     MeldKind kind = MeldKind::Pong;
     Tile tile = 0;
     bool addOnBarred = false;  // ponged while the hand held the fourth tile
+    int from = -1;             // seat index that gave the tile; -1 the hand itself
     int Tiles() const;
+    bool IsKong() const { return kind != MeldKind::Pong; }
 };
 
 struct SeatState {
@@ -67,7 +69,62 @@ struct HandSetup {
     std::array<Tile, kSetSize> wall{};  // tiles by the client's wall places
     int offerSeconds = 8;
     int wildRun = 0;  // hands in a row with the wild tile in one suit (连赖)
+    std::int16_t stake = 100;  // money per unit, in the settlement rows
+    std::array<std::int64_t, 4> totalsBefore{};  // each seat's sum of earlier hands
 };
+
+// The kinds of kong a settlement row names.
+enum KongKind : std::uint8_t { kKongAdded = 1, kKongConcealed = 2, kKongExposed = 3 };
+
+// What the scores of a hand are made of (the rules are in the README).
+struct ScoreInput {
+    int dealer = 0;
+    int winner = -1;  // -1 for an empty wall
+    bool selfDrawn = false;
+    int discarder = -1;
+    bool afterKong = false;  // won on the discard that followed a kong
+    bool hardWin = false;    // the winning hand holds no wild tile
+    std::array<std::vector<Meld>, 4> melds{};
+    std::array<int, 4> wildKongs{};
+    std::vector<Tile> horses;  // 0 or 2
+    std::array<bool, 4> declared{};
+    std::int64_t stake = 100;
+};
+
+struct SeatScore {
+    std::int64_t baseUnits = 0;
+    std::array<std::int64_t, 2> horseUnits{};
+    std::int64_t final = 0;  // money: all the units times the stake
+    std::array<bool, 2> horseOwner{};
+};
+
+// The seat (index) a horse tile falls on: its rank counted round the
+// table from the dealer, the dealer being one.
+int HorseSeat(Tile horse, int dealer);
+// Units one kong brings its owner from each other seat.
+int KongUnits(const Meld &m);
+// Units the loser pays the winner for the win itself.
+int WinUnits(const ScoreInput &in, int loser);
+std::array<SeatScore, 4> ScoreHand(const ScoreInput &in);
+
+// The end-of-hand frames, built alone so that they can be checked alone.
+FrameBuilder HandScoreFrame(int seatMask, std::int64_t result, std::int64_t subtotal, const std::string &noteUtf8);
+struct RowFacts {
+    bool won = false, afterKong = false, horse1 = false, horse2 = false, declared = false;
+    int dealtIn = 0;  // winners the seat dealt the winning tile to
+    bool selfDrawn = false, dealer = false, hardWin = false;
+    std::string titleUtf8;
+    std::int64_t final = 0, baseUnits = 0;
+    std::array<std::int64_t, 2> horseUnits{};
+    int wildKongs = 0;
+    struct Kong {
+        int kind = 0;
+        Tile tile = 0;
+        int supplierMask = 0;
+    };
+    std::vector<Kong> kongs;
+};
+FrameBuilder SettlementFrame(int seatMask, std::int16_t stake, const RowFacts &row);
 
 struct HandResult {
     bool over = false;
@@ -76,6 +133,14 @@ struct HandResult {
     int discarder = -1;     // who dealt in the winning tile
     Tile winningTile = 0;
     int wallLeft = 0;
+    bool afterKong = false;  // the winning discard followed a kong
+    // The end of the hand: the 出争 declarations, the dealer's horses and
+    // the scores.
+    std::array<bool, 4> declared{};
+    std::vector<Tile> horses;
+    std::array<SeatScore, 4> scores{};
+    std::array<std::int64_t, 4> totals{};  // after this hand
+    std::string note;
 };
 
 class Hand {
@@ -93,11 +158,17 @@ public:
     // the answer is not one the table can take now.
     bool OnClientClaim(int code, Tile tile);
     bool OnClientDiscard(Tile tile);
+    // The client's answer to the 出争 question: 0 passes, 1 declares.
+    bool OnClientChuZheng(int answer);
     // The client let its time pass: the table plays for it (a pass, then
     // the tile it drew last).
     void OnClientTimeout();
 
-    bool WaitingForClient() const { return phase_ == Phase::ClientTurn || phase_ == Phase::ClientClaim; }
+    bool WaitingForClient() const
+    {
+        return phase_ == Phase::ClientTurn || phase_ == Phase::ClientClaim || phase_ == Phase::ClientChuZheng;
+    }
+    bool AskingChuZheng() const { return phase_ == Phase::ClientChuZheng; }
     const HandResult &Result() const { return result_; }
     const std::array<SeatState, 4> &Seats() const { return seats_; }
     Tile Wild() const { return wild_; }
@@ -106,7 +177,8 @@ public:
     int WallHead() const { return head_; }
     int WallTail() const { return tail_; }
     int WallLeft() const;
-    // Hands, melds, rivers, laid wild tiles, the flipped tile and the wall:
+    // Hands, melds, rivers, laid wild tiles, the flipped tile, the horses
+    // and the wall:
     // always the whole set.
     int TilesAccountedFor() const;
     // Lines about the hand for the console.
@@ -114,7 +186,7 @@ public:
     std::string ResultLine() const;
 
 private:
-    enum class Phase { Idle, ClientTurn, ClientClaim, Over };
+    enum class Phase { Idle, ClientTurn, ClientClaim, ClientChuZheng, Over };
 
     void Emit(const FrameBuilder &f, int pause);
     int MaskOf(int seat) const { return 1 << seat; }
@@ -129,6 +201,15 @@ private:
     void ResolveClaims();
     void Win(int seat, bool selfDrawn, Tile tile);
     void EmptyWall();
+    // The end of the hand: the 出争 round from seat `from` on (in turn
+    // order after the winner), then the horses, the reveal, the scores.
+    void AskChuZheng(int from);
+    void Declare(int seat);
+    bool RobotDeclares(int seat) const;
+    void FinishHand();
+    void BuyHorses();
+    void RevealAll();
+    void SendScores();
     void SendClaim(int seat, int code, Tile tile, int die);
 
     // Own-turn actions.
@@ -163,6 +244,9 @@ private:
     std::array<int, 4> claimChoice_{}; // chosen per seat (OP_ code, 1 pass)
     HandResult result_;
     std::vector<std::string> log_;
+    bool drewReplacement_ = false;  // the seat in turn drew a kong's replacement
+    bool discardAfterKong_ = false;
+    int chuZhengAt_ = 0;
 };
 
 } // namespace engine

@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("hands"), QStringLiteral("Hands to play (0: until stopped)."), QStringLiteral("n"), QStringLiteral("0")});
     p.addOption({QStringLiteral("offer-seconds"), QStringLiteral("Countdown of each claim offer to the client."), QStringLiteral("s"), QStringLiteral("10")});
     p.addOption({QStringLiteral("hand-pace"), QStringLiteral("Milliseconds between the frames of a hand (draws and robots' moves take more)."), QStringLiteral("ms"), QStringLiteral("150")});
+    p.addOption({QStringLiteral("stake"), QStringLiteral("Money per unit of the scores (1 to 32767)."), QStringLiteral("n"), QStringLiteral("100")});
     p.addOption({QStringLiteral("patience"), QStringLiteral("Milliseconds past an offer's countdown before the table plays for a silent client."), QStringLiteral("ms"), QStringLiteral("20000")});
     p.process(app);
 
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     o.drawPauseMs = std::max(500, o.handPaceMs);
     o.robotThinkMs = 4 * o.handPaceMs;
     o.patienceMs = p.value(QStringLiteral("patience")).toInt();
+    o.stake = std::int16_t(std::clamp(p.value(QStringLiteral("stake")).toInt(), 1, 32767));
     if (p.isSet(QStringLiteral("ticket")))
         o.ticket = std::uint32_t(p.value(QStringLiteral("ticket")).toLongLong());
     if (p.isSet(QStringLiteral("script"))) {

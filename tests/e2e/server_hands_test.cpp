@@ -3,6 +3,7 @@
 // discard. After every frame of a hand it dispatches, its own hand must be
 // the server's record of it, and both sides must account for all 108 tiles.
 #include "game_server.h"
+#include "link/commands.h"
 #include "link/hall_link.h"
 #include "loopback.h"
 #include "test_client.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -77,7 +79,11 @@ TEST(ServerHandsEndToEnd, TheClientsHandIsTheServersRecordAfterEveryFrame)
                                  std::to_string(e->cmd) + ")");
             if (e->accounted != 108)
                 faults.push_back("the server lost track of a tile at frame " + std::to_string(serial));
-            const int shown = ClientTiles(t.c().table);
+            // From the horses on, tiles leave the wall for no seat and the
+            // reveal empties the hidden counts: the count holds for play.
+            const bool end = e->cmd == CMD_BUY_HORSE || e->cmd == CMD_REVEAL || e->cmd == CMD_HAND_SCORE ||
+                             e->cmd == CMD_SETTLEMENT;
+            const int shown = end ? 108 : ClientTiles(t.c().table);
             if (shown != 108 && shown != 107)
                 faults.push_back("the client shows " + std::to_string(shown) + " tiles after frame " +
                                  std::to_string(serial));
@@ -90,6 +96,31 @@ TEST(ServerHandsEndToEnd, TheClientsHandIsTheServersRecordAfterEveryFrame)
         for (const std::string &f : faults)
             ADD_FAILURE() << f;
         EXPECT_GT(checked, 50);
+        // The hand ended with the horses (after a win with two tiles left),
+        // the reveal, four scores and four rows, and the client took them
+        // all without ending.
+        const engine::HandResult &r = server.CurrentHand()->Result();
+        std::map<int, int> ends;
+        std::vector<int> order;
+        for (const GameServer::JournalEntry &j : server.Journal())
+            if (j.cmd == CMD_BUY_HORSE || j.cmd == CMD_REVEAL || j.cmd == CMD_HAND_SCORE || j.cmd == CMD_SETTLEMENT) {
+                ++ends[j.cmd];
+                if (order.empty() || order.back() != j.cmd)
+                    order.push_back(j.cmd);
+            }
+        const bool horses = r.winner >= 0 && r.wallLeft >= 2;
+        std::vector<int> expected = {CMD_REVEAL, CMD_HAND_SCORE, CMD_SETTLEMENT};
+        if (horses)
+            expected.insert(expected.begin(), CMD_BUY_HORSE);
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(ends[CMD_BUY_HORSE], horses ? 1 : 0);
+        EXPECT_GE(ends[CMD_REVEAL], 4);
+        EXPECT_EQ(ends[CMD_HAND_SCORE], 4);
+        EXPECT_EQ(ends[CMD_SETTLEMENT], 4);
+        std::int64_t sum = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            sum += server.Totals()[k];
+        EXPECT_EQ(sum, 0);
         EXPECT_FALSE(t.app.Ended());
         EXPECT_TRUE(t.app.boxes.empty());
     }

@@ -123,6 +123,11 @@ TEST(ServerEngine, WholeHandsKeepEveryTileAndEndByAWinOrAnEmptyWall)
         EXPECT_EQ(t.sent[6].v[3], t.hand->Flipped());
         for (int guard = 0; guard < 500 && !t.hand->Result().over; ++guard) {
             ASSERT_TRUE(t.hand->WaitingForClient());
+            if (t.hand->AskingChuZheng()) {
+                ASSERT_EQ(t.sent.back().cmd, CMD_CHUZHENG);
+                ASSERT_TRUE(t.hand->OnClientChuZheng(seed % 2 == 0 ? 1 : 0));
+                continue;
+            }
             const Sent &offer = t.sent.back();
             ASSERT_EQ(offer.cmd, CMD_CLAIM_OFFER);
             EXPECT_EQ(offer.seat, 2) << "offers go to the client's seat";

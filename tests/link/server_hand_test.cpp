@@ -38,6 +38,7 @@ struct ScriptedClient {
     int flipped = 0;
     std::vector<std::uint8_t> hand;
     int framesChecked = 0;
+    int questions = 0, ownDeclarations = 0;
     std::vector<std::string> faults;
     const GameServer *server = nullptr;
 
@@ -122,6 +123,13 @@ struct ScriptedClient {
         ++framesChecked;
         if (cmd == CMD_CLAIM_OFFER && seat == mask)
             Answer(v0);
+        // The 出争 question: this client always declares.
+        if (cmd == CMD_CHUZHENG && f[11] == 1) {
+            ++questions;
+            Send(Frame(CMD_CHUZHENG, mask, {0, 1, 0, 1}));
+        }
+        if (cmd == CMD_CHUZHENG && f[11] != 1 && f[15] == 1 && seat == mask)
+            ++ownDeclarations;
     }
     // Answers an offer made to this seat, after the check of the hand.
     void Answer(int v0)
@@ -155,7 +163,7 @@ TEST(ServerHands, AScriptedClientKeepsTheServersRecordOfItsHandThroughWholeHands
         GameServer server(o);
         std::vector<QString> results;
         QObject::connect(&server, &GameServer::TableNews, [&](const QString &line) {
-            if (line.contains(QStringLiteral(" wins ")) || line.endsWith(QStringLiteral("empty wall")))
+            if (line.contains(QStringLiteral("; scores: ")))
                 results.push_back(line);
         });
         ASSERT_TRUE(server.Listen());
@@ -175,6 +183,9 @@ TEST(ServerHands, AScriptedClientKeepsTheServersRecordOfItsHandThroughWholeHands
         for (const QString &r : results)
             EXPECT_TRUE(r.startsWith(QStringLiteral("hand "))) << qPrintable(r);
         EXPECT_GT(c.framesChecked, 3 * 60);
+        // Each 出争 the client declared came back to the table as a
+        // declaration of its seat.
+        EXPECT_EQ(c.questions, c.ownDeclarations);
     }
 }
 

@@ -1,0 +1,83 @@
+#include "client.h"
+#include "link/command_handlers.h"
+#include "table/claims.h"
+#include "table/resource_pictures.h"
+#include "table/seat.h"
+#include "table/tiles.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/stacking.h"
+
+namespace DG = DesignGeometry;
+
+namespace General {
+
+namespace {
+
+constexpr int GIF_CHUZHENG_ANSWER = 880;  // 880 过, 881 出争
+constexpr int GIF_CHUZHENG_WORD = 890;
+
+// The two answers and their own countdown for the own player.
+void AskChuZheng(Client &c)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    c.table.turnState = TURN_CHUZHENG;
+    for (std::size_t i = 0; i < f.imgChuZheng.size(); ++i) {
+        Image_Resource::LoadResPicture(GIF_CHUZHENG_ANSWER + int(i), "GIF", f.imgChuZheng[i]);
+        l.chuZhengHover[i] = false;
+        f.imgChuZheng[i]->show();
+        Stacking::BringToFront(f.imgChuZheng[i]);
+    }
+    if (l.bossHidden) {
+        l.countdown = 1;
+    } else {
+        l.countdown = l.Msg[100];
+        if (l.countdown <= 2)
+            l.countdown = 8;
+    }
+    ShowCountdown(c, l.countdown, 0xFF00);
+    l.chuZhengActive = true;
+    l.chuZhengTicks = 0;
+}
+
+// The word 出争 in a bubble beside the avatar of the seat that declared it.
+void MarkDeclaration(Client &c, int seatMask)
+{
+    MainForm &f = *c.form;
+    const double sx = c.window.sx, sy = c.window.sy;
+    const int p = ScreenPosition(c.table.custom[POS_SELF].Seat, seatMask);
+    if (p == POS_SELF)
+        return;
+    const std::size_t k = std::size_t(p - 1);
+    PictureImage *bubble = f.Speak[k];
+    PictureImage *word = f.Words_ChuZheng[k];
+    if (p == POS_TOP) {
+        const PictureImage *tou = f.Tou[2];
+        DG::SetTop(bubble, DG::Top(tou) + 0.8 * DG::Height(tou) + 65 * sy);
+        DG::SetLeft(bubble, DG::Left(tou) + 0.8 * DG::Width(tou) - 60 * sy);
+    } else {
+        DG::SetTop(bubble, 280 * sy + 50 * sy);
+        DG::SetLeft(bubble, (p == POS_LEFT ? 8 : 936) * sx);
+    }
+    DG::SetTop(word, DG::Top(bubble) + 0.24 * DG::Height(bubble));
+    DG::SetLeft(word, DG::Left(bubble) + 0.17 * DG::Width(bubble));
+    bubble->show();
+    word->show();
+    Stacking::BringToFront(bubble);
+    Stacking::BringToFront(word);
+    Image_Resource::LoadResPicture(GIF_CHUZHENG_WORD, "GIF", word);
+}
+
+} // namespace
+
+void OnChuZheng(Client &c)
+{
+    const wire::InfoRecord &info = c.link.info;
+    if (info.value[1] == 1)
+        AskChuZheng(c);
+    else if (info.value[3] == 1)
+        MarkDeclaration(c, info.Seat & 15);
+}
+
+} // namespace General
