@@ -123,6 +123,7 @@ struct LinkState {
     int opponentCount = 0;        // other players shown while waiting for a seat
     bool randomSeating = false;   // the next seating is drawn at random
     bool tableClosed = false;     // the ready button leaves instead of readying
+    QString forceExitText;        // the server's text when it ended the game
     bool shuffleArmed = false, shuffling = false;  // the seat-shuffle display
     std::int32_t isWealthMutiple = 0;  // the table's wealth multiplier; 0 off
     // Profiles of a watched table, collected until all four are there.

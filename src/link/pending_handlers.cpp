@@ -3,13 +3,6 @@
 // Entry points of the link's command handling that are not built yet.
 namespace General {
 
-void OnPlayerLeft(Client &) {}
-void OnForceExit(Client &) {}
-void OnReady(Client &) {}
-void OnPropFrame(Client &) {}
-void OnPropScore(Client &) {}
-void OnOwnGold(Client &) {}
-void OnPlayerGold(Client &) {}
 void ShowIncomingChat(Client &) {}
 
 // All of a chat frame's work is done while it is unpacked.

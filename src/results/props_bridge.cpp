@@ -29,6 +29,7 @@ void ClearUser(Client &, int) {}
 bool SetUserinfo(Client &, int) { return true; }
 void RecVideoState(Client &, bool, int) {}
 void ResetPropShow(Client &) {}
+void Ainit(Client &, const QString &) {}
 bool ShowQvVideo(Client &, int, bool) { return false; }
 void InitShowEnd(Client &c) { ++c.results.showEndCalls; }
 

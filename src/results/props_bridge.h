@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct Client;
 
 namespace Mod_Prop {
@@ -31,6 +33,10 @@ void ResetPropShow(Client &c);
 // Shows or hides the plug-in's video card of screen position k; true when
 // the plug-in showed it.
 bool ShowQvVideo(Client &c, int k, bool show);
+
+// Loads the plug-in's layout file again after the seats changed; the
+// plug-in's answer is not used.
+void Ainit(Client &c, const QString &layoutFile);
 
 // Hands the end of the hand to the running plug-in, which then supplies
 // the scores the settlement waits for.

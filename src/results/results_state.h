@@ -46,6 +46,9 @@ struct ResultsState {
     std::array<std::int16_t, 4 * 101> resultRows{};
     std::uint8_t rowSeats = 0;  // bit p: the row of position p came this hand
     bool Prop_ScoreWait = false;
+    // The plug-in sent its own score frame: the settlement waits for the
+    // plug-in's scores before it is shown.
+    bool Prop_ScoreMsg = false;
     QString winnerNote;         // printed on the winners' sheets
     int settlementRuns = 0;     // times the sheet was asked for
     int showEndCalls = 0;       // times the plug-in was handed the end of a hand

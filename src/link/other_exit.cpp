@@ -1,0 +1,7 @@
+#include "link/other_exit.h"
+
+namespace Operate {
+
+void ShowOtherExit(Client &) {}
+
+} // namespace Operate

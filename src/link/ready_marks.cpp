@@ -1,0 +1,54 @@
+// CMD_READY: the server passes on each player's declaration that he is ready
+// for the next hand.
+#include "client.h"
+#include "link/command_handlers.h"
+#include "table/gbk.h"
+#include "table/picture_ids.h"
+#include "table/resets.h"
+#include "table/resource_pictures.h"
+#include "window/main_form.h"
+#include "window/stacking.h"
+
+#include <span>
+
+namespace General {
+
+namespace {
+
+constexpr std::size_t kAccountAt = 16;
+constexpr std::size_t kAccountBytes = 16;
+constexpr int kContinuePicture = 6;  // the continue button, normal state
+
+} // namespace
+
+void OnReady(Client &c)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    const QString account = Gbk::DecodeSingleByte(std::span(l.Msg).subspan(kAccountAt, kAccountBytes));
+
+    // The server echoes the own declaration too, so position 0 takes part.
+    // An empty name marks nobody.
+    if (l.info.value[3] == 1 && !account.isEmpty()) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (c.table.custom[i].UserName == account && !f.Nid[i]->text().isEmpty()) {
+                f.OK[i]->show();
+                Stacking::BringToFront(f.OK[i]);
+            }
+        }
+    }
+
+    // The three others ready after at least one hand: clear the table for
+    // the next hand now. The own ready frame still goes out when the
+    // next-hand countdown ends.
+    if (!f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden() && l.gameStarted) {
+        Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
+        c.window.buttonPressed[2] = true;
+        NewGame::ResetTiles(c);
+        NewGame::ResetTable(c);
+        Operate::ClearTable(c);
+        c.table.tableCleared = true;
+    }
+}
+
+} // namespace General
