@@ -15,17 +15,9 @@
 namespace Api {
 namespace {
 
-constexpr int kDirect = 0;
-constexpr int kProxy = 5;
-
-bool Connected(Client &c)
-{
-    return c.form->Winsock1->State() == platform::TcpClient::sckConnected;
-}
-
 void LeaveIfConnected(Client &c)
 {
-    if (Connected(c)) {
+    if (c.form->Winsock1->IsConnected()) {
         c.link.linkCheckTimer.Stop();
         LeaveTable(c);
     }
@@ -38,7 +30,7 @@ void LoginAgain(Client &c)
     LinkState &l = c.link;
     l.linkReady = true;
     l.loginSent = true;
-    if (l.proxyKind == kDirect) {
+    if (l.proxyKind == wire::CONNECT_DIRECT) {
         General::ResetNetBuffers(c);
         c.form->Winsock1->Close();
         c.form->Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
@@ -46,7 +38,7 @@ void LoginAgain(Client &c)
         l.loginFrame[wire::FrameAt::Cmd] = CMD_LOGIN;
         c.form->TimerBong->start();
         l.loginTimer.Start();
-    } else if (l.proxyKind == kProxy) {
+    } else if (l.proxyKind == wire::CONNECT_SOCKS5) {
         l.loginTimer.Stop();
         Mod_Proxy::ConnectViaProxy(c);
     }

@@ -4,6 +4,10 @@
 
 namespace wire {
 
+// How the hall's command line says to reach the game server; any other
+// value makes no connection.
+enum : int { CONNECT_DIRECT = 0, CONNECT_SOCKS5 = 5 };
+
 struct HostRecord {
     QString Host;
     quint16 Port = 0;

@@ -18,11 +18,6 @@
 namespace Api {
 namespace {
 
-bool Connected(Client &c)
-{
-    return c.form->Winsock1->State() == platform::TcpClient::sckConnected;
-}
-
 void StopLink(Client &c)
 {
     c.link.StopSoftTimers();
@@ -62,7 +57,7 @@ void LeaveTable(Client &c)
     leave[wire::FrameAt::Seat] = c.table.custom[0].Seat;
     if (c.video.videoOn)
         TearDownVideo(c);
-    if (Connected(c))
+    if (c.form->Winsock1->IsConnected())
         c.form->Winsock1->SendData(leave);
     StopLink(c);
     General::WaitSeconds(c, l.afterReconnect ? 0.8f : 0.4f);

@@ -53,16 +53,12 @@ void Trace(Client &c, TickStep step)
         c.link.onTickStep(step);
 }
 
-bool Connected(Client &c)
-{
-    return c.form->Winsock1->State() == platform::TcpClient::sckConnected;
-}
 
 void SendStep(Client &c)
 {
     LinkState &l = c.link;
     Trace(c, TickStep::Send);
-    if (l.sendRing.Unread() < wire::FRAME_SIZE || !Connected(c)) {
+    if (l.sendRing.Unread() < wire::FRAME_SIZE || !c.form->Winsock1->IsConnected()) {
         l.sendTimer.on = false;  // the frames stay in the ring
         return;
     }
@@ -191,7 +187,7 @@ void LinkCheckStep(Client &c)
 {
     LinkState &l = c.link;
     Trace(c, TickStep::LinkCheck);
-    if (!Connected(c)) {
+    if (!c.form->Winsock1->IsConnected()) {
         if (c.results.Prop_GameDllState >= 1)
             Mod_Prop::RecState(c, 3, false);
         if (!c.hall.Find(l.hallTitle)) {

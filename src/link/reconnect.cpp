@@ -12,11 +12,6 @@
 #include <QListWidget>
 
 namespace General {
-namespace {
-constexpr int kDirect = 0;
-constexpr int kProxy = 5;
-} // namespace
-
 void ReconnectServer(Client &c)
 {
     LinkState &l = c.link;
@@ -36,11 +31,11 @@ void ReconnectServer(Client &c)
     l.linkReady = true;
     c.form->Winsock1->Close();
     switch (l.proxyKind) {
-    case kDirect:
+    case wire::CONNECT_DIRECT:
         c.form->Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
         l.loginTimer.Start();
         break;
-    case kProxy:
+    case wire::CONNECT_SOCKS5:
         l.loginTimer.Stop();
         Mod_Proxy::ConnectViaProxy(c);
         break;
@@ -93,7 +88,7 @@ void frmReconnect::TimerReconnect_Timer()
 void frmReconnect::TimerCount_Timer()
 {
     Client &c = client_;
-    if (c.form->Winsock1->State() == platform::TcpClient::sckConnected) {
+    if (c.form->Winsock1->IsConnected()) {
         TimerCount->stop();
         deleteLater();
         return;

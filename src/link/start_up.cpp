@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kDirect = 0;
-constexpr int kProxy = 5;
 constexpr int kRelayPort = 8888;
 constexpr int kRelaySlots = 3;
 
@@ -123,11 +121,11 @@ bool MainForm::Form_Load(const QString &commandLine)
     l.linkReady = true;
     l.loginFrame = wire::BuildLoginFrame(cl->UserName, cl->Password);
 
-    if (cl->ConnectMode == kDirect) {
+    if (cl->ConnectMode == wire::CONNECT_DIRECT) {
         Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
         TimerBong->start();
         l.loginTimer.Start();
-    } else if (cl->ConnectMode == kProxy) {
+    } else if (cl->ConnectMode == wire::CONNECT_SOCKS5) {
         l.loginTimer.Stop();
         Mod_Proxy::ConnectViaProxy(c);
     }

@@ -34,6 +34,7 @@ public:
     void Connect();                        // to RemoteHost:RemotePort
     void Connect(const QString &host, quint16 port);
     int State() const;
+    bool IsConnected() const { return State() == sckConnected; }
     bool SendData(std::span<const std::uint8_t> bytes);
     QByteArray GetData();                  // everything that has arrived
     void Close();
