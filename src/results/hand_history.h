@@ -1,0 +1,35 @@
+#pragma once
+
+#include "results/sheet_page.h"
+
+class classIniFile;
+struct Client;
+
+// The hand history "info.qv" beside the program: one INI section per
+// settled hand ("juNum:" and the hand number), holding the sheet the Score
+// window showed, so that the hero board can show any earlier hand again.
+namespace HandHistory {
+
+// Writes section "juNum:" & n from the page: the names and avatar numbers,
+// each list's item count and items, the upper lists' colours. The section
+// is written whole or not at all; false when the file could not be
+// written, and then every earlier hand is still there as it was.
+bool Save(classIniFile &file, int n, const SheetPage &page);
+
+// Fills the page from section "juNum:" & n the way the Score window takes
+// it: names (empty when missing), avatar numbers ("" leaves the avatar),
+// each list brought to its saved count (an empty item comes back as " "),
+// the colours. The load stops at the first list without a count, leaving
+// the page partly filled; n = 0 changes nothing.
+void Load(const classIniFile &file, int n, SheetPage &page);
+
+} // namespace HandHistory
+
+namespace Operate {
+// The Score window's current sheet and the players' faces into the history
+// under hand n.
+void SaveHandHistory(Client &c, int n);
+// Hand n of the history into the Score window (not shown here); 0 does
+// nothing.
+void LoadHandHistory(Client &c, int n);
+} // namespace Operate

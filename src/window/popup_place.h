@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+#include <cstdint>
+
+class QWidget;
+struct Client;
+
+// Pop-up windows over the table: their places are computed in screen twips
+// from the table window's and its table area's geometry.
+namespace PopupPlace {
+
+// A top-level window's outer box in screen twips.
+QRectF GeometryTw(const QWidget *w);
+// Moves a top-level window so that its outer top-left corner is at the
+// given screen twips; its size stays.
+void MoveTw(QWidget *w, double leftTw, double topTw);
+// Sizes a top-level window's outer box in twips.
+void ResizeTw(QWidget *w, double widthTw, double heightTw);
+
+// Centred over the table area Pic1: top = table top + Pic1 top +
+// (Pic1 height - own height) / 2, left likewise.
+void CentreOverTable(Client &c, QWidget *w);
+// Centred over the whole table window.
+void CentreOverWindow(Client &c, QWidget *w);
+
+// A colour value of the window system (red in the low byte) and back.
+QColor FromColourValue(std::int32_t value);
+std::int32_t ToColourValue(const QColor &c);
+
+} // namespace PopupPlace
