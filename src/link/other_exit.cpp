@@ -2,6 +2,6 @@
 
 namespace Operate {
 
-void ShowOtherExit(Client &) {}
+void ShowOtherExit(Client &, const QString &) {}
 
 } // namespace Operate

@@ -80,9 +80,11 @@ ResultRow ReadRow(const ResultsState &r, int p)
     row.Won = Byte(r, p, COL_WON) == 1;
     row.GangShangPao = Byte(r, p, COL_GANG_SHANG_PAO) == 4;
     row.QiangGang = Byte(r, p, COL_QIANG_GANG) == 8;
-    row.Horse1 = Byte(r, p, COL_HORSE1) == 1;
+    row.Horse1Cell = Byte(r, p, COL_HORSE1);
+    row.Horse1 = row.Horse1Cell == 1;
     row.ChuZheng = Byte(r, p, COL_CHUZHENG) == 1;
-    row.Horse2 = Byte(r, p, COL_HORSE2) == 1;
+    row.Horse2Cell = Byte(r, p, COL_HORSE2);
+    row.Horse2 = row.Horse2Cell == 1;
     row.Discarder = Byte(r, p, COL_DISCARDER);
     row.ZiMo = Byte(r, p, COL_ZIMO) == 1;
     row.IsDealer = Byte(r, p, COL_DEALER) == 1;

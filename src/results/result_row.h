@@ -28,6 +28,7 @@ struct ResultRow {
     bool Horse1 = false;
     bool ChuZheng = false;
     bool Horse2 = false;
+    int Horse1Cell = 0, Horse2Cell = 0;  // as sent: a horse line names a player from 1 on
     int Discarder = 0;
     bool ZiMo = false;
     bool IsDealer = false;

@@ -50,6 +50,11 @@ struct ResultsState {
     // plug-in's scores before it is shown.
     bool Prop_ScoreMsg = false;
     QString winnerNote;         // printed on the winners' sheets
+    // The plug-in's score information for the hand: extra sheet lines and
+    // prop gold per screen position, and its treasure-box texts.
+    std::array<QString, 4> Prop_ScoreLines;
+    std::array<double, 4> Prop_ScoreGold{};
+    std::array<std::array<QString, 4>, 2> Prop_BaoInfo;
     int settlementRuns = 0;     // times the sheet was asked for
     int showEndCalls = 0;       // times the plug-in was handed the end of a hand
 };

@@ -1,14 +1,187 @@
+// The settlement run: from the four settlement rows to the sheet on the
+// screen, the totals, the boards and the countdown to the next hand.
 #include "results/settlement.h"
 
 #include "client.h"
+#include "results/hand_history.h"
+#include "results/hero_board.h"
+#include "results/horse_notice.h"
+#include "results/player_records.h"
+#include "results/result_row.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "results/settlement_sheet.h"
+#include "platform/clock.h"
+#include "platform/props_plugin.h"
+#include "results/props_bridge.h"
+#include "table/claims.h"
+#include "table/resource_pictures.h"
+#include "table/text_helpers.h"
+#include "table/waits.h"
+#include "window/control_setup.h"
+#include "window/main_form.h"
+#include "window/popup_place.h"
+#include "window/stacking.h"
+
+#include <QListWidget>
 
 namespace Operate {
 
+namespace {
+
+constexpr float kHorseNoticeSeconds = 5.0f;
+constexpr int kReadySeconds = 15;
+constexpr unsigned kGreen = 0xFF00;
+
+// Steps 2 and 3: the amounts into the totals, the titles, the hand on the
+// hero board and the winner.
+Total::SheetInput TakeRows(Client &c)
+{
+    TableState &t = c.table;
+    ResultsState &r = c.results;
+    LinkState &l = c.link;
+    Total::SheetInput in;
+    for (int v = 0; v < 4; ++v) {
+        const auto i = std::size_t(v);
+        in.rows[i] = Total::ReadRow(r, v);
+        in.amount[i] = double(in.rows[i].Final);
+        t.handAmount[i] = in.amount[i];
+        r.runningTotal[i] += in.amount[i];
+        l.users[i].LevelTitle = Total::LevelTitleOf(in.rows[i]);
+        c.form->Level[i]->setText(l.users[i].LevelTitle);
+        in.handScore[i] = t.custom[i].HandScore;
+        in.seatMask[i] = t.custom[i].Seat;
+        in.subTotals[i] = t.subTotals[i];
+    }
+    Forms::HeroForm(c).Num->addItem(General::PadRight(QString::number(l.handNumber), 12));
+    if (t.winnerSeat == -1)
+        t.winnerSeat = Total::WinnerByScores(in.handScore);
+    return in;
+}
+
+// Step 6: on which players the dealer's horses fell, for five seconds,
+// while the event loop goes on.
+void ShowHorseNotice(Client &c, const Total::SheetInput &in)
+{
+    tipMa &notice = Forms::HorseNotice(c);
+    notice.lblMaName1->setText(Total::HorseText(in, false));
+    notice.lblManame2->setText(Total::HorseText(in, true));
+    ControlSetup::SetFontSize(notice.lblMaName1, 16);
+    ControlSetup::SetFontSize(notice.lblManame2, 16);
+    PopupPlace::CentreOverTable(c, &notice);
+    notice.show();
+    General::WaitSeconds(c, kHorseNoticeSeconds);
+    // The table window may have closed the windows during the wait.
+    if (Forms::HorseNoticeLoaded(c))
+        Forms::HorseNotice(c).hide();
+}
+
+// Steps 8 and 10 for the records and the labels; the sheet's text comes
+// from the builder.
+void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet)
+{
+    TableState &t = c.table;
+    ResultsState &r = c.results;
+    LinkState &l = c.link;
+    Score &score = Forms::ScoreForm(c);
+    Hero &hero = Forms::HeroForm(c);
+    for (std::size_t v = 0; v < 4; ++v)
+        Total::SettleRecord(l.users[v], t.handAmount[v], in.handScore[v]);
+    for (std::size_t v = 0; v < 4; ++v) {
+        const int k = int(v);
+        score.State[v]->addItems(sheet.upper[v]);
+        score.SetForeColor(k, sheet.foreColor[v]);
+        if (sheet.propApplied[v]) {
+            const double gold = in.propGold[v];
+            t.handAmount[v] += gold;
+            l.users[v].Gold += gold;
+            r.runningTotal[v] += gold;
+            r.Prop_ScoreGold[v] = 0;
+            r.Prop_ScoreLines[v].clear();
+            for (auto &texts : r.Prop_BaoInfo)
+                texts.fill(QString());
+        }
+        const QString unit = Total::UnitText(in.rows[v]);
+        c.form->Cash[v]->setText(Total::AmountText(l.users[v].Gold) + unit);
+        score.State[v + 4]->addItem(sheet.lower[v]);
+        hero.Grade[v]->addItem(General::PadRight(Total::AmountText(t.handAmount[v]), 9) + unit);
+        hero.sumScore[v]->setText(Total::AmountText(r.runningTotal[v]) + unit);
+    }
+    for (std::size_t v = 0; v < 4; ++v) {
+        bool ok = false;
+        const int n = r.playerFaces[v].PicIndex.toInt(&ok);
+        // A portrait number the table does not have shows no picture.
+        if (const auto id = ok ? Image_Resource::PicId(c.pics.avatarPicIds, n) : std::nullopt)
+            Image_Resource::LoadResPicture(*id, "GIF", score.Tou[v]);
+        score.ID[v]->setText(r.playerFaces[v].name);
+    }
+}
+
+// Step 12: the sheet on the screen, the hand over, the countdown to the
+// next hand, the history, the plug-in's state.
+void HandOver(Client &c)
+{
+    MainForm &f = *c.form;
+    LinkState &l = c.link;
+    ResultsState &r = c.results;
+    Score &score = Forms::ScoreForm(c);
+    if (!f.isMinimized()) {
+        PopupPlace::CentreOverTable(c, &score);
+        score.show();
+    }
+    f.Sysmsg[0]->clear();
+    f.Sysmsg[0]->addItem(QStringLiteral("请点击【继续】按钮继续游戏！"));
+    c.window.buttonPressed[2] = false;
+    c.table.inHand = false;
+    c.table.tableCleared = false;
+    f.Sysmsg[1]->clear();
+    f.Sysmsg[1]->addItem(QStringLiteral("游戏将在15秒内开始"));
+    l.holdLeaveMsgs = false;
+    if (!l.onlookerMode) {
+        l.readyTimer.Start();
+        l.readyStamp = c.clock.SecondsSinceMidnight();
+        l.countdown = kReadySeconds;
+        General::ShowCountdown(c, kReadySeconds, kGreen);
+        Stacking::BringToFront(f.Time_Img);
+        Stacking::BringToFront(f.Number);
+    }
+    SaveHandHistory(c, l.handNumber);
+    if (r.Prop_ExitPending == -1) {
+        if (r.Prop_GameDllState > 0)
+            Mod_Prop::ExitProp(c, 0);
+        r.Prop_ScoreState = 0;
+    } else {
+        r.Prop_ScoreState = 2;
+    }
+}
+
+} // namespace
+
 void ShowSettlement(Client &c)
 {
-    // The sheet's window is laid out by the results screens; the rows wait
-    // for it in `resultRows`.
     ++c.results.settlementRuns;
+    for (QListWidget *list : Forms::ScoreForm(c).State)
+        list->clear();
+    Total::SheetInput in = TakeRows(c);
+    for (std::size_t v = 0; v < 4; ++v) {
+        in.names[v] = c.results.playerFaces[v].name;
+        Forms::ScoreForm(c).ID[v]->setText(in.names[v]);
+    }
+    ShowHorseNotice(c, in);
+
+    const MainForm &f = *c.form;
+    for (std::size_t v = 0; v < 4; ++v) {
+        in.cashText[v] = f.Cash[v]->text();
+        in.propLines[v] = c.results.Prop_ScoreLines[v];
+        in.propGold[v] = c.results.Prop_ScoreGold[v];
+    }
+    in.diceDouble = c.table.diceDouble;
+    in.difenText = f.lblDifen->text();
+    in.wealth = c.link.isWealthMutiple;
+    in.wealthText = c.table.wealthText;
+    in.winnerNote = c.results.winnerNote;
+    FillSheet(c, in, Total::BuildSheet(in));
+    HandOver(c);
 }
 
 } // namespace Operate
