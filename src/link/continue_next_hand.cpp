@@ -1,30 +1,217 @@
+// CMD_CONTINUE from the server: between two hands, how the table goes on.
 #include "client.h"
+#include "link/byte_io.h"
 #include "link/command_handlers.h"
 #include "link/frame.h"
+#include "link/hall_link.h"
 #include "link/hand_start.h"
+#include "link/other_exit.h"
+#include "link/player_cards.h"
+#include "platform/app.h"
+#include "platform/tcp_client.h"
+#include "results/props_bridge.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "table/seat.h"
+#include "video/local_video.h"
+#include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_place.h"
+#include "window/seat_shuffle.h"
+
+#include <QListWidget>
+#include <QPixmap>
 
 namespace General {
 namespace {
-constexpr int kSeatingSettled = 2;
-}
 
-void OnContinue(Client &c)
+namespace DG = DesignGeometry;
+
+constexpr int kArranging = 0;
+constexpr int kNothing = 1;
+constexpr int kSeatingSettled = 2;
+constexpr std::size_t kWealthAt = 16;
+
+// Kind 0: the next hand is being arranged.
+void Arranging(Client &c)
 {
     LinkState &l = c.link;
-    if (l.info.value[3] != kSeatingSettled)
+    MainForm &f = *c.form;
+    const double sx = c.window.sx, sy = c.window.sy;
+    if (l.readyCountdownPending != 0) {
+        l.readyCountdownPending = 0;
+        c.table.inHand = false;
+        if (!l.onlookerMode) {
+            if (l.info.value[1] == 1)
+                l.randomSeating = true;
+            DG::Move(f.Time_Img, DG::Left(f.Imgwealth), DG::Top(f.Imgwealth) + 200 * sy);
+            DG::Move(f.Number, DG::Left(f.Time_Img) + 48 * sx, DG::Top(f.Time_Img) + 5 * sy);
+            DG::Move(f.ImgShuffle, 136 * sx, 520 * sy);
+            DG::Move(f.LblShuffle, DG::Left(f.ImgShuffle), DG::Top(f.ImgShuffle) + 6 * sy);
+            l.shuffleArmed = true;
+            DG::Move(f.WebBrowser2, DG::Left(f.ImgShuffle), DG::Top(f.ImgShuffle) + DG::Height(f.ImgShuffle),
+                     DG::Width(f.ImgShuffle), 2 * DG::Height(f.ImgShuffle));
+            if (l.info.value[2] == 1)
+                Operate::ShowSeatShuffle(c);
+        }
+    }
+    if (l.info.value[2] == 1)
         return;
+    if (l.isWealthMutiple != 0) {
+        // Four bytes, held unsigned; a value past the signed range is no
+        // multiplier, as in the players' profiles.
+        const std::uint32_t v = *bytes::Reader(l.Msg).U32LE(kWealthAt);
+        l.isWealthMutiple = v > 0x7FFFFFFFu ? 0 : std::int32_t(v);
+    }
+    if (l.isWealthMutiple != 0) {
+        f.lbwealth->setText(QString::number(l.isWealthMutiple));
+        f.Imgwealth->show();
+        f.lbwealth->show();
+    } else {
+        f.Imgwealth->hide();
+        f.lbwealth->hide();
+    }
+}
+
+// Kind 2: the seating is settled.
+void SeatingSettled(Client &c)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
     const int dealer = l.info.Seat & 15;
-    c.form->Zhuang->setText(DealerWind(dealer));
+    l.info.Seat = std::uint8_t(dealer);
+    f.Zhuang->setText(DealerWind(dealer));
     for (SeatRecord &seat : c.table.custom) {
         if (seat.Seat == dealer) {
             seat.IsDealer = true;
             break;
         }
     }
+    if ((f.isMinimized() || f.isMaximized()) && !l.bossHidden) {
+        f.showNormal();
+        Operate::MinimizeHall(c);
+        f.activateWindow();
+    }
     // Kept as the four bytes the server sent, and sent back the same way.
     std::copy_n(l.Msg.begin() + wire::FrameAt::Ticket, 4, l.reconnectTicket.begin());
+    f.ImgShuffle->hide();
+    f.LblShuffle->hide();
+    f.WebBrowser2->hide();
     l.readyCountdownPending = -1;
+}
+
+void VacateSeat(Client &c, std::size_t i)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    if (l.opponentCount > 0)
+        --l.opponentCount;
+    c.table.tableCleared = false;
+    f.OK[i]->hide();
+    f.Tou[i]->setPixmap(QPixmap());
+    f.Tou[i]->setProperty("picId", QVariant());
+    f.Nid[i]->setText(QString());
+    f.Cash[i]->setText(QString());
+    f.Level[i]->setText(QString());
+    f.Sysmsg[0]->clear();
+    c.table.custom[i].UserName.clear();
+    l.users[i] = UserRecord{};
+    if (c.results.Prop_GameDllState > 0)
+        Mod_Prop::ClearUser(c, int(i));
+    if (l.isWealthMutiple != 0) {
+        l.wealthMultiples[i] = 0;
+        ShowWealthFactor(c);
+    } else {
+        f.Imgwealth->hide();
+        f.lbwealth->hide();
+    }
+    const int k = int(i);
+    f.vshow[k]->hide();
+    f.PicLocal[i]->hide();
+    f.ImgKuang[k]->hide();
+    f.ImgShow[i]->hide();
+    c.video.boxShown[i] = false;
+    c.video.boxClosed[i] = false;
+    Operate::CloseSeatVideoWindow(c, k);
+}
+
+// Any other kind: players without the coins for the next hand.
+void GoldShortage(Client &c)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    TableState &t = c.table;
+    t.inHand = false;
+    f.LblShuffle->hide();
+    f.ImgShuffle->hide();
+    f.WebBrowser2->hide();
+    l.shuffleArmed = false;
+    l.shuffling = false;
+
+    const int ownMask = t.custom[0].Seat;
+    const int shortMask = 15 - (l.info.Seat & 15);
+    QString others;
+    for (int i = 0; i < 4; ++i) {
+        const int m = IndexToMask(i);
+        if (!(shortMask & m) || m == ownMask)
+            continue;
+        const int q = (MaskToIndex(ownMask) + 4 - i) % 4;
+        others += l.users[std::size_t(q)].NickName + QStringLiteral("，");
+    }
+    if (!others.isEmpty())
+        others = QStringLiteral("玩家") + others.chopped(1);
+    QString own;
+    if (shortMask & ownMask)
+        own = (others.isEmpty() ? QString() : QStringLiteral("，")) + t.custom[0].UserName;
+    f.Sysmsg[0]->clear();
+    f.Sysmsg[0]->insertItem(0, others + own + QStringLiteral("金币不够，退出游戏！"));
+    l.readyTimer.on = false;
+    if (!f.isMinimized()) {
+        Score &score = Forms::ScoreForm(c);
+        PopupPlace::CentreOverWindow(c, &score);
+        score.show();
+        score.raise();
+    }
+    if (!own.isEmpty()) {
+        l.tableClosed = true;
+        const bool changeRooms = (l.info.value[1] & 0xFF & ownMask) != 0;
+        Operate::ShowOtherExit(c, changeRooms ? QStringLiteral("您的金币不够，请更换房间或充值后继续游戏！")
+                                              : QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！"));
+        if (c.results.Prop_ScoreState == 1)
+            c.results.Prop_ExitPending = -1;
+        else if (c.results.Prop_GameDllState > 0)
+            Mod_Prop::ExitProp(c, 0);
+        l.loginTimer.on = false;
+        l.g_bCanRecon = false;
+        l.linkCheckTimer.on = false;
+        f.TimerBong->stop();
+        f.Winsock1->Close();
+        l.readyTimer.on = false;
+        for (std::size_t i = 1; i <= 3; ++i)
+            VacateSeat(c, i);
+        if (f.TimerKeepAlive->isActive())
+            f.TimerKeepAlive->stop();
+        Api::LeaveTable(c);
+    }
+    l.readyTimer.on = false;
+    t.inHand = false;
+    t.tableCleared = false;
+    if (l.onlookerMode) {
+        c.app.MessageBox(QStringLiteral("有用户退出，旁观结束！"));
+        c.app.End();
+    }
+}
+
+} // namespace
+
+void OnContinue(Client &c)
+{
+    switch (c.link.info.value[3]) {
+    case kArranging: Arranging(c); break;
+    case kNothing: break;
+    case kSeatingSettled: SeatingSettled(c); break;
+    default: GoldShortage(c); break;
+    }
 }
 
 } // namespace General

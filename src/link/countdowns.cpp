@@ -1,6 +1,9 @@
 #include "link/countdowns.h"
 
 #include "client.h"
+#include "results/hero_board.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "platform/clock.h"
@@ -11,6 +14,7 @@
 #include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "window/main_form.h"
+#include "window/seat_shuffle.h"
 
 namespace General {
 
@@ -47,6 +51,10 @@ void BossAfterTimeouts(Client &c)
 {
     LinkState &l = c.link;
     l.bossHidden = true;
+    if (Forms::HeroLoaded(c))
+        Forms::HeroForm(c).hide();
+    if (Forms::ScoreLoaded(c))
+        Forms::ScoreForm(c).hide();
     l.thinkTime = 0;
     c.form->showMinimized();
     Operate::MinimizeHall(c);
@@ -142,8 +150,9 @@ void ReadyCountdownStep(Client &c)
         rec.Seat = c.table.custom[POS_SELF].Seat;
         rec.value[3] = 1;
         SendCommand(c, rec);
+        if (l.shuffleArmed && l.randomSeating)
+            Operate::StartSeatShuffle(c);
         l.readyTimer.on = false;
-        // The seat-shuffle display belongs to the table buttons' step.
     }
     l.readyTimer.ticks = 0;
 }

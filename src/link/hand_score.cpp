@@ -1,9 +1,13 @@
 #include "client.h"
 #include "link/command_handlers.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "results/result_row.h"
 #include "table/gbk.h"
 #include "table/seat.h"
 #include "table/tiles.h"
+
+#include <QListWidget>
 
 #include <array>
 
@@ -39,6 +43,9 @@ void OnHandScore(Client &c)
 
     const int p = ScreenPosition(t.custom[POS_SELF].Seat, l.info.Seat & 15);
     l.info.Seat = std::uint8_t(p);
+    Score &score = Forms::ScoreForm(c);
+    score.State[std::size_t(p)]->clear();
+    score.State[std::size_t(p + 4)]->clear();
 
     std::int64_t result = Total::TwosComplement(Eight(l.Msg, kHandResultAt));
     if (l.info.value[1] == 0)

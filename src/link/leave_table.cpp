@@ -4,7 +4,10 @@
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "platform/tcp_client.h"
+#include "results/hero_board.h"
 #include "results/props_bridge.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "table/waits.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
@@ -44,6 +47,27 @@ void TearDownVideo(Client &c)
         c.table.custom[std::size_t(k)].UserName.clear();
     }
     f.P2PSocket1->Logout();
+}
+
+// The boards show nothing of the table that was left.
+void ClearBoards(Client &c)
+{
+    Hero &hero = Forms::HeroForm(c);
+    Score &score = Forms::ScoreForm(c);
+    hero.Num->clear();
+    for (std::size_t i = 0; i < 4; ++i) {
+        hero.Tou[i]->clear();
+        hero.Tou[i]->setProperty("picId", QVariant());
+        hero.ID[i]->clear();
+        hero.Grade[i]->clear();
+        score.Tou[i]->clear();
+        score.Tou[i]->setProperty("picId", QVariant());
+        score.ID[i]->clear();
+        score.State[i]->clear();
+        score.State[i + 4]->clear();
+    }
+    hero.hide();
+    score.hide();
 }
 
 } // namespace
@@ -104,6 +128,7 @@ void ResetSession(Client &c)
         u.Logins = u.Drops = u.Wins = u.Losses = 0;
         f.OK[i]->hide();
     }
+    ClearBoards(c);
     for (auto *speak : f.Speak)
         speak->hide();
     for (auto *word : f.Words_ChuZheng)

@@ -125,6 +125,8 @@ struct LinkState {
     bool tableClosed = false;     // the ready button leaves instead of readying
     QString forceExitText;        // the server's text when it ended the game
     bool shuffleArmed = false, shuffling = false;  // the seat-shuffle display
+    int shuffleStep = 0;  // the next of the shuffle texts
+    std::array<QString, 4> shuffleTexts;
     std::int32_t isWealthMutiple = 0;  // the table's wealth multiplier; 0 off
     // Profiles of a watched table, collected until all four are there.
     std::array<wire::Frame, 4> infoFrames{};

@@ -1,4 +1,6 @@
 #include "client.h"
+#include "results/hero_board.h"
+#include "results/result_windows.h"
 #include "link/byte_io.h"
 #include "link/command_handlers.h"
 #include "link/commands.h"
@@ -49,6 +51,8 @@ void OnLogin(Client &c)
     l.holdLeaveMsgs = false;
     l.gameStarted = false;
     c.results.runningTotal.fill(0.0);
+    for (TextLabel *total : Forms::HeroForm(c).sumScore)
+        total->setText(QString());
     l.readyCountdownPending = -1;
     c.form->TimerKeepAlive->start();
     l.handNumber = 0;

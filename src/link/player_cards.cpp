@@ -1,6 +1,9 @@
 #include "link/player_cards.h"
 
 #include "client.h"
+#include "results/hero_board.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "link/byte_io.h"
 #include "table/picture_ids.h"
 #include "table/random.h"
@@ -74,6 +77,10 @@ void ShowPlayerCard(Client &c, int p)
     f.Nid[i]->setText(QStringLiteral("[") + u.NameTag + QStringLiteral("] ") + u.NickName);
     f.Cash[i]->setText(Amount(u.Gold) + QStringLiteral("金币"));
     f.Level[i]->setText(u.LevelTitle);
+    Forms::ScoreForm(c).ID[i]->setText(u.NickName);
+    Hero &hero = Forms::HeroForm(c);
+    hero.ID[i]->setText(u.NickName);
+    Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.avatarPicIds, n), "GIF", hero.Tou[i]);
     c.results.playerFaces[i].PicIndex = QString::number(n);
     c.results.playerFaces[i].name = u.NickName;
 }

@@ -1,4 +1,5 @@
 #include "client.h"
+#include "results/result_windows.h"
 #include "link/command_handlers.h"
 #include "results/props_bridge.h"
 #include "results/result_row.h"
@@ -21,6 +22,7 @@ void OnSettlement(Client &c)
     LinkState &l = c.link;
     ResultsState &r = c.results;
     c.form->imgMa->hide();
+    Forms::HorseNotice(c);
 
     const int p = ScreenPosition(c.table.custom[POS_SELF].Seat, l.info.Seat & 15);
     l.info.Seat = std::uint8_t(p);

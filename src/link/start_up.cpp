@@ -81,6 +81,9 @@ bool MainForm::Form_Load(const QString &commandLine)
     c.video.camToggleTicks = 0;
     c.pics = Image_Resource::InitResourceIds(c.window.sx);
     NewGame::LayoutSeats(c);
+    for (std::size_t k = 0; k < l.shuffleTexts.size(); ++k)
+        l.shuffleTexts[k] = QStringLiteral("正在随机换座中") + QString(int(k) + 2, u'.');
+    l.shuffleArmed = l.shuffling = false;
     l.handNumber = 0;
     c.table.lastDiscardImage = -1;
     c.table.blinkPrevImage = -1;

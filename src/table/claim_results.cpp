@@ -1,6 +1,11 @@
 #include "table/claim_results.h"
 
 #include "client.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "window/control_setup.h"
+#include "window/popup_place.h"
+#include "window/table_controls.h"
 #include "link/commands.h"
 #include "onlooker/watch.h"
 #include "table/dice.h"
@@ -437,7 +442,11 @@ void ShowOperation(Client &c, int op, int seat, const std::array<std::int16_t, 3
     case OP_SINGLE_GANG: SingleKong(c, p, tiles); break;
     case OP_HU:
         if (t.winnerSeat < 0) {
+            Score &score = Forms::ScoreForm(c);
+            for (TextLabel *name : score.ID)
+                ControlSetup::SetForeColour(name, PopupPlace::FromColourValue(0xFF00));
             t.winnerSeat = p;
+            ControlSetup::SetForeColour(score.ID[std::size_t(p)], PopupPlace::FromColourValue(0xFF));
             if (p == 0)
                 OwnWinningTile(c);
         }

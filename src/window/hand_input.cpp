@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace DG = DesignGeometry;
 namespace TM = TileMoves;
@@ -85,6 +86,12 @@ void MainForm::ConnectTableInput()
     }
     for (std::size_t i = 0; i < Operation.size(); ++i)
         connect(Operation[i], &PictureImage::clicked, this, [this, i] { Operation_Click(int(i)); });
+    for (std::size_t i = 0; i < AnNiu.size(); ++i) {
+        AnNiu[i]->setMouseTracking(true);
+        connect(AnNiu[i], &PictureImage::clicked, this, [this, i] { AnNiu_Click(int(i)); });
+        connect(AnNiu[i], &PictureImage::mouseMove, this, [this, i] { AnNiu_MouseMove(int(i)); });
+    }
+    connect(TimerShuffle, &QTimer::timeout, this, &MainForm::TimerShuffle_Timer);
     for (std::size_t i = 0; i < Gang.size(); ++i)
         connect(Gang[i], &PictureImage::clicked, this, [this, i] { Gang_Click(int(i)); });
     for (std::size_t i = 0; i < Chi.size(); ++i)

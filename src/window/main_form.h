@@ -165,6 +165,11 @@ public:
     // The two answers of the 出争 prompt (0 过, 1 出争).
     void imgChuZheng_Click(int Index);
     void imgChuZheng_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    // The nine table buttons (0 send, 1 chat log, 2 ready or back to the
+    // hall, 3 settings, 4 hide, 5 scores, 6 hero board, 7 rules, 8 quit).
+    void AnNiu_Click(int Index);
+    void AnNiu_MouseMove(int Index);
+    void TimerShuffle_Timer();
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();
 
