@@ -8,8 +8,9 @@
 #   ./play.sh --proxy          through a SOCKS5 proxy (microsocks) with a password
 #   ./play.sh --offscreen --hands N
 #                              plays N hands, the own turns left to the
-#                              automatic discard, and prints one line per hand
-#                              with each seat's money and total
+#                              automatic discard, and prints each hand as the
+#                              server scored it and as the client's sheet
+#                              shows it, then checks the running totals
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -68,19 +69,36 @@ if ((proxy)); then
 fi
 
 if ((offscreen && hands > 0)); then
-  export QT_QPA_PLATFORM=offscreen MJ_SOUND=off
+  export QT_QPA_PLATFORM=offscreen MJ_SOUND=off MJ_PRINT_SHEETS=1
   "$bin/standin-hall" "${hall_args[@]}" >"$work/hall.log" 2>&1 &
   pids+=($!)
-  # One line per hand as the server ends it; a hand takes a minute or two.
+  # Each hand as the server ends it, then as the client's sheet shows it.
   shown=0
   for _ in $(seq $((hands * 300))); do
     mapfile -t done_hands < <(grep -E '^table: hand [0-9]+: (.* wins .*|empty wall.*); scores: ' "$work/server.log" || true)
-    for ((i = shown; i < ${#done_hands[@]}; i++)); do echo "${done_hands[i]#table: }"; done
-    shown=${#done_hands[@]}
-    grep -q '^table: hands played' "$work/server.log" && break
+    mapfile -t sheets < <(grep -E '^sheet: hand [0-9]+: ' "$work/hall.log" || true)
+    while ((shown < ${#done_hands[@]} && shown < ${#sheets[@]})); do
+      echo "${done_hands[shown]#table: }"
+      echo "  the client's sheet: ${sheets[shown]#sheet: }"
+      shown=$((shown + 1))
+    done
+    ((shown >= hands)) && break
     sleep 1
   done
-  grep -q '^table: hands played' "$work/server.log" || { echo "the hands did not finish" >&2; exit 1; }
+  ((shown >= hands)) || { echo "the hands did not finish" >&2; tail -5 "$work/server.log" >&2; exit 1; }
+  grep -E '^table: (.*(leaves|sits down|lacks|fee|game).*)' "$work/server.log" | sed 's/^table: /table: /' || true
+  # The client's running totals, seat by seat, against the server's.
+  python3 - "$work/server.log" "$work/hall.log" <<'PY'
+import re, sys
+server = [l for l in open(sys.argv[1], encoding="utf-8") if re.match(r"table: hand \d+: .*; scores: ", l)]
+client = [l for l in open(sys.argv[2], encoding="utf-8") if l.startswith("sheet: hand ")]
+theirs = dict((int(m[0]), int(m[1])) for m in re.findall(r"seat (\d+) [-+]?\d+ \(total (-?\d+)\)", server[-1]))
+ours = dict((int(m[0]), int(m[1])) for m in re.findall(r"seat (\d+) .*? total (-?\d+)", client[-1]))
+if theirs != ours or not ours:
+    sys.exit("the client's totals %s differ from the server's %s" % (ours, theirs))
+print("after %d hands the client's totals equal the server's: %s" % (len(client), ", ".join(
+    "seat %d %+d" % (s, t) for s, t in sorted(ours.items()))))
+PY
 elif ((offscreen)); then
   export QT_QPA_PLATFORM=offscreen
   "$bin/standin-hall" "${hall_args[@]}" >"$work/hall.log" 2>&1 &

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -20,6 +21,12 @@ int main(int argc, char *argv[])
     // Outlives the client, whose sound buffers it drives.
     const std::unique_ptr<platform::SoundSystem> sound = platform::MakeSoundSystem();
     Client client({&clock, &app, &hall, sound.get()});
+    // Without a window to look at, each settled hand can be printed.
+    if (qEnvironmentVariableIsSet("MJ_PRINT_SHEETS"))
+        client.results.onSheet = [](const QString &line) {
+            std::printf("sheet: %s\n", qPrintable(line));
+            std::fflush(stdout);
+        };
 
     // The hall passes the session as one line; the shell may have split it.
     const QString commandLine = QCoreApplication::arguments().mid(1).join(u' ');

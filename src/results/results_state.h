@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 
 namespace platform {
@@ -56,5 +57,8 @@ struct ResultsState {
     std::array<double, 4> Prop_ScoreGold{};
     std::array<std::array<QString, 4>, 2> Prop_BaoInfo;
     int settlementRuns = 0;     // times the sheet was asked for
+    // Told of each settled hand in one line: every seat's final amount and
+    // running total as the sheet and the hero board show them.
+    std::function<void(const QString &)> onSheet;
     int showEndCalls = 0;       // times the plug-in was handed the end of a hand
 };

@@ -155,6 +155,23 @@ void HandOver(Client &c)
     }
 }
 
+// One line for a console: each seat with its final amount and total as
+// the sheet's lower boxes and the hero board show them.
+QString SheetLine(Client &c)
+{
+    const Score &score = Forms::ScoreForm(c);
+    const Hero &hero = Forms::HeroForm(c);
+    QStringList seats;
+    for (std::size_t v = 0; v < 4; ++v) {
+        const QListWidget *lower = score.State[v + 4];
+        seats << QStringLiteral("seat %1 %2 %3 total %4")
+                     .arg(c.table.custom[v].Seat)
+                     .arg(c.results.playerFaces[v].name, lower->count() ? lower->item(0)->text() : QString(),
+                          hero.sumScore[v]->text());
+    }
+    return QStringLiteral("hand %1: ").arg(c.link.handNumber) + seats.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 void ShowSettlement(Client &c)
@@ -182,6 +199,8 @@ void ShowSettlement(Client &c)
     in.winnerNote = c.results.winnerNote;
     FillSheet(c, in, Total::BuildSheet(in));
     HandOver(c);
+    if (c.results.onSheet)
+        c.results.onSheet(SheetLine(c));
 }
 
 } // namespace Operate

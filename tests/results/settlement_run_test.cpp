@@ -1,0 +1,229 @@
+// The settlement run as the client lives it: four hand scores and four
+// rows arrive as frames, and the sheet, the records, the labels, the boards,
+// the history and the next-hand countdown follow.
+#include "../table/hand_fixture.h"
+#include "results/hand_history.h"
+#include "results/hero_board.h"
+#include "results/horse_notice.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "table/ini_file.h"
+#include "window/table_controls.h"
+
+#include <QDir>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kOwn = 1, kRight = 2, kTop = 4, kLeft = 8;  // own seat 1: screen positions 0, 3, 2, 1
+
+QStringList Items(const QListWidget *list)
+{
+    QStringList out;
+    for (int k = 0; k < list->count(); ++k)
+        out << list->item(k)->text();
+    return out;
+}
+
+RawFrame Score8(int seat, std::int64_t result, std::int64_t total)
+{
+    RawFrame f;
+    const std::uint64_t r = std::uint64_t(result < 0 ? -result : result);
+    const std::uint64_t s = std::uint64_t(total < 0 ? -total : total);
+    f.Cmd(CMD_HAND_SCORE).Set(6, {seat}).Set(10, {0, result < 0 ? 0 : 1}).Set(25, {total < 0 ? 0 : 1});
+    for (int k = 0; k < 8; ++k) {
+        f.Set(16 + k, {int(r >> (8 * k) & 255)});
+        f.Set(26 + k, {int(s >> (8 * k) & 255)});
+    }
+    return f;
+}
+
+// A row in coins at stake 10: the final amount and the base units, the
+// title 雀圣, with the given flags (frame byte, value).
+RawFrame Row(int seat, std::int64_t final, std::int64_t base, std::vector<std::pair<int, int>> flags = {})
+{
+    RawFrame f;
+    f.Cmd(CMD_SETTLEMENT).Set(6, {seat}).Set(10, {0, 10}).Set(14, {0, 1});
+    const auto amount = [&](int signAt, std::int64_t v) {
+        const std::uint64_t m = std::uint64_t(v < 0 ? -v : v);
+        f.Set(signAt, {v < 0 ? 0 : 1});
+        for (int k = 0; k < 8; ++k)
+            f.Set(signAt + 1 + k, {int(m >> (8 * k) & 255)});
+    };
+    amount(44, final);
+    amount(56, base);
+    f.Set(28, {0xC8, 0xB8, 0xCA, 0xA5});
+    for (auto [at, v] : flags)
+        f.Set(at, {v});
+    return f;
+}
+
+// The own seat wins 30 self-drawn, each other seat pays 10.
+void EndHand(TestClient &t)
+{
+    // The horse notice's five seconds pass in a few readings of the clock.
+    const double step = t.clock.stepPerRead;
+    t.clock.stepPerRead = 1.0;
+    Dispatch(t, Score8(kOwn, 30, 30));
+    for (int s : {kRight, kTop, kLeft})
+        Dispatch(t, Score8(s, -10, -10));
+    Dispatch(t, Row(kOwn, 30, 3, {{17, 1}, {26, 1}}));
+    for (int s : {kRight, kTop, kLeft})
+        Dispatch(t, Row(s, -10, -1));
+    t.clock.stepPerRead = step;
+}
+
+TEST(SettlementRun, TheSheetTheRecordsAndTheBoardsAfterAHand)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    for (UserRecord &u : c.link.users)
+        u.Gold = 100;
+    c.link.users[1].Gold = 5;  // loses more than it has
+    c.link.handNumber = 7;
+    const QString cashBefore = c.form->Cash[0]->text();
+    c.results.playerFaces = {{{QStringLiteral("甲"), QStringLiteral("3")}, {QStringLiteral("乙"), QStringLiteral("12")},
+                              {QStringLiteral("丙"), QStringLiteral("0")}, {QStringLiteral("丁"), QStringLiteral("19")}}};
+    EndHand(*t);
+
+    EXPECT_EQ(c.results.settlementRuns, 1);
+    const Score &score = Forms::ScoreForm(c);
+    const QStringList own = Items(score.State[0]);
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own.first(), QStringLiteral("初始：") + cashBefore) << "the coin label as it stood before the sheet";
+    EXPECT_TRUE(own.contains(QStringLiteral("自摸   60")));
+    EXPECT_TRUE(own.contains(QStringLiteral("买马之前得分: 30金币")));
+    EXPECT_EQ(own.last(), QStringLiteral("最终分：30金币"));
+    EXPECT_TRUE(Items(score.State[1]).contains(QStringLiteral("     -20")));
+    EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
+    EXPECT_EQ(Items(score.State[5]), QStringList{QStringLiteral("最终分：-10金币")});
+    for (std::size_t v = 0; v < 4; ++v)
+        EXPECT_EQ(score.State[v]->count(), score.State[0]->count());
+    EXPECT_EQ(score.ID[1]->text(), QStringLiteral("乙"));
+    EXPECT_EQ(score.Tou[3]->property("picId").toInt(), c.pics.avatarPicIds[19]);
+    EXPECT_TRUE(score.isVisible());
+
+    // Records and labels.
+    EXPECT_EQ(c.table.handAmount[0], 30);
+    EXPECT_EQ(c.results.runningTotal[0], 30);
+    EXPECT_EQ(c.results.runningTotal[1], -10);
+    EXPECT_EQ(c.link.users[0].Gold, 130);
+    EXPECT_EQ(c.link.users[1].Gold, 0) << "coins never below 0";
+    EXPECT_EQ(c.link.users[0].Wins, 1);
+    EXPECT_EQ(c.link.users[2].Losses, 1);
+    EXPECT_EQ(c.form->Cash[0]->text(), QStringLiteral("130金币"));
+    EXPECT_EQ(c.form->Cash[1]->text(), QStringLiteral("0金币"));
+    EXPECT_EQ(c.form->Level[2]->text(), QStringLiteral("雀圣"));
+    EXPECT_EQ(c.link.users[2].LevelTitle, QStringLiteral("雀圣"));
+    EXPECT_EQ(c.table.winnerSeat, 0) << "no win shown: the positive score decides";
+
+    // The hero board.
+    const Hero &hero = Forms::HeroForm(c);
+    EXPECT_EQ(Items(hero.Num), QStringList{QStringLiteral("7") + QString(11, u' ')});
+    EXPECT_EQ(Items(hero.Grade[1]), QStringList{QStringLiteral("-10      金币")});
+    EXPECT_EQ(hero.sumScore[0]->text(), QStringLiteral("30金币"));
+
+    // The hand is over and the countdown runs.
+    EXPECT_FALSE(c.table.inHand);
+    EXPECT_FALSE(c.link.holdLeaveMsgs);
+    EXPECT_FALSE(c.window.buttonPressed[2]);
+    EXPECT_TRUE(c.link.readyTimer.on);
+    EXPECT_EQ(c.link.countdown, 15);
+    EXPECT_EQ(c.form->Number->text(), QStringLiteral("15"));
+    EXPECT_FALSE(c.form->Number->isHidden());
+    EXPECT_EQ(c.form->Sysmsg[0]->item(0)->text(), QStringLiteral("请点击【继续】按钮继续游戏！"));
+    EXPECT_EQ(c.form->Sysmsg[1]->item(0)->text(), QStringLiteral("游戏将在15秒内开始"));
+    EXPECT_EQ(c.results.Prop_ScoreState, 2);
+    EXPECT_TRUE(Forms::HorseNotice(c).isHidden()) << "the notice closed before the sheet";
+    EXPECT_EQ(Forms::HorseNotice(c).lblMaName1->text(), QStringLiteral(" ：没有马可买"));
+
+    // The hand went into the history and comes back from it.
+    classIniFile history;
+    history.INIFileName(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv")));
+    EXPECT_EQ(history.GetIniKey(QStringLiteral("juNum:7"), QStringLiteral("name( 3 )")), QStringLiteral("丁"));
+    EXPECT_EQ(history.GetIniKey(QStringLiteral("juNum:7"), QStringLiteral("count( 4 )( 0 )")),
+              QStringLiteral("最终分：30金币"));
+}
+
+TEST(SettlementRun, TheCountdownSendsReadyAndTheButtonEndsItEarlier)
+{
+    for (bool press : {false, true}) {
+        SCOPED_TRACE(press ? "ready button" : "countdown");
+        auto t = PlayingClient(0, kOwn);
+        Client &c = t->c();
+        EndHand(*t);
+        TakeSent(*t);
+        t->clock.stepPerRead = 0;
+        if (press) {
+            c.form->AnNiu_Click(2);
+            c.form->AnNiu_Click(2);  // pressed already: nothing more
+            EXPECT_FALSE(c.link.readyTimer.on);
+            EXPECT_FALSE(c.form->OK[0]->isHidden());
+        } else {
+            for (int s = 0; s <= 15; ++s) {
+                t->clock.now += 1.0;
+                t->Tick();
+            }
+        }
+        EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CONTINUE, kOwn, {0, 0, 0, 1}}}));
+        EXPECT_TRUE(c.table.tableCleared);
+        EXPECT_TRUE(c.window.buttonPressed[2]);
+        EXPECT_TRUE(c.form->Number->isHidden());
+        t->clock.now += 20;
+        t->Tick(3);
+        EXPECT_TRUE(TakeSent(*t).empty()) << "ready is said once";
+    }
+}
+
+TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    for (int hand = 1; hand <= 3; ++hand) {
+        c.link.handNumber = hand;
+        EndHand(*t);
+    }
+    const Hero &hero = Forms::HeroForm(c);
+    EXPECT_EQ(hero.Num->count(), 3);
+    EXPECT_EQ(hero.Grade[2]->count(), 3);
+    EXPECT_EQ(hero.sumScore[0]->text(), QStringLiteral("90金币"));
+    EXPECT_EQ(hero.sumScore[3]->text(), QStringLiteral("-30金币"));
+    EXPECT_EQ(c.results.runningTotal[3], -30);
+
+    // Another hand's sheet comes back from the board.
+    Score &score = Forms::ScoreForm(c);
+    score.State[0]->clear();
+    Forms::HeroForm(c).Grade[1]->setCurrentRow(1);
+    Forms::HeroForm(c).Grade_Click(1);
+    EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
+    EXPECT_GT(score.State[0]->count(), 10);
+}
+
+TEST(SettlementRun, OnlookersSaveTheHandButCountNothingDown)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    c.link.onlookerMode = true;
+    c.link.handNumber = 2;
+    c.form->Number->setText(QStringLiteral("4"));
+    EndHand(*t);
+    EXPECT_FALSE(c.link.readyTimer.on);
+    EXPECT_EQ(c.form->Number->text(), QStringLiteral("4"));
+    EXPECT_EQ(c.form->Sysmsg[1]->item(0)->text(), QStringLiteral("游戏将在15秒内开始"));
+    EXPECT_TRUE(QFile::exists(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv"))));
+}
+
+TEST(SettlementRun, AMinimisedTableStillCountsDownButShowsNoSheet)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    c.form->showMinimized();
+    EndHand(*t);
+    EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
+    EXPECT_GT(Forms::ScoreForm(c).State[0]->count(), 0);
+    EXPECT_TRUE(c.link.readyTimer.on);
+}
+
+} // namespace
