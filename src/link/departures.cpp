@@ -204,7 +204,7 @@ void OnForceExit(Client &c)
     for (int k = 1; k <= 3; ++k)
         CloseVideoBox(c, k);
 
-    Operate::ShowOtherExit(c);
+    Operate::ShowOtherExit(c, l.forceExitText);
     // The socket is closed already: no leave frame goes out.
     Api::LeaveTable(c);
 

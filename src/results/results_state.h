@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -8,6 +9,11 @@
 namespace platform {
 class PropsPlugin;
 }
+
+class Score;
+class Hero;
+class tipMa;
+class frmOtherExit;
 
 // States of the props plug-in.
 enum : int {
@@ -52,4 +58,10 @@ struct ResultsState {
     QString winnerNote;         // printed on the winners' sheets
     int settlementRuns = 0;     // times the sheet was asked for
     int showEndCalls = 0;       // times the plug-in was handed the end of a hand
+
+    // The pop-up windows of the end of a hand, once made (see Forms).
+    QPointer<Score> scoreForm;
+    QPointer<Hero> heroForm;
+    QPointer<tipMa> horseNotice;
+    QPointer<frmOtherExit> otherExit;
 };
