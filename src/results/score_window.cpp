@@ -25,7 +25,7 @@ constexpr double kNameLeftTw[4] = {840, 3240, 5640, 8040};
 const QColor kNameColour(255, 255, 128);
 const QColor kListBack(255, 192, 128);
 
-// Sets `value` to the window's guard for as long as it lives.
+// Holds a flag set for as long as it lives, then puts back what it was.
 class Guard {
 public:
     explicit Guard(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
