@@ -1,7 +1,110 @@
 #include "link/other_exit.h"
 
+#include "client.h"
+#include "link/hall_link.h"
+#include "platform/app.h"
+#include "platform/hall.h"
+#include "results/result_windows.h"
+#include "table/resets.h"
+#include "table/resource_pictures.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/popup_place.h"
+#include "window/table_controls.h"
+#include "window/window_art.h"
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+const QColor kTextColour(255, 240, 200);
+
+PictureImage *Button(QWidget *parent, const QRectF &place)
+{
+    auto *button = new PictureImage(parent);
+    button->SetStretch(true);
+    DG::Set(button, place);
+    WindowArt::SetHandPointer(button);
+    return button;
+}
+
+} // namespace
+
+frmOtherExit::frmOtherExit(Client &client, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+{
+    setWindowTitle(QStringLiteral("退出"));
+    setVisible(false);
+    WindowArt::ShowAsBackground(this, QStringLiteral("exit_prompt"));
+    resize(WindowArt::Picture(QStringLiteral("exit_prompt")).size());
+
+    Label1 = new TextLabel(this);
+    Label1->setFont(ControlSetup::SongFont(10.5, true));
+    ControlSetup::SetForeColour(Label1, kTextColour);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignCenter);
+    DG::Set(Label1, {16, 36, 288, 56});
+
+    imgOK = Button(this, {70, 106, 70, 30});
+    imgCancel = Button(this, {180, 106, 70, 30});
+    const PictureIds &ids = client.pics;
+    Image_Resource::LoadResPicture(ids.dialogButtonPicIds[0], "GIF", imgOK);
+    Image_Resource::LoadResPicture(ids.dialogButtonPicIds[2], "GIF", imgCancel);
+    connect(imgOK, &PictureImage::clicked, this, &frmOtherExit::imgOK_Click);
+    connect(imgCancel, &PictureImage::clicked, this, &frmOtherExit::imgCancel_Click);
+}
+
+void frmOtherExit::Form_Load()
+{
+    // No see-through windows here: the prompt is drawn opaque.
+    for (PictureImage *button : {imgOK, imgCancel}) {
+        DG::SetWidth(button, 70);
+        DG::SetHeight(button, 30);
+    }
+}
+
+void frmOtherExit::imgOK_Click()
+{
+    Client &c = client_;
+    c.table.tableCleared = false;
+    // Back to the hall without a leave frame: the server is done with us.
+    Api::ResetSession(c);
+    Operate::ClearTable(c);
+    NewGame::ResetTable(c);
+    Forms::UnloadOtherExit(c);
+    if (c.hall.Find(c.link.hallTitle)) {
+        c.form->showMinimized();
+        Operate::RestoreHall(c);
+    } else {
+        c.app.End();
+    }
+}
+
+void frmOtherExit::imgCancel_Click()
+{
+    Client &c = client_;
+    // The player stays at a table that is over: the ready button now leads
+    // back to the hall.
+    c.link.tableClosed = true;
+    c.table.tableCleared = false;
+    c.table.inHand = false;
+    c.link.linkCheckTimer.on = false;
+    Forms::UnloadOtherExit(c);
+}
+
 namespace Operate {
 
-void ShowOtherExit(Client &, const QString &) {}
+void ShowOtherExit(Client &c, const QString &text)
+{
+    frmOtherExit &prompt = Forms::OtherExit(c);
+    prompt.Label1->setText(text);
+    // Changing the flags of a shown window would hide it again.
+    if (!(prompt.windowFlags() & Qt::WindowStaysOnTopHint))
+        prompt.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    PopupPlace::CentreOverWindow(c, &prompt);
+    prompt.show();
+    prompt.raise();
+}
 
 } // namespace Operate

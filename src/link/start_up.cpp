@@ -8,6 +8,7 @@
 #include "platform/hall.h"
 #include "platform/tcp_client.h"
 #include "results/props_bridge.h"
+#include "results/result_windows.h"
 #include "table/ini_file.h"
 #include "table/picture_ids.h"
 #include "table/sound.h"
@@ -168,6 +169,7 @@ void MainForm::Form_Unload()
     }
     if (c.link.reconnectDialog)
         delete c.link.reconnectDialog.data();
+    Forms::UnloadAll(c);
     if (c.results.Prop_GameDllState > 0)
         Mod_Prop::ExitProp(c, 1);
     c.results.Prop_Dll = nullptr;

@@ -43,6 +43,8 @@ protected:
 private:
     // Loads hand `row` + 1 into the Score window and shows it over the table.
     void ShowHand(int row);
+    // The Score window centred over the table, shown and in front.
+    void ShowScore();
     Client &client_;
     QPoint dragFrom_;
     bool dragging_ = false;

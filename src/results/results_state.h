@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -9,6 +10,11 @@
 namespace platform {
 class PropsPlugin;
 }
+
+class Score;
+class Hero;
+class tipMa;
+class frmOtherExit;
 
 // States of the props plug-in.
 enum : int {
@@ -61,4 +67,10 @@ struct ResultsState {
     // running total as the sheet and the hero board show them.
     std::function<void(const QString &)> onSheet;
     int showEndCalls = 0;       // times the plug-in was handed the end of a hand
+
+    // The pop-up windows of the end of a hand, once made (see Forms).
+    QPointer<Score> scoreForm;
+    QPointer<Hero> heroForm;
+    QPointer<tipMa> horseNotice;
+    QPointer<frmOtherExit> otherExit;
 };

@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QRadialGradient>
 #include <QVariant>
 #include <QWidget>
@@ -466,6 +467,176 @@ QImage Pointer()
     return img;
 }
 
+// The board of a pop-up window: a wooden frame with a gold line inside it
+// round a dark cloth.
+void Board(QPainter &p, const QRectF &r, double frame)
+{
+    QLinearGradient wood(r.topLeft(), r.bottomRight());
+    wood.setColorAt(0, kWoodLight);
+    wood.setColorAt(0.5, kWoodDark);
+    wood.setColorAt(1, kWoodLight);
+    p.fillRect(r, wood);
+    const QRectF cloth = r.adjusted(frame, frame, -frame, -frame);
+    Felt(p, cloth, cloth.center(), std::max(cloth.width(), cloth.height()) * 0.75);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kGold, 1));
+    p.drawRect(cloth.adjusted(-0.5, -0.5, 0.5, 0.5));
+    p.setPen(QPen(QColor(0, 0, 0, 140), 1));
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// A sunken cell of a board, where a list or a picture sits.
+void Cell(QPainter &p, const QRectF &r)
+{
+    p.save();
+    p.setPen(QPen(QColor(230, 200, 120, 150), 1));
+    p.setBrush(QColor(0, 0, 0, 70));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.restore();
+}
+
+// The minimise or close mark of a board.
+void Mark(QPainter &p, const QRectF &r, bool close)
+{
+    p.save();
+    p.setPen(QPen(kGold, 1));
+    p.setBrush(QColor(96, 58, 28));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.setPen(QPen(QColor(255, 240, 210), 2, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = r.center();
+    const double a = std::min(r.width(), r.height()) * 0.22;
+    if (close) {
+        p.drawLine(c + QPointF(-a, -a), c + QPointF(a, a));
+        p.drawLine(c + QPointF(a, -a), c + QPointF(-a, a));
+    } else {
+        p.drawLine(c + QPointF(-a * 1.2, a), c + QPointF(a * 1.2, a));
+    }
+    p.restore();
+}
+
+// A title plaque at the top centre of a board, with a gold knot on either
+// side.
+void Ornament(QPainter &p, const QRectF &r, const QString &title)
+{
+    p.save();
+    for (const double side : {-1.0, 1.0}) {
+        const QPointF knot(r.center().x() + side * (r.width() / 2 + 10), r.center().y());
+        QPolygonF diamond({knot + QPointF(0, -6), knot + QPointF(6, 0), knot + QPointF(0, 6), knot + QPointF(-6, 0)});
+        p.setPen(QPen(kWoodDark, 1));
+        p.setBrush(kGold);
+        p.drawPolygon(diamond);
+        p.setPen(QPen(kGold, 1.5));
+        p.drawLine(knot + QPointF(side * 8, 0), knot + QPointF(side * 40, 0));
+    }
+    p.restore();
+    const QImage plaque =
+        Plaque(int(r.width()), int(r.height()), title, QColor(150, 40, 30), QColor(80, 16, 10), kGold, r.height() * 0.7);
+    p.drawImage(r.topLeft(), plaque);
+}
+
+// The Score window: four columns (avatar and name, the sheet's lines, the
+// final amount) parted by wooden bars, under a band with the title and the
+// window's two marks.
+QImage ScoreBoard()
+{
+    QImage img = Canvas(640, 480);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 640, 480), 3);
+    QLinearGradient band(0, 0, 0, 26);
+    band.setColorAt(0, QColor(128, 80, 40));
+    band.setColorAt(1, QColor(52, 28, 12));
+    p.fillRect(QRectF(3, 3, 634, 23), band);
+    p.setPen(QPen(kGold, 1));
+    p.drawLine(QPointF(3, 26.5), QPointF(637, 26.5));
+    Ornament(p, QRectF(266, 4, 108, 20), QStringLiteral("战绩板"));
+    for (int i = 0; i < 4; ++i) {
+        const double x = 5 + 160 * i;
+        Cell(p, QRectF(x, 29, 150, 54));
+        Cell(p, QRectF(x, 85, 150, 334));
+        Cell(p, QRectF(x, 421, 150, 55));
+        if (i == 0)
+            continue;
+        const QRectF bar(160 * i - 3, 27, 6, 450);
+        QLinearGradient wood(bar.topLeft(), bar.topRight());
+        wood.setColorAt(0, kWoodDark);
+        wood.setColorAt(0.5, kWoodLight);
+        wood.setColorAt(1, kWoodDark);
+        p.fillRect(bar, wood);
+        p.setPen(QPen(kGold, 1));
+        p.drawLine(bar.topLeft() + QPointF(0.5, 0), bar.bottomLeft() + QPointF(0.5, 0));
+        p.drawLine(bar.topRight() - QPointF(0.5, 0), bar.bottomRight() - QPointF(0.5, 0));
+    }
+    // The window is one pixel narrower than the picture; the close mark
+    // sits inside it.
+    Mark(p, QRectF(596, 6, 17, 17), false);
+    Mark(p, QRectF(618, 6, 17, 17), true);
+    return img;
+}
+
+// The hero board: the hand numbers and four result columns with the
+// avatars above them and the totals below.
+QImage HeroBoard()
+{
+    QImage img = Canvas(660, 440);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 660, 440), 4);
+    Ornament(p, QRectF(276, 5, 108, 20), QStringLiteral("英雄榜"));
+    Cell(p, QRectF(4, 20, 129, 48));
+    const double left[4] = {132, 260, 388, 524};
+    const double width[4] = {129, 129, 137, 129};
+    Cell(p, QRectF(4, 68, 129, 318));
+    for (int i = 0; i < 4; ++i) {
+        Cell(p, QRectF(left[i], 20, width[i], 48));
+        Cell(p, QRectF(left[i], 68, width[i], 318));
+    }
+    Cell(p, QRectF(4, 400, 652, 37));
+    Mark(p, QRectF(600, 8, 25, 17), false);
+    Mark(p, QRectF(624, 8, 25, 17), true);
+    return img;
+}
+
+// The horse notice: a framed panel with a well under each caption.
+QImage HorseNotice()
+{
+    QImage img = Canvas(231, 195);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 231, 195), 4);
+    Cell(p, QRectF(6, 57, 219, 40));
+    Cell(p, QRectF(6, 141, 219, 40));
+    return img;
+}
+
+QImage HorseCaption(const QString &text)
+{
+    QImage img = Canvas(137, 35);
+    QPainter p(&img);
+    Prepare(p);
+    art::FitText(p, QRectF(2, 3, 133, 29), text, art::Sans(true), QColor(255, 226, 140), QColor(40, 16, 4), 2.5);
+    return img;
+}
+
+// The prompt that the table is over: a caption strip and a well for its
+// text above the two buttons.
+QImage ExitPrompt()
+{
+    QImage img = Canvas(320, 150);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 320, 150), 3);
+    QLinearGradient strip(0, 0, 0, 24);
+    strip.setColorAt(0, QColor(128, 80, 40));
+    strip.setColorAt(1, QColor(52, 28, 12));
+    p.fillRect(QRectF(3, 3, 314, 21), strip);
+    p.setPen(QPen(kGold, 1));
+    p.drawLine(QPointF(3, 24.5), QPointF(317, 24.5));
+    Caption(p, QRectF(10, 4, 40, 19), QStringLiteral("退出"), 14, kGold);
+    Cell(p, QRectF(10, 32, 300, 64));
+    return img;
+}
+
 QImage Draw(const QString &key)
 {
     using Maker = std::function<QImage()>;
@@ -521,6 +692,12 @@ QImage Draw(const QString &key)
         {QStringLiteral("min_hover"), [] { return CaptionButton(false, 1); }},
         {QStringLiteral("min_pressed"), [] { return CaptionButton(false, 2); }},
         {QStringLiteral("pointer"), Pointer},
+        {QStringLiteral("score_board"), ScoreBoard},
+        {QStringLiteral("hero_board"), HeroBoard},
+        {QStringLiteral("horse_notice"), HorseNotice},
+        {QStringLiteral("horse_caption1"), [] { return HorseCaption(QStringLiteral("庄家买的第一匹马:")); }},
+        {QStringLiteral("horse_caption2"), [] { return HorseCaption(QStringLiteral("庄家买的第二匹马:")); }},
+        {QStringLiteral("exit_prompt"), ExitPrompt},
     };
     const auto it = makers.constFind(key);
     return it == makers.cend() ? QImage() : (*it)();
@@ -561,6 +738,20 @@ void Show(QLabel *target, const QString &key)
     target->setPixmap(pixmap);
     if (!target->hasScaledContents())
         target->resize(pixmap.size());
+    target->setProperty("artKey", key);
+}
+
+void ShowAsBackground(QWidget *target, const QString &key)
+{
+    if (!target)
+        return;
+    const QPixmap pixmap = Picture(key);
+    if (pixmap.isNull())
+        return;
+    QPalette palette = target->palette();
+    palette.setBrush(QPalette::Window, QBrush(pixmap));
+    target->setPalette(palette);
+    target->setAutoFillBackground(true);
     target->setProperty("artKey", key);
 }
 

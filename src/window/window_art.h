@@ -21,6 +21,10 @@ QPixmap Picture(const QString &key);
 // size.
 void Show(QLabel *target, const QString &key);
 
+// Makes picture `key` the background of a window or container, drawn
+// from its top-left corner, and records the key in its `artKey` property.
+void ShowAsBackground(QWidget *target, const QString &key);
+
 // The table's hand pointer, given to the controls that can be clicked.
 QCursor HandPointer();
 void SetHandPointer(QWidget *w);

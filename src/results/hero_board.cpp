@@ -1,0 +1,163 @@
+#include "results/hero_board.h"
+
+#include "client.h"
+#include "results/hand_history.h"
+#include "results/list_lines.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/popup_place.h"
+#include "window/table_controls.h"
+#include "window/window_art.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+const QColor kListBack(255, 192, 128);
+const QColor kNameColour(255, 255, 128);
+const QColor kRed(255, 0, 0);
+
+QListWidget *List(QWidget *parent, const QRectF &place)
+{
+    auto *list = new QListWidget(parent);
+    ControlSetup::SetBackColour(list, kListBack);
+    list->setFont(ControlSetup::SongFont(9));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListLines::ScrollByLines(list);
+    DG::Set(list, place);
+    return list;
+}
+
+TextLabel *Label(QWidget *parent, const QRectF &place, const QFont &font, const QColor &colour,
+                 const QString &caption = {})
+{
+    auto *label = new TextLabel(parent);
+    label->setFont(font);
+    ControlSetup::SetForeColour(label, colour);
+    label->setText(caption);
+    DG::Set(label, place);
+    return label;
+}
+
+} // namespace
+
+Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+{
+    setWindowTitle(QStringLiteral("英雄榜"));
+    setVisible(false);
+    WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
+    resize(WindowArt::Picture(QStringLiteral("hero_board")).size());
+
+    Num = List(this, {8, 72, 121, 310});
+    connect(Num, &QListWidget::itemClicked, this, [this] { Num_Click(); });
+    connect(Num, &QListWidget::itemDoubleClicked, this, [this] { Num_DblClick(); });
+
+    const double columnLeft[4] = {136, 264, 392, 528};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Grade[i] = List(this, {columnLeft[i], 72, i == 2 ? 129.0 : 121.0, 310});
+        const int index = int(i);
+        connect(Grade[i], &QListWidget::itemClicked, this, [this, index] { Grade_Click(index); });
+
+        ID[i] = Label(this, {columnLeft[i] + 40, 32, 38, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
+                      QStringLiteral("玩家%1").arg(i));
+        Tou[i] = new PictureImage(this);
+        Tou[i]->SetStretch(true);
+        DG::Set(Tou[i], {columnLeft[i], 24, 41, 41});
+        sumScore[i] = Label(this, {columnLeft[i] + 8, 408, 113, 25}, ControlSetup::SongFont(12, true), kRed);
+        sumScore[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+    Label2 = Label(this, {32, 408, 97, 25}, ControlSetup::SongFont(12, true), kRed, QStringLiteral("输赢总分："));
+    Label1 = Label(this, {16, 32, 90, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
+                   QStringLiteral("点击查看明细"));
+
+    const double closeLeft[2] = {600, 624};
+    for (std::size_t i = 0; i < Image1.size(); ++i) {
+        Image1[i] = new PictureImage(this);
+        Image1[i]->SetStretch(true);
+        DG::Set(Image1[i], {closeLeft[i], 8, 25, 17});
+        const int index = int(i);
+        connect(Image1[i], &PictureImage::clicked, this, [this, index] { Image1_Click(index); });
+    }
+}
+
+void Hero::Form_Load()
+{
+    // No see-through windows here: the board is drawn opaque.
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    PopupPlace::CentreOverTable(client_, this);
+    for (QListWidget *grade : Grade) {
+        if (grade->count() > 0)
+            ListLines::SetTopIndex(grade, grade->count() - 1);
+    }
+}
+
+void Hero::Form_MouseDown(int Button, int, float X, float Y)
+{
+    // The board has no caption: a press anywhere on it takes it along.
+    dragging_ = Button == 1;
+    dragFrom_ = QPoint(int(X), int(Y));
+}
+
+void Hero::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    // The press point relative to the window's place, which move() sets.
+    const QPoint at = e->globalPosition().toPoint() - pos();
+    Form_MouseDown(1, 0, float(at.x()), float(at.y()));
+}
+
+void Hero::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) {
+        dragging_ = false;
+        QWidget::mouseMoveEvent(e);
+        return;
+    }
+    move(e->globalPosition().toPoint() - dragFrom_);
+}
+
+void Hero::Grade_Click(int Index)
+{
+    if (Index < 0 || Index >= int(Grade.size()))
+        return;
+    ShowHand(ListLines::ListIndex(Grade[std::size_t(Index)]));
+}
+
+void Hero::Num_Click()
+{
+    ShowScore();
+}
+
+void Hero::ShowScore()
+{
+    Score &score = Forms::ScoreForm(client_);
+    PopupPlace::CentreOverTable(client_, &score);
+    score.show();
+    score.raise();
+}
+
+void Hero::Num_DblClick()
+{
+    ShowHand(ListLines::ListIndex(Num));
+}
+
+void Hero::Image1_Click(int)
+{
+    hide();
+}
+
+void Hero::ShowHand(int row)
+{
+    // Row r is hand r + 1 of the session; no row loads nothing.
+    Operate::LoadHandHistory(client_, row + 1);
+    ShowScore();
+}

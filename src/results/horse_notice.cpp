@@ -1,0 +1,48 @@
+#include "results/horse_notice.h"
+
+#include "client.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/popup_place.h"
+#include "window/table_controls.h"
+#include "window/window_art.h"
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+constexpr double kWidthTw = 3450, kHeightTw = 2950;
+const QColor kNameColour(255, 255, 128);
+
+} // namespace
+
+tipMa::tipMa(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+{
+    setVisible(false);
+    WindowArt::ShowAsBackground(this, QStringLiteral("horse_notice"));
+    imgmaname1 = new PictureImage(this);
+    imgmaname2 = new PictureImage(this);
+    imgmaname1->SetStretch(true);
+    imgmaname2->SetStretch(true);
+    WindowArt::Show(imgmaname1, QStringLiteral("horse_caption1"));
+    WindowArt::Show(imgmaname2, QStringLiteral("horse_caption2"));
+    for (TextLabel **name : {&lblMaName1, &lblManame2}) {
+        *name = new TextLabel(this);
+        (*name)->setFont(ControlSetup::SongFont(12, true));
+        ControlSetup::SetForeColour(*name, kNameColour);
+        (*name)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void tipMa::Form_Load()
+{
+    // No see-through windows here: the notice is drawn opaque.
+    // The window follows the layout; its contents keep their full-size
+    // places, so on the small layout the lower name reaches past its edge.
+    const double sy = client_.window.sy;
+    PopupPlace::ResizeTw(this, kWidthTw * sy, kHeightTw * sy);
+    DG::Set(imgmaname1, {8, 16, 137, 35});
+    DG::Set(imgmaname2, {8, 100, 137, 35});
+    DG::Set(lblMaName1, {8, 60, 193, 35});
+    DG::Set(lblManame2, {8, 144, 193, 35});
+}

@@ -1,0 +1,94 @@
+#include "results/result_windows.h"
+
+#include "client.h"
+#include "link/other_exit.h"
+#include "results/hero_board.h"
+#include "results/horse_notice.h"
+#include "results/score_window.h"
+#include "window/main_form.h"
+
+namespace Forms {
+
+namespace {
+
+// Makes the window on first use, with the table window as its owner so
+// that it goes when the table does, and runs its load.
+template <class Form>
+Form &Made(Client &c, QPointer<Form> &slot)
+{
+    if (!slot) {
+        auto *form = new Form(c, c.form.get());
+        slot = form;
+        form->Form_Load();
+    }
+    return *slot;
+}
+
+// The window may be the one whose button is being handled: it goes once
+// that handling is over.
+template <class Form>
+void Unload(QPointer<Form> &slot)
+{
+    if (Form *form = slot.data()) {
+        form->hide();
+        form->deleteLater();
+    }
+    slot.clear();
+}
+
+} // namespace
+
+Score &ScoreForm(Client &c)
+{
+    return Made(c, c.results.scoreForm);
+}
+
+Hero &HeroForm(Client &c)
+{
+    return Made(c, c.results.heroForm);
+}
+
+tipMa &HorseNotice(Client &c)
+{
+    return Made(c, c.results.horseNotice);
+}
+
+frmOtherExit &OtherExit(Client &c)
+{
+    return Made(c, c.results.otherExit);
+}
+
+bool ScoreLoaded(const Client &c)
+{
+    return !c.results.scoreForm.isNull();
+}
+
+bool HeroLoaded(const Client &c)
+{
+    return !c.results.heroForm.isNull();
+}
+
+bool HorseNoticeLoaded(const Client &c)
+{
+    return !c.results.horseNotice.isNull();
+}
+
+bool OtherExitLoaded(const Client &c)
+{
+    return !c.results.otherExit.isNull();
+}
+
+void UnloadOtherExit(Client &c)
+{
+    Unload(c.results.otherExit);
+}
+
+void UnloadAll(Client &c)
+{
+    Unload(c.results.scoreForm);
+    Unload(c.results.heroForm);
+    Unload(c.results.horseNotice);
+    Unload(c.results.otherExit);
+}
+
+} // namespace Forms

@@ -1,0 +1,189 @@
+#include "results/score_window.h"
+
+#include "client.h"
+#include "results/list_lines.h"
+#include "table/resource_pictures.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/popup_place.h"
+#include "window/table_controls.h"
+#include "window/window_art.h"
+
+#include <QListWidget>
+#include <QScrollBar>
+#include <QVariant>
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+constexpr double kWidthTw = 9585, kHeightTw = 7200;
+constexpr double kColumnLeftTw[4] = {120, 2520, 4920, 7320};
+constexpr double kNameLeftTw[4] = {840, 3240, 5640, 8040};
+
+const QColor kNameColour(255, 255, 128);
+const QColor kListBack(255, 192, 128);
+
+// Holds a flag set for as long as it lives, then puts back what it was.
+class Guard {
+public:
+    explicit Guard(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Guard() { flag_ = was_; }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+
+private:
+    bool &flag_;
+    bool was_;
+};
+
+} // namespace
+
+Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+{
+    setWindowTitle(QStringLiteral("战绩板"));
+    setVisible(false);
+    // The places below are the design's twips.
+    DG::SetUnit(this, kTw);
+    WindowArt::ShowAsBackground(this, QStringLiteral("score_board"));
+    PopupPlace::ResizeTw(this, kWidthTw, kHeightTw);
+
+    for (std::size_t i = 0; i < 4; ++i) {
+        Tou[i] = new PictureImage(this);
+        Tou[i]->SetStretch(true);
+        DG::Set(Tou[i], {kColumnLeftTw[i], 480, 675, 615});
+
+        ID[i] = new TextLabel(this);
+        ID[i]->setFont(ControlSetup::SongFont(10.5, true));
+        ControlSetup::SetForeColour(ID[i], kNameColour);
+        ID[i]->setText(QStringLiteral("玩家%1").arg(i));
+        DG::Set(ID[i], {kNameLeftTw[i], 600, 570, 210});
+    }
+    for (std::size_t k = 0; k < State.size(); ++k) {
+        auto *list = new QListWidget(this);
+        State[k] = list;
+        list->setFont(ControlSetup::SongFont(9, true));
+        ControlSetup::SetBackColour(list, kListBack);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ListLines::ScrollByLines(list);
+        foreColor_[k] = PopupPlace::ToColourValue(list->palette().color(QPalette::Text));
+        const bool upper = k < 4;
+        DG::Set(list, {kColumnLeftTw[k % 4], upper ? 1320.0 : 6360.0, 2175, upper ? 4890.0 : 750.0});
+
+        const int index = int(k);
+        connect(list, &QListWidget::itemClicked, this, [this, index] { State_Click(index); });
+        connect(list, &QListWidget::currentRowChanged, this, [this, index] { State_Click(index); });
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, index] { State_Scroll(index); });
+    }
+    const double markLeftTw[2] = {8880, 9240};
+    for (std::size_t i = 0; i < Image1.size(); ++i) {
+        Image1[i] = new PictureImage(this);
+        Image1[i]->SetStretch(true);
+        DG::Set(Image1[i], {markLeftTw[i], 120, 375, 375});
+        WindowArt::SetHandPointer(Image1[i]);
+        const int index = int(i);
+        connect(Image1[i], &PictureImage::clicked, this, [this, index] { Image1_Click(index); });
+    }
+}
+
+void Score::Form_Load()
+{
+    // No see-through windows here: the board is drawn opaque.
+    PopupPlace::CentreOverTable(client_, this);
+}
+
+void Score::Image1_Click(int)
+{
+    hide();
+}
+
+void Score::State_Click(int Index)
+{
+    Synchronise(Index);
+}
+
+void Score::State_Scroll(int Index)
+{
+    Synchronise(Index);
+}
+
+void Score::Synchronise(int k)
+{
+    // Setting a line or a scroll position reports itself like a click or a
+    // scroll by the player; those reports must not start a pass of their
+    // own, or the other lists would pull the clicked one along.
+    if (synchronising_ || k < 0 || k >= int(State.size()))
+        return;
+    Guard guard(synchronising_);
+    const int lists = int(State.size());
+    const QListWidget *source = State[std::size_t(k)];
+    const auto follow = [&](int i) {
+        QListWidget *list = State[std::size_t(i)];
+        ListLines::SetListIndex(list, ListLines::ListIndex(source));
+        ListLines::SetTopIndex(list, ListLines::TopIndex(source));
+    };
+    for (int i = 0; i < k; ++i)
+        follow(i);
+    // Only the upper lists come after the clicked one.
+    for (int i = k + 1; i <= lists - 5; ++i)
+        follow(i);
+}
+
+std::int32_t Score::ForeColor(int k) const
+{
+    if (k < 0 || k >= int(foreColor_.size()))
+        return 0;
+    return foreColor_[std::size_t(k)];
+}
+
+void Score::SetForeColor(int k, std::int32_t value)
+{
+    if (k < 0 || k >= int(foreColor_.size()))
+        return;
+    foreColor_[std::size_t(k)] = value;
+    ControlSetup::SetForeColour(State[std::size_t(k)], PopupPlace::FromColourValue(value));
+}
+
+SheetPage Score::Page() const
+{
+    SheetPage page;
+    for (std::size_t i = 0; i < 4; ++i) {
+        page.names[i] = ID[i]->text();
+        // The avatar number is the place of the shown picture among the
+        // portraits; any other picture has none.
+        const QVariant shown = Tou[i]->property("picId");
+        const auto &avatars = client_.pics.avatarPicIds;
+        if (shown.isValid() && !Tou[i]->pixmap().isNull()) {
+            const auto at = std::find(avatars.begin(), avatars.end(), shown.toInt());
+            if (at != avatars.end())
+                page.picIndex[i] = QString::number(at - avatars.begin());
+        }
+        page.foreColor[i] = foreColor_[i];
+    }
+    for (std::size_t k = 0; k < State.size(); ++k) {
+        const QListWidget *list = State[k];
+        for (int row = 0; row < list->count(); ++row)
+            page.lists[k].append(list->item(row)->text());
+    }
+    return page;
+}
+
+void Score::SetPage(const SheetPage &page)
+{
+    Guard guard(synchronising_);
+    for (std::size_t i = 0; i < 4; ++i) {
+        ID[i]->setText(page.names[i]);
+        bool number = false;
+        const int n = page.picIndex[i].trimmed().toInt(&number);
+        // A number outside the portraits names no picture: the avatar stays.
+        if (number && !page.picIndex[i].isEmpty())
+            Image_Resource::LoadResPicture(Image_Resource::PicId(client_.pics.avatarPicIds, n), "GIF", Tou[i]);
+        SetForeColor(int(i), page.foreColor[i]);
+    }
+    for (std::size_t k = 0; k < State.size(); ++k) {
+        State[k]->clear();
+        State[k]->addItems(page.lists[k]);
+    }
+}

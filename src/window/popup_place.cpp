@@ -1,0 +1,119 @@
+#include "window/popup_place.h"
+
+#include "client.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace PopupPlace {
+
+namespace {
+
+constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+
+// Whole pixels of a twips value, halves to even like the table's controls.
+int Px(double twips)
+{
+    return int(std::nearbyint(twips / kTw));
+}
+
+// The table window keeps its own box in twips; every other window is
+// where the window system put it.
+const MainForm *TableWindow(const QWidget *w)
+{
+    return qobject_cast<const MainForm *>(w);
+}
+
+// The outer box in pixels. Qt knows a window's frame only once the window
+// is on screen; until then (and for windows without a frame) the outer
+// box is the window itself.
+QRect OuterPx(const QWidget *w)
+{
+    if (w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
+        return w->frameGeometry();
+    return {w->pos(), w->size()};
+}
+
+QRectF TwipsOf(const QRect &px)
+{
+    return {px.x() * kTw, px.y() * kTw, px.width() * kTw, px.height() * kTw};
+}
+
+void CentreOver(QWidget *w, const QRectF &area)
+{
+    const QRectF own = GeometryTw(w);
+    MoveTw(w, area.left() + (area.width() - own.width()) / 2, area.top() + (area.height() - own.height()) / 2);
+}
+
+} // namespace
+
+QRectF GeometryTw(const QWidget *w)
+{
+    if (!w)
+        return {};
+    if (const MainForm *table = TableWindow(w))
+        return table->WindowTw();
+    return TwipsOf(OuterPx(w));
+}
+
+void MoveTw(QWidget *w, double leftTw, double topTw)
+{
+    if (!w)
+        return;
+    if (auto *table = qobject_cast<MainForm *>(w)) {
+        QRectF r = table->WindowTw();
+        r.moveTopLeft({leftTw, topTw});
+        table->SetWindowTw(r);
+        return;
+    }
+    // A window's position is that of its outer box, frame included.
+    w->move(Px(leftTw), Px(topTw));
+}
+
+void ResizeTw(QWidget *w, double widthTw, double heightTw)
+{
+    if (!w)
+        return;
+    if (auto *table = qobject_cast<MainForm *>(w)) {
+        QRectF r = table->WindowTw();
+        r.setSize({widthTw, heightTw});
+        table->SetWindowTw(r);
+        return;
+    }
+    // The frame, once the window system has given it one, stays outside.
+    const QSize frame = OuterPx(w).size() - w->size();
+    w->resize(std::max(0, Px(widthTw) - frame.width()), std::max(0, Px(heightTw) - frame.height()));
+}
+
+void CentreOverTable(Client &c, QWidget *w)
+{
+    if (!c.form || !w)
+        return;
+    const MainForm &f = *c.form;
+    const QRectF table = f.WindowTw();
+    CentreOver(w, QRectF(table.left() + f.Pic1LeftTw(), table.top() + f.Pic1TopTw(), f.Pic1WidthTw(),
+                         f.Pic1HeightTw()));
+}
+
+void CentreOverWindow(Client &c, QWidget *w)
+{
+    if (!c.form || !w)
+        return;
+    CentreOver(w, c.form->WindowTw());
+}
+
+QColor FromColourValue(std::int32_t value)
+{
+    const auto v = std::uint32_t(value);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+std::int32_t ToColourValue(const QColor &c)
+{
+    return std::int32_t(std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16);
+}
+
+} // namespace PopupPlace
