@@ -49,25 +49,32 @@ void TearDownVideo(Client &c)
     f.P2PSocket1->Logout();
 }
 
-// The boards show nothing of the table that was left.
+// The boards show nothing of the table that was left; boards that were
+// never opened have nothing to forget.
 void ClearBoards(Client &c)
 {
-    Hero &hero = Forms::HeroForm(c);
-    Score &score = Forms::ScoreForm(c);
-    hero.Num->clear();
-    for (std::size_t i = 0; i < 4; ++i) {
-        hero.Tou[i]->clear();
-        hero.Tou[i]->setProperty("picId", QVariant());
-        hero.ID[i]->clear();
-        hero.Grade[i]->clear();
-        score.Tou[i]->clear();
-        score.Tou[i]->setProperty("picId", QVariant());
-        score.ID[i]->clear();
-        score.State[i]->clear();
-        score.State[i + 4]->clear();
+    if (Forms::HeroLoaded(c)) {
+        Hero &hero = Forms::HeroForm(c);
+        hero.Num->clear();
+        for (std::size_t i = 0; i < 4; ++i) {
+            hero.Tou[i]->clear();
+            hero.Tou[i]->setProperty("picId", QVariant());
+            hero.ID[i]->clear();
+            hero.Grade[i]->clear();
+        }
+        hero.hide();
     }
-    hero.hide();
-    score.hide();
+    if (Forms::ScoreLoaded(c)) {
+        Score &score = Forms::ScoreForm(c);
+        for (std::size_t i = 0; i < 4; ++i) {
+            score.Tou[i]->clear();
+            score.Tou[i]->setProperty("picId", QVariant());
+            score.ID[i]->clear();
+            score.State[i]->clear();
+            score.State[i + 4]->clear();
+        }
+        score.hide();
+    }
 }
 
 } // namespace
