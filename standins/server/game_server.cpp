@@ -536,11 +536,14 @@ FrameBuilder GameServer::ReadyFrame(const Player &who) const
 // The robots declare themselves ready, one after another.
 void GameServer::QueueRobotsReady()
 {
+    QStringList names;
     for (int i = 0; i < 4; ++i) {
         if (i == ownIndex_)
             continue;
         Queue(options_.robotThinkMs, ReadyFrame(players_[std::size_t(i)]));
+        names << players_[std::size_t(i)].account;
     }
+    emit TableNews(QStringLiteral("ready: %1; waiting for the client's ready").arg(names.join(QStringLiteral(", "))));
 }
 
 // The client's CMD_CONTINUE: value(3) = 1 is its ready for the next hand;
