@@ -12,19 +12,48 @@
 
 namespace {
 
-// The other three players at the stand-in's table.
+// The other three players at the stand-in's table; their coins come from
+// the options.
 const GameServer::Player kRobots[3] = {
-    {QStringLiteral("robot_dong"), QStringLiteral("东方不败"), QStringLiteral("m3"), 1, 88000, QStringLiteral("雀圣"),
+    {QStringLiteral("robot_dong"), QStringLiteral("东方不败"), QStringLiteral("m3"), 1, 0, QStringLiteral("雀圣"),
      QStringLiteral("广州"), true},
-    {QStringLiteral("robot_nan"), QStringLiteral("南宫小雨"), QStringLiteral("w2"), 0, 52000, QStringLiteral("雀侠"),
+    {QStringLiteral("robot_nan"), QStringLiteral("南宫小雨"), QStringLiteral("w2"), 0, 0, QStringLiteral("雀侠"),
      QStringLiteral("武汉"), true},
-    {QStringLiteral("robot_xi"), QStringLiteral("西门吹雪"), QStringLiteral("m7"), 1, 31000, QStringLiteral("雀士"),
+    {QStringLiteral("robot_xi"), QStringLiteral("西门吹雪"), QStringLiteral("m7"), 1, 0, QStringLiteral("雀士"),
      QStringLiteral("成都"), true},
+};
+
+// Robots that sit down in a seat left free between hands, in turn. There
+// are more of them than robot seats, so one is always away from the table.
+const GameServer::Player kNewcomers[4] = {
+    {QStringLiteral("robot_bei"), QStringLiteral("北山听雨"), QStringLiteral("m5"), 1, 45000, QStringLiteral("雀士"),
+     QStringLiteral("西安"), true},
+    {QStringLiteral("robot_lan"), QStringLiteral("兰心小筑"), QStringLiteral("w4"), 0, 60000, QStringLiteral("雀侠"),
+     QStringLiteral("苏州"), true},
+    {QStringLiteral("robot_shi"), QStringLiteral("石头哥"), QStringLiteral("m9"), 1, 38000, QStringLiteral("雀友"),
+     QStringLiteral("长沙"), true},
+    {QStringLiteral("robot_yun"), QStringLiteral("云中鹤影"), QStringLiteral("w6"), 0, 72000, QStringLiteral("雀圣"),
+     QStringLiteral("昆明"), true},
 };
 
 constexpr int kSeatOwnProfile = 15;
 constexpr int kSeatNone = 0;
+// The kinds of CMD_CONTINUE the server sends between hands.
+constexpr int kNextHandArranged = 0;
 constexpr int kSeatingSettled = 2;
+constexpr int kGoldShortage = 3;
+// A newcomer brings at least this many times the table minimum, so that it
+// is not sent away again at once.
+constexpr std::uint64_t kNewcomerMinimums = 20;
+
+// Coins after a change, never below 0.
+std::uint64_t AddCoins(std::uint64_t coins, std::int64_t change)
+{
+    if (change >= 0)
+        return coins + std::uint64_t(change);
+    const std::uint64_t loss = std::uint64_t(-(change + 1)) + 1;  // no overflow at INT64_MIN
+    return loss >= coins ? 0 : coins - loss;
+}
 
 // The wall: four of each tile of the three suits.
 std::array<std::uint8_t, 108> ShuffledWall(std::mt19937 &rng)
@@ -116,9 +145,12 @@ void GameServer::OnFrame(const wire::Frame &f)
         queue_.assign(options_.script.begin(), options_.script.end());
         SendNextScriptLine();
         break;
+    case CMD_CONTINUE:
+        OnClientContinue(f);
+        break;
     case CMD_CLAIM:
     case CMD_DISCARD: {
-        if (!engine_ || engine_->Result().over || !engine_->WaitingForClient())
+        if (phase_ != Phase::Playing || !engine_ || engine_->Result().over || !engine_->WaitingForClient())
             break;
         // Only the low bytes of the values count: the claim code in value(0),
         // the tile (with its flag above) in value(3).
@@ -135,7 +167,7 @@ void GameServer::OnFrame(const wire::Frame &f)
     }
     case CMD_CHUZHENG: {
         // The answer to the 出争 question: value(1) 0 passes, 1 declares.
-        if (!engine_ || !engine_->AskingChuZheng())
+        if (phase_ != Phase::Playing || !engine_ || !engine_->AskingChuZheng())
             break;
         engine_->OnClientChuZheng(f[wire::FrameAt::Values + 3] == 1 ? 1 : 0);
         AfterEngine();
@@ -202,6 +234,9 @@ void GameServer::SendNextScriptLine()
         ScriptLine line = std::move(queue_.front());
         queue_.pop_front();
         Send(line.bytes, line.hasKey);
+        if (departuresInFlight_ > 0 && line.bytes.size() > wire::FrameAt::Cmd &&
+            std::uint8_t(line.bytes[wire::FrameAt::Cmd]) == CMD_PLAYER_LEFT)
+            --departuresInFlight_;
         SendNextScriptLine();
     });
 }
@@ -261,10 +296,17 @@ FrameBuilder GameServer::Profile(int seatNibble, const Player &who, bool ready) 
 void GameServer::SeatTable(const QString &clientAccount)
 {
     ownIndex_ = RandomIn(rng_, 0, 3);
-    Player own{clientAccount, clientAccount, QStringLiteral("m1"), 1, 66000, QStringLiteral("雀友"),
+    Player own{clientAccount, clientAccount, QStringLiteral("m1"), 1, options_.ownGold, QStringLiteral("雀友"),
                QStringLiteral("湖北"), false};
-    for (int i = 0, r = 0; i < 4; ++i)
-        players_[std::size_t(i)] = i == ownIndex_ ? own : kRobots[r++];
+    for (int i = 0, r = 0; i < 4; ++i) {
+        if (i == ownIndex_) {
+            players_[std::size_t(i)] = own;
+            continue;
+        }
+        players_[std::size_t(i)] = kRobots[r];
+        players_[std::size_t(i)].gold = options_.robotGold[std::size_t(r)];
+        ++r;
+    }
 
     queue_.clear();
     const int pace = options_.paceMs;
@@ -272,6 +314,20 @@ void GameServer::SeatTable(const QString &clientAccount)
     for (int i = 0; i < 4; ++i)
         if (i != ownIndex_)
             Queue(pace, Profile(kSeatNone, players_[std::size_t(i)], true));
+    QueueSeating();
+    emit TableNews(QStringLiteral("seated: %1 in seat %2 with %3, %4, %5")
+                       .arg(clientAccount)
+                       .arg(1 << ownIndex_)
+                       .arg(kRobots[0].account, kRobots[1].account, kRobots[2].account));
+    StartHand();
+    Pump();
+}
+
+// The four seat names, then the four seated profiles: the client seats the
+// whole table again from them.
+void GameServer::QueueSeating()
+{
+    const int pace = options_.paceMs;
     for (int i = 0; i < 4; ++i) {
         FrameBuilder name(CMD_SEAT_NAME);
         name.Seat(1 << i).Latin1(wire::FrameAt::Payload, 16, players_[std::size_t(i)].account);
@@ -279,12 +335,6 @@ void GameServer::SeatTable(const QString &clientAccount)
     }
     for (int i = 0; i < 4; ++i)
         Queue(pace, Profile(1 << i, players_[std::size_t(i)], false));
-    emit TableNews(QStringLiteral("seated: %1 in seat %2 with %3, %4, %5")
-                       .arg(clientAccount)
-                       .arg(1 << ownIndex_)
-                       .arg(kRobots[0].account, kRobots[1].account, kRobots[2].account));
-    StartHand();
-    Pump();
 }
 
 int GameServer::WallHeadFor(int d0, int d1, int dealerPosition)
@@ -322,7 +372,7 @@ void GameServer::StartHand()
     const int pace = options_.paceMs;
     FrameBuilder settled(CMD_CONTINUE);
     settled.Seat(h.dealerMask).Values({0, 0, 0, kSeatingSettled}).Ticket(options_.ticket);
-    Queue(h.number == 1 ? 2 * pace : options_.nextHandDelayMs, settled);
+    Queue(2 * pace, settled);
     FrameBuilder start(CMD_HAND_START);
     start.Seat(h.dealerMask)
         .Values({std::int16_t(h.dice[0]), std::int16_t(h.dice[1]), 0, 0})
@@ -353,6 +403,7 @@ void GameServer::StartHand()
     setup.wildRun = wildRun_;
     setup.stake = options_.stake;
     setup.totalsBefore = totals_;
+    phase_ = Phase::Playing;
     firstDealFrame_ = true;
     engine_ = std::make_unique<engine::Hand>(setup, rng_(), [this](const FrameBuilder &f, int kind) {
         QueueHandFrame(f, kind);
@@ -399,7 +450,7 @@ void GameServer::AfterEngine()
     if (!engine_->WaitingForClient())
         return;
     QTimer::singleShot(options_.offerSeconds * 1000 + options_.patienceMs, this, [this, generation] {
-        if (generation != waitGeneration_ || !engine_ || !engine_->WaitingForClient())
+        if (generation != waitGeneration_ || phase_ != Phase::Playing || !engine_ || !engine_->WaitingForClient())
             return;
         emit TableNews(QStringLiteral("hand %1: the client let its time pass; the table plays for it")
                            .arg(hand_.number));
@@ -435,9 +486,200 @@ void GameServer::EndOfHand()
     totals_ = r.totals;
     emit TableNews(line);
     nextDealer_ = r.winner >= 0 ? r.winner : MaskIndex(hand_.dealerMask);
+    for (std::size_t s = 0; s < 4; ++s)
+        players_[s].gold = AddCoins(players_[s].gold, r.scores[s].final);
+    ChargeFee();
     if (options_.hands > 0 && handsFinished_ >= options_.hands) {
-        emit TableNews(QStringLiteral("hands played: %1").arg(handsFinished_));
+        const QString text = QStringLiteral("本桌%1局已经打完，牌局结束，感谢参与！").arg(handsFinished_);
+        FrameBuilder exit(CMD_FORCE_EXIT);
+        exit.Gbk(wire::FrameAt::Payload, 200, text);
+        Queue(options_.handPaceMs, exit);
+        Pump();
+        EndGame(QStringLiteral("all %1 hands are played; the client is sent away").arg(handsFinished_));
         return;
     }
-    QTimer::singleShot(0, this, [this] { StartHand(); });
+    QueueRobotsReady();
+    phase_ = Phase::AwaitingReady;
+    Pump();
+}
+
+// The table fee of the hand, from every seat: the client hears of its own
+// coins and of each other player's.
+void GameServer::ChargeFee()
+{
+    const std::uint64_t fee = options_.fee;
+    if (fee == 0)
+        return;
+    QStringList coins;
+    for (int i = 0; i < 4; ++i) {
+        Player &p = players_[std::size_t(i)];
+        p.gold = fee >= p.gold ? 0 : p.gold - fee;
+        FrameBuilder f(i == ownIndex_ ? CMD_OWN_GOLD : CMD_PLAYER_GOLD);
+        f.Seat(1 << i).Byte(wire::FrameAt::Payload, 1).U64LE(wire::FrameAt::Payload + 1, fee);
+        if (i != ownIndex_)
+            f.Latin1(wire::FrameAt::Payload + 9, 16, p.account);
+        Queue(options_.handPaceMs, f);
+        coins << QStringLiteral("seat %1 %2").arg(1 << i).arg(p.gold);
+    }
+    emit TableNews(QStringLiteral("table fee %1 from every seat; coins now: %2")
+                       .arg(fee)
+                       .arg(coins.join(QStringLiteral(", "))));
+}
+
+FrameBuilder GameServer::ReadyFrame(const Player &who) const
+{
+    FrameBuilder f(CMD_READY);
+    f.Values({0, 0, 0, 1}).Latin1(wire::FrameAt::Payload, 16, who.account);
+    return f;
+}
+
+// The robots declare themselves ready, one after another.
+void GameServer::QueueRobotsReady()
+{
+    QStringList names;
+    for (int i = 0; i < 4; ++i) {
+        if (i == ownIndex_)
+            continue;
+        Queue(options_.robotThinkMs, ReadyFrame(players_[std::size_t(i)]));
+        names << players_[std::size_t(i)].account;
+    }
+    emit TableNews(QStringLiteral("ready: %1; waiting for the client's ready").arg(names.join(QStringLiteral(", "))));
+}
+
+// The client's CMD_CONTINUE: value(3) = 1 is its ready for the next hand;
+// all values 0 is its leaving the table.
+void GameServer::OnClientContinue(const wire::Frame &f)
+{
+    if (!options_.table || phase_ == Phase::Seating)
+        return;
+    const bytes::Reader r(f);
+    bool allZero = true;
+    for (std::size_t k = 0; k < 4; ++k)
+        allZero = allZero && r.I16BE(wire::FrameAt::Values + 2 * k).value_or(0) == 0;
+    const Player &own = players_[std::size_t(ownIndex_)];
+    if (allZero) {
+        if (phase_ == Phase::Over) {
+            emit TableNews(QStringLiteral("%1 has left the table").arg(own.account));
+            return;
+        }
+        queue_.clear();
+        departuresInFlight_ = 0;
+        EndGame(QStringLiteral("%1 leaves the table").arg(own.account));
+        return;
+    }
+    if (r.I16BE(wire::FrameAt::Values + 6).value_or(0) != 1 || phase_ != Phase::AwaitingReady)
+        return;
+    if (departuresInFlight_ > 0) {
+        // Its countdown is restarted by the departure still on its way: the
+        // ready that counts is the one after it.
+        emit TableNews(QStringLiteral("ready: %1, before the departure reached it; waiting for the next one")
+                           .arg(own.account));
+        return;
+    }
+    emit TableNews(QStringLiteral("ready: %1").arg(own.account));
+    Queue(options_.handPaceMs, ReadyFrame(own));
+    if (SendAwayShortPlayers()) {
+        Pump();
+        return;
+    }
+    if (options_.leaveAfter > 0 && !plannedLeaveDone_ && handsFinished_ >= options_.leaveAfter) {
+        plannedLeaveDone_ = true;
+        std::vector<int> robots;
+        for (int i = 0; i < 4; ++i)
+            if (i != ownIndex_)
+                robots.push_back(i);
+        const int seat = robots[std::size_t(RandomIn(rng_, 0, 2))];
+        ReplaceRobot(seat, QStringLiteral("%1 leaves after hand %2 as planned")
+                               .arg(players_[std::size_t(seat)].account)
+                               .arg(handsFinished_));
+        QueueRobotsReady();
+        Pump();
+        return;
+    }
+    NextHand();
+    Pump();
+}
+
+// Everyone under the table minimum is named in one frame. The client short
+// of coins ends its game; robots short of coins leave and newcomers sit
+// down. True when anyone was short.
+bool GameServer::SendAwayShortPlayers()
+{
+    int enough = 0;
+    int changeRooms = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t coins = players_[std::size_t(i)].gold;
+        if (coins >= options_.minGold)
+            enough |= 1 << i;
+        else if (coins > 0)
+            changeRooms |= 1 << i;
+    }
+    if (enough == 15)
+        return false;
+    FrameBuilder shortage(CMD_CONTINUE);
+    shortage.Seat(enough).Values({0, std::int16_t(changeRooms), 0, kGoldShortage});
+    Queue(options_.handPaceMs, shortage);
+
+    const Player &own = players_[std::size_t(ownIndex_)];
+    if (!(enough & 1 << ownIndex_)) {
+        EndGame(QStringLiteral("%1 lacks coins (%2 < %3) and must leave the table")
+                    .arg(own.account)
+                    .arg(own.gold)
+                    .arg(options_.minGold));
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (enough & 1 << i)
+            continue;
+        const Player &p = players_[std::size_t(i)];
+        ReplaceRobot(i, QStringLiteral("%1 lacks coins (%2 < %3) and leaves").arg(p.account).arg(p.gold).arg(options_.minGold));
+    }
+    QueueRobotsReady();
+    return true;
+}
+
+// A robot leaves its seat and a newcomer sits down in it: the departure
+// (the client counts 15 s to its ready again), the newcomer's profile as a
+// player waiting, then the whole table seated again. The seat keeps its
+// total over the hands.
+void GameServer::ReplaceRobot(int seat, const QString &why)
+{
+    Player &leaving = players_[std::size_t(seat)];
+    FrameBuilder left(CMD_PLAYER_LEFT);
+    left.Seat(1 << seat).Values({0, 0, 0, 0}).Latin1(wire::FrameAt::Payload, 16, leaving.account);
+    Queue(options_.paceMs, left);
+    ++departuresInFlight_;
+
+    Player newcomer;
+    for (;;) {
+        newcomer = kNewcomers[std::size_t(newcomersSeated_++ % 4)];
+        const bool atTable = std::any_of(players_.begin(), players_.end(),
+                                         [&](const Player &p) { return p.account == newcomer.account; });
+        if (!atTable)
+            break;
+    }
+    newcomer.gold = std::max(newcomer.gold, kNewcomerMinimums * options_.minGold);
+    emit TableNews(QStringLiteral("%1; %2 sits down").arg(why, newcomer.nickname));
+    leaving = newcomer;
+    ++departures_;
+    Queue(options_.paceMs, Profile(kSeatNone, newcomer, false));
+    QueueSeating();
+}
+
+// The next hand: the table is arranged (no shuffle, no wealth multiplier),
+// then the seating is settled and the hand starts.
+void GameServer::NextHand()
+{
+    FrameBuilder arranged(CMD_CONTINUE);
+    arranged.Values({0, 0, 0, kNextHandArranged}).U32LE(wire::FrameAt::Payload, 0);
+    Queue(options_.nextHandDelayMs, arranged);
+    StartHand();
+}
+
+void GameServer::EndGame(const QString &why)
+{
+    phase_ = Phase::Over;
+    ++waitGeneration_;
+    emit TableNews(QStringLiteral("%1; the game is over").arg(why));
+    emit TableNews(QStringLiteral("hands played: %1").arg(handsFinished_));
 }

@@ -17,8 +17,10 @@
 
 // The stand-in game server for one table, on loopback. It takes the
 // client's login and answers it; then it either replays a frame script or
-// seats three robot players beside the client and plays hands with them
-// (the rules are in the README). It records every frame the client sends.
+// seats three robot players beside the client and plays a game of hands
+// with them: between hands it charges the table fee, collects everyone's
+// ready, sends away players short of coins and seats newcomers (the rules
+// are in the README). It records every frame the client sends.
 class GameServer : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +59,16 @@ public:
         int patienceMs = 20000;
         // Money per unit of the scores, sent as the settlement rows' stake.
         std::int16_t stake = 100;
+        // Between hands: the coins every seat pays per hand (0: none), the
+        // coins a player needs to stay for the next hand, and the hand
+        // after which one robot leaves as planned (0: none does).
+        std::uint64_t fee = 10;
+        std::uint64_t minGold = 1000;
+        int leaveAfter = 0;
+        // Starting coins: the client's, and the three robots' in the order
+        // they sit down.
+        std::uint64_t ownGold = 66000;
+        std::array<std::uint64_t, 3> robotGold{88000, 52000, 31000};
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -75,8 +87,18 @@ public:
     // The hand under way (or the last one), if any.
     const engine::Hand *CurrentHand() const { return engine_.get(); }
     int HandsFinished() const { return handsFinished_; }
-    // Each seat's money over the hands played so far, by server seat index.
+    // Each seat's money over the hands played so far, by server seat index;
+    // a newcomer takes over the total of the seat it sits down in.
     const std::array<std::int64_t, 4> &Totals() const { return totals_; }
+    // The coins of the player in a seat, by server seat index.
+    std::uint64_t Coins(int seat) const { return players_[std::size_t(seat & 3)].gold; }
+    int OwnIndex() const { return ownIndex_; }
+    // Robots that left the table and were replaced.
+    int Departures() const { return departures_; }
+    // Between two hands, waiting for the client's ready.
+    bool WaitingForReady() const { return phase_ == Phase::AwaitingReady; }
+    // The game has ended: played out, the client left or ran short of coins.
+    bool GameOver() const { return phase_ == Phase::Over; }
 
     // A player at the table, by server seat index.
     struct Player {
@@ -149,6 +171,15 @@ private:
     void Pump();
     void AfterEngine();
     void EndOfHand();
+    void ChargeFee();
+    void QueueRobotsReady();
+    FrameBuilder ReadyFrame(const Player &who) const;
+    void OnClientContinue(const wire::Frame &f);
+    bool SendAwayShortPlayers();
+    void ReplaceRobot(int seat, const QString &why);
+    void QueueSeating();
+    void NextHand();
+    void EndGame(const QString &why);
 
     Options options_;
     QTcpServer server_;
@@ -172,4 +203,13 @@ private:
     int lastWild_ = 0;
     int wildRun_ = 0;
     std::array<std::int64_t, 4> totals_{};
+
+    enum class Phase { Seating, Playing, AwaitingReady, Over };
+    Phase phase_ = Phase::Seating;
+    int departures_ = 0;
+    int newcomersSeated_ = 0;
+    bool plannedLeaveDone_ = false;
+    // Departure frames queued but not yet sent: a ready that comes before
+    // they are out answers the countdown they are about to restart.
+    int departuresInFlight_ = 0;
 };

@@ -30,6 +30,12 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("hand-pace"), QStringLiteral("Milliseconds between the frames of a hand (draws and robots' moves take more)."), QStringLiteral("ms"), QStringLiteral("150")});
     p.addOption({QStringLiteral("stake"), QStringLiteral("Money per unit of the scores (1 to 32767)."), QStringLiteral("n"), QStringLiteral("100")});
     p.addOption({QStringLiteral("patience"), QStringLiteral("Milliseconds past an offer's countdown before the table plays for a silent client."), QStringLiteral("ms"), QStringLiteral("20000")});
+    p.addOption({QStringLiteral("fee"), QStringLiteral("Table fee in coins that every seat pays per hand (0: none)."), QStringLiteral("coins"), QStringLiteral("10")});
+    p.addOption({QStringLiteral("min-gold"), QStringLiteral("Coins a player needs to stay for the next hand."), QStringLiteral("coins"), QStringLiteral("1000")});
+    p.addOption({QStringLiteral("leave-after"), QStringLiteral("After this hand one robot leaves and a newcomer sits down (0: never)."), QStringLiteral("n"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("own-gold"), QStringLiteral("The client's starting coins."), QStringLiteral("coins"), QStringLiteral("66000")});
+    p.addOption({QStringLiteral("robot-gold"), QStringLiteral("The three robots' starting coins."), QStringLiteral("a,b,c"), QStringLiteral("88000,52000,31000")});
+    p.addOption({QStringLiteral("next-hand-delay"), QStringLiteral("Milliseconds after the ready before the next hand is arranged."), QStringLiteral("ms"), QStringLiteral("3000")});
     p.process(app);
 
     GameServer::Options o;
@@ -49,6 +55,26 @@ int main(int argc, char *argv[])
     o.robotThinkMs = 4 * o.handPaceMs;
     o.patienceMs = p.value(QStringLiteral("patience")).toInt();
     o.stake = std::int16_t(std::clamp(p.value(QStringLiteral("stake")).toInt(), 1, 32767));
+    const auto coins = [&](const QString &text, std::uint64_t *out) {
+        bool good = false;
+        *out = text.trimmed().toULongLong(&good);
+        return good;
+    };
+    bool good = coins(p.value(QStringLiteral("fee")), &o.fee) && coins(p.value(QStringLiteral("min-gold")), &o.minGold) &&
+                coins(p.value(QStringLiteral("own-gold")), &o.ownGold);
+    const QStringList robots = p.value(QStringLiteral("robot-gold")).split(QLatin1Char(','));
+    good = good && robots.size() == 3;
+    for (qsizetype i = 0; good && i < robots.size(); ++i)
+        good = coins(robots[i], &o.robotGold[std::size_t(i)]);
+    o.leaveAfter = p.value(QStringLiteral("leave-after")).toInt(&ok);
+    good = good && ok && o.leaveAfter >= 0;
+    o.nextHandDelayMs = p.value(QStringLiteral("next-hand-delay")).toInt(&ok);
+    good = good && ok && o.nextHandDelayMs >= 0;
+    if (!good) {
+        std::fprintf(stderr, "--fee, --min-gold, --own-gold, --robot-gold (three numbers), --leave-after and "
+                             "--next-hand-delay take whole numbers of 0 or more\n");
+        return 2;
+    }
     if (p.isSet(QStringLiteral("ticket")))
         o.ticket = std::uint32_t(p.value(QStringLiteral("ticket")).toLongLong());
     if (p.isSet(QStringLiteral("script"))) {

@@ -75,6 +75,11 @@ struct ScriptedClient {
         case CMD_HAND_START:
             hand.clear();
             break;
+        case CMD_SETTLEMENT:
+            // Ready for the next hand as soon as the last row is in.
+            if (seat == 8)
+                Send(Frame(CMD_CONTINUE, mask, {0, 0, 0, 1}));
+            break;
         case CMD_DEAL:
             for (int k = 0; k < 12; ++k)
                 hand.push_back(std::uint8_t(f[17 + 2 * k] << 4 | f[16 + 2 * k]));
