@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Ini {
 namespace {
@@ -53,8 +54,6 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-bool HasLineBreak(std::string_view s);
-
 // The form of a name in which two names are equal exactly when SameName
 // holds for them: ASCII letters lowered, double-byte characters kept.
 std::string Folded(std::string_view name)
@@ -82,14 +81,6 @@ std::string IndexKey(std::string_view section, std::string_view key)
     return out;
 }
 
-// A key name that cannot change the file's structure once written as the
-// start of a "key=value" line.
-bool AcceptableKey(std::string_view name)
-{
-    return !name.empty() && !HasLineBreak(name) && name.front() != '[' && name.front() != ';' &&
-           name.find('=') == std::string_view::npos;
-}
-
 // The end of the longest prefix of `s` of at most `limit` bytes that does not
 // split a double-byte character.
 std::size_t CutAt(std::string_view s, std::size_t limit)
@@ -107,6 +98,14 @@ std::size_t CutAt(std::string_view s, std::size_t limit)
 bool HasLineBreak(std::string_view s)
 {
     return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A key name that cannot change the file's structure once written as the
+// start of a "key=value" line.
+bool AcceptableKey(std::string_view name)
+{
+    return !name.empty() && !HasLineBreak(name) && name.front() != '[' && name.front() != ';' &&
+           name.find('=') == std::string_view::npos;
 }
 
 std::string FlattenLineBreaks(std::string_view s)
@@ -253,7 +252,7 @@ KeyIndex::KeyIndex(const IniDocument &doc)
 {
     // Only the first section of a name is read, and in it only the first
     // line of a key; names holding a zero byte can never be asked for.
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     std::optional<std::string> current;
     for (const Line &line : doc.lines) {
         const LineView v = Classify(line.text);
@@ -262,10 +261,8 @@ KeyIndex::KeyIndex(const IniDocument &doc)
             if (v.name.find('\0') != std::string_view::npos)
                 continue;
             std::string name = Folded(v.name);
-            if (std::find(seen.begin(), seen.end(), name) != seen.end())
-                continue;
-            seen.push_back(name);
-            current = std::move(name);
+            if (seen.insert(name).second)
+                current = std::move(name);
         } else if (v.kind == LineKind::Key && current && !v.name.empty() &&
                    v.name.find('\0') == std::string_view::npos) {
             std::string at = *current;
