@@ -20,7 +20,10 @@ bool Save(classIniFile &file, int n, const SheetPage &page);
 // it: names (empty when missing), avatar numbers ("" leaves the avatar),
 // each list brought to its saved count (an empty item comes back as " "),
 // the colours. The load stops at the first list without a count, leaving
-// the page partly filled; n = 0 changes nothing.
+// the page partly filled; n = 0 changes nothing. A damaged file is read
+// safely: a count that is not a number of zero or more stops the load as a
+// missing one does, a list takes at most 1024 items, and a colour that is
+// not a 32-bit number leaves the colour as it was.
 void Load(const classIniFile &file, int n, SheetPage &page);
 
 } // namespace HandHistory

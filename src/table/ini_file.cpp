@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Ini {
 namespace {
@@ -53,6 +54,33 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
+// The form of a name in which two names are equal exactly when SameName
+// holds for them: ASCII letters lowered, double-byte characters kept.
+std::string Folded(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80) {
+            const std::size_t n = std::min<std::size_t>(2, name.size() - i);
+            out.append(name.substr(i, n));
+            i += n;
+            continue;
+        }
+        out += AsciiLower(name[i]);
+        ++i;
+    }
+    return out;
+}
+
+std::string IndexKey(std::string_view section, std::string_view key)
+{
+    std::string out = Folded(section);
+    out += '\0';
+    out += Folded(key);
+    return out;
+}
+
 // The end of the longest prefix of `s` of at most `limit` bytes that does not
 // split a double-byte character.
 std::size_t CutAt(std::string_view s, std::size_t limit)
@@ -70,6 +98,14 @@ std::size_t CutAt(std::string_view s, std::size_t limit)
 bool HasLineBreak(std::string_view s)
 {
     return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A key name that cannot change the file's structure once written as the
+// start of a "key=value" line.
+bool AcceptableKey(std::string_view name)
+{
+    return !name.empty() && !HasLineBreak(name) && name.front() != '[' && name.front() != ';' &&
+           name.find('=') == std::string_view::npos;
 }
 
 std::string FlattenLineBreaks(std::string_view s)
@@ -212,29 +248,62 @@ LineView Classify(std::string_view line)
     return v;
 }
 
-std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section, std::string_view key)
+KeyIndex::KeyIndex(const IniDocument &doc)
+{
+    // Only the first section of a name is read, and in it only the first
+    // line of a key; names holding a zero byte can never be asked for.
+    std::unordered_set<std::string> seen;
+    std::optional<std::string> current;
+    for (const Line &line : doc.lines) {
+        const LineView v = Classify(line.text);
+        if (v.kind == LineKind::Section) {
+            current.reset();
+            if (v.name.find('\0') != std::string_view::npos)
+                continue;
+            std::string name = Folded(v.name);
+            if (seen.insert(name).second)
+                current = std::move(name);
+        } else if (v.kind == LineKind::Key && current && !v.name.empty() &&
+                   v.name.find('\0') == std::string_view::npos) {
+            std::string at = *current;
+            at += '\0';
+            at += Folded(v.name);
+            values_.try_emplace(std::move(at), UpToZero(v.value));
+        }
+    }
+}
+
+std::optional<std::string> KeyIndex::Lookup(std::string_view section, std::string_view key) const
 {
     section = Trim(UpToZero(section));
     key = Trim(UpToZero(key));
     if (key.empty())
         return std::nullopt;
-    const auto r = FindSection(doc, section);
-    if (!r)
+    const auto found = values_.find(IndexKey(section, key));
+    if (found == values_.end())
         return std::nullopt;
-    const auto k = FindKey(doc, *r, key);
-    if (!k)
-        return std::nullopt;
-    return std::string(UpToZero(Classify(doc.lines[*k].text).value));
+    return found->second;
+}
+
+std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section, std::string_view key)
+{
+    return KeyIndex(doc).Lookup(section, key);
+}
+
+std::string GetProfileString(const KeyIndex &index, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const auto found = index.Lookup(section, key);
+    const std::string_view value = found ? std::string_view(*found) : UpToZero(fallback);
+    return std::string(value.substr(0, CutAt(value, size - 1)));
 }
 
 std::string GetProfileString(const IniDocument &doc, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t size)
 {
-    if (size == 0)
-        return {};
-    const auto found = Lookup(doc, section, key);
-    const std::string_view value = found ? std::string_view(*found) : UpToZero(fallback);
-    return std::string(value.substr(0, CutAt(value, size - 1)));
+    return GetProfileString(KeyIndex(doc), section, key, fallback, size);
 }
 
 bool WriteProfileString(IniDocument &doc, std::string_view section, std::optional<std::string_view> key,
@@ -262,38 +331,60 @@ bool WriteProfileString(IniDocument &doc, std::string_view section, std::optiona
         return true;
     }
 
-    const std::string_view name = Trim(UpToZero(*key));
-    if (name.empty() || HasLineBreak(name) || name.front() == '[' || name.front() == ';' ||
-        name.find('=') != std::string_view::npos)
-        return false;
-
-    const auto r = FindSection(doc, section);
-
-    if (!value) {
-        if (!r)
-            return true;
-        std::vector<Line> kept;
-        kept.reserve(doc.lines.size());
-        for (std::size_t i = 0; i < doc.lines.size(); ++i) {
-            if (i >= r->begin && i < r->end) {
-                const LineView v = Classify(doc.lines[i].text);
-                if (v.kind == LineKind::Key && SameName(v.name, name))
-                    continue;
-            }
-            kept.push_back(std::move(doc.lines[i]));
-        }
-        doc.lines = std::move(kept);
-        return true;
+    if (value) {
+        const KeyValue entry{*key, *value};
+        return WriteProfileStrings(doc, section, std::span(&entry, 1));
     }
 
-    const std::string text = FlattenLineBreaks(UpToZero(*value));
+    const std::string_view name = Trim(UpToZero(*key));
+    if (!AcceptableKey(name))
+        return false;
+    const auto r = FindSection(doc, section);
+    if (!r)
+        return true;
+    std::vector<Line> kept;
+    kept.reserve(doc.lines.size());
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        if (i >= r->begin && i < r->end) {
+            const LineView v = Classify(doc.lines[i].text);
+            if (v.kind == LineKind::Key && SameName(v.name, name))
+                continue;
+        }
+        kept.push_back(std::move(doc.lines[i]));
+    }
+    doc.lines = std::move(kept);
+    return true;
+}
 
-    if (r) {
-        if (const auto k = FindKey(doc, *r, name)) {
+bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<const KeyValue> entries)
+{
+    section = Trim(UpToZero(section));
+    if (HasLineBreak(section))
+        return false;
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const KeyValue &entry : entries) {
+        names.push_back(Trim(UpToZero(entry.key)));
+        if (!AcceptableKey(names.back()))
+            return false;
+    }
+    if (entries.empty())
+        return true;
+
+    std::optional<Range> r = FindSection(doc, section);
+    if (!r) {
+        EndLastLine(doc);
+        doc.lines.push_back(Line{'[' + std::string(section) + ']', std::string(kCrLf)});
+        r = Range{doc.lines.size() - 1, doc.lines.size(), doc.lines.size()};
+    }
+
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string text = FlattenLineBreaks(UpToZero(entries[e].value));
+        if (const auto k = FindKey(doc, *r, names[e])) {
             std::string &line = doc.lines[*k].text;
             line.resize(Classify(line).valueAt);
             line += text;
-            return true;
+            continue;
         }
         // After the section's last entry, so that blank lines and comments
         // that lead into the next section stay in front of it.
@@ -306,13 +397,9 @@ bool WriteProfileString(IniDocument &doc, std::string_view section, std::optiona
         if (at == doc.lines.size())
             EndLastLine(doc);
         doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(at),
-                         Line{std::string(name) + '=' + text, std::string(kCrLf)});
-        return true;
+                         Line{std::string(names[e]) + '=' + text, std::string(kCrLf)});
+        ++r->end; // a key line: the section goes on past it
     }
-
-    EndLastLine(doc);
-    doc.lines.push_back(Line{'[' + std::string(section) + ']', std::string(kCrLf)});
-    doc.lines.push_back(Line{std::string(name) + '=' + text, std::string(kCrLf)});
     return true;
 }
 
@@ -345,16 +432,19 @@ constexpr std::size_t kValueBuffer = 1024;
 
 } // namespace
 
-QString classIniFile::GetIniKey(const QString &strSection, const QString &strKey) const
+IniSnapshot::IniSnapshot(const QString &path) : index_([&] {
+    QByteArray content;
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    return Ini::KeyIndex(Ini::Parse(Bytes(content)));
+}())
 {
-    if (path_.isEmpty())
-        return {};
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray content = file.readAll();
-    const Ini::IniDocument doc = Ini::Parse(Bytes(content));
-    const std::string value = Ini::GetProfileString(doc, Gbk::Encode(strSection), Gbk::Encode(strKey), "",
+}
+
+QString IniSnapshot::GetIniKey(const QString &strSection, const QString &strKey) const
+{
+    const std::string value = Ini::GetProfileString(index_, Gbk::Encode(strSection), Gbk::Encode(strKey), "",
                                                     kValueBuffer);
     // The value stands in a buffer of blanks behind its terminating zero:
     // trimming that buffer takes blanks from the value's front but stops at
@@ -368,9 +458,30 @@ QString classIniFile::GetIniKey(const QString &strSection, const QString &strKey
     return buffer;
 }
 
+QString classIniFile::GetIniKey(const QString &strSection, const QString &strKey) const
+{
+    return Snapshot().GetIniKey(strSection, strKey);
+}
+
 bool classIniFile::WriteIniKey(const QString &strSection, const QString &strKey, const QString &strValue)
 {
-    return Change(strSection, strKey, strValue);
+    return WriteIniKeys(strSection, {{strKey, strValue}});
+}
+
+bool classIniFile::WriteIniKeys(const QString &strSection, const QList<QPair<QString, QString>> &keyValues)
+{
+    const std::string section = Gbk::Encode(strSection);
+    std::vector<std::string> bytes;
+    bytes.reserve(std::size_t(keyValues.size()) * 2);
+    for (const auto &[key, value] : keyValues) {
+        bytes.push_back(Gbk::Encode(key));
+        bytes.push_back(Gbk::Encode(value));
+    }
+    std::vector<Ini::KeyValue> entries;
+    entries.reserve(std::size_t(keyValues.size()));
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        entries.push_back({bytes[i], bytes[i + 1]});
+    return Rewrite(true, [&](Ini::IniDocument &doc) { return Ini::WriteProfileStrings(doc, section, entries); });
 }
 
 void classIniFile::DelIniKey(const QString &SectionName, const QString &KeyWord)
@@ -386,6 +497,21 @@ void classIniFile::DelIniSec(const QString &SectionName)
 bool classIniFile::Change(const QString &section, const std::optional<QString> &key,
                           const std::optional<QString> &value)
 {
+    const std::string sectionBytes = Gbk::Encode(section);
+    std::optional<std::string> keyBytes, valueBytes;
+    if (key)
+        keyBytes = Gbk::Encode(*key);
+    if (value)
+        valueBytes = Gbk::Encode(*value);
+    return Rewrite(value.has_value(), [&](Ini::IniDocument &doc) {
+        return Ini::WriteProfileString(doc, sectionBytes,
+                                       keyBytes ? std::optional<std::string_view>(*keyBytes) : std::nullopt,
+                                       valueBytes ? std::optional<std::string_view>(*valueBytes) : std::nullopt);
+    });
+}
+
+bool classIniFile::Rewrite(bool createsFile, const std::function<bool(Ini::IniDocument &)> &edit)
+{
     if (path_.isEmpty())
         return false;
 
@@ -393,37 +519,32 @@ bool classIniFile::Change(const QString &section, const std::optional<QString> &
     QFile existing(path_);
     if (existing.exists()) {
         // A file we cannot read would be replaced by one holding only this
-        // key: refuse instead.
+        // change: refuse instead.
         if (!existing.open(QIODevice::ReadOnly))
             return false;
         content = existing.readAll();
         if (existing.error() != QFileDevice::NoError)
             return false;
         existing.close();
-    } else if (!value) {
+    } else if (!createsFile) {
         return true; // nothing to delete
     }
 
     Ini::IniDocument doc = Ini::Parse(Bytes(content));
-    const std::string sectionBytes = Gbk::Encode(section);
-    std::optional<std::string> keyBytes, valueBytes;
-    if (key)
-        keyBytes = Gbk::Encode(*key);
-    if (value)
-        valueBytes = Gbk::Encode(*value);
-    if (!Ini::WriteProfileString(doc, sectionBytes, keyBytes ? std::optional<std::string_view>(*keyBytes) : std::nullopt,
-                                 valueBytes ? std::optional<std::string_view>(*valueBytes) : std::nullopt))
+    if (!edit(doc))
         return false;
 
     const std::string out = Ini::Serialize(doc);
-    if (existing.exists() && out.size() == std::size_t(content.size()) &&
-        std::equal(out.begin(), out.end(), content.constBegin()))
-        return true; // unchanged: leave the file (and its time stamp) alone
+    if (out.size() == std::size_t(content.size()) && std::equal(out.begin(), out.end(), content.constBegin()))
+        return true; // unchanged: leave the file (and its time stamp) alone, or absent
 
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(out.data(), qint64(out.size())) != qint64(out.size())) {
+    // The flush is checked here: commit() would flush the last buffered
+    // bytes itself but rename the file into place even when that flush fell
+    // short, leaving a cut file on a full disk.
+    if (file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // INI files as the settings, quick phrases and hand history keep them:
@@ -49,9 +54,24 @@ LineView Classify(std::string_view line);
 std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section,
                                   std::string_view key);
 
+// Every value a lookup can reach, found in one pass over a document, so that
+// many lookups cost one walk through the lines instead of one each. It
+// answers exactly as Lookup does and keeps no reference to the document.
+class KeyIndex {
+public:
+    explicit KeyIndex(const IniDocument &doc);
+    std::optional<std::string> Lookup(std::string_view section, std::string_view key) const;
+
+private:
+    // The folded section name, a zero byte, the folded key name.
+    std::unordered_map<std::string, std::string> values_;
+};
+
 // The private-profile read: the value or `fallback`, cut to at most size - 1
 // bytes (the caller's buffer keeps one byte for the terminating zero) without
 // splitting a double-byte character.
+std::string GetProfileString(const KeyIndex &index, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t size);
 std::string GetProfileString(const IniDocument &doc, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t size);
 
@@ -69,6 +89,14 @@ std::string GetProfileString(const IniDocument &doc, std::string_view section, s
 bool WriteProfileString(IniDocument &doc, std::string_view section,
                         std::optional<std::string_view> key, std::optional<std::string_view> value);
 
+// Several writes into one section, each exactly as WriteProfileString writes
+// it, in order. All or nothing: when one name is refused, the document is
+// left unchanged.
+struct KeyValue {
+    std::string_view key, value;
+};
+bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<const KeyValue> entries);
+
 // Ends a name or value at its first zero byte.
 std::string_view UpToZero(std::string_view s);
 
@@ -77,6 +105,21 @@ std::string_view UpToZero(std::string_view s);
 QString JoinPath(QString dir, QString file);
 
 } // namespace Ini
+
+// The values of an INI file as it was when read: one reading of the file
+// answers any number of GetIniKey calls, as classIniFile's own would have
+// answered them then. A missing or unreadable file reads as empty.
+class IniSnapshot {
+public:
+    IniSnapshot() : index_(Ini::IniDocument{}) {}
+    explicit IniSnapshot(const QString &path);
+
+    // As classIniFile::GetIniKey.
+    QString GetIniKey(const QString &strSection, const QString &strKey) const;
+
+private:
+    Ini::KeyIndex index_;
+};
 
 // One INI file, named by its path. Every call reads the file afresh, as the
 // callers expect after another program or another object changed it; every
@@ -96,10 +139,18 @@ public:
     // a file that cannot be read or replaced); the file is then unchanged.
     bool WriteIniKey(const QString &strSection, const QString &strKey, const QString &strValue);
 
+    // Several keys of one section in a single rewrite of the file, each as
+    // WriteIniKey writes it, in order: the file ends with all of them or, on
+    // any failure (a refused name included), unchanged.
+    bool WriteIniKeys(const QString &strSection, const QList<QPair<QString, QString>> &keyValues);
+
     // The value, trimmed of blanks (a quoted value keeps the blanks before its
     // closing quote), at most 1023 bytes of GBK; "" when the file, the section
     // or the key is missing.
     QString GetIniKey(const QString &strSection, const QString &strKey) const;
+
+    // The file read once, for many GetIniKey calls.
+    IniSnapshot Snapshot() const { return IniSnapshot(path_); }
 
     void DelIniKey(const QString &SectionName, const QString &KeyWord);
     void DelIniSec(const QString &SectionName);
@@ -112,6 +163,11 @@ private:
 
     bool Change(const QString &section, const std::optional<QString> &key,
                 const std::optional<QString> &value);
+    // Reads the document (an absent file is empty when `createsFile`, else
+    // there is nothing to do), applies `edit` and writes the result through a
+    // temporary file unless nothing changed. False when `edit` refuses or the
+    // file cannot be read or replaced.
+    bool Rewrite(bool createsFile, const std::function<bool(Ini::IniDocument &)> &edit);
 
     QString path_;
 };

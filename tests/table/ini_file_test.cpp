@@ -9,7 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 // The class's private helpers, reached for their tests only.
 struct IniFileTestPeer {
@@ -337,6 +341,55 @@ TEST(IniDocument, Deletes)
     }
 }
 
+// A batch must leave the document exactly as the same writes one by one.
+TEST(IniDocument, ABatchWritesAsTheSameSingleWrites)
+{
+    const std::string_view files[] = {
+        "", kHandWritten, "[a]\nx=1", "[a]\r\n\r\n; about b\r\n[b]\r\nk=1\r\n",
+        "[juNum:1]\r\ncount( 0 )=2\r\ncount( 0 )( 0 )=old\r\n[juNum:2]\r\ncount( 0 )=0\r\n",
+    };
+    const std::vector<Ini::KeyValue> batches[] = {
+        {{"k", "1"}},
+        {{"count( 0 )", "1"}, {"count( 0 )( 0 )", "new"}, {"count( 0 )( 1 )", ""}, {"count( 1 )", "0"}},
+        {{"x", "first"}, {"y", "two\r\nlines"}, {"X", "again"}, {"  z  ", "  padded  "}},
+        {{"Value", "9"}, {"num", "4"}, {"new", "n"}},
+    };
+    for (std::string_view file : files) {
+        for (const std::string_view section : {"a", "juNum:1", "video", "Phrase1", "fresh", "  A  "}) {
+            for (const auto &batch : batches) {
+                auto one = Doc(file);
+                for (const Ini::KeyValue &e : batch)
+                    ASSERT_TRUE(Ini::WriteProfileString(one, section, e.key, e.value));
+                auto all = Doc(file);
+                ASSERT_TRUE(Ini::WriteProfileStrings(all, section, batch));
+                EXPECT_EQ(Ini::Serialize(all), Ini::Serialize(one)) << file << " / " << section;
+            }
+        }
+    }
+}
+
+TEST(IniDocument, ARefusedNameRefusesTheWholeBatch)
+{
+    const std::string before = "[s]\r\nk=1\r\n";
+    struct Case {
+        std::string_view section;
+        std::vector<Ini::KeyValue> batch;
+    };
+    for (const Case &c : {
+             Case{"s", {{"k", "2"}, {"j", "3"}, {"a=b", "4"}}},
+             Case{"t", {{"k", "2"}, {"[u]", "3"}}},
+             Case{"s", {{"", "1"}, {"k", "2"}}},
+             Case{"s\r\n[t]", {{"k", "2"}}},
+         }) {
+        auto doc = Doc(before);
+        EXPECT_FALSE(Ini::WriteProfileStrings(doc, c.section, c.batch)) << c.section;
+        EXPECT_EQ(Ini::Serialize(doc), before) << c.section;
+    }
+    auto doc = Doc(before);
+    EXPECT_TRUE(Ini::WriteProfileStrings(doc, "new", {}));
+    EXPECT_EQ(Ini::Serialize(doc), before) << "an empty batch adds no section";
+}
+
 TEST(IniDocument, JoinPathLeavesOneSeparator)
 {
     struct Case {
@@ -531,6 +584,89 @@ TEST_F(IniFileTest, PathIsSetUncheckedAndJoined)
     EXPECT_EQ(ini.INIFileName(), dir.path() + "/info.qv");
     EXPECT_TRUE(ini.WriteIniKey("juNum:1", "name( 0 )", "东风"));
     EXPECT_EQ(Open(PathOf("info.qv")).GetIniKey("juNum:1", "name( 0 )"), "东风");
+}
+
+TEST_F(IniFileTest, WriteIniKeysIsTheSingleWritesInOneGo)
+{
+    const QList<QPair<QString, QString>> batch = {
+        {"name( 0 )", "东风"}, {"count( 0 )", "2"}, {"count( 0 )( 0 )", " 自摸 "}, {"Name( 0 )", "南风"},
+        {"count( 0 )( 1 )", "a\r\nb"}, {"vidiovalue", "0"}};
+    const std::string start = "; kept\r\n[vidiosetting]\nvidiovalue = 1 \n[juNum:1]\r\ncount( 0 )=9\r\n";
+    for (const QString section : {"juNum:1", "vidiosetting", "juNum:2"}) {
+        const QString single = Put("single.ini", start);
+        for (const auto &[key, value] : batch)
+            ASSERT_TRUE(Open(single).WriteIniKey(section, key, value));
+        const QString together = Put("together.ini", start);
+        ASSERT_TRUE(Open(together).WriteIniKeys(section, batch));
+        EXPECT_EQ(Read(together), Read(single)) << section.toStdString();
+    }
+
+    // A missing file is created by a batch, not by an empty one.
+    EXPECT_TRUE(Open(PathOf("empty.ini")).WriteIniKeys("s", {}));
+    EXPECT_FALSE(QFile::exists(PathOf("empty.ini")));
+    EXPECT_TRUE(Open(PathOf("new.ini")).WriteIniKeys("s", {{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(Read(PathOf("new.ini")), "[s]\r\na=1\r\nb=2\r\n");
+}
+
+TEST_F(IniFileTest, ARefusedBatchTouchesNothing)
+{
+    const std::string before = "[s]\r\nk=1\r\n";
+    const QString path = Put("r.ini", before);
+    EXPECT_FALSE(Open(path).WriteIniKeys("s", {{"k", "2"}, {"new", "3"}, {"bad\nkey", "4"}}));
+    EXPECT_EQ(Read(path), before);
+    EXPECT_FALSE(Open(PathOf("none.ini")).WriteIniKeys("s", {{"k", "2"}, {"=", "3"}}));
+    EXPECT_FALSE(QFile::exists(PathOf("none.ini")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"r.ini"});
+}
+
+// A full disk, as a limit on the size of files this process writes (root is
+// held to it too): the write fails and the file keeps its old bytes.
+TEST_F(IniFileTest, AFullDiskLeavesTheFileAsItWas)
+{
+    const std::string before = "[s]\r\nk=1\r\n";
+    const QString path = Put("full.ini", before);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = rlim_t(before.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool small = Open(path).WriteIniKey("s", "j", "2");
+    const bool large = Open(path).WriteIniKeys("s", {{"j", std::string(100000, 'x').c_str()}});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(small) << "a write that only fills the buffer";
+    EXPECT_FALSE(large) << "a write past the buffer";
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"full.ini"});
+}
+
+TEST_F(IniFileTest, ASnapshotAnswersAsTheFileDidWhenRead)
+{
+    const std::string bytes = "[Phrase1]\nnum = 3\n1=" + Gb("快点吧") + "\n2=\"  q  \"\n3=  " + Gb("再见") +
+                              "  \n[" + Gb("中文") + "]\r\n" + Gb("键") + "=" + Gb("值") + "\r\n[phrase1]\r\n4=hidden\r\n";
+    const QString path = Put("chat.ini", bytes);
+    classIniFile ini = Open(path);
+    const IniSnapshot snapshot = ini.Snapshot();
+    const QString probes[][2] = {{"phrase1", "NUM"}, {"Phrase1", "1"}, {"Phrase1", "2"}, {"Phrase1", "3"},
+                                 {"Phrase1", "4"},   {"中文", "键"},   {"none", "1"},    {"Phrase1", ""}};
+    for (const auto &[section, key] : probes)
+        EXPECT_EQ(snapshot.GetIniKey(section, key), ini.GetIniKey(section, key)) << key.toStdString();
+    EXPECT_EQ(snapshot.GetIniKey("Phrase1", "2"), "q  ");
+
+    // It was read once: later changes and even the file's removal do not
+    // reach it.
+    ASSERT_TRUE(ini.WriteIniKey("Phrase1", "num", "4"));
+    EXPECT_EQ(ini.GetIniKey("Phrase1", "num"), "4");
+    EXPECT_EQ(snapshot.GetIniKey("Phrase1", "num"), "3");
+    QFile::remove(path);
+    EXPECT_EQ(snapshot.GetIniKey("Phrase1", "1"), "快点吧");
+
+    EXPECT_EQ(ini.Snapshot().GetIniKey("Phrase1", "1"), "");
+    EXPECT_EQ(IniSnapshot().GetIniKey("Phrase1", "1"), "");
+    EXPECT_EQ(Open(dir.path()).Snapshot().GetIniKey("Phrase1", "1"), "") << "a folder";
 }
 
 } // namespace
