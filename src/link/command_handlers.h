@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 struct Client;
 
 // The dispatcher's cases that the server link handles itself. Each works
@@ -29,5 +31,11 @@ void OnPlayerGold(Client &c);
 
 // Chat work done while the frame is unpacked, before dispatch.
 void ShowIncomingChat(Client &c);
+
+// A player's place at position i (1 to 3) emptied: ready mark, portrait,
+// name, coin and level labels, the seat's name, its wealth multiplier, its
+// video box and the plug-in's record. The callers decide what of the
+// player's profile is kept.
+void VacatePosition(Client &c, std::size_t i);
 
 } // namespace General

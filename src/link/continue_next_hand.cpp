@@ -1,6 +1,5 @@
 // CMD_CONTINUE from the server: between two hands, how the table goes on.
 #include "client.h"
-#include "link/byte_io.h"
 #include "link/command_handlers.h"
 #include "link/frame.h"
 #include "link/hall_link.h"
@@ -13,14 +12,12 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/seat.h"
-#include "video/local_video.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
 #include "window/seat_shuffle.h"
 
 #include <QListWidget>
-#include <QPixmap>
 
 namespace General {
 namespace {
@@ -57,12 +54,8 @@ void Arranging(Client &c)
     }
     if (l.info.value[2] == 1)
         return;
-    if (l.isWealthMutiple != 0) {
-        // Four bytes, held unsigned; a value past the signed range is no
-        // multiplier, as in the players' profiles.
-        const std::uint32_t v = *bytes::Reader(l.Msg).U32LE(kWealthAt);
-        l.isWealthMutiple = v > 0x7FFFFFFFu ? 0 : std::int32_t(v);
-    }
+    if (l.isWealthMutiple != 0)
+        l.isWealthMutiple = WealthMultiplierAt(c, kWealthAt);
     if (l.isWealthMutiple != 0) {
         f.lbwealth->setText(QString::number(l.isWealthMutiple));
         f.Imgwealth->show();
@@ -100,41 +93,6 @@ void SeatingSettled(Client &c)
     l.readyCountdownPending = -1;
 }
 
-void VacateSeat(Client &c, std::size_t i)
-{
-    LinkState &l = c.link;
-    MainForm &f = *c.form;
-    if (l.opponentCount > 0)
-        --l.opponentCount;
-    c.table.tableCleared = false;
-    f.OK[i]->hide();
-    f.Tou[i]->setPixmap(QPixmap());
-    f.Tou[i]->setProperty("picId", QVariant());
-    f.Nid[i]->setText(QString());
-    f.Cash[i]->setText(QString());
-    f.Level[i]->setText(QString());
-    f.Sysmsg[0]->clear();
-    c.table.custom[i].UserName.clear();
-    l.users[i] = UserRecord{};
-    if (c.results.Prop_GameDllState > 0)
-        Mod_Prop::ClearUser(c, int(i));
-    if (l.isWealthMutiple != 0) {
-        l.wealthMultiples[i] = 0;
-        ShowWealthFactor(c);
-    } else {
-        f.Imgwealth->hide();
-        f.lbwealth->hide();
-    }
-    const int k = int(i);
-    f.vshow[k]->hide();
-    f.PicLocal[i]->hide();
-    f.ImgKuang[k]->hide();
-    f.ImgShow[i]->hide();
-    c.video.boxShown[i] = false;
-    c.video.boxClosed[i] = false;
-    Operate::CloseSeatVideoWindow(c, k);
-}
-
 // Any other kind: players without the coins for the next hand.
 void GoldShortage(Client &c)
 {
@@ -155,8 +113,7 @@ void GoldShortage(Client &c)
         const int m = IndexToMask(i);
         if (!(shortMask & m) || m == ownMask)
             continue;
-        const int q = (MaskToIndex(ownMask) + 4 - i) % 4;
-        others += l.users[std::size_t(q)].NickName + QStringLiteral("，");
+        others += l.users[std::size_t(ScreenPosition(ownMask, m))].NickName + QStringLiteral("，");
     }
     if (!others.isEmpty())
         others = QStringLiteral("玩家") + others.chopped(1);
@@ -187,8 +144,11 @@ void GoldShortage(Client &c)
         f.TimerBong->stop();
         f.Winsock1->Close();
         l.readyTimer.on = false;
-        for (std::size_t i = 1; i <= 3; ++i)
-            VacateSeat(c, i);
+        for (std::size_t i = 1; i <= 3; ++i) {
+            f.Sysmsg[0]->clear();
+            l.users[i] = UserRecord{};  // every text and number of the profile
+            VacatePosition(c, i);
+        }
         if (f.TimerKeepAlive->isActive())
             f.TimerKeepAlive->stop();
         Api::LeaveTable(c);

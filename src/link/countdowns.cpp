@@ -1,18 +1,18 @@
 #include "link/countdowns.h"
 
 #include "client.h"
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "link/hall_link.h"
+#include "platform/clock.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
-#include "link/commands.h"
-#include "link/frame_io.h"
-#include "platform/clock.h"
-#include "link/hall_link.h"
 #include "table/auto_discard.h"
 #include "table/claims.h"
-#include "table/tiles.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
+#include "table/tiles.h"
 #include "window/main_form.h"
 #include "window/seat_shuffle.h"
 
@@ -140,18 +140,9 @@ void ReadyCountdownStep(Client &c)
         if (!c.table.tableCleared) {
             Image_Resource::LoadResPicture(c.pics.buttonPicIds[6], "GIF", c.form->AnNiu[2]);
             c.window.buttonPressed[2] = true;
-            NewGame::ResetTiles(c);
-            NewGame::ResetTable(c);
-            NewGame::ResetRound(c);
-            c.table.tableCleared = true;
+            NewGame::NextHandReset(c);
         }
-        wire::InfoRecord rec;
-        rec.Cmd = CMD_CONTINUE;
-        rec.Seat = c.table.custom[POS_SELF].Seat;
-        rec.value[3] = 1;
-        SendCommand(c, rec);
-        if (l.shuffleArmed && l.randomSeating)
-            Operate::StartSeatShuffle(c);
+        Operate::DeclareReady(c);
         l.readyTimer.on = false;
     }
     l.readyTimer.ticks = 0;

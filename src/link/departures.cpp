@@ -11,13 +11,13 @@
 #include "platform/tcp_client.h"
 #include "results/props_bridge.h"
 #include "table/gbk.h"
+#include "table/resource_pictures.h"
 #include "table/waits.h"
 #include "video/local_video.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
 
 #include <QListWidget>
-#include <QPixmap>
 #include <QTimer>
 
 #include <span>
@@ -32,12 +32,6 @@ constexpr std::size_t kCountdownChoiceAt = 11;
 constexpr std::size_t kExitTextAt = 16;
 constexpr std::size_t kExitTextStarts = 200;  // characters start at bytes 16 to 215
 constexpr std::uint8_t kNoSeat = 0;
-
-void ClearPicture(PictureImage *image)
-{
-    image->setPixmap(QPixmap());
-    image->setProperty("picId", QVariant());
-}
 
 // The remote video box of position k goes away with its separate window.
 // The relay's frame count of the peer is kept by the relay itself.
@@ -79,33 +73,11 @@ void EmptyPosition(Client &c, std::size_t i)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
-    c.table.tableCleared = false;
-    if (l.opponentCount > 0)
-        --l.opponentCount;
-
-    f.OK[i]->hide();
-    ClearPicture(f.Tou[i]);
-    f.Nid[i]->setText(QString());
-    f.Cash[i]->setText(QString());
-    f.Level[i]->setText(QString());
-
     f.Sysmsg[0]->clear();
     f.Sysmsg[0]->addItem(l.users[i].NickName + QStringLiteral("退出了游戏 ") + ClockText(c));
     f.Sysmsg[1]->clear();
-
-    c.table.custom[i].UserName.clear();
     ForgetProfile(l.users[i]);
-
-    if (l.isWealthMutiple != 0) {
-        l.wealthMultiples[i] = 0;
-        ShowWealthFactor(c);
-    } else {
-        f.Imgwealth->hide();
-        f.lbwealth->hide();
-    }
-    CloseVideoBox(c, int(i));
-    if (c.results.Prop_GameDllState > 0)
-        Mod_Prop::ClearUser(c, int(i));
+    VacatePosition(c, i);
 }
 
 void StartNextHandCountdown(Client &c)
@@ -126,6 +98,33 @@ void StartNextHandCountdown(Client &c)
 }
 
 } // namespace
+
+void VacatePosition(Client &c, std::size_t i)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    c.table.tableCleared = false;
+    if (l.opponentCount > 0)
+        --l.opponentCount;
+
+    f.OK[i]->hide();
+    Image_Resource::ClearPicture(f.Tou[i]);
+    f.Nid[i]->setText(QString());
+    f.Cash[i]->setText(QString());
+    f.Level[i]->setText(QString());
+    c.table.custom[i].UserName.clear();
+
+    if (l.isWealthMutiple != 0) {
+        l.wealthMultiples[i] = 0;
+        ShowWealthFactor(c);
+    } else {
+        f.Imgwealth->hide();
+        f.lbwealth->hide();
+    }
+    CloseVideoBox(c, int(i));
+    if (c.results.Prop_GameDllState > 0)
+        Mod_Prop::ClearUser(c, int(i));
+}
 
 void OnPlayerLeft(Client &c)
 {
@@ -200,7 +199,7 @@ void OnForceExit(Client &c)
 
     l.forceExitText = FieldText(l.Msg, kExitTextAt, kExitTextStarts);
     for (int k = 1; k <= 3; ++k)
-        ClearPicture(f.Tou[std::size_t(k)]);
+        Image_Resource::ClearPicture(f.Tou[std::size_t(k)]);
     for (int k = 1; k <= 3; ++k)
         CloseVideoBox(c, k);
 

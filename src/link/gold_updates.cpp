@@ -5,9 +5,8 @@
 #include "link/command_handlers.h"
 #include "link/frame_text.h"
 #include "results/props_bridge.h"
+#include "table/text_helpers.h"
 #include "window/main_form.h"
-
-#include <QLocale>
 
 namespace General {
 
@@ -37,7 +36,7 @@ void ApplyGold(Client &c, std::size_t p, double change)
     u.Gold += change;
     if (u.Gold < 0)
         u.Gold = 0;
-    c.form->Cash[p]->setText(QString::number(u.Gold, 'f', QLocale::FloatingPointShortest) + QStringLiteral("金币"));
+    c.form->Cash[p]->setText(AmountText(u.Gold) + QStringLiteral("金币"));
 }
 
 } // namespace

@@ -102,10 +102,7 @@ void OnHandStart(Client &c)
     l.tableClosed = false;
     if (l.onlookerMode) {
         // A playing client cleared its table when it said it was ready.
-        NewGame::ResetTiles(c);
-        NewGame::ResetTable(c);
-        Operate::ClearTable(c);
-        t.tableCleared = true;
+        NewGame::NextHandReset(c);
     }
     l.blinkTimer.Start();
     t.inHand = true;
@@ -175,10 +172,7 @@ void OnHandState(Client &c)
 
     for (int i = 0; i <= 2; ++i)
         c.window.buttonPressed[std::size_t(i)] = true;
-    NewGame::ResetTiles(c);
-    NewGame::ResetTable(c);
-    Operate::ClearTable(c);
-    t.tableCleared = true;
+    NewGame::NextHandReset(c);
     l.info.Seat &= 15;
     for (std::size_t i = 0; i <= 2; ++i) {
         f.AnNiu[i]->setEnabled(false);

@@ -1,6 +1,6 @@
 #include "client.h"
-#include "link/frame.h"
 #include "link/commands.h"
+#include "link/frame.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "platform/tcp_client.h"
@@ -8,6 +8,7 @@
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "table/resource_pictures.h"
 #include "table/waits.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
@@ -57,8 +58,7 @@ void ClearBoards(Client &c)
         Hero &hero = Forms::HeroForm(c);
         hero.Num->clear();
         for (std::size_t i = 0; i < 4; ++i) {
-            hero.Tou[i]->clear();
-            hero.Tou[i]->setProperty("picId", QVariant());
+            Image_Resource::ClearPicture(hero.Tou[i]);
             hero.ID[i]->clear();
             hero.Grade[i]->clear();
         }
@@ -67,8 +67,7 @@ void ClearBoards(Client &c)
     if (Forms::ScoreLoaded(c)) {
         Score &score = Forms::ScoreForm(c);
         for (std::size_t i = 0; i < 4; ++i) {
-            score.Tou[i]->clear();
-            score.Tou[i]->setProperty("picId", QVariant());
+            Image_Resource::ClearPicture(score.Tou[i]);
             score.ID[i]->clear();
             score.State[i]->clear();
             score.State[i + 4]->clear();
@@ -118,7 +117,7 @@ void ResetSession(Client &c)
     l.handNumber = 0;
 
     for (std::size_t i = 0; i < 4; ++i) {
-        f.Tou[i]->clear();
+        Image_Resource::ClearPicture(f.Tou[i]);
         f.Nid[i]->clear();
         f.Cash[i]->clear();
         f.Level[i]->clear();

@@ -1,19 +1,18 @@
 #include "link/player_cards.h"
 
 #include "client.h"
+#include "link/byte_io.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
-#include "link/byte_io.h"
 #include "table/picture_ids.h"
 #include "table/random.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
+#include "table/text_helpers.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
-
-#include <QLocale>
 
 #include <limits>
 
@@ -43,11 +42,6 @@ int TakeSlot(bool *taken, int count, int j)
     return j;
 }
 
-QString Amount(double v)
-{
-    return QString::number(v, 'f', QLocale::FloatingPointShortest);
-}
-
 } // namespace
 
 int PortraitNumber(QStringView face)
@@ -75,7 +69,7 @@ void ShowPlayerCard(Client &c, int p)
     const int n = PortraitNumber(u.Face);
     Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.avatarPicIds, n), "GIF", f.Tou[i]);
     f.Nid[i]->setText(QStringLiteral("[") + u.NameTag + QStringLiteral("] ") + u.NickName);
-    f.Cash[i]->setText(Amount(u.Gold) + QStringLiteral("金币"));
+    f.Cash[i]->setText(AmountText(u.Gold) + QStringLiteral("金币"));
     f.Level[i]->setText(u.LevelTitle);
     Forms::ScoreForm(c).ID[i]->setText(u.NickName);
     Hero &hero = Forms::HeroForm(c);
@@ -85,11 +79,15 @@ void ShowPlayerCard(Client &c, int p)
     c.results.playerFaces[i].name = u.NickName;
 }
 
+std::int32_t WealthMultiplierAt(Client &c, std::size_t at)
+{
+    const std::uint32_t v = bytes::Reader(c.link.Msg).U32LE(at).value_or(0);
+    return v > std::uint32_t(std::numeric_limits<std::int32_t>::max()) ? 0 : std::int32_t(v);
+}
+
 std::int32_t WealthMultiplierOf(Client &c)
 {
-    const std::uint32_t v = *bytes::Reader(c.link.Msg).U32LE(kWealthAt);
-    // The field holds values below 2^31; anything above is no multiplier.
-    return v > std::uint32_t(std::numeric_limits<std::int32_t>::max()) ? 0 : std::int32_t(v);
+    return WealthMultiplierAt(c, kWealthAt);
 }
 
 void ShowTableRules(Client &c, int p)

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 
 struct Client;
@@ -31,5 +32,8 @@ void AssignVoices(Client &c);
 
 // Bytes 234-237 of a profile: the wealth multiplier, 0 off.
 std::int32_t WealthMultiplierOf(Client &c);
+// A wealth multiplier in four little-endian bytes from `at`: values below
+// 2^31; anything above is no multiplier (0).
+std::int32_t WealthMultiplierAt(Client &c, std::size_t at);
 
 } // namespace General

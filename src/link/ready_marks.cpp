@@ -44,10 +44,7 @@ void OnReady(Client &c)
     if (!f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden() && l.gameStarted) {
         Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
         c.window.buttonPressed[2] = true;
-        NewGame::ResetTiles(c);
-        NewGame::ResetTable(c);
-        Operate::ClearTable(c);
-        c.table.tableCleared = true;
+        NewGame::NextHandReset(c);
     }
 }
 

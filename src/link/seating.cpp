@@ -44,14 +44,6 @@ bool SingleSeatBit(int mask)
     return mask == 1 || mask == 2 || mask == 4 || mask == 8;
 }
 
-void ResetForNextHand(Client &c)
-{
-    NewGame::ResetTiles(c);
-    NewGame::ResetTable(c);
-    Operate::ClearTable(c);
-    c.table.tableCleared = true;
-}
-
 // The remote video boxes start afresh with every seated profile.
 void ResetRemoteVideo(Client &c)
 {
@@ -271,11 +263,11 @@ void OnPlayerInfo(Client &c)
     if (!f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden() && l.gameStarted) {
         Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
         c.window.buttonPressed[2] = true;
-        ResetForNextHand(c);
+        NewGame::NextHandReset(c);
     }
     ShowPlayerCard(c, p);
     if (l.opponentCount == 3 && !t.tableCleared) {
-        ResetForNextHand(c);
+        NewGame::NextHandReset(c);
         f.Sysmsg[0]->clear();
         f.Sysmsg[0]->addItem(QStringLiteral("游戏将在15秒内开始"));
     }

@@ -21,7 +21,6 @@
 #include "window/control_setup.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
-#include "window/stacking.h"
 
 #include <QListWidget>
 
@@ -33,8 +32,8 @@ constexpr float kHorseNoticeSeconds = 5.0f;
 constexpr int kReadySeconds = 15;
 constexpr unsigned kGreen = 0xFF00;
 
-// Steps 2 and 3: the amounts into the totals, the titles, the hand on the
-// hero board and the winner.
+// The rows taken in: the amounts into the totals, the titles, the hand on
+// the hero board and the winner.
 Total::SheetInput TakeRows(Client &c)
 {
     TableState &t = c.table;
@@ -59,8 +58,8 @@ Total::SheetInput TakeRows(Client &c)
     return in;
 }
 
-// Step 6: on which players the dealer's horses fell, for five seconds,
-// while the event loop goes on.
+// Before the sheet: on which players the dealer's horses fell, for five
+// seconds, while the event loop goes on.
 void ShowHorseNotice(Client &c, const Total::SheetInput &in)
 {
     tipMa &notice = Forms::HorseNotice(c);
@@ -76,7 +75,7 @@ void ShowHorseNotice(Client &c, const Total::SheetInput &in)
         Forms::HorseNotice(c).hide();
 }
 
-// Steps 8 and 10 for the records and the labels; the sheet's text comes
+// The records, the labels and the boards; the sheet's text comes
 // from the builder.
 void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet)
 {
@@ -102,10 +101,10 @@ void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet
                 texts.fill(QString());
         }
         const QString unit = Total::UnitText(in.rows[v]);
-        c.form->Cash[v]->setText(Total::AmountText(l.users[v].Gold) + unit);
+        c.form->Cash[v]->setText(General::AmountText(l.users[v].Gold) + unit);
         score.State[v + 4]->addItem(sheet.lower[v]);
-        hero.Grade[v]->addItem(General::PadRight(Total::AmountText(t.handAmount[v]), 9) + unit);
-        hero.sumScore[v]->setText(Total::AmountText(r.runningTotal[v]) + unit);
+        hero.Grade[v]->addItem(General::PadRight(General::AmountText(t.handAmount[v]), 9) + unit);
+        hero.sumScore[v]->setText(General::AmountText(r.runningTotal[v]) + unit);
     }
     for (std::size_t v = 0; v < 4; ++v) {
         bool ok = false;
@@ -117,8 +116,8 @@ void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet
     }
 }
 
-// Step 12: the sheet on the screen, the hand over, the countdown to the
-// next hand, the history, the plug-in's state.
+// The sheet on the screen, the hand over, the countdown to the next hand,
+// the history, the plug-in's state.
 void HandOver(Client &c)
 {
     MainForm &f = *c.form;
@@ -141,9 +140,8 @@ void HandOver(Client &c)
         l.readyTimer.Start();
         l.readyStamp = c.clock.SecondsSinceMidnight();
         l.countdown = kReadySeconds;
+        // The digits in front of their clock picture.
         General::ShowCountdown(c, kReadySeconds, kGreen);
-        Stacking::BringToFront(f.Time_Img);
-        Stacking::BringToFront(f.Number);
     }
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {

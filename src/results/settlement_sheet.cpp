@@ -1,8 +1,8 @@
 #include "results/settlement_sheet.h"
 
+#include "table/text_helpers.h"
 #include "table/tiles.h"
 
-#include <QLocale>
 
 namespace Total {
 
@@ -39,13 +39,12 @@ struct Lists {
         for (std::size_t v = 0; v < 4; ++v)
             upper[v] << line[v];
     }
+    // The line of each list from its position.
     template <class F>
     void AddEach(F textOf)
     {
-        Line line;
         for (int v = 0; v < 4; ++v)
-            line[std::size_t(v)] = textOf(v);
-        Add(line);
+            upper[std::size_t(v)] << textOf(v);
     }
 };
 
@@ -95,13 +94,6 @@ void AddPluginLines(const QString &lines, QStringList &list, std::int32_t &colou
 bool InCoins(const ResultRow &row) { return (row.UnitFlag & 0xFF) == 1; }
 
 QString UnitText(const ResultRow &row) { return InCoins(row) ? QStringLiteral("金币") : QStringLiteral("金条"); }
-
-QString AmountText(double value)
-{
-    if (value == 0)
-        value = 0;  // -0 prints as 0
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
 
 int HorsePosition(const SheetInput &in, bool second)
 {
@@ -188,12 +180,12 @@ Sheet BuildSheet(const SheetInput &in)
     if (anyFourLaiZi)
         each([&](int v) { return row(v).FourLaiZiWin ? QStringLiteral("四赖胡牌×2") : QString(); });
     each([&](int v) { return row(v).QiangGang ? QStringLiteral("抢杠　10") : QString(); });
-    const bool robbed = anyQiangGang;
-    each([&](int v) { return row(v).GangRobbed && robbed ? QStringLiteral("被抢杠　－10") : QString(); });
-    each([&](int v) { return row(v).GangRobbed && robbed ? QStringLiteral("杠转移") : QString(); });
+    // A robbed kong counts only when some position says it robbed one.
+    each([&](int v) { return row(v).GangRobbed && anyQiangGang ? QStringLiteral("被抢杠　－10") : QString(); });
+    each([&](int v) { return row(v).GangRobbed && anyQiangGang ? QStringLiteral("杠转移") : QString(); });
     AddKongLines(in, out);
 
-    const auto times = [&](int v, std::int64_t units) { return AmountText(double(row(v).Stake) * double(units)); };
+    const auto times = [&](int v, std::int64_t units) { return General::AmountText(double(row(v).Stake) * double(units)); };
     each([&](int v) { return QStringLiteral("买马之前得分: ") + times(v, row(v).Base) + QStringLiteral("金币"); });
     each([&](int) { return kSeparator; });
     each([&](int v) { return QStringLiteral("第一匹马:") + times(v, row(v).Horse1Units) + QStringLiteral("金币"); });
@@ -230,7 +222,7 @@ Sheet BuildSheet(const SheetInput &in)
         QStringList &list = out.upper[v];
         const ResultRow &r = rows[v];
         double amount = in.amount[v];
-        list << QStringLiteral("最终分：") + AmountText(amount) + UnitText(r);
+        list << QStringLiteral("最终分：") + General::AmountText(amount) + UnitText(r);
         std::int32_t colour = 0;
         if (!in.propLines[v].isEmpty()) {
             AddPluginLines(in.propLines[v], list, colour);
@@ -239,7 +231,7 @@ Sheet BuildSheet(const SheetInput &in)
         }
         sheet.foreColor[v] = colour;
         sheet.amount[v] = amount;
-        sheet.lower[v] = QStringLiteral("最终分：") + AmountText(amount) + UnitText(r);
+        sheet.lower[v] = QStringLiteral("最终分：") + General::AmountText(amount) + UnitText(r);
         // The closing separator moves down so the four columns end level.
         for (int k = 0; k < largest - counts[v] + 1; ++k)
             list.insert(counts[v] - 1, QString());

@@ -48,10 +48,6 @@ struct Sheet {
 bool InCoins(const ResultRow &row);
 QString UnitText(const ResultRow &row);
 
-// An amount as the sheet prints it: the shortest decimal form, whole
-// numbers as plain digits, "-" in front when negative, never "-0".
-QString AmountText(double value);
-
 // The position that owns the first (second) horse: the highest position
 // whose cell is 1, else 0.
 int HorsePosition(const SheetInput &in, bool second);

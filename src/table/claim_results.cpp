@@ -1,13 +1,10 @@
 #include "table/claim_results.h"
 
 #include "client.h"
-#include "results/result_windows.h"
-#include "results/score_window.h"
-#include "window/control_setup.h"
-#include "window/popup_place.h"
-#include "window/table_controls.h"
 #include "link/commands.h"
 #include "onlooker/watch.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "table/dice.h"
 #include "table/own_melds.h"
 #include "table/resource_pictures.h"
@@ -15,9 +12,12 @@
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
 #include "table/tiles.h"
+#include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_place.h"
 #include "window/stacking.h"
+#include "window/table_controls.h"
 
 namespace DG = DesignGeometry;
 

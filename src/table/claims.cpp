@@ -10,6 +10,7 @@
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_place.h"
 #include "window/stacking.h"
 
 #include <vector>
@@ -132,7 +133,7 @@ void ShowCountdown(Client &c, int seconds, unsigned rgb)
 {
     MainForm &f = *c.form;
     f.Number->setText(QString::number(seconds));
-    ControlSetup::SetForeColour(f.Number, QColor(int(rgb & 0xFF), int(rgb >> 8 & 0xFF), int(rgb >> 16 & 0xFF)));
+    ControlSetup::SetForeColour(f.Number, PopupPlace::FromColourValue(std::int32_t(rgb)));
     f.Number->show();
     f.Time_Img->show();
     Stacking::BringToFront(f.Time_Img);

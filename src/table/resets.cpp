@@ -101,6 +101,14 @@ void ResetRound(Client &c)
     Operate::ClearTable(c);
 }
 
+void NextHandReset(Client &c)
+{
+    ResetTiles(c);
+    ResetTable(c);
+    ResetRound(c);
+    c.table.tableCleared = true;
+}
+
 } // namespace NewGame
 
 namespace Operate {

@@ -18,6 +18,10 @@ void ResetTable(Client &c);
 // The ready path's name for ClearTable.
 void ResetRound(Client &c);
 
+// The table cleared for the next hand: ResetTiles, ResetTable and
+// ResetRound, then tableCleared set.
+void NextHandReset(Client &c);
+
 // The tile size of every screen position as the resets give it.
 void SetTileSizes(Client &c);
 

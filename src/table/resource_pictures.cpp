@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
+#include <QVariant>
 #include <QWidget>
 
 #ifdef MJ_BUILT_IN_PICTURES
@@ -117,6 +118,12 @@ bool LoadResPicture(int id, const char *resType, QWidget *target)
 bool LoadResPicture(std::optional<int> id, const char *resType, QWidget *target)
 {
     return id && LoadResPicture(*id, resType, target);
+}
+
+void ClearPicture(QLabel *target)
+{
+    target->setPixmap(QPixmap());
+    target->setProperty("picId", QVariant());
 }
 
 void ClearPictureCache()

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace Image_Resource {
@@ -24,6 +25,9 @@ bool LoadResPicture(int id, const char *resType, QWidget *target);
 
 // The same for an id read from a table with PicId: no id, no picture.
 bool LoadResPicture(std::optional<int> id, const char *resType, QWidget *target);
+
+// Takes the picture off a label, and its `picId` with it.
+void ClearPicture(QLabel *target);
 
 // Each picture is decoded once and then shared by every widget showing it;
 // this forgets the decoded pictures.

@@ -3,8 +3,16 @@
 #include "table/gbk.h"
 
 #include <QListWidget>
+#include <QLocale>
 
 namespace General {
+
+QString AmountText(double value)
+{
+    if (value == 0)
+        value = 0;  // -0 prints as 0
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
 
 QString PadLeft(const QString &text, int length)
 {

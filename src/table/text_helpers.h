@@ -13,6 +13,10 @@ QString PadLeft(const QString &text, int length);
 // Blanks behind the text up to `width` characters.
 QString PadRight(const QString &text, int width);
 
+// Money as the table prints it: the shortest decimal form, whole numbers as
+// plain digits without separators, "-" in front when negative, never "-0".
+QString AmountText(double value);
+
 // True when the first character is one byte in GBK (or cannot be written
 // in GBK at all, as it then travels as '?'); false for a double-byte one.
 bool IsSingleByteChar(const QString &s);

@@ -67,6 +67,17 @@ void StartSeatShuffle(Client &c)
     ShowSeatShuffle(c);
 }
 
+void DeclareReady(Client &c)
+{
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_CONTINUE;
+    rec.Seat = c.table.custom[0].Seat;
+    rec.value[3] = 1;
+    General::SendCommand(c, rec);
+    if (c.link.shuffleArmed && c.link.randomSeating)
+        StartSeatShuffle(c);
+}
+
 } // namespace Operate
 
 void MainForm::AnNiu_Click(int Index)
@@ -100,19 +111,9 @@ void MainForm::AnNiu_Click(int Index)
         Time_Img->hide();
         Number->hide();
         c.window.buttonPressed[kReadyButton] = true;
-        if (!t.tableCleared) {
-            NewGame::ResetTiles(c);
-            NewGame::ResetTable(c);
-            NewGame::ResetRound(c);
-            t.tableCleared = true;
-        }
-        wire::InfoRecord rec;
-        rec.Cmd = CMD_CONTINUE;
-        rec.Seat = t.custom[0].Seat;
-        rec.value[3] = 1;
-        General::SendCommand(c, rec);
-        if (l.shuffleArmed && l.randomSeating)
-            Operate::StartSeatShuffle(c);
+        if (!t.tableCleared)
+            NewGame::NextHandReset(c);
+        Operate::DeclareReady(c);
         return;
     }
     case 5: ToggleOverTable(c, &Forms::ScoreForm(c)); return;

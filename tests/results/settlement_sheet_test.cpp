@@ -3,6 +3,7 @@
 #include "link/user_info.h"
 #include "results/player_records.h"
 #include "results/settlement_sheet.h"
+#include "table/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +200,8 @@ TEST(SettlementSheet, HorseLinesAndAmountsPrintAsTheRowsSay)
     EXPECT_TRUE(s.upper[0].contains(QStringLiteral(" ：丁")));
     EXPECT_TRUE(s.upper[0].contains(QStringLiteral(" ：甲")));
     EXPECT_EQ(s.lower[2], QStringLiteral("最终分：0金币"));
-    EXPECT_EQ(Total::AmountText(-1234567890123.0), QStringLiteral("-1234567890123"));
-    EXPECT_EQ(Total::AmountText(1e20), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(General::AmountText(-1234567890123.0), QStringLiteral("-1234567890123"));
+    EXPECT_EQ(General::AmountText(1e20), QStringLiteral("100000000000000000000"));
 }
 
 TEST(SettlementSheet, PluginLinesColourTheListAndAddPropGold)
