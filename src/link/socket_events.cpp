@@ -32,8 +32,14 @@ void General::StoreArrival(Client &c, std::span<const std::uint8_t> bytes)
             c.app.End();
         return;
     }
-    if (l.linkReady)
-        l.recvTimer.Start();
-    else
+    // The receive step runs two ticks after the timer starts and then
+    // every tick while frames wait. Restarting a running timer on every
+    // arrival would put that step off for as long as bytes keep coming, so
+    // a steady stream would fill the ring without a frame ever handled.
+    if (l.linkReady) {
+        if (!l.recvTimer.on)
+            l.recvTimer.Start();
+    } else {
         Mod_Proxy::OnProxyReply(c);
+    }
 }

@@ -178,6 +178,57 @@ TEST_F(ConnectedTick, OneFrameEachWayPerTick)
     EXPECT_FALSE(t.c().link.sendTimer.on) << "an empty ring stops the send step";
 }
 
+// Frames that keep arriving, as a server sends them during a hand: one
+// between every two ticks, and a burst that fills most of the ring. Each is
+// handled, in the order sent, at the tick's pace.
+TEST_F(ConnectedTick, SteadyArrivalsAndBurstsAreAllHandledInOrder)
+{
+    PluginRecorder plugin;
+    t.c().results.Prop_GameDllState = 1;
+    t.c().results.Prop_Dll = &plugin;
+    const auto send = [&](int from, int count) {
+        QByteArray bytes;
+        for (int n = from; n < from + count; ++n) {
+            const wire::Frame f = Unknown(n % 256);
+            bytes += QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size()));
+        }
+        const int before = t.c().link.recvRing.write;
+        peer.Write(bytes);
+        // A ring left full ends the program, and nothing more is stored.
+        return WaitUntil([&] {
+            return (t.c().link.recvRing.write - before + wire::RING_SIZE) % wire::RING_SIZE ==
+                       count * wire::FRAME_SIZE ||
+                   t.app.Ended();
+        }) && !t.app.Ended();
+    };
+    const auto handledInOrder = [&](std::size_t count) {
+        if (plugin.frames.size() != count)
+            return false;
+        for (std::size_t n = 0; n < count; ++n) {
+            if (plugin.frames[n][16] != n % 256)
+                return false;
+        }
+        return true;
+    };
+
+    constexpr int kSteady = 200;
+    for (int n = 0; n < kSteady; ++n) {
+        ASSERT_TRUE(send(n, 1)) << "frame " << n << " found the receive ring full";
+        t.Tick();
+    }
+    t.Tick(4);
+    EXPECT_TRUE(handledInOrder(kSteady)) << plugin.frames.size() << " of " << kSteady << " handled";
+    EXPECT_FALSE(t.app.Ended());
+
+    plugin.frames.clear();
+    constexpr int kBurst = 100;
+    ASSERT_TRUE(send(0, kBurst));
+    t.Tick(kBurst + 2);
+    EXPECT_TRUE(handledInOrder(kBurst)) << plugin.frames.size() << " of " << kBurst << " handled";
+    EXPECT_EQ(t.c().link.recvRing.Unread(), 0);
+    EXPECT_FALSE(t.app.Ended());
+}
+
 TEST_F(ConnectedTick, PluginFramesAreParkedByTheirValueRange)
 {
     struct Case {
