@@ -96,4 +96,24 @@ void ReceiveAndDispatch(benchmark::State &state)
 }
 BENCHMARK(ReceiveAndDispatch);
 
+// A server that streams: one frame arrives through the arrival handler
+// between every two ticks, and each tick takes one frame off the ring.
+void ArrivalEveryTick(benchmark::State &state)
+{
+    TestClient t;
+    PluginRecorder plugin;
+    t.c().results.Prop_GameDllState = 1;
+    t.c().results.Prop_Dll = &plugin;
+    RawFrame raw;
+    raw.Cmd(11).Key(1, 2);
+    for (auto _ : state) {
+        General::StoreArrival(t.c(), raw.bytes);
+        t.Tick();
+        if (plugin.frames.size() > 1000)
+            plugin.frames.clear();
+    }
+    state.counters["unread"] = double(t.c().link.recvRing.Unread());
+}
+BENCHMARK(ArrivalEveryTick);
+
 } // namespace
