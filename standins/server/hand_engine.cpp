@@ -140,7 +140,8 @@ std::array<Tile, kSetSize> ClaimsWall(int head, std::mt19937 &rng)
 {
     namespace k = claims_hand;
     // Seat by seat from the client, the dealer. The client holds four of a
-    // kind, a pair and two pongs waiting on a pair. No robot holds a pair
+    // kind, a pair to pong, two sets of three, a tile waiting for its pair
+    // and a lone tile. No robot holds a pair
     // or two tiles of a suit next to each other, so none can claim or win,
     // and each robot tile has a neighbour two ranks off: a tile the robot
     // draws that has none is the one it lets go.
@@ -154,7 +155,8 @@ std::array<Tile, kSetSize> ClaimsWall(int head, std::mt19937 &rng)
     std::vector<Tile> order;
     for (std::size_t pass = 0; pass < 3; ++pass)
         for (const auto &hand : hands)
-            order.insert(order.end(), hand.begin() + std::ptrdiff_t(4 * pass), hand.begin() + std::ptrdiff_t(4 * pass + 4));
+            order.insert(order.end(), hand.begin() + std::ptrdiff_t(4 * pass),
+                         hand.begin() + std::ptrdiff_t(4 * pass + 4));
     for (const auto &hand : hands)
         order.push_back(hand[12]);
     order.push_back(hands[0][13]);
