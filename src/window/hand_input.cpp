@@ -157,6 +157,9 @@ void DiscardTile(Client &c, int index)
     SeatRecord &own = t.custom[POS_SELF];
     t.turnState = TURN_HANDLING;
     t.offerPending = false;
+    // The press answers the offer as a claim button does: the player is at
+    // the table, so the time-outs in a row start again from none.
+    c.window.timeoutnum = 0;
     StopTurnCountdown(c);
     Operate::SendPass(c);
     for (std::size_t i = 0; i < c.form->Operation.size(); ++i) {

@@ -174,6 +174,7 @@ public:
     void ConnectTableInput();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *e) override;
 

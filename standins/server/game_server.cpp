@@ -350,7 +350,11 @@ void GameServer::StartHand()
     h.number = hand_.number + 1;
     // The first dealer is drawn; then the winner deals, and the dealer
     // deals again after an empty wall.
-    const int dealerIndex = hand_.number == 0 ? RandomIn(rng_, 0, 3) : nextDealer_ >= 0 ? nextDealer_ : MaskIndex(hand_.dealerMask);
+    const bool arranged = options_.arrangeClaims && hand_.number == 0;
+    const int dealerIndex = arranged ? ownIndex_
+                            : hand_.number == 0 ? RandomIn(rng_, 0, 3)
+                            : nextDealer_ >= 0  ? nextDealer_
+                                                : MaskIndex(hand_.dealerMask);
     h.dealerMask = 1 << dealerIndex;
     h.dice = {RandomIn(rng_, 1, 6), RandomIn(rng_, 1, 6)};
     h.diceDouble = h.dice[0] == h.dice[1];
@@ -358,7 +362,7 @@ void GameServer::StartHand()
     h.dealerPosition = (ownIndex_ + 4 - dealerIndex) % 4;
     h.wallHead = WallHeadFor(h.dice[0], h.dice[1], h.dealerPosition);
     h.wallTail = (h.wallHead + 105) % 108;
-    h.wall = ShuffledWall(rng_);
+    h.wall = arranged ? engine::ClaimsWall(h.wallHead, rng_) : ShuffledWall(rng_);
     // Thirteen tiles to each seat and the dealer's fourteenth come from the
     // head; the next one is turned up.
     h.flippedPlace = (h.wallHead + 4 * 13 + 1) % 108;

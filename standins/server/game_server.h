@@ -67,6 +67,9 @@ public:
         int leaveAfter = 0;
         // Starting coins: the client's, and the three robots' in the order
         // they sit down.
+        // The first hand is the arranged one of engine::ClaimsWall: the
+        // client deals and is offered a concealed kong, a pong and a win.
+        bool arrangeClaims = false;
         std::uint64_t ownGold = 66000;
         std::array<std::uint64_t, 3> robotGold{88000, 52000, 31000};
     };

@@ -136,6 +136,58 @@ bool IsWinningHand(const std::vector<Tile> &tiles, Tile wild)
     return false;
 }
 
+std::array<Tile, kSetSize> ClaimsWall(int head, std::mt19937 &rng)
+{
+    namespace k = claims_hand;
+    // Seat by seat from the client, the dealer. The client holds four of a
+    // kind, a pair to pong, two sets of three, a tile waiting for its pair
+    // and a lone tile. No robot holds a pair
+    // or two tiles of a suit next to each other, so none can claim or win,
+    // and each robot tile has a neighbour two ranks off: a tile the robot
+    // draws that has none is the one it lets go.
+    const std::array<std::vector<Tile>, 4> hands = {{
+        {k::kKong, k::kKong, k::kKong, k::kKong, 0x26, 0x26, 0x26, k::kPong, k::kPong, 0x48, 0x48, 0x48, k::kWin,
+         k::kLone},
+        {0x21, 0x23, 0x25, 0x27, 0x28, 0x29, 0x81, 0x83, 0x85, 0x87, 0x89, 0x47, 0x49},
+        {0x21, 0x23, 0x25, 0x27, 0x29, 0x41, 0x43, 0x45, 0x47, 0x49, 0x81, 0x83, 0x85},
+        {0x21, 0x23, 0x25, 0x27, 0x29, 0x41, 0x43, 0x45, 0x47, 0x49, 0x85, 0x87, 0x89},
+    }};
+    std::vector<Tile> order;
+    for (std::size_t pass = 0; pass < 3; ++pass)
+        for (const auto &hand : hands)
+            order.insert(order.end(), hand.begin() + std::ptrdiff_t(4 * pass),
+                         hand.begin() + std::ptrdiff_t(4 * pass + 4));
+    for (const auto &hand : hands)
+        order.push_back(hand[12]);
+    order.push_back(hands[0][13]);
+    order.push_back(k::kFlipped);
+    // The first robot's two draws.
+    order.push_back(k::kPong);
+    order.push_back(k::kWin);
+    // Two places for the dealer's horses, then out of everyone's reach in
+    // that play: the wild tiles, and the fourth tile of the client's two
+    // pongs (a kong's replacement comes from the far end of the wall).
+    std::vector<Tile> rest;
+    for (int kind = 0; kind < 27; ++kind)
+        for (int copy = 0; copy < 4; ++copy)
+            rest.push_back(TileOfKind(kind));
+    const Tile wild = NextInSuit(k::kFlipped);
+    std::vector<Tile> aside = {wild, wild, wild, wild, 0x26, 0x48};
+    for (Tile t : order)
+        rest.erase(std::find(rest.begin(), rest.end(), t));
+    for (Tile t : aside)
+        rest.erase(std::find(rest.begin(), rest.end(), t));
+    std::shuffle(rest.begin(), rest.end(), rng);
+    order.insert(order.end(), rest.begin(), rest.begin() + 2);
+    rest.erase(rest.begin(), rest.begin() + 2);
+    order.insert(order.end(), aside.begin(), aside.end());
+    order.insert(order.end(), rest.begin(), rest.end());
+    std::array<Tile, kSetSize> wall{};
+    for (std::size_t i = 0; i < order.size() && i < wall.size(); ++i)
+        wall[(std::size_t(head) + i) % kSetSize] = order[i];
+    return wall;
+}
+
 Hand::Hand(const HandSetup &setup, std::uint32_t seed, Send send)
     : setup_(setup), rng_(seed), send_(std::move(send)), wall_(setup.wall)
 {

@@ -59,6 +59,21 @@ struct SeatState {
 bool IsWinningHand(const std::vector<Tile> &tiles, Tile wild);
 int CountOf(const std::vector<Tile> &tiles, Tile t);
 
+// The wall of a hand arranged so that the client, dealing, is offered each
+// of its claims in turn (the README's --arrange-claims): a concealed kong
+// at once, then a pong on the first robot's discard, then a win on its
+// next one. `head` is the wall place of the first tile dealt; the places
+// no one reaches in that play are filled from `rng`.
+std::array<Tile, kSetSize> ClaimsWall(int head, std::mt19937 &rng);
+// The tiles of that hand.
+namespace claims_hand {
+constexpr Tile kKong = 0x24;    // four in the client's hand
+constexpr Tile kPong = 0x42;    // two in the client's hand, the first robot's first discard
+constexpr Tile kLone = 0x86;    // the client's tile to let go after the pong
+constexpr Tile kWin = 0x44;     // the client's waiting tile, the first robot's second discard
+constexpr Tile kFlipped = 0x87; // so 0x88 is wild
+} // namespace claims_hand
+
 // What a hand needs to be told for the seed and the seats.
 struct HandSetup {
     int number = 1;

@@ -36,6 +36,9 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("own-gold"), QStringLiteral("The client's starting coins."), QStringLiteral("coins"), QStringLiteral("66000")});
     p.addOption({QStringLiteral("robot-gold"), QStringLiteral("The three robots' starting coins."), QStringLiteral("a,b,c"), QStringLiteral("88000,52000,31000")});
     p.addOption({QStringLiteral("next-hand-delay"), QStringLiteral("Milliseconds after the ready before the next hand is arranged."), QStringLiteral("ms"), QStringLiteral("3000")});
+    p.addOption({QStringLiteral("arrange-claims"),
+                 QStringLiteral("Arrange the first hand: the client deals and is offered a concealed kong at once, then a "
+                                "pong and a win on a robot's discards (the README names the tiles).")});
     p.process(app);
 
     GameServer::Options o;
@@ -47,6 +50,7 @@ int main(int argc, char *argv[])
     o.seed = p.value(QStringLiteral("seed")).toUInt();
     o.paceMs = p.value(QStringLiteral("pace")).toInt();
     o.hands = p.value(QStringLiteral("hands")).toInt();
+    o.arrangeClaims = p.isSet(QStringLiteral("arrange-claims"));
     o.offerSeconds = p.value(QStringLiteral("offer-seconds")).toInt();
     o.handPaceMs = p.value(QStringLiteral("hand-pace")).toInt();
     // A draw gives the client time to file the last discard (0.4 s); a

@@ -139,4 +139,27 @@ TEST(HallToServer, TheTableIsSeatedAndAHandStarts)
     EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
 
+// --arrange-claims, as its help names it: the first hand is dealt by the
+// client's seat with the arranged flipped tile.
+TEST(HallToServer, TheArrangedHandIsDealtByTheClient)
+{
+    Program help(kBin + QStringLiteral("/standin-server"), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.WaitFor(QStringLiteral("--arrange-claims")));
+    quint16 serverPort = 0;
+    auto server = StartServer({QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--arrange-claims")},
+                              serverPort);
+    ASSERT_NE(serverPort, 0);
+    Program hall(kBin + QStringLiteral("/standin-hall"),
+                 {QStringLiteral("--client"), kBin + QStringLiteral("/mjclient"), QStringLiteral("--port"),
+                  QString::number(serverPort), QStringLiteral("--title"), QStringLiteral("Tolvane")});
+    ASSERT_TRUE(hall.Started());
+    ASSERT_TRUE(server->WaitFor(QStringLiteral("table: hand 1: dealer seat")));
+    const QString out = server->Output();
+    const QString seat = QRegularExpression(QStringLiteral("seated: \\S+ in seat (\\d+)")).match(out).captured(1);
+    const QString dealer = QRegularExpression(QStringLiteral("hand 1: dealer seat (\\d+)")).match(out).captured(1);
+    EXPECT_FALSE(seat.isEmpty());
+    EXPECT_EQ(dealer, seat) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("flipped tile 0x87"))) << qPrintable(out);
+}
+
 } // namespace

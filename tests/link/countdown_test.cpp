@@ -117,6 +117,50 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
     EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
 }
 
+// Only time-outs in a row count towards hiding the table: a discard by a
+// tile press is an answer like a claim button and starts the count again.
+TEST(TurnCountdown, OnlyTimeOutsInARowHideTheTable)
+{
+    struct Case {
+        bool discardByPress;
+        bool hidden;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.discardByPress);
+        auto t = InOwnTurn();
+        Client &c = t->c();
+        c.link.timeoutLimit = 3;
+        const auto runOut = [&] {
+            for (int s = 0; s < 3; ++s)
+                Second(*t);
+        };
+        std::vector<int> counts;
+        for (int round = 0; round < 3; ++round) {
+            // The own turn, answered by pressing the first concealed tile or
+            // left to the automatic player.
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
+            if (k.discardByPress) {
+                const SeatRecord &own = c.table.custom[0];
+                c.form->MJ_Image_MouseDown(own.Slot[std::size_t(own.HandStart)].ImgIndex, 1, 0, 0, 0);
+            } else {
+                runOut();
+            }
+            counts.push_back(c.window.timeoutnum);
+            // A pong offered on the next seat's discard, let run out.
+            Dispatch(*t, DrawFrame(kRight));
+            Dispatch(*t, DiscardFrame(kRight, 0x25));
+            Dispatch(*t, OfferFrame(kOwn, OP_PENG | OP_PASS, 2));
+            runOut();
+            counts.push_back(c.window.timeoutnum);
+            Dispatch(*t, DrawFrame(kOwn, 0x49));
+            TakeSent(*t);
+        }
+        EXPECT_EQ(counts, k.discardByPress ? (std::vector<int>{0, 1, 0, 1, 0, 1}) : (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(c.link.bossHidden, k.hidden);
+        EXPECT_EQ(t->hall.minimized, k.hidden ? 1 : 0);
+    }
+}
+
 TEST(ReadyCountdown, AtZeroTheTableClearsAndTheClientIsReady)
 {
     for (double start : {36000.0, 86399.2}) {

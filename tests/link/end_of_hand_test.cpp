@@ -118,6 +118,46 @@ TEST(ChuZheng, NoAnswerBeforeTheCountdownEndsSendsPassOnce)
     EXPECT_TRUE(TakeSent(*t).empty());
 }
 
+// Three time-outs in a row hide the table, and the questions answer after a
+// second while it is hidden. Once the player brings the window back the
+// question has its own seconds again: a click three seconds in declares.
+TEST(ChuZheng, AfterTheHiddenTableIsBroughtBackAClickInTimeDeclares)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    c.link.timeoutLimit = 3;
+    const auto second = [&] {
+        t->clock.now += 1.0;
+        t->Tick(20);
+    };
+    for (int offer = 0; offer < 3; ++offer) {
+        Dispatch(*t, OfferFrame(kOwn, OP_PENG | OP_PASS, 2));
+        for (int s = 0; s < 3; ++s)
+            second();
+    }
+    ASSERT_TRUE(c.link.bossHidden);
+    ASSERT_TRUE(c.form->isMinimized());
+    c.form->showNormal();  // the player restores the window
+    EXPECT_FALSE(c.link.bossHidden);
+    EXPECT_EQ(c.link.thinkTime, 8);
+    EXPECT_EQ(c.window.timeoutnum, 0);
+    TakeSent(*t);
+
+    Dispatch(*t, QuestionFrame(6));
+    EXPECT_EQ(c.link.countdown, 6);
+    for (int s = 0; s < 3; ++s)
+        second();
+    EXPECT_TRUE(TakeSent(*t).empty()) << "the question is still open";
+    ASSERT_FALSE(c.form->imgChuZheng[1]->isHidden());
+    c.form->imgChuZheng_Click(1);
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CHUZHENG, kOwn, {0, 1, 0, 1}}}));
+    // Restored again without having been hidden, nothing else changes.
+    c.link.thinkTime = 12;
+    c.form->showMaximized();
+    c.form->showNormal();
+    EXPECT_EQ(c.link.thinkTime, 12);
+}
+
 TEST(ChuZheng, ThePointerLightsOneAnswerAtATime)
 {
     auto t = PlayingClient(0, kOwn);

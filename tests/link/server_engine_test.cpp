@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -235,6 +236,69 @@ TEST(ServerEngine, ClaimFramesAndReplacementDraws)
     EXPECT_GT(kongs, 0);
     EXPECT_GT(pongs, 0);
     EXPECT_GT(flippedKongs, 0);
+}
+
+// The arranged hand of --arrange-claims, whatever the seed (the kong's die
+// picks the replacement tile) and wherever the client sits: the client's
+// offers come in their planned order, and each planned answer is taken.
+TEST(ServerEngine, TheArrangedHandOffersAKongAPongAndAWinInTurn)
+{
+    namespace k = engine::claims_hand;
+    std::set<int> dice;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const int own = int(seed % 4);
+        std::mt19937 rng(seed);
+        engine::HandSetup s;
+        s.ownIndex = own;
+        s.dealerIndex = own;
+        s.wallHead = int(rng() % 108);
+        s.wall = engine::ClaimsWall(s.wallHead, rng);
+        std::vector<Sent> sent;
+        engine::Hand hand(s, seed, [&](const FrameBuilder &f, int) {
+            const auto &b = f.Bytes();
+            Sent x{b[3], b[6], {}, b[16], b[100]};
+            for (std::size_t j = 0; j < 4; ++j)
+                x.v[j] = b[9 + 2 * j];
+            sent.push_back(x);
+        });
+        const int mask = 1 << own;
+        const auto offer = [&] {
+            EXPECT_TRUE(hand.WaitingForClient());
+            return sent.empty() || sent.back().cmd != CMD_CLAIM_OFFER || sent.back().seat != mask ? -1 : sent.back().v[0];
+        };
+        hand.Start();
+        EXPECT_EQ(hand.Flipped(), k::kFlipped);
+        ASSERT_EQ(offer(), OP_PASS | OP_ANGANG);
+        ASSERT_TRUE(hand.OnClientClaim(OP_ANGANG, k::kKong));
+        ASSERT_EQ(offer(), OP_PASS) << "after the replacement draw";
+        dice.insert(sent[sent.size() - 3].byte16);
+        ASSERT_TRUE(hand.OnClientDiscard(hand.Seats()[std::size_t(own)].hand.back()));
+        ASSERT_EQ(offer(), OP_PASS | OP_PENG);
+        EXPECT_EQ(sent[sent.size() - 2].cmd, CMD_DISCARD);
+        EXPECT_EQ(sent[sent.size() - 2].v[3], k::kPong);
+        ASSERT_TRUE(hand.OnClientClaim(OP_PENG, k::kPong));
+        ASSERT_EQ(offer(), OP_PASS);
+        ASSERT_TRUE(hand.OnClientDiscard(k::kLone));
+        ASSERT_EQ(offer(), OP_PASS | OP_HU);
+        EXPECT_EQ(sent[sent.size() - 2].v[3], k::kWin);
+        ASSERT_TRUE(hand.OnClientClaim(OP_HU, 0));
+        ASSERT_TRUE(hand.AskingChuZheng());
+        ASSERT_TRUE(hand.OnClientChuZheng(1));
+        const engine::HandResult &r = hand.Result();
+        ASSERT_TRUE(r.over);
+        EXPECT_EQ(r.winner, own);
+        EXPECT_EQ(r.discarder, (own + 1) % 4);
+        EXPECT_EQ(r.declared, (std::array<bool, 4>{own == 0, own == 1, own == 2, own == 3}));
+        const auto &melds = hand.Seats()[std::size_t(own)].melds;
+        ASSERT_EQ(melds.size(), 2u);
+        EXPECT_EQ(melds[0].kind, engine::MeldKind::ConcealedKong);
+        EXPECT_EQ(melds[0].tile, k::kKong);
+        EXPECT_EQ(melds[1].kind, engine::MeldKind::Pong);
+        EXPECT_EQ(melds[1].tile, k::kPong);
+        EXPECT_EQ(hand.TilesAccountedFor(), 108);
+    }
+    EXPECT_EQ(dice.size(), 6u) << "every replacement place was tried";
 }
 
 } // namespace
