@@ -159,6 +159,15 @@ void BlinkStep(Client &c)
     MainForm &f = *c.form;
     Trace(c, TickStep::Blink);
     const auto valid = [&f](int image) { return image >= 0 && image < int(f.MJ_Image.size()); };
+    // The blink is for the tile just filed into its river. Once the next
+    // discard lies in the centre it ends, the filed tile shown: it would
+    // otherwise go on with the new discard, hiding the tile that a claim
+    // offer is about.
+    if (t.blinkCount >= 1 && t.pendingDiscard) {
+        t.blinkCount = 0;
+        if (valid(t.blinkPrevImage))
+            f.MJ_Image[std::size_t(t.blinkPrevImage)]->setVisible(true);
+    }
     if (t.blinkCount >= 1) {
         --t.blinkCount;
         if (valid(t.lastDiscardImage)) {

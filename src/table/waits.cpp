@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "platform/clock.h"
+#include "window/main_form.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -18,6 +19,11 @@ void SleepSeconds(Client &c, float seconds)
 {
     if (!(seconds > 0))  // negative or not a number: no pause at all
         return;
+    // The pause handles no events, so no paint either: what the table shows
+    // now (a die's face, the own wind, a discard) is painted first, or the
+    // player would see it only after the pause, if ever.
+    if (c.form && c.form->isVisible())
+        c.form->repaint();
     c.clock.Sleep(int(std::nearbyint(double(seconds) * 1000.0)));
 }
 

@@ -5,7 +5,8 @@ struct Client;
 namespace General {
 
 // Blocks the GUI thread: nothing is handled until it returns. Used for the
-// short pauses that the table's animations make on purpose.
+// short pauses that the table's animations make on purpose; the window is
+// painted as it stands before the pause begins.
 void SleepSeconds(Client &c, float seconds);
 
 // Waits while the event loop keeps running (socket arrivals, clicks and other

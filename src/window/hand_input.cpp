@@ -90,6 +90,7 @@ void MainForm::ConnectTableInput()
         AnNiu[i]->setMouseTracking(true);
         connect(AnNiu[i], &PictureImage::clicked, this, [this, i] { AnNiu_Click(int(i)); });
         connect(AnNiu[i], &PictureImage::mouseMove, this, [this, i] { AnNiu_MouseMove(int(i)); });
+        connect(AnNiu[i], &PictureImage::mouseLeave, this, [this, i] { AnNiu_MouseLeave(int(i)); });
     }
     connect(TimerShuffle, &QTimer::timeout, this, &MainForm::TimerShuffle_Timer);
     for (std::size_t i = 0; i < Gang.size(); ++i)
@@ -256,12 +257,8 @@ void MainForm::Pic1_MouseMove(int, int, float X, float Y)
 {
     Client &c = client_;
     RestoreChuZhengHover(c);
-    static const int kNormal[9] = {0, 2, 6, 8, 10, 12, 14, 16, 18};
     for (std::size_t i = 0; i < c.window.buttonHover.size(); ++i)
-        if (c.window.buttonHover[i]) {
-            c.window.buttonHover[i] = false;
-            Image_Resource::LoadResPicture(c.pics.buttonPicIds[std::size_t(kNormal[i])], "GIF", AnNiu[i]);
-        }
+        AnNiu_MouseLeave(int(i));
     if (c.window.buttonPressed[2] && !c.link.onlookerMode) {
         const SeatRecord &own = c.table.custom[POS_SELF];
         // The visit stays inside the slots; the hand itself is not touched.

@@ -22,7 +22,11 @@ void LayoutCentre(Client &c)
     const double sy = c.window.sy;
     const bool small = c.window.SmallScreen();
 
+    // The compass stands at the left edge, where the left player's bubble
+    // shows, clear of the walls, hands and multiplier displays: in the
+    // centre it would lie over the discard that a claim offer is about.
     f.ZhiNan->hide();
+    DG::Move(f.ZhiNan, 8 * sx, 345 * sy, 77 * sx, 77 * sy);
 
     // The countdown sits under the wild-tile panel.
     DG::SetWidth(f.Time_Img, 81 * sx);

@@ -7,6 +7,8 @@
 #include "window/main_form.h"
 #include "window/stacking.h"
 
+#include <algorithm>
+
 namespace DG = DesignGeometry;
 using Stacking::BringToFront;
 
@@ -26,8 +28,10 @@ void LayoutSeats(Client &c)
     f.imgMa->hide();
 
     // The wild-tile panel keeps its size on both screens; the tile sits in
-    // its well.
-    DG::Move(f.LaiZi, 932 * sx, 92 * sy);
+    // its well. Kept at its scaled place, the unscaled panel would reach 2
+    // pixels past the right edge of the small table: it keeps inside.
+    const double tableW = f.Pic1WidthTw() / DG::kTwipsPerPixel;
+    DG::Move(f.LaiZi, std::min(932 * sx, tableW - DG::Width(f.LaiZi)), 92 * sy);
     DG::SetWidth(f.LZ_Image, 36);
     DG::SetHeight(f.LZ_Image, 56);
     DG::Move(f.LZ_Image, DG::Left(f.LaiZi) + 20, DG::Top(f.LaiZi) + 59);

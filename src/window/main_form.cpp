@@ -9,11 +9,14 @@
 #include "window/stacking.h"
 #include "window/window_art.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <algorithm>
 
 using ControlSetup::Make;
 using ControlSetup::SetForeColour;
@@ -65,8 +68,8 @@ TextLabel *Label(QWidget *parent, QRectF geometry, const QFont &font, const QCol
 }
 
 // A message line is one text row exactly as high as its list, whatever
-// the font's own line height: the text sits in the middle of the row and
-// is cut at the end, never at its top or bottom.
+// the font's own line height: the text sits in the middle of the row, in a
+// smaller font where it would not fit the row's width.
 class MessageLineDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -82,13 +85,31 @@ public:
     {
         const QString text = index.data(Qt::DisplayRole).toString();
         p->save();
-        p->setFont(option.font);
-        p->setPen(option.palette.color(QPalette::Text));
         const QRect r = option.rect.adjusted(1, 0, -1, 0);
+        p->setFont(FittingFont(option.font, text, r.size()));
+        p->setPen(option.palette.color(QPalette::Text));
         p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
         p->restore();
     }
+
+    static QFont FittingFont(const QFont &font, const QString &text, QSize box);
 };
+
+// The line's font, made smaller where a long message would not fit the
+// line's width (down to a size still read), so the player reads it whole
+// rather than cut at the line's end.
+QFont MessageLineDelegate::FittingFont(const QFont &font, const QString &text, QSize box)
+{
+    constexpr double kSmallestPoints = 6.0;
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide <= box.width() || font.pointSizeF() <= 0)
+        return font;
+    // A little to spare: glyphs do not shrink exactly with the size.
+    const double scale = 0.97 * box.width() / wide;
+    QFont smaller = font;
+    smaller.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() * scale));
+    return smaller;
+}
 
 QListWidget *MessageLine(QWidget *parent, QRectF geometry)
 {
@@ -394,7 +415,7 @@ void MainForm::BuildOthers()
     Words = Image(t, {0, 0, 56, 56}, false);
     for (auto &word : Words_ChuZheng)
         word = Image(t, {0, 0, 78, 38}, false);
-    Host = Image(t, {6, 192, 32, 32}, false);
+    Host = ArtImage(t, QStringLiteral("host"), {6, 192, 32, 32}, true);
     Zhuang = Label(t, {45, 192, 60, 20}, ControlSetup::SongFont(10.5), QColor(255, 255, 0), false);
     for (auto &die : Sai_Image)
         die = Image(t, {0, 0, 50, 56}, false);

@@ -169,6 +169,9 @@ public:
     // hall, 3 settings, 4 hide, 5 scores, 6 hero board, 7 rules, 8 quit).
     void AnNiu_Click(int Index);
     void AnNiu_MouseMove(int Index);
+    // The pointer left the button, also for a window that opened over it:
+    // its normal picture comes back.
+    void AnNiu_MouseLeave(int Index);
     void TimerShuffle_Timer();
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();

@@ -24,6 +24,7 @@ constexpr int kContinuePicture = 6;
 constexpr int kShuffleMs = 300;
 
 int HoverSlot(int i) { return i < 2 ? 2 * i + 1 : i == kReadyButton ? 7 : 2 * i + 3; }
+int NormalSlot(int i) { return i < 2 ? 2 * i : i == kReadyButton ? kContinuePicture : 2 * i + 2; }
 
 // A visible window is hidden; a hidden one is shown centred over the table.
 void ToggleOverTable(Client &c, QWidget *w)
@@ -134,6 +135,18 @@ void MainForm::AnNiu_MouseMove(int Index)
         return;
     hover = true;
     Image_Resource::LoadResPicture(client_.pics.buttonPicIds[std::size_t(HoverSlot(Index))], "GIF",
+                                   AnNiu[std::size_t(Index)]);
+}
+
+void MainForm::AnNiu_MouseLeave(int Index)
+{
+    if (Index < 0 || Index >= int(AnNiu.size()))
+        return;
+    bool &hover = client_.window.buttonHover[std::size_t(Index)];
+    if (!hover)
+        return;
+    hover = false;
+    Image_Resource::LoadResPicture(client_.pics.buttonPicIds[std::size_t(NormalSlot(Index))], "GIF",
                                    AnNiu[std::size_t(Index)]);
 }
 

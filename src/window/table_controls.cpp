@@ -36,6 +36,11 @@ void PictureImage::mouseReleaseEvent(QMouseEvent *e)
         Q_EMIT clicked();
 }
 
+void PictureImage::leaveEvent(QEvent *)
+{
+    Q_EMIT mouseLeave();
+}
+
 TextLabel::TextLabel(QWidget *parent) : QLabel(parent)
 {
     setAutoFillBackground(false);

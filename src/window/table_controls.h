@@ -33,11 +33,13 @@ Q_SIGNALS:
     void mouseDown(Qt::MouseButton button, QPointF at);
     void mouseMove(Qt::MouseButtons buttons, QPointF at);
     void mouseUp(Qt::MouseButton button, QPointF at);
+    void mouseLeave();
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
 };
 
 // A caption on a transparent background.

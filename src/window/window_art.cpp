@@ -361,6 +361,23 @@ QImage Compass()
     return img;
 }
 
+// The dealer marker beside the dealer's wind: a red seal with 庄 on it.
+QImage DealerMarker()
+{
+    QImage img = Canvas(32, 32);
+    QPainter p(&img);
+    Prepare(p);
+    const QPointF c(16, 16);
+    QRadialGradient g(c - QPointF(4, 4), 18);
+    g.setColorAt(0, QColor(236, 70, 50));
+    g.setColorAt(1, QColor(140, 16, 12));
+    p.setPen(QPen(kGold, 2));
+    p.setBrush(g);
+    p.drawEllipse(c, 14.5, 14.5);
+    Caption(p, QRectF(4, 4, 24, 24), QStringLiteral("庄"), 19, QColor(255, 236, 160));
+    return img;
+}
+
 QImage Clock()
 {
     QImage img = Plaque(81, 38, QString(), QColor(40, 40, 40, 220), QColor(8, 8, 8, 220), Qt::white, 0);
@@ -673,6 +690,7 @@ QImage Draw(const QString &key)
              return Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
          }},
         {QStringLiteral("zhinan"), Compass},
+        {QStringLiteral("host"), DealerMarker},
         {QStringLiteral("time_img"), Clock},
         {QStringLiteral("beishu"),
          [] {

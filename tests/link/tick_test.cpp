@@ -343,6 +343,33 @@ TEST(MainTick, LastDiscardBlinksThreeTimesAndEndsVisible)
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true, true}));
 }
 
+// The next discard comes while the filed tile still blinks (a quick robot):
+// the blink ends, so neither the filed tile nor the new discard in the
+// centre, which a claim offer may be about, is ever left hidden.
+TEST(MainTick, ANewDiscardInTheCentreEndsTheBlink)
+{
+    TestClient t;
+    TableState &s = t.c().table;
+    QLabel *filed = t.c().form->MJ_Image[5];
+    QLabel *centre = t.c().form->MJ_Image[9];
+    filed->setVisible(true);
+    s.lastDiscardImage = 5;
+    s.blinkCount = 3;
+    t.c().link.blinkTimer.Start();
+    t.Tick(8);
+    ASSERT_FALSE(filed->isVisibleTo(t.c().form.get())) << "the filed tile blinks";
+
+    centre->setVisible(true);
+    s.lastDiscardImage = 9;
+    s.pendingDiscard = true;
+    for (int n = 1; n <= 32; ++n) {
+        t.Tick();
+        EXPECT_TRUE(centre->isVisibleTo(t.c().form.get())) << "tick " << n;
+    }
+    EXPECT_TRUE(filed->isVisibleTo(t.c().form.get()));
+    EXPECT_EQ(s.blinkCount, 0);
+}
+
 TEST(MainTick, ChatButtonAlternatesAndEndsOnTheNormalPicture)
 {
     TestClient t;

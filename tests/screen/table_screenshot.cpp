@@ -2,12 +2,19 @@
 // no connection (the table empty, waiting for players), photographs the
 // screen into the PNG named on the command line, and checks the picture:
 // not blank, the table buttons drawn where the layout puts them, the
-// message lines, the chat box and the banner in their places.
+// message lines, the chat box and the banner in their places. Then the
+// pointer lights the score and hero buttons and leaves each for the window
+// it opened: once that window is closed, the button shows its normal
+// picture again.
+#include "results/hero_board.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -194,6 +201,38 @@ int main(int argc, char **argv)
     const QRect banner = onScreen(layout.banner);
     const double bannerMatch = Match(shot, banner, Region(background, banner.translated(-table)));
     Check(bannerMatch < 0.5, QStringLiteral("the banner covers the table (%1% unchanged)").arg(int(bannerMatch * 100)));
+
+    // The score (5) and hero (6) buttons: hover pictures 2i + 3, normal
+    // pictures 2i + 2.
+    const auto rest = [] {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+    };
+    for (int i : {5, 6}) {
+        PictureImage *button = f.AnNiu[std::size_t(i)];
+        const int normal = t.c().pics.buttonPicIds[std::size_t(2 * i + 2)];
+        const int lit = t.c().pics.buttonPicIds[std::size_t(2 * i + 3)];
+        QCursor::setPos(screen, button->mapToGlobal(button->rect().center()));
+        Check(WaitFor([&] { return button->property("picId").toInt() == lit; }, 5000),
+              QStringLiteral("button %1 lights under the pointer").arg(i));
+        Q_EMIT button->clicked();
+        QWidget *window = i == 5 ? static_cast<QWidget *>(&Forms::ScoreForm(t.c()))
+                                 : static_cast<QWidget *>(&Forms::HeroForm(t.c()));
+        Check(WaitFor([&] { return window->isVisible(); }, 5000), QStringLiteral("button %1 opens its window").arg(i));
+        rest();
+        QCursor::setPos(screen, window->mapToGlobal(window->rect().center()));
+        rest();
+        window->hide();
+        rest();
+        Check(button->property("picId").toInt() == normal,
+              QStringLiteral("button %1 shows its normal picture after its window closed (picture %2)")
+                  .arg(i)
+                  .arg(button->property("picId").toInt()));
+    }
 
     std::printf("%s\n", failures ? "FAILED" : "PASSED");
     return failures ? 1 : 0;

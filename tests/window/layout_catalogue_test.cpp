@@ -30,8 +30,9 @@ void PrintTo(const Place &p, std::ostream *os) { *os << p.name; }
 // give them for the 1024 x 768 and the 800 x 600 layouts.
 const Place kPlaces[] = {
     // Seats.
-    {CONTROL(LaiZi), {932, 92, 74, 130}, {728.125, 71.875, 74, 130}},
-    {CONTROL(LZ_Image), {952, 151, 36, 56}, {748.125, 130.875, 36, 56}},
+    // The small table is 800 wide: the panel keeps inside it.
+    {CONTROL(LaiZi), {932, 92, 74, 130}, {726, 71.875, 74, 130}},
+    {CONTROL(LZ_Image), {952, 151, 36, 56}, {746, 130.875, 36, 56}},
     {CONTROL(Tou[0]), {10, 668, 85, 90}, {7.8125, 521.875, 66.40625, 70.3125}},
     {CONTROL(Tou[1]), {7, 15, 70, 62}, {5.46875, 11.71875, 54.6875, 48.4375}},
     {CONTROL(Tou[2]), {350, 15, 70, 62}, {273.4375, 11.71875, 54.6875, 48.4375}},
@@ -84,8 +85,11 @@ const Place kPlaces[] = {
     {CONTROL(imgword2), {640, 675, 57, 13}, {500, 527.34375, 44.53125, 10.15625}},
     {CONTROL(imgLocation), {632, 654, 394, 39}, {493.75, 510.9375, 307.8125, 30.46875}},
     // Centre and own panel.
-    {CONTROL(Time_Img), {922, 242, 81, 38}, {728.125, 217.5, 63.28125, 29.6875}},
-    {CONTROL(Number), {970, 247, 24, 24}, {767.625, 221.40625, 18.75, 18.75}},
+    {CONTROL(Time_Img), {922, 242, 81, 38}, {726, 217.5, 63.28125, 29.6875}},
+    // The compass scales with the table, at its left edge.
+    {CONTROL(ZhiNan), {8, 345, 77, 77}, {6.25, 269.53125, 60.15625, 60.15625}},
+    {CONTROL(Host), {6, 192, 32, 32}, {6, 192, 32, 32}},
+    {CONTROL(Number), {970, 247, 24, 24}, {765.5, 221.40625, 18.75, 18.75}},
     {CONTROL(Operation[0]), {358, 461, 50, 69}, {279.6875, 360.15625, 50, 69}},
     {CONTROL(Operation[1]), {408, 461, 50, 69}, {329.6875, 360.15625, 50, 69}},
     {CONTROL(Operation[2]), {458, 461, 50, 69}, {379.6875, 360.15625, 50, 69}},
@@ -215,6 +219,7 @@ const Look kLooks[] = {
     {CONTROL(imgword2), true, true, 0, 0, "", Sized, "", true},
     {CONTROL(imgLocation), true, true, 0, 0, "location_strip", Stretched, "", false},
     {CONTROL(ZhiNan), false, true, 0, 0, "zhinan", Stretched, "", false},
+    {CONTROL(Host), false, true, 0, 0, "host", Stretched, "", false},
     {CONTROL(Time_Img), false, true, 0, 0, "time_img", Stretched, "", false},
     {CONTROL(Number), false, true, 0, 0, "", NoImage, "", false},
     {CONTROL(Operation[0]), false, false, 141, 141, "", Sized, "", true},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 
 namespace {
@@ -145,6 +146,54 @@ TEST(ScreenFit, SmallLayoutDealerMarksAndMessageFont)
         const bool small = screen == kSmallScreen;
         for (QListWidget *line : f.Sysmsg)
             EXPECT_EQ(line->font().pointSizeF(), small ? 8.0 : QApplication::font().pointSizeF());
+    }
+}
+
+// What the table shows during a hand stays inside the table area, on the
+// small layout too: the wild-tile panel with its tile, the countdown, the
+// compass and the dealer marks.
+TEST(ScreenFit, HandWidgetsInsideTheTable)
+{
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        MainForm &f = *t->c().form;
+        const QRect table(QPoint(0, 0), f.Pic1->size());
+        for (QWidget *w : {static_cast<QWidget *>(f.LaiZi), static_cast<QWidget *>(f.LZ_Image),
+                           static_cast<QWidget *>(f.Time_Img), static_cast<QWidget *>(f.Number),
+                           static_cast<QWidget *>(f.ZhiNan), static_cast<QWidget *>(f.Host),
+                           static_cast<QWidget *>(f.Zhuang)})
+            EXPECT_TRUE(table.contains(w->geometry())) << w->metaObject()->className() << " at " << w->x() << ","
+                                                       << w->y() << " " << w->width() << "x" << w->height();
+    }
+}
+
+// A message longer than its line is drawn whole, in a smaller font, not
+// cut at the line's right edge; a short one keeps the line's font.
+TEST(ScreenFit, MessageLinesShowTheWholeMessage)
+{
+    const QString longText = QStringLiteral("系统提示，欢迎进入Morvane morvane.example！");
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        MainForm &f = *t->c().form;
+        f.PostSystemMessage(longText);
+        QListWidget *line = f.Sysmsg[1];
+        ASSERT_EQ(line->item(0)->text(), longText);
+        QElapsedTimer laidOut;  // the list lays its row out
+        laidOut.start();
+        while (laidOut.elapsed() < 200)
+            QApplication::processEvents();
+        const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto inked = [&shot](int x0, int x1) {
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = x0; x < x1; ++x)
+                    n += qGreen(shot.pixel(x, y)) > 60;
+            return n;
+        };
+        EXPECT_GT(inked(0, shot.width() / 2), 20) << "the message is drawn";
+        EXPECT_EQ(inked(shot.width() - 3, shot.width()), 0) << "and ends before the right edge";
     }
 }
 

@@ -1,0 +1,336 @@
+// Plays a hand in a real window on the virtual display against the stand-in
+// server on loopback, with the real clock, and checks what the player sees:
+//
+// - every deliberate pause (the dice, the seat-wind draw, the turned-over
+//   hand, a discard about to be filed) starts with the window on the screen
+//   as it stands: the screen, grabbed while the pause blocks, equals the
+//   window drawn afresh; the dice faces and the own wind were painted (a
+//   paint probe on their widgets) and are on the screen where they stand;
+// - whenever the claim buttons show, the discard they are about is shown,
+//   no widget lies over it, and the screen shows it as drawn;
+// - the dealer marker shows its picture.
+//
+// Screenshots of the moments checked go into the folder named on the
+// command line.
+#include "game_server.h"
+#include "test_client.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/stacking.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const QString &what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
+    std::fflush(stdout);
+    if (!ok)
+        ++failures;
+}
+
+// The real clock; a pause calls the probe first, while it blocks.
+class ProbeClock final : public platform::Clock {
+public:
+    double SecondsSinceMidnight() const override { return real.SecondsSinceMidnight(); }
+    void Sleep(int milliseconds) override
+    {
+        if (onPause)
+            onPause(milliseconds);
+        real.Sleep(milliseconds);
+    }
+
+    platform::SystemClock real;
+    std::function<void(int)> onPause;
+};
+
+// Counts the paints of a widget by the picture it showed when painted.
+class PaintProbe final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[{watched, watched->property("picId").toInt()}];
+        return false;
+    }
+    using Counts = std::map<std::pair<QObject *, int>, int>;
+    static int Of(const Counts &counts, QObject *w, int picId)
+    {
+        const auto it = counts.find({w, picId});
+        return it == counts.end() ? 0 : it->second;
+    }
+    Counts paints;
+};
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Share of the pixels of `r` in `shot` that match `expected` (of r's size).
+double Match(const QImage &shot, const QRect &r, const QImage &expected)
+{
+    int same = 0, all = 0;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const QPoint at = r.topLeft() + QPoint(x, y);
+            if (!shot.rect().contains(at))
+                continue;
+            ++all;
+            if (ChannelDistance(shot.pixel(at), expected.pixel(x, y)) <= 12)
+                ++same;
+        }
+    return all ? double(same) / all : 0.0;
+}
+
+QImage Grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture of the table as `w` alone would leave it: the table's own
+// picture under the rectangle, the widget's picture drawn over it.
+QImage AloneOnTable(MainForm &f, const QLabel *w)
+{
+    const QRect r = w->geometry();
+    QImage out(r.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawPixmap(QPoint(0, 0), f.Pic1->Picture(), r);
+    const QImage pic = w->pixmap().toImage();
+    // Scaled as the label scales it.
+    if (w->hasScaledContents())
+        p.drawImage(0, 0, pic.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        p.drawImage(0, 0, pic);
+    return out;
+}
+
+QRect OnScreen(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The visible children of the table that lie over `w`.
+QStringList Covering(MainForm &f, const QWidget *w)
+{
+    QStringList over;
+    for (QWidget *other : Stacking::BottomToTop(f.Pic1))
+        if (other != w && other->isVisible() && other->geometry().intersects(w->geometry()) &&
+            Stacking::IsAbove(other, w))
+            over << QStringLiteral("%1 at %2,%3 %4x%5")
+                        .arg(QString::fromLatin1(other->metaObject()->className()))
+                        .arg(other->x())
+                        .arg(other->y())
+                        .arg(other->width())
+                        .arg(other->height());
+    return over;
+}
+
+bool WaitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool IsFace(int picId) { return picId >= 161 && picId <= 166; }
+bool IsWind(int picId) { return picId >= 345 && picId <= 348; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "no screen\n");
+        return 1;
+    }
+    const QSize screenSize = screen->size();
+    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    std::printf("screen %s\n", qPrintable(tag));
+
+    GameServer::Options o;
+    o.table = true;
+    o.seed = 5;
+    o.hands = 1;
+    o.paceMs = 50;
+    o.thinkTime = 3;  // the own turns and offers run out soon; the client plays them itself
+    o.offerSeconds = 3;
+    o.handPaceMs = 100;
+    o.drawPauseMs = 100;
+    o.robotThinkMs = 150;
+    o.patienceMs = 600000;
+    GameServer server(o);
+    if (!server.Listen()) {
+        std::fprintf(stderr, "the server does not listen\n");
+        return 1;
+    }
+
+    ProbeClock clock;
+    AppRecorder appRecorder;
+    appRecorder.screen = screenSize;
+    HallRecorder hall;
+    platform::RecordingSoundSystem sound;
+    Client client({&clock, &appRecorder, &hall, &sound});
+    client.link.hallTitle = QStringLiteral("Tolvane");
+    MainForm &f = *client.form;
+
+    PaintProbe probe;
+    for (QWidget *w : {static_cast<QWidget *>(f.Sai_Image[0]), static_cast<QWidget *>(f.Sai_Image[1])})
+        w->installEventFilter(&probe);
+    for (std::size_t i = 0; i < 4; ++i)
+        f.MJ_Image[i]->installEventFilter(&probe);
+
+    // The pauses: each must begin with the window on the screen as it stands.
+    int pauses = 0, pausesShown = 0, diceChecked = 0, windsChecked = 0;
+    bool diceShot = false, windShot = false;
+    clock.onPause = [&](int ms) {
+        if (!f.isVisible())
+            return;
+        ++pauses;
+        // The paints counted so far, before anything here paints again.
+        const PaintProbe::Counts painted = std::exchange(probe.paints, {});
+        const QImage shot = Grab();
+
+        for (PictureImage *die : f.Sai_Image) {
+            if (!die->isVisible())
+                continue;
+            const int pic = die->property("picId").toInt();
+            const double match = Match(shot, OnScreen(die), AloneOnTable(f, die));
+            Check(IsFace(pic) && PaintProbe::Of(painted, die, pic) > 0 && match > 0.9,
+                  QStringLiteral("a die shows face picture %1, painted %2 times, %3% on the screen as drawn")
+                      .arg(pic)
+                      .arg(PaintProbe::Of(painted, die, pic))
+                      .arg(int(match * 100)));
+            ++diceChecked;
+            if (!diceShot)
+                diceShot = shot.save(out.filePath(QStringLiteral("dice-%1.png").arg(tag)));
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            PictureImage *tile = f.MJ_Image[i];
+            const int pic = tile->property("picId").toInt();
+            if (!tile->isVisible() || !IsWind(pic))
+                continue;
+            const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
+            Check(PaintProbe::Of(painted, tile, pic) > 0 && match > 0.9,
+                  QStringLiteral("the own wind (picture %1) painted %2 times, %3% on the screen as drawn")
+                      .arg(pic)
+                      .arg(PaintProbe::Of(painted, tile, pic))
+                      .arg(int(match * 100)));
+            ++windsChecked;
+            if (!windShot)
+                windShot = shot.save(out.filePath(QStringLiteral("seat-wind-%1.png").arg(tag)));
+        }
+
+        // The whole window: the screen shows it as it stands.
+        const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        probe.paints.clear();  // the grab painted too
+        const double same = Match(shot, OnScreen(&f), drawn);
+        if (same > 0.97)
+            ++pausesShown;
+        else
+            Check(false, QStringLiteral("a pause of %1 ms began with %2% of the window on the screen as drawn")
+                             .arg(ms)
+                             .arg(int(same * 100)));
+    };
+
+    // Whenever the claim buttons show, the discard they are about must be
+    // in sight.
+    int offersChecked = 0;
+    std::set<int> offersSeen;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool buttons = std::any_of(f.Operation.begin(), f.Operation.end(),
+                                         [](PictureImage *b) { return b->isVisible() && b->isEnabled(); });
+        const TableState &t = client.table;
+        // An offer on another seat's discard, still in the centre (the
+        // buttons also show in the own turn, on no discard).
+        if (!buttons || !t.pendingDiscard || t.lastDiscardImage < 0 || t.lastDiscarder == 0 ||
+            offersSeen.count(t.lastDiscardImage))
+            return;
+        offersSeen.insert(t.lastDiscardImage);
+        // Let the window paint what the offer changed.
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
+        QCoreApplication::processEvents();
+        if (!std::any_of(f.Operation.begin(), f.Operation.end(), [](PictureImage *b) { return b->isVisible(); }))
+            return;
+        PictureImage *discard = f.MJ_Image[std::size_t(t.lastDiscardImage)];
+        const QImage shot = Grab();
+        const QStringList over = Covering(f, discard);
+        const double match = Match(shot, OnScreen(discard), AloneOnTable(f, discard));
+        Check(discard->isVisible() && over.isEmpty() && match > 0.9,
+              QStringLiteral("offer on the discard of position %1 at %2,%3: shown %4, covered by [%5], "
+                             "%6% on the screen as drawn")
+                  .arg(t.lastDiscarder)
+                  .arg(discard->x())
+                  .arg(discard->y())
+                  .arg(discard->isVisible())
+                  .arg(over.join(QStringLiteral("; ")))
+                  .arg(int(match * 100)));
+        const QStringList overButtons = [&] {
+            QStringList l;
+            for (PictureImage *b : f.Operation)
+                if (b->isVisible() && f.ZhiNan->isVisible() && f.ZhiNan->geometry().intersects(b->geometry()))
+                    l << QString::number(b->x());
+            return l;
+        }();
+        Check(overButtons.isEmpty(), QStringLiteral("the compass lies under no claim button"));
+        const double host = Match(shot, OnScreen(f.Host), AloneOnTable(f, f.Host));
+        Check(f.Host->isVisible() && !f.Host->pixmap().isNull() && host > 0.9,
+              QStringLiteral("the dealer marker shows its picture (%1% on the screen as drawn)").arg(int(host * 100)));
+        if (offersChecked++ == 0)
+            shot.save(out.filePath(QStringLiteral("offer-%1.png").arg(tag)));
+    });
+    watch.start();
+
+    if (!f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port()))) {
+        std::fprintf(stderr, "start-up ended the program\n");
+        return 1;
+    }
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+    Check(WaitFor([&] { return server.HandsFinished() >= 1; }, 240000), QStringLiteral("the hand was played"));
+    watch.stop();
+    Grab().save(out.filePath(QStringLiteral("hand-end-%1.png").arg(tag)));
+
+    Check(diceChecked >= 2, QStringLiteral("%1 dice checked during their pause").arg(diceChecked));
+    Check(windsChecked >= 1, QStringLiteral("%1 own winds checked during their pause").arg(windsChecked));
+    Check(offersChecked >= 1, QStringLiteral("%1 claim offers checked").arg(offersChecked));
+    Check(pauses > 0 && pausesShown == pauses,
+          QStringLiteral("%1 of %2 pauses began with the window on the screen").arg(pausesShown).arg(pauses));
+    Check(!appRecorder.Ended() && appRecorder.boxes.empty(), QStringLiteral("the client ran on without a message"));
+
+    std::printf("%s\n", failures ? "FAILED" : "PASSED");
+    return failures ? 1 : 0;
+}
