@@ -52,11 +52,16 @@ bool MainForm::Form_Load(const QString &commandLine)
     LinkState &l = c.link;
     General::ResetNetBuffers(c);
 
-    if (!c.app.FirstInstance()) {
-        c.app.MessageBox(QStringLiteral("Morvane游戏已经运行！"), QStringLiteral("警告"));
-        Operate::RestoreHall(c);
-        if (!c.app.Ended())
-            c.app.End();
+    const platform::InstanceCheck instance = c.app.CheckInstance();
+    if (instance.outcome == platform::InstanceLock::Outcome::Taken) {
+        Operate::EndToHall(c, QStringLiteral("Morvane游戏已经运行！"), QStringLiteral("警告"));
+        return false;
+    }
+    if (instance.outcome == platform::InstanceLock::Outcome::Failed) {
+        // Not a second instance: the check itself could not be made.
+        Operate::EndToHall(c,
+                           QStringLiteral("无法打开锁文件 %1：%2").arg(instance.lockFile, instance.failure),
+                           QStringLiteral("警告"));
         return false;
     }
     l.holdLeaveMsgs = false;

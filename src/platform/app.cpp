@@ -22,9 +22,10 @@ ProcessApp::ProcessApp() : lock_(std::make_unique<InstanceLock>(InstanceLock::De
 
 ProcessApp::~ProcessApp() = default;
 
-bool ProcessApp::FirstInstance()
+InstanceCheck ProcessApp::CheckInstance()
 {
-    return lock_->TryAcquire();
+    const InstanceLock::Outcome outcome = lock_->TryAcquire();
+    return {outcome, lock_->Path(), lock_->Failure()};
 }
 
 QString ProcessApp::ProgramDir() const
