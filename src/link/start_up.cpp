@@ -130,15 +130,8 @@ bool MainForm::Form_Load(const QString &commandLine)
     l.linkReady = true;
     l.loginFrame = wire::BuildLoginFrame(cl->UserName, cl->Password);
 
-    if (cl->ConnectMode == wire::CONNECT_DIRECT) {
-        Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
-        TimerBong->start();
-        l.loginTimer.Start();
-    } else if (cl->ConnectMode == wire::CONNECT_SOCKS5) {
-        l.loginTimer.Stop();
-        Mod_Proxy::ConnectViaProxy(c);
-    }
-
+    // The hall is known before the connect: a proxy that cannot be reached
+    // fails right inside it, and the client then goes back to that hall.
     if (cl->OwnCaptionMode) {
         setWindowTitle(cl->OwnCaption);
         l.hallTitle = cl->HallTitle;
@@ -146,6 +139,18 @@ bool MainForm::Form_Load(const QString &commandLine)
     } else {
         l.hallTitle = QStringLiteral("Tolvane");
     }
+
+    if (cl->ConnectMode == wire::CONNECT_DIRECT) {
+        Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
+        TimerBong->start();
+        l.loginTimer.Start();
+    } else if (cl->ConnectMode == wire::CONNECT_SOCKS5) {
+        l.loginTimer.Stop();
+        Mod_Proxy::ConnectViaProxy(c);
+        if (c.app.Ended())
+            return false;
+    }
+
     Operate::RestoreHall(c);
     if (c.app.Ended())
         return false;
