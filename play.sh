@@ -37,6 +37,11 @@ cmake --build build/play -j "$(nproc)" >/dev/null
 bin=build/play/bin
 
 work=$(mktemp -d)
+# The programs started here keep the client's one-instance lock and the
+# hall's local socket in folders of this run: another game of the same user
+# (another play.sh, the tests) neither blocks this one nor answers it.
+mkdir -m 700 "$work/tmp" "$work/runtime"
+export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done

@@ -47,4 +47,12 @@ void MinimizeHall(Client &c)
     c.hall.Minimize(c.link.hallTitle);
 }
 
+void EndToHall(Client &c, const QString &text, const QString &title)
+{
+    c.app.MessageBox(text, title);
+    RestoreHall(c);
+    if (!c.app.Ended())
+        c.app.End();
+}
+
 } // namespace Operate

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 struct Client;
@@ -31,4 +33,7 @@ namespace Operate {
 // ends the program.
 void RestoreHall(Client &c);
 void MinimizeHall(Client &c);
+// Shows `text` in a message box and, once it is closed, brings the hall's
+// window back and ends the program.
+void EndToHall(Client &c, const QString &text, const QString &title = {});
 } // namespace Operate

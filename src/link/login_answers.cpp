@@ -3,6 +3,7 @@
 #include "link/command_handlers.h"
 #include "link/commands.h"
 #include "link/hall_link.h"
+#include "link/reconnect.h"
 #include "platform/app.h"
 #include "results/hero_board.h"
 #include "results/props_bridge.h"
@@ -25,15 +26,6 @@ void ShowSystemLines(Client &c, const QString &line0, const QString &line1 = {})
     c.form->Sysmsg[0]->addItem(line0);
     if (!line1.isEmpty())
         c.form->Sysmsg[1]->addItem(line1);
-}
-
-void RefuseLogin(Client &c, const QString &reason)
-{
-    Api::PostToHall(c, WM_HALL_LOGIN);
-    ShowSystemLines(c, reason);
-    Operate::RestoreHall(c);
-    if (!c.app.Ended())
-        c.app.End();
 }
 
 } // namespace
@@ -75,10 +67,10 @@ void OnLogin(Client &c)
         return;
     }
     case LOGIN_START_FAILED:
-        RefuseLogin(c, QStringLiteral("启动游戏失败，请重新在大厅就座后进入游戏！"));
+        GiveUpLogin(c, QStringLiteral("启动游戏失败，请重新在大厅就座后进入游戏！"), false);
         return;
     default:
-        RefuseLogin(c, QStringLiteral("验证错误，请重新登陆游戏！"));
+        GiveUpLogin(c, QStringLiteral("验证错误，请重新登陆游戏！"), false);
         return;
     }
 }
@@ -97,10 +89,7 @@ void OnReconnectResult(Client &c)
     }
     if (c.results.Prop_GameDllState > 0)
         Mod_Prop::ExitProp(c, 0);
-    c.app.MessageBox(QStringLiteral("重连服务器失败，退出后请重新入座！"));
-    Operate::RestoreHall(c);
-    if (!c.app.Ended())
-        c.app.End();
+    Operate::EndToHall(c, QStringLiteral("重连服务器失败，退出后请重新入座！"));
 }
 
 } // namespace General

@@ -207,6 +207,11 @@ void LinkCheckStep(Client &c)
             l.loggedIn = false;
             l.linkCheckTimer.Stop();
             General::StartReconnect(c);
+        } else if (General::BeforeFirstLogin(c)) {
+            // The server was never reached, or dropped the link before it
+            // answered the login: there is no session to wait for.
+            General::GiveUpLogin(c, QStringLiteral("无法连接游戏服务器，请检查您的网络后重新进入游戏！"), true);
+            return;
         }
     }
     l.linkCheckTimer.ticks = 0;

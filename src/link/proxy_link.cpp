@@ -3,6 +3,7 @@
 #include "client.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
+#include "link/reconnect.h"
 #include "link/socks5.h"
 #include "platform/app.h"
 #include "platform/tcp_client.h"
@@ -14,16 +15,16 @@
 namespace Mod_Proxy {
 namespace {
 
+void Fail(Client &c, const QString &message);
+
 QTimer &ReplyTimer(Client &c)
 {
     LinkState &l = c.link;
     if (!l.proxyReplyTimer) {
         l.proxyReplyTimer = new QTimer(c.form->Winsock1);
         l.proxyReplyTimer->setSingleShot(true);
-        QObject::connect(l.proxyReplyTimer, &QTimer::timeout, c.form->Winsock1, [&c] {
-            c.app.MessageBox(FailureAt(c.link.proxyStep));
-            c.form->Winsock1->Close();
-        });
+        QObject::connect(l.proxyReplyTimer, &QTimer::timeout, c.form->Winsock1,
+                         [&c] { Fail(c, FailureAt(c.link.proxyStep)); });
     }
     // A proxy that stops answering in the middle of the handshake is given
     // up, with the message of the step it was at.
@@ -44,8 +45,21 @@ void SendProxyStep(Client &c, int step)
 void Fail(Client &c, const QString &message)
 {
     ReplyTimer(c).stop();
-    c.app.MessageBox(message);
+    // Closed first, so that nothing more of this handshake arrives while a
+    // message box waits.
     c.form->Winsock1->Close();
+    if (c.link.reconnectDialog) {
+        // One of the reconnect dialog's attempts: it reports on the strip,
+        // and the dialog makes the next one.
+        c.form->Sysmsg[1]->clear();
+        c.form->Sysmsg[1]->addItem(message);
+        return;
+    }
+    if (General::BeforeFirstLogin(c)) {
+        General::GiveUpLogin(c, message, true);
+        return;
+    }
+    c.app.MessageBox(message);
 }
 
 } // namespace

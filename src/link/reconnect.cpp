@@ -10,8 +10,39 @@
 #include "window/main_form.h"
 
 #include <QListWidget>
+#include <QScopedValueRollback>
 
 namespace General {
+
+bool BeforeFirstLogin(const Client &c)
+{
+    // Both are set by an accepted login; a reconnect clears only the first,
+    // leaving the table clears only the second.
+    return !c.link.loggedIn && !c.link.g_bCanRecon;
+}
+
+void GiveUpLogin(Client &c, const QString &reason, bool inABox)
+{
+    Api::PostToHall(c, WM_HALL_LOGIN);
+    for (QListWidget *line : c.form->Sysmsg)
+        line->clear();
+    c.form->Sysmsg[0]->addItem(reason);
+    if (inABox) {
+        Operate::EndToHall(c, reason);
+        return;
+    }
+    Operate::RestoreHall(c);
+    if (!c.app.Ended())
+        c.app.End();
+}
+
+bool ConnectUnderWay(const Client &c)
+{
+    const int state = c.form->Winsock1->State();
+    return state == platform::TcpClient::sckConnecting || state == platform::TcpClient::sckResolvingHost ||
+           (state == platform::TcpClient::sckConnected && !c.link.linkReady);
+}
+
 void ReconnectServer(Client &c)
 {
     LinkState &l = c.link;
@@ -88,6 +119,11 @@ void frmReconnect::TimerReconnect_Timer()
 void frmReconnect::TimerCount_Timer()
 {
     Client &c = client_;
+    // One attempt at a time: a connect or a proxy handshake still under way
+    // (each has its own time limit) is left to stand or fail, and this
+    // timer also fires inside an attempt's own waits.
+    if (attempting_ || General::ConnectUnderWay(c))
+        return;
     if (c.form->Winsock1->IsConnected()) {
         TimerCount->stop();
         deleteLater();
@@ -95,12 +131,10 @@ void frmReconnect::TimerCount_Timer()
     }
     if (reconnectTries < kMaxTries) {
         ++reconnectTries;
+        const QScopedValueRollback inAttempt(attempting_, true);
         General::ReconnectServer(c);
         return;
     }
     TimerCount->stop();
-    c.app.MessageBox(QStringLiteral("重连失败，请检查您的网络！"));
-    Operate::RestoreHall(c);
-    if (!c.app.Ended())
-        c.app.End();
+    Operate::EndToHall(c, QStringLiteral("重连失败，请检查您的网络！"));
 }

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 struct Client;
 
 namespace General {
+
+// True until the server has answered a login: there is no session yet that
+// a reconnect could resume.
+bool BeforeFirstLogin(const Client &c);
+
+// A login that cannot go on: the hall hears of it, the reason goes on the
+// system strip (and, with `inABox`, into a message box the player must
+// close), the hall's window comes back and the program ends.
+void GiveUpLogin(Client &c, const QString &reason, bool inABox);
+
+// True while a connect, or the proxy handshake behind it, is under way.
+bool ConnectUnderWay(const Client &c);
 
 // Turns the login frame into the reconnect frame (the session key and the
 // ticket of the seating) and connects again, directly or through the proxy.
@@ -18,8 +31,9 @@ void StartReconnect(Client &c);
 } // namespace General
 
 // The reconnect dialog. It is never shown: after a second its timer makes
-// an attempt every three seconds until the socket is connected, and gives up
-// after 21 attempts.
+// an attempt every three seconds until the link stands again, and gives up
+// after 21 attempts. An attempt still connecting, or still in the proxy
+// handshake, is never cut short by the next one.
 class frmReconnect : public QWidget {
     Q_OBJECT
 public:
@@ -38,4 +52,5 @@ public:
 
 private:
     Client &client_;
+    bool attempting_ = false;  // inside an attempt, whose waits run the event loop
 };

@@ -52,11 +52,16 @@ bool MainForm::Form_Load(const QString &commandLine)
     LinkState &l = c.link;
     General::ResetNetBuffers(c);
 
-    if (!c.app.FirstInstance()) {
-        c.app.MessageBox(QStringLiteral("Morvane游戏已经运行！"), QStringLiteral("警告"));
-        Operate::RestoreHall(c);
-        if (!c.app.Ended())
-            c.app.End();
+    const platform::InstanceCheck instance = c.app.CheckInstance();
+    if (instance.outcome == platform::InstanceLock::Outcome::Taken) {
+        Operate::EndToHall(c, QStringLiteral("Morvane游戏已经运行！"), QStringLiteral("警告"));
+        return false;
+    }
+    if (instance.outcome == platform::InstanceLock::Outcome::Failed) {
+        // Not a second instance: the check itself could not be made.
+        Operate::EndToHall(c,
+                           QStringLiteral("无法打开锁文件 %1：%2").arg(instance.lockFile, instance.failure),
+                           QStringLiteral("警告"));
         return false;
     }
     l.holdLeaveMsgs = false;
@@ -125,15 +130,8 @@ bool MainForm::Form_Load(const QString &commandLine)
     l.linkReady = true;
     l.loginFrame = wire::BuildLoginFrame(cl->UserName, cl->Password);
 
-    if (cl->ConnectMode == wire::CONNECT_DIRECT) {
-        Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
-        TimerBong->start();
-        l.loginTimer.Start();
-    } else if (cl->ConnectMode == wire::CONNECT_SOCKS5) {
-        l.loginTimer.Stop();
-        Mod_Proxy::ConnectViaProxy(c);
-    }
-
+    // The hall is known before the connect: a proxy that cannot be reached
+    // fails right inside it, and the client then goes back to that hall.
     if (cl->OwnCaptionMode) {
         setWindowTitle(cl->OwnCaption);
         l.hallTitle = cl->HallTitle;
@@ -141,6 +139,18 @@ bool MainForm::Form_Load(const QString &commandLine)
     } else {
         l.hallTitle = QStringLiteral("Tolvane");
     }
+
+    if (cl->ConnectMode == wire::CONNECT_DIRECT) {
+        Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
+        TimerBong->start();
+        l.loginTimer.Start();
+    } else if (cl->ConnectMode == wire::CONNECT_SOCKS5) {
+        l.loginTimer.Stop();
+        Mod_Proxy::ConnectViaProxy(c);
+        if (c.app.Ended())
+            return false;
+    }
+
     Operate::RestoreHall(c);
     if (c.app.Ended())
         return false;

@@ -22,9 +22,10 @@ ProcessApp::ProcessApp() : lock_(std::make_unique<InstanceLock>(InstanceLock::De
 
 ProcessApp::~ProcessApp() = default;
 
-bool ProcessApp::FirstInstance()
+InstanceCheck ProcessApp::CheckInstance()
 {
-    return lock_->TryAcquire();
+    const InstanceLock::Outcome outcome = lock_->TryAcquire();
+    return {outcome, lock_->Path(), lock_->Failure()};
 }
 
 QString ProcessApp::ProgramDir() const
@@ -35,8 +36,13 @@ QString ProcessApp::ProgramDir() const
 void ProcessApp::MessageBox(const QString &text, const QString &title)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QMessageBox::information(nullptr, title, text);
+    std::fflush(stderr);
+    // Without a screen nobody could close the box: the printed line stands
+    // for it, and the caller goes on as after its OK.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QMessageBox::information(nullptr, title, text);
 }
 
 void ProcessApp::End()

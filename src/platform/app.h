@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/instance_lock.h"
+
 #include <QSize>
 #include <QString>
 
@@ -7,7 +9,13 @@
 
 namespace platform {
 
-class InstanceLock;
+// What the one-instance check found; when the check itself failed, the
+// lock file and the system's reason.
+struct InstanceCheck {
+    InstanceLock::Outcome outcome = InstanceLock::Outcome::Held;
+    QString lockFile;
+    QString failure;
+};
 
 // The program's message boxes and its end. End() leaves at once, without
 // the orderly close of the table window; callers return right after it, so
@@ -21,8 +29,9 @@ public:
     // The whole screen in pixels (not only its work area): the table
     // window sizes itself and picks its layout from it.
     virtual QSize ScreenSize() const;
-    // False when another instance of the program already runs.
-    virtual bool FirstInstance() = 0;
+    // Held when this is the only instance of the program, Taken when
+    // another one already runs, Failed when that cannot be told.
+    virtual InstanceCheck CheckInstance() = 0;
     // The program's own folder: the files it keeps beside itself live here.
     virtual QString ProgramDir() const = 0;
 };
@@ -34,7 +43,7 @@ public:
     void MessageBox(const QString &text, const QString &title = {}) override;
     void End() override;
     bool Ended() const override { return false; }
-    bool FirstInstance() override;
+    InstanceCheck CheckInstance() override;
     QString ProgramDir() const override;
 
 private:

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -17,19 +20,28 @@ InstanceLock::~InstanceLock()
         ::close(fd_);  // closing drops the lock
 }
 
-bool InstanceLock::TryAcquire()
+InstanceLock::Outcome InstanceLock::TryAcquire()
 {
     if (fd_ >= 0)
-        return true;
+        return Outcome::Held;
+    failure_.clear();
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        failure_ = QString::fromLocal8Bit(std::strerror(errno));
+        return Outcome::Failed;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Only a lock held elsewhere means another instance; any other error
+        // says nothing about one.
+        const int error = errno;
         ::close(fd);
-        return false;
+        if (error == EWOULDBLOCK)
+            return Outcome::Taken;
+        failure_ = QString::fromLocal8Bit(std::strerror(error));
+        return Outcome::Failed;
     }
     fd_ = fd;
-    return true;
+    return Outcome::Held;
 }
 
 QString InstanceLock::DefaultPath()

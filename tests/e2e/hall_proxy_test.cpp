@@ -5,24 +5,42 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
 
 const QString kBin = QStringLiteral(MJ_BIN_DIR);
+// What a client prints when another one holds its one-instance lock.
+const QString kAlreadyRunning = QStringLiteral("Morvane游戏已经运行！");
 
-// A program run for the test, its output gathered as it comes.
+// A program run for the test, its output gathered as it comes. It gets a
+// temporary and a runtime folder of its own (or those of `sharing`), where
+// the client's one-instance lock and the hall's local socket live: another
+// game of this user on the machine neither blocks nor answers it.
 class Program {
 public:
-    Program(const QString &path, const QStringList &args)
+    Program(const QString &path, const QStringList &args, const Program *sharing = nullptr)
     {
+        if (!sharing) {
+            for (const char *name : {"tmp", "runtime"}) {
+                QDir(folders_.path()).mkdir(QLatin1String(name));
+                QFile::setPermissions(folders_.filePath(QLatin1String(name)),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        }
+        const QTemporaryDir &folders = sharing ? sharing->folders_ : folders_;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("MJ_SOUND"), QStringLiteral("off"));
+        env.insert(QStringLiteral("TMPDIR"), folders.filePath(QStringLiteral("tmp")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.filePath(QStringLiteral("runtime")));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&process_, &QProcess::readyRead, [this] { output_ += process_.readAll(); });
@@ -36,15 +54,26 @@ public:
         process_.waitForFinished(1000);
     }
     bool Started() { return process_.waitForStarted(); }
-    bool WaitFor(const QString &pattern, int ms = 15000)
+    // Waits for `pattern` in the output; a client that found its lock taken
+    // fails the wait at once, saying so.
+    ::testing::AssertionResult WaitFor(const QString &pattern, int ms = 15000)
     {
         const QRegularExpression re(pattern);
-        return WaitUntil([&] { return re.match(QString::fromUtf8(output_)).hasMatch(); }, ms);
+        WaitUntil([&] { return re.match(Output()).hasMatch() || Output().contains(kAlreadyRunning); }, ms);
+        if (re.match(Output()).hasMatch())
+            return ::testing::AssertionSuccess();
+        if (Output().contains(kAlreadyRunning))
+            return ::testing::AssertionFailure()
+                   << "the client ended at once: another client holds its one-instance lock; output:\n"
+                   << qPrintable(Output());
+        return ::testing::AssertionFailure() << "no \"" << qPrintable(pattern) << "\" within " << ms
+                                             << " ms; output:\n" << qPrintable(Output());
     }
     bool Finished() const { return process_.state() == QProcess::NotRunning; }
     QString Output() const { return QString::fromUtf8(output_); }
 
 private:
+    QTemporaryDir folders_;
     QProcess process_;
     QByteArray output_;
 };
@@ -160,6 +189,91 @@ TEST(HallToServer, TheArrangedHandIsDealtByTheClient)
     EXPECT_FALSE(seat.isEmpty());
     EXPECT_EQ(dealer, seat) << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("flipped tile 0x87"))) << qPrintable(out);
+}
+
+// A server that cannot be reached, or that drops the link before it answers
+// the login, leaves the client nothing to wait for: it says so, brings the
+// hall back and ends.
+TEST(HallToServer, NoServerToLogInToEndsWithAMessageAndTheHall)
+{
+    enum Proxy { None, Running, Unreachable };
+    struct Case {
+        const char *name;
+        bool dropAtOnce;  // a listener that closes each connection, else nothing listens
+        Proxy proxy;
+        QString message;
+        int restores;  // the hall comes back before the end, and at start-up once the client got that far
+    };
+    const QString noServer = QStringLiteral("无法连接游戏服务器，请检查您的网络后重新进入游戏！");
+    for (const Case &k : {Case{"nothing listens", false, None, noServer, 2},
+                          Case{"dropped before the login answer", true, None, noServer, 2},
+                          Case{"nothing listens behind the proxy", false, Running,
+                               QStringLiteral("通过代理连接主站失败！"), 2},
+                          Case{"the proxy cannot be reached", false, Unreachable, QStringLiteral("请求代理失败！"), 1}}) {
+        SCOPED_TRACE(k.name);
+        QTcpServer dropper;
+        quint16 serverPort = FreePort();
+        if (k.dropAtOnce) {
+            ASSERT_TRUE(dropper.listen(QHostAddress::LocalHost, 0));
+            serverPort = dropper.serverPort();
+            QObject::connect(&dropper, &QTcpServer::newConnection, [&] {
+                while (QTcpSocket *s = dropper.nextPendingConnection()) {
+                    s->abort();
+                    s->deleteLater();
+                }
+            });
+        }
+        QStringList args{QStringLiteral("--client"), kBin + QStringLiteral("/mjclient"), QStringLiteral("--port"),
+                         QString::number(serverPort), QStringLiteral("--title"), QStringLiteral("Tolvane")};
+        std::unique_ptr<Program> proxy;
+        const quint16 proxyPort = FreePort();
+        if (k.proxy == Running) {
+            proxy = std::make_unique<Program>(QStringLiteral("microsocks"),
+                                              QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                                                          QStringLiteral("-p"), QString::number(proxyPort)});
+            ASSERT_TRUE(proxy->Started());
+            ASSERT_TRUE(WaitUntil([&] {
+                QTcpSocket probe;
+                probe.connectToHost(QStringLiteral("127.0.0.1"), proxyPort);
+                return probe.waitForConnected(100);
+            }));
+        }
+        if (k.proxy != None) {
+            args += {QStringLiteral("--mode"), QStringLiteral("5"), QStringLiteral("--proxy-host"),
+                     QStringLiteral("127.0.0.1"), QStringLiteral("--proxy-port"), QString::number(proxyPort)};
+        }
+        Program hall(kBin + QStringLiteral("/standin-hall"), args);
+        ASSERT_TRUE(hall.Started());
+        // Offscreen the message box is printed, and the client goes on as
+        // after its OK.
+        ASSERT_TRUE(hall.WaitFor(QStringLiteral("the table client ended"), 40000));
+        EXPECT_TRUE(hall.Output().contains(k.message));
+        EXPECT_TRUE(hall.Output().contains(QStringLiteral("got WM_HALL_LOGIN")));
+        EXPECT_EQ(hall.Output().count(QStringLiteral("got restore")), k.restores);
+    }
+}
+
+// A second client started beside a running one (the same user, the same
+// runtime folder) says so and ends; offscreen its box is a printed line, so
+// nothing waits for a click. The first one plays on.
+TEST(HallToServer, ASecondClientBesideTheFirstEndsWithItsMessage)
+{
+    quint16 serverPort = 0;
+    auto server = StartServer({QStringLiteral("--no-table")}, serverPort);
+    ASSERT_NE(serverPort, 0);
+    Program hall(kBin + QStringLiteral("/standin-hall"),
+                 {QStringLiteral("--client"), kBin + QStringLiteral("/mjclient"), QStringLiteral("--port"),
+                  QString::number(serverPort), QStringLiteral("--title"), QStringLiteral("Tolvane")});
+    ASSERT_TRUE(hall.Started());
+    ASSERT_TRUE(hall.WaitFor(QStringLiteral("got WM_HALL_CONNECTED")));
+
+    Program second(kBin + QStringLiteral("/mjclient"),
+                   {QStringLiteral("player2$pw$127.0.0.1$%1$p$0$$$$$0$$$0$0$").arg(serverPort)}, &hall);
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(second.WaitFor(kAlreadyRunning));
+    EXPECT_TRUE(WaitUntil([&] { return second.Finished(); }, 15000)) << qPrintable(second.Output());
+    EXPECT_FALSE(server->Output().contains(QStringLiteral("player2"))) << "the second never connects";
+    EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPointer>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace {
@@ -86,10 +88,13 @@ TEST(ReconnectDialog, TwentyOneAttemptsThenTheEnd)
     dialog->TimerReconnect_Timer();
     EXPECT_FALSE(dialog->TimerReconnect->isActive());
     EXPECT_TRUE(dialog->TimerCount->isActive());
+    dialog->TimerCount->stop();  // the test makes the ticks itself
     for (int n = 1; n <= 21; ++n) {
         dialog->TimerCount_Timer();
         ASSERT_EQ(dialog->reconnectTries, n);
         ASSERT_FALSE(t.app.Ended());
+        // The refusal comes back at once; until then the attempt stands.
+        ASSERT_TRUE(WaitUntil([&] { return !General::ConnectUnderWay(t.c()); }));
     }
     dialog->TimerCount_Timer();
     ASSERT_EQ(t.app.boxes.size(), 1u);
@@ -113,6 +118,61 @@ TEST(ReconnectDialog, ALinkBackBeforeTheFirstAttemptEndsIt)
     dialog->TimerCount_Timer();
     EXPECT_EQ(dialog->reconnectTries, 0);
     EXPECT_TRUE(WaitUntil([&] { return t.c().link.reconnectDialog.isNull(); }));
+}
+
+// Through a proxy an attempt lasts as long as the handshake: the dialog's
+// next tick neither cuts it short nor takes the link to the proxy for the
+// link to the server. A failed attempt reports on the strip, and only the
+// give-up is a message box.
+TEST(ReconnectDialog, ThroughAProxyOneAttemptAtATimeAndOneBox)
+{
+    QTcpServer silentProxy;  // takes connections, never answers
+    ASSERT_TRUE(silentProxy.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&silentProxy, &QTcpServer::newConnection, [&] {
+        while (silentProxy.nextPendingConnection())
+            ++connections;
+    });
+    TestClient t;
+    LinkState &l = t.c().link;
+    l.proxyKind = wire::CONNECT_SOCKS5;
+    l.proxyHost = {QStringLiteral("127.0.0.1"), silentProxy.serverPort()};
+    l.serverHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+    l.proxyReplyTimeoutMs = 300;
+    l.loggedIn = l.g_bCanRecon = true;  // a session to resume
+    platform::TcpClient &sock = *t.c().form->Winsock1;
+
+    General::StartReconnect(t.c());
+    const QPointer<frmReconnect> dialog = qobject_cast<frmReconnect *>(l.reconnectDialog.data());
+    ASSERT_TRUE(dialog);
+    dialog->TimerReconnect_Timer();
+    dialog->TimerCount_Timer();
+    ASSERT_EQ(dialog->reconnectTries, 1);
+    ASSERT_TRUE(WaitUntil([&] { return connections == 1; }));
+    EXPECT_EQ(sock.State(), platform::TcpClient::sckConnected);
+
+    dialog->TimerCount_Timer();  // the next tick, the handshake still running
+    WaitUntil([] { return false; }, 50);
+    ASSERT_TRUE(dialog) << "the link to the proxy is no link to the server";
+    EXPECT_EQ(dialog->reconnectTries, 1) << "the attempt under way is left to finish";
+    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(sock.State(), platform::TcpClient::sckConnected);
+
+    ASSERT_TRUE(WaitUntil([&] { return sock.State() == platform::TcpClient::sckClosed; }))
+        << "the proxy's silence ends the attempt";
+    EXPECT_TRUE(t.app.boxes.empty());
+    EXPECT_EQ(t.c().form->Sysmsg[1]->item(0)->text(), QStringLiteral("请求代理失败！"));
+    EXPECT_FALSE(t.app.Ended());
+
+    dialog->TimerCount_Timer();
+    EXPECT_EQ(dialog->reconnectTries, 2);
+    ASSERT_TRUE(WaitUntil([&] { return connections == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return sock.State() == platform::TcpClient::sckClosed; }));
+    dialog->reconnectTries = frmReconnect::kMaxTries;
+    dialog->TimerCount_Timer();
+    ASSERT_EQ(t.app.boxes.size(), 1u);
+    EXPECT_EQ(t.app.boxes[0].first, QStringLiteral("重连失败，请检查您的网络！"));
+    EXPECT_TRUE(t.app.Ended());
 }
 
 // The server drops the link; the link check hands it to the dialog, which

@@ -243,13 +243,22 @@ TEST_F(ScriptedProxy, BytesBehindTheConnectReplyAreGameFrames)
     EXPECT_EQ(t.c().link.proxyReply.Unread(), 0);
 }
 
+// Before any login the failed handshake is the end of the start-up: the
+// message, then back to the hall. Later (the hall asked for a new login) the
+// message alone, and the client waits for the hall.
 TEST(ProxyConnect, UnreachableProxyEndsWithAMessage)
 {
-    TestClient t;
-    t.c().link.proxyHost = {QStringLiteral("127.0.0.1"), DeadPort()};
-    Mod_Proxy::ConnectViaProxy(t.c());
-    ASSERT_EQ(t.app.boxes.size(), 1u);
-    EXPECT_EQ(t.app.boxes[0].first, kRequestFailed);
+    for (const bool loggedInBefore : {false, true}) {
+        SCOPED_TRACE(loggedInBefore ? "a later login" : "at start-up");
+        TestClient t;
+        t.c().link.loggedIn = loggedInBefore;
+        t.c().link.proxyHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+        Mod_Proxy::ConnectViaProxy(t.c());
+        ASSERT_EQ(t.app.boxes.size(), 1u);
+        EXPECT_EQ(t.app.boxes[0].first, kRequestFailed);
+        EXPECT_EQ(t.app.Ended(), !loggedInBefore);
+        EXPECT_EQ(t.hall.restored, loggedInBefore ? 0 : 1);
+    }
 }
 
 } // namespace

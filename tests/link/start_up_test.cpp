@@ -26,16 +26,35 @@ QString IniText(TestClient &t)
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
-TEST(StartUp, ASecondInstanceEnds)
+// Another instance running, or a lock file that cannot be used: a message
+// that says which, and the end. The hall's title is not known yet at that
+// point (it comes with the command line), so no hall is restored.
+TEST(StartUp, WithoutTheOneInstanceLockItEnds)
 {
-    TestClient t;
-    t.app.firstInstance = false;
-    EXPECT_FALSE(t.c().form->Form_Load(QStringLiteral("a$b$127.0.0.1$1$p$0$$$$$0$$$0$0$")));
-    ASSERT_EQ(t.app.boxes.size(), 1u);
-    EXPECT_EQ(t.app.boxes[0].first, QStringLiteral("Morvane游戏已经运行！"));
-    EXPECT_EQ(t.app.boxes[0].second, QStringLiteral("警告"));
-    EXPECT_EQ(t.hall.restored, 1);
-    EXPECT_TRUE(t.app.Ended());
+    using Outcome = platform::InstanceLock::Outcome;
+    struct Case {
+        const char *name;
+        platform::InstanceCheck check;
+        QString message;
+    };
+    for (const Case &k :
+         {Case{"another instance runs", {Outcome::Taken, QStringLiteral("/run/user/7/t.lock"), {}},
+               QStringLiteral("Morvane游戏已经运行！")},
+          Case{"the lock file cannot be opened",
+               {Outcome::Failed, QStringLiteral("/gone/t.lock"), QStringLiteral("No such file or directory")},
+               QStringLiteral("无法打开锁文件 /gone/t.lock：No such file or directory")}}) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        t.c().link.hallTitle.clear();  // as the program starts
+        t.app.instance = k.check;
+        EXPECT_FALSE(t.c().form->Form_Load(QStringLiteral("a$b$127.0.0.1$1$p$0$$$$$0$$$0$0$")));
+        ASSERT_EQ(t.app.boxes.size(), 1u);
+        EXPECT_EQ(t.app.boxes[0].first, k.message);
+        EXPECT_EQ(t.app.boxes[0].second, QStringLiteral("警告"));
+        EXPECT_EQ(t.hall.restored, 0);
+        EXPECT_TRUE(t.app.Ended());
+        EXPECT_EQ(t.c().form->Winsock1->State(), platform::TcpClient::sckClosed) << "nothing connects";
+    }
 }
 
 TEST(StartUp, VideoSwitchFile)

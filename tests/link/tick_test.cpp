@@ -50,6 +50,7 @@ TEST(MainTick, StepsRunInTheirFixedOrder)
     for (TickStep left : {TickStep::Login, TickStep::LinkCheck}) {
         TestClient t;
         LinkState &l = t.c().link;
+        l.loggedIn = true;  // a session, so the link check on the closed socket only checks again
         // Bring every soft timer to the tick on which its step is due.
         for (auto [timer, threshold] : {std::pair{&l.sendTimer, 1}, {&l.recvTimer, 2}, {&l.loginTimer, 4},
                                         {&l.blinkTimer, 8}, {&l.linkCheckTimer, 40}, {&l.bubbleTimer, 40}}) {
@@ -86,6 +87,7 @@ TEST(MainTick, SoftTimersRunOnTheirThresholds)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         TestClient t;
+        t.c().link.loggedIn = true;  // a session, so the link check on the closed socket only checks again
         t.Tick(13);  // idle counters cycle on their own meanwhile
         (t.c().link.*k.timer).Start();
         std::vector<int> ran, want;
@@ -428,25 +430,35 @@ TEST(MainTick, LinkCheckOnAClosedSocket)
 {
     struct Case {
         const char *name;
-        bool hall, canReconnect;
+        bool hall, canReconnect, wasLoggedIn;
         bool ended, checkStillOn, loggedIn;
+        bool toldTheHall = false;  // a box, WM_HALL_LOGIN and the hall restored
     };
     const std::vector<Case> cases{
-        {"hall gone: the end", false, true, true, true, true},
-        {"reconnect allowed: the dialog takes over", true, true, false, false, false},
-        {"no reconnect: checks again", true, false, false, true, true},
+        {"hall gone: the end", false, true, true, true, true, true},
+        {"reconnect allowed: the dialog takes over", true, true, true, false, false, false},
+        {"no reconnect: checks again", true, false, true, false, true, true},
+        {"never logged in: a message, the hall, the end", true, false, false, true, true, false, true},
     };
+    const QString noServer = QStringLiteral("无法连接游戏服务器，请检查您的网络后重新进入游戏！");
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         TestClient t;
         t.hall.present = k.hall;
         t.c().link.g_bCanRecon = k.canReconnect;
-        t.c().link.loggedIn = true;
+        t.c().link.loggedIn = k.wasLoggedIn;
         t.c().link.linkCheckTimer.Start();
         t.Tick(40);
         EXPECT_EQ(t.app.Ended(), k.ended);
         EXPECT_EQ(t.c().link.linkCheckTimer.on, k.checkStillOn);
         EXPECT_EQ(t.c().link.loggedIn, k.loggedIn);
+        EXPECT_EQ(t.app.boxes.size(), k.toldTheHall ? 1u : 0u);
+        if (k.toldTheHall) {
+            EXPECT_EQ(t.app.boxes[0].first, noServer);
+            EXPECT_EQ(t.c().form->Sysmsg[0]->item(0)->text(), noServer);
+            EXPECT_EQ(t.hall.posted, std::vector<std::uint32_t>{WM_HALL_LOGIN});
+            EXPECT_EQ(t.hall.restored, 1);
+        }
     }
 }
 

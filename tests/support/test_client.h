@@ -51,11 +51,11 @@ public:
     void End() override { ++ends; }
     bool Ended() const override { return ends > 0; }
     QSize ScreenSize() const override { return screen; }
-    bool FirstInstance() override { return firstInstance; }
+    platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
 
     std::vector<std::pair<QString, QString>> boxes;
-    bool firstInstance = true;
+    platform::InstanceCheck instance;  // the only instance unless a test says otherwise
     QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for
     int ends = 0;
