@@ -78,15 +78,25 @@ void SendCommandIntoRing(benchmark::State &state)
 }
 BENCHMARK(SendCommandIntoRing);
 
+// A client whose unhandled frames go to a recording plug-in, and such a
+// frame.
+struct PluginTable {
+    PluginTable()
+    {
+        t.c().results.Prop_GameDllState = 1;
+        t.c().results.Prop_Dll = &plugin;
+        raw.Cmd(11).Key(1, 2);
+    }
+    TestClient t;
+    PluginRecorder plugin;
+    RawFrame raw;
+};
+
 // Take a frame off the ring, unpack it and dispatch it to the plug-in.
 void ReceiveAndDispatch(benchmark::State &state)
 {
-    TestClient t;
-    PluginRecorder plugin;
-    t.c().results.Prop_GameDllState = 1;
-    t.c().results.Prop_Dll = &plugin;
-    RawFrame raw;
-    raw.Cmd(11).Key(1, 2);
+    PluginTable table;
+    auto &[t, plugin, raw] = table;
     for (auto _ : state) {
         t.c().link.recvRing.Append(raw.bytes);
         General::ReceiveFrame(t.c());
@@ -100,12 +110,8 @@ BENCHMARK(ReceiveAndDispatch);
 // between every two ticks, and each tick takes one frame off the ring.
 void ArrivalEveryTick(benchmark::State &state)
 {
-    TestClient t;
-    PluginRecorder plugin;
-    t.c().results.Prop_GameDllState = 1;
-    t.c().results.Prop_Dll = &plugin;
-    RawFrame raw;
-    raw.Cmd(11).Key(1, 2);
+    PluginTable table;
+    auto &[t, plugin, raw] = table;
     for (auto _ : state) {
         General::StoreArrival(t.c(), raw.bytes);
         t.Tick();
