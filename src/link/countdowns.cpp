@@ -134,7 +134,7 @@ void ReadyCountdownStep(Client &c)
     l.readyStamp = now;
     if (l.countdown > 0) {
         --l.countdown;
-        ShowSecond(c);
+        ShowReadyCountdown(c);
     } else {
         HideCountdown(c);
         if (!c.table.tableCleared) {
@@ -146,6 +146,12 @@ void ReadyCountdownStep(Client &c)
         l.readyTimer.on = false;
     }
     l.readyTimer.ticks = 0;
+}
+
+void ShowReadyCountdown(Client &c)
+{
+    constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
+    ShowCountdown(c, c.link.countdown, c.link.countdown <= 5 ? kRed : kGreen);
 }
 
 // The props plug-in's steps reach the plug-in once the bridge is built;

@@ -7,6 +7,7 @@
 #include "link/frame_io.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
+#include "results/settlement.h"
 #include "table/dice.h"
 #include "table/picture_ids.h"
 #include "table/resets.h"
@@ -108,6 +109,9 @@ void OnHandStart(Client &c)
     t.inHand = true;
     for (PictureImage *mark : f.OK)
         mark->hide();
+    // The last hand's sheet would lie over the table the player now plays
+    // on, and its call to press 继续 is answered.
+    Operate::ClearBetweenHands(c);
     ++l.handNumber;
 
     NewGame::ResetTable(c);

@@ -2,6 +2,7 @@
 // for the next hand.
 #include "client.h"
 #include "link/command_handlers.h"
+#include "link/countdowns.h"
 #include "table/gbk.h"
 #include "table/picture_ids.h"
 #include "table/resets.h"
@@ -45,6 +46,10 @@ void OnReady(Client &c)
         Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
         c.window.buttonPressed[2] = true;
         NewGame::NextHandReset(c);
+        // The reset hides the countdown, yet the own ready still comes
+        // from it: the player goes on seeing the seconds left.
+        if (l.readyTimer.on)
+            ShowReadyCountdown(c);
     }
 }
 

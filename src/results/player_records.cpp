@@ -2,6 +2,7 @@
 
 #include "table/gbk.h"
 
+#include <limits>
 
 namespace Total {
 
@@ -24,10 +25,11 @@ void SettleRecord(UserRecord &user, double amount, std::int64_t handScore)
     user.Gold += amount;
     if (user.Gold < 0)
         user.Gold = 0;
-    if (amount > 0 || (amount == 0 && handScore > 0))
-        ++user.Wins;
-    else
-        ++user.Losses;
+    // A profile may arrive with a counter already at its largest value: it
+    // stays there rather than wrapping round.
+    std::int32_t &counter = amount > 0 || (amount == 0 && handScore > 0) ? user.Wins : user.Losses;
+    if (counter < std::numeric_limits<std::int32_t>::max())
+        ++counter;
     user.Points += amount;
     if (user.Points < 0)
         user.Points = 1;

@@ -17,7 +17,8 @@ QString LevelTitleOf(const ResultRow &row);
 
 // Coins (never below 0), wins or losses (a hand without money counts by
 // its score: a win when the score is positive, else a loss) and points
-// (never below 1) after a hand of `amount`.
+// (never below 1) after a hand of `amount`. A counter already at its
+// largest value stays there.
 void SettleRecord(UserRecord &user, double amount, std::int64_t handScore);
 
 // The hand's winner when no win was shown: the highest position with a

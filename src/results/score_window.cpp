@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "results/list_lines.h"
+#include "results/sheet_fit.h"
 #include "table/resource_pictures.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
@@ -10,6 +11,7 @@
 #include "window/window_art.h"
 
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QVariant>
 
@@ -40,6 +42,19 @@ private:
 
 } // namespace
 
+QFont FittedLabel::ShownFont() const
+{
+    return SheetFit::FontToFit(font(), text(), contentsRect().width());
+}
+
+void FittedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(ShownFont());
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), int(alignment()), text());
+}
+
 Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
 {
     setWindowTitle(QStringLiteral("战绩板"));
@@ -54,7 +69,7 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt:
         Tou[i]->SetStretch(true);
         DG::Set(Tou[i], {kColumnLeftTw[i], 480, 675, 615});
 
-        ID[i] = new TextLabel(this);
+        ID[i] = new FittedLabel(this);
         ID[i]->setFont(ControlSetup::SongFont(10.5, true));
         ControlSetup::SetForeColour(ID[i], kNameColour);
         ID[i]->setText(QStringLiteral("玩家%1").arg(i));
@@ -182,8 +197,23 @@ void Score::SetPage(const SheetPage &page)
             Image_Resource::LoadResPicture(Image_Resource::PicId(client_.pics.avatarPicIds, n), "GIF", Tou[i]);
         SetForeColor(int(i), page.foreColor[i]);
     }
+    SetLists(page.lists);
+}
+
+void Score::SetLists(const std::array<QStringList, 8> &lists)
+{
+    Guard guard(synchronising_);
     for (std::size_t k = 0; k < State.size(); ++k) {
         State[k]->clear();
-        State[k]->addItems(page.lists[k]);
+        State[k]->addItems(lists[k]);
+    }
+    // The upper lists share one size so that they stay level line for
+    // line; each lower box holds one line of its own.
+    SheetFit::FitLines(std::span(State).first<4>());
+    for (std::size_t k = 4; k < State.size(); ++k)
+        SheetFit::FitLines(std::span(State).subspan(k, 1));
+    for (QListWidget *list : State) {
+        list->doItemsLayout();
+        list->scrollToTop();
     }
 }

@@ -1,16 +1,27 @@
 #pragma once
 
 #include "results/sheet_page.h"
+#include "window/table_controls.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 
-class PictureImage;
-class TextLabel;
 class QListWidget;
 struct Client;
+
+// A name label that shows the whole name: a name too long for the design's
+// field is drawn in a smaller size of the label's own font.
+class FittedLabel : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+    // The font the text is drawn in.
+    QFont ShownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
 
 // The Score window (战绩板): for each screen position an avatar, the
 // player's name, the sheet's lines (upper list) and the final amount (lower
@@ -22,7 +33,7 @@ public:
     explicit Score(Client &client, QWidget *parent = nullptr);
 
     std::array<PictureImage *, 4> Tou{};
-    std::array<TextLabel *, 4> ID{};
+    std::array<FittedLabel *, 4> ID{};
     std::array<QListWidget *, 8> State{};
     std::array<PictureImage *, 2> Image1{};  // over the minimise and close marks
 
@@ -44,6 +55,10 @@ public:
     // sets the names and, for each non-empty picIndex, the avatar.
     SheetPage Page() const;
     void SetPage(const SheetPage &page);
+    // Puts a whole sheet into the eight lists in place of whatever they
+    // held: every line in a size that fits its field, each list at its
+    // first line with nothing selected.
+    void SetLists(const std::array<QStringList, 8> &lists);
 
 private:
     void Synchronise(int k);

@@ -32,6 +32,9 @@ constexpr float kHorseNoticeSeconds = 5.0f;
 constexpr int kReadySeconds = 15;
 constexpr unsigned kGreen = 0xFF00;
 
+const QString kPressContinue = QStringLiteral("请点击【继续】按钮继续游戏！");
+const QString kStartsSoon = QStringLiteral("游戏将在15秒内开始");
+
 // The rows taken in: the amounts into the totals, the titles, the hand on
 // the hero board and the winner.
 Total::SheetInput TakeRows(Client &c)
@@ -86,9 +89,17 @@ void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet
     Hero &hero = Forms::HeroForm(c);
     for (std::size_t v = 0; v < 4; ++v)
         Total::SettleRecord(l.users[v], t.handAmount[v], in.handScore[v]);
+    // The sheet goes in whole, in place of whatever the window shows now: a
+    // past hand the player picked on the hero board during the horse
+    // notice is not this hand's sheet and must not mix with it.
+    std::array<QStringList, 8> lists;
+    for (std::size_t v = 0; v < 4; ++v) {
+        lists[v] = sheet.upper[v];
+        lists[v + 4] = QStringList{sheet.lower[v]};
+    }
+    score.SetLists(lists);
     for (std::size_t v = 0; v < 4; ++v) {
         const int k = int(v);
-        score.State[v]->addItems(sheet.upper[v]);
         score.SetForeColor(k, sheet.foreColor[v]);
         if (sheet.propApplied[v]) {
             const double gold = in.propGold[v];
@@ -102,7 +113,6 @@ void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet
         }
         const QString unit = Total::UnitText(in.rows[v]);
         c.form->Cash[v]->setText(General::AmountText(l.users[v].Gold) + unit);
-        score.State[v + 4]->addItem(sheet.lower[v]);
         hero.Grade[v]->addItem(General::PadRight(General::AmountText(t.handAmount[v]), 9) + unit);
         hero.sumScore[v]->setText(General::AmountText(r.runningTotal[v]) + unit);
     }
@@ -129,12 +139,12 @@ void HandOver(Client &c)
         score.show();
     }
     f.Sysmsg[0]->clear();
-    f.Sysmsg[0]->addItem(QStringLiteral("请点击【继续】按钮继续游戏！"));
+    f.Sysmsg[0]->addItem(kPressContinue);
     c.window.buttonPressed[2] = false;
     c.table.inHand = false;
     c.table.tableCleared = false;
     f.Sysmsg[1]->clear();
-    f.Sysmsg[1]->addItem(QStringLiteral("游戏将在15秒内开始"));
+    f.Sysmsg[1]->addItem(kStartsSoon);
     l.holdLeaveMsgs = false;
     if (!l.onlookerMode) {
         l.readyTimer.Start();
@@ -171,6 +181,16 @@ QString SheetLine(Client &c)
 }
 
 } // namespace
+
+void ClearBetweenHands(Client &c)
+{
+    if (Forms::ScoreLoaded(c))
+        Forms::ScoreForm(c).hide();
+    for (QListWidget *line : c.form->Sysmsg) {
+        if (line->count() == 1 && (line->item(0)->text() == kPressContinue || line->item(0)->text() == kStartsSoon))
+            line->clear();
+    }
+}
 
 void ShowSettlement(Client &c)
 {

@@ -2,16 +2,25 @@
 // rows arrive as frames, and the sheet, the records, the labels, the boards,
 // the history and the next-hand countdown follow.
 #include "../table/hand_fixture.h"
+#include "results/player_records.h"
 #include "results/hand_history.h"
 #include "results/hero_board.h"
 #include "results/horse_notice.h"
+#include "results/list_lines.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/ini_file.h"
 #include "window/table_controls.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -60,18 +69,22 @@ RawFrame Row(int seat, std::int64_t final, std::int64_t base, std::vector<std::p
     return f;
 }
 
-// The own seat wins 30 self-drawn, each other seat pays 10.
-void EndHand(TestClient &t)
+// The own seat wins `win` self-drawn, each other seat pays 10.
+// `duringNotice` runs in the event loop while the horse notice is up.
+void EndHand(TestClient &t, std::int64_t win = 30, const std::function<void()> &duringNotice = {})
 {
     // The horse notice's five seconds pass in a few readings of the clock.
     const double step = t.clock.stepPerRead;
     t.clock.stepPerRead = 1.0;
-    Dispatch(t, Score8(kOwn, 30, 30));
+    Dispatch(t, Score8(kOwn, win, win));
     for (int s : {kRight, kTop, kLeft})
         Dispatch(t, Score8(s, -10, -10));
-    Dispatch(t, Row(kOwn, 30, 3, {{17, 1}, {26, 1}}));
-    for (int s : {kRight, kTop, kLeft})
-        Dispatch(t, Row(s, -10, -1));
+    Dispatch(t, Row(kOwn, win, win / 10, {{17, 1}, {26, 1}}));
+    Dispatch(t, Row(kRight, -10, -1));
+    Dispatch(t, Row(kTop, -10, -1));
+    if (duringNotice)
+        QTimer::singleShot(0, duringNotice);
+    Dispatch(t, Row(kLeft, -10, -1));
     t.clock.stepPerRead = step;
 }
 
@@ -177,6 +190,57 @@ TEST(SettlementRun, TheCountdownSendsReadyAndTheButtonEndsItEarlier)
     }
 }
 
+TEST(SettlementRun, TheCountdownStaysInSightUntilReadyAndTheNextHandTakesTheSheetAway)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    EndHand(*t);
+    t->clock.stepPerRead = 0;
+    MainForm &f = *c.form;
+    const auto shown = [&](const QString &digits) {
+        return !f.Number->isHidden() && !f.Time_Img->isHidden() && f.Number->text() == digits;
+    };
+    EXPECT_TRUE(shown(QStringLiteral("15")));
+
+    // The robots are ready at once: the table is cleared for the next hand,
+    // and the countdown to the own ready goes on in sight.
+    for (const char *bot : {"bot_a", "bot_b", "bot_c"}) {
+        RawFrame ready;
+        ready.Cmd(CMD_READY).Set(14, {0, 1});
+        Dispatch(*t, PutText(ready, 16, bot));
+    }
+    ASSERT_TRUE(c.table.tableCleared);
+    EXPECT_TRUE(c.link.readyTimer.on);
+    EXPECT_TRUE(shown(QStringLiteral("15")));
+    for (int left = 14; left >= 1; --left) {
+        t->clock.now += 1.0;
+        t->Tick();
+        ASSERT_TRUE(shown(QString::number(left))) << left;
+    }
+    EXPECT_EQ(f.Number->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    TakeSent(*t);
+    for (int s = 0; s < 2; ++s) {  // 0, then the ready
+        t->clock.now += 1.0;
+        t->Tick();
+    }
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CONTINUE, kOwn, {0, 0, 0, 1}}}));
+    EXPECT_TRUE(f.Number->isHidden());
+
+    // The next hand starts: the sheet and the call to press 继续 go, a line
+    // of another kind stays.
+    Score &score = Forms::ScoreForm(c);
+    ASSERT_TRUE(score.isVisible());
+    f.Sysmsg[1]->clear();
+    f.Sysmsg[1]->addItem(QStringLiteral("BOT_C退出了游戏 17:5:3"));
+    t->clock.stepPerRead = 1.0;  // the wall and the dice take no time
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
+    EXPECT_TRUE(c.table.inHand);
+    EXPECT_FALSE(score.isVisible());
+    EXPECT_EQ(f.Sysmsg[0]->count(), 0);
+    EXPECT_EQ(Items(f.Sysmsg[1]), QStringList{QStringLiteral("BOT_C退出了游戏 17:5:3")});
+    EXPECT_GT(score.State[0]->count(), 10) << "hidden, the sheet is still there for the score button";
+}
+
 TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
 {
     auto t = PlayingClient(0, kOwn);
@@ -224,6 +288,131 @@ TEST(SettlementRun, AMinimisedTableStillCountsDownButShowsNoSheet)
     EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
     EXPECT_GT(Forms::ScoreForm(c).State[0]->count(), 0);
     EXPECT_TRUE(c.link.readyTimer.on);
+}
+
+TEST(SettlementRun, APastHandPickedDuringTheHorseNoticeStaysOutOfThisHandsSheet)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    c.link.handNumber = 1;
+    EndHand(*t);
+    const SheetPage first = Forms::ScoreForm(c).Page();
+
+    c.link.handNumber = 2;
+    bool noticeUp = false;
+    EndHand(*t, 50, [&] {
+        noticeUp = Forms::HorseNotice(c).isVisible();
+        Hero &hero = Forms::HeroForm(c);
+        hero.Grade[2]->setCurrentRow(0);
+        hero.Grade_Click(2);
+    });
+    ASSERT_TRUE(noticeUp) << "the pick came while the notice was up";
+
+    const Score &score = Forms::ScoreForm(c);
+    for (std::size_t v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(score.State[v]->count(), first.lists[v].size()) << "one sheet's lines, not two";
+        EXPECT_EQ(score.State[v + 4]->count(), 1);
+    }
+    EXPECT_EQ(Items(score.State[0]).last(), QStringLiteral("最终分：50金币"));
+    EXPECT_FALSE(Items(score.State[0]).contains(QStringLiteral("最终分：30金币")));
+    EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：50金币")});
+
+    // What is saved for hand 2 is hand 2's sheet; hand 1's stays as it was.
+    classIniFile history;
+    history.INIFileName(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv")));
+    const auto key = [&](int hand, const QString &k) { return history.GetIniKey(QStringLiteral("juNum:%1").arg(hand), k); };
+    EXPECT_EQ(key(2, QStringLiteral("count( 0 )")), QString::number(first.lists[0].size()));
+    EXPECT_EQ(key(2, QStringLiteral("count( 4 )")), QStringLiteral("1"));
+    EXPECT_EQ(key(2, QStringLiteral("count( 4 )( 0 )")), QStringLiteral("最终分：50金币"));
+    EXPECT_EQ(key(1, QStringLiteral("count( 4 )( 0 )")), QStringLiteral("最终分：30金币"));
+}
+
+TEST(SettlementRun, EachSheetOpensAtItsFirstLineAndEveryLineFitsItsField)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    // Names and amounts longer than the design's fields were made for.
+    c.results.playerFaces = {{{QStringLiteral("player12"), QStringLiteral("3")},
+                              {QStringLiteral("风卷残云"), QStringLiteral("12")},
+                              {QStringLiteral("bot_b"), QStringLiteral("0")},
+                              {QStringLiteral("bot_c"), QStringLiteral("19")}}};
+    c.link.handNumber = 1;
+    EndHand(*t, 1234567890);
+    Score &score = Forms::ScoreForm(c);
+    score.show();
+    QApplication::processEvents();
+    // The player reads to the end of the sheet and selects a line.
+    score.State[1]->setCurrentRow(score.State[1]->count() - 1);
+    score.State[1]->scrollToBottom();
+
+    c.link.handNumber = 2;
+    EndHand(*t, 40);
+    QApplication::processEvents();
+    for (std::size_t k = 0; k < score.State.size(); ++k) {
+        SCOPED_TRACE(k);
+        QListWidget *list = score.State[k];
+        EXPECT_EQ(ListLines::TopIndex(list), 0) << "a new sheet starts at its first line";
+        EXPECT_EQ(list->currentRow(), -1);
+    }
+
+    EndHand(*t, 1234567890);
+    QApplication::processEvents();
+    for (std::size_t k = 0; k < score.State.size(); ++k) {
+        SCOPED_TRACE(k);
+        QListWidget *list = score.State[k];
+        EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+        const int room = list->viewport()->width();
+        for (int row = 0; row < list->count(); ++row) {
+            const QListWidgetItem *item = list->item(row);
+            EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), room) << item->text().toStdString();
+        }
+        // Every line of the sheet shows without scrolling: the totals at
+        // the end are on the screen with the rest.
+        EXPECT_LE(list->count() * list->sizeHintForRow(0), list->viewport()->height());
+        EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    }
+    EXPECT_TRUE(Items(score.State[0]).contains(QStringLiteral("买马之前得分: 1234567890金币")));
+    for (FittedLabel *name : score.ID) {
+        SCOPED_TRACE(name->text().toStdString());
+        EXPECT_LE(QFontMetrics(name->ShownFont()).horizontalAdvance(name->text()), name->contentsRect().width());
+        EXPECT_DOUBLE_EQ(name->font().pointSizeF(), 10.5) << "the design's font stays the label's own";
+    }
+}
+
+TEST(SettlementRun, CountersAtTheirLargestValueStayThere)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        double amount;
+        std::int64_t handScore;
+        bool win;
+    };
+    for (const Case &k : {Case{300, 300, true}, Case{-300, -300, false}, Case{0, 20, true}, Case{0, 0, false}}) {
+        SCOPED_TRACE(k.amount);
+        UserRecord u;
+        u.Wins = kMax;
+        u.Losses = kMax;
+        Total::SettleRecord(u, k.amount, k.handScore);
+        EXPECT_EQ(u.Wins, kMax);
+        EXPECT_EQ(u.Losses, kMax);
+        UserRecord fresh;
+        Total::SettleRecord(fresh, k.amount, k.handScore);
+        EXPECT_EQ(fresh.Wins, k.win ? 1 : 0);
+        EXPECT_EQ(fresh.Losses, k.win ? 0 : 1);
+    }
+
+    // A whole settlement with every profile at its largest counters.
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    for (UserRecord &u : c.link.users)
+        u.Wins = u.Losses = kMax;
+    EndHand(*t);
+    EXPECT_EQ(c.results.settlementRuns, 1);
+    for (const UserRecord &u : c.link.users) {
+        EXPECT_EQ(u.Wins, kMax);
+        EXPECT_EQ(u.Losses, kMax);
+    }
 }
 
 } // namespace

@@ -1,0 +1,266 @@
+// Plays two hands in a real window against the stand-in server on loopback,
+// the client's turns left to its automatic play, and photographs the screen
+// at three moments: the sheet just shown, the wait for the own ready after
+// the robots said theirs, and the next hand under way. Each picture is
+// checked: the Score window and its amounts, the ready countdown's digits in
+// sight during the wait, and neither the sheet nor the call to press 继续
+// left over the next hand. The PNGs go to the folder named on the command
+// line.
+#include "game_server.h"
+#include "loopback.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "table/seat.h"
+#include "test_client.h"
+#include "window/main_form.h"
+#include "window/table_controls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListWidget>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const QString &what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
+    std::fflush(stdout);
+    if (!ok)
+        ++failures;
+}
+
+// Lets the window system paint what changed and the server go on.
+void Settle(int ms = 600)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+QImage Shot(QScreen *screen, const QString &path)
+{
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    return shot;
+}
+
+// Share of the pixels of `r` on the screen that `keep` accepts.
+double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &keep)
+{
+    int yes = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!shot.rect().contains(x, y))
+                continue;
+            ++all;
+            yes += keep(shot.pixel(x, y)) ? 1 : 0;
+        }
+    return all ? double(yes) / all : 0.0;
+}
+
+// Pixels of `r` on the screen equal, within a small tolerance, to the same
+// pixels of `picture`, which was taken of that rectangle.
+double Same(const QImage &shot, const QRect &r, const QImage &picture)
+{
+    int same = 0, all = 0;
+    for (int y = 0; y < r.height() && y < picture.height(); ++y)
+        for (int x = 0; x < r.width() && x < picture.width(); ++x) {
+            const QPoint at = r.topLeft() + QPoint(x, y);
+            if (!shot.rect().contains(at))
+                continue;
+            ++all;
+            const QRgb a = shot.pixel(at), b = picture.pixel(x, y);
+            same += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))}) <= 12;
+        }
+    return all ? double(same) / all : 0.0;
+}
+
+bool Green(QRgb p) { return qGreen(p) > 190 && qRed(p) < 90 && qBlue(p) < 90; }
+bool Red(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) < 90; }
+
+QRect OnScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+QStringList Items(const QListWidget *list)
+{
+    QStringList out;
+    for (int k = 0; k < list->count(); ++k)
+        out << list->item(k)->text();
+    return out;
+}
+
+// Every amount of the sheet is the server's: the units of the row times the
+// stake, the hand's money in the total and final lines and the lower box.
+void CheckSheetAgainstServer(Client &c, const engine::HandResult &r, std::int64_t stake, int hand)
+{
+    const Score &score = Forms::ScoreForm(c);
+    const auto money = [](std::int64_t v) { return QString::number(v); };
+    for (std::size_t v = 0; v < 4; ++v) {
+        const auto seat = std::size_t(General::MaskToIndex(c.table.custom[v].Seat));
+        const engine::SeatScore &s = r.scores[seat];
+        const QStringList upper = Items(score.State[v]);
+        const QString where = QStringLiteral("hand %1, position %2 (server seat %3)").arg(hand).arg(v).arg(seat);
+        const QStringList wanted = {
+            QStringLiteral("买马之前得分: ") + money(stake * s.baseUnits) + QStringLiteral("金币"),
+            QStringLiteral("第一匹马:") + money(stake * s.horseUnits[0]) + QStringLiteral("金币"),
+            QStringLiteral("第二匹马:") + money(stake * s.horseUnits[1]) + QStringLiteral("金币"),
+            QStringLiteral("总分：") + money(s.final) + QStringLiteral("金币"),
+            QStringLiteral("最终分：") + money(s.final) + QStringLiteral("金币"),
+        };
+        for (const QString &line : wanted)
+            Check(upper.contains(line), where + QStringLiteral(": \"%1\"").arg(line));
+        Check(Items(score.State[v + 4]) == QStringList{wanted.last()}, where + QStringLiteral(": the lower box"));
+        const bool selfDrawnWinner = r.selfDrawn && r.winner == int(seat);
+        Check(upper.contains(QStringLiteral("自摸   60")) == selfDrawnWinner,
+              where + QStringLiteral(": the self-draw line only in the self-drawn winner's list"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "no screen\n");
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const auto png = [&out](const char *name) { return out.filePath(QString::fromLatin1(name)); };
+
+    GameServer::Options o;
+    o.table = true;
+    o.seed = 5;
+    o.hands = 3;  // the game goes on past the pictures of the second hand
+    o.paceMs = 10;
+    o.offerSeconds = 2;
+    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
+    o.dealDelayMs = 200;
+    o.nextHandDelayMs = 100;
+    o.patienceMs = 600000;  // the client answers every offer itself
+    // Its automatic play answers when the turn's time is up; a run of such
+    // time-outs would hide the table as the boss key does, which a player
+    // at the window never lets happen.
+    o.timeoutLimit = 30000;
+    GameServer server(o);
+    if (!server.Listen()) {
+        std::fprintf(stderr, "the server does not listen\n");
+        return 1;
+    }
+
+    TestClient t;
+    t.app.screen = screen->size();
+    // Waits and countdowns pass quickly while the hands are played; the
+    // clock stands still while a picture is taken.
+    constexpr double kPlaying = 0.05;
+    t.clock.stepPerRead = kPlaying;
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    int sheets = 0;
+    engine::HandResult lastResult;
+    c.results.onSheet = [&](const QString &line) {
+        ++sheets;
+        t.clock.stepPerRead = 0;
+        lastResult = server.CurrentHand()->Result();
+        std::printf("%s\n", qPrintable(line));
+    };
+    if (!f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port()))) {
+        std::fprintf(stderr, "start-up ended the program\n");
+        return 1;
+    }
+    Check(WaitUntil([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+
+    for (int hand = 1; hand <= 2; ++hand) {
+        Check(WaitUntil([&] { return sheets >= hand; }, 300000), QStringLiteral("hand %1 is settled").arg(hand));
+        if (sheets < hand)
+            break;
+        Settle();
+
+        // The sheet, in front of the table, with the server's amounts.
+        Score &score = Forms::ScoreForm(c);
+        CheckSheetAgainstServer(c, lastResult, o.stake, hand);
+        const QImage sheetShot = Shot(screen, png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png"));
+        const QRect sheetRect = OnScreen(&score);
+        const QImage sheetPicture = sheetShot.copy(sheetRect);
+        Check(score.isVisible() && Same(sheetShot, sheetRect, score.grab().toImage().convertToFormat(
+                                                                     QImage::Format_RGB32)) > 0.9,
+              QStringLiteral("hand %1: the Score window is on the screen as it paints itself (shown %2, table "
+                             "minimised %3, at %4,%5)")
+                  .arg(hand)
+                  .arg(score.isVisible())
+                  .arg(f.isMinimized())
+                  .arg(sheetRect.x())
+                  .arg(sheetRect.y()));
+        Check(Share(sheetShot, OnScreen(f.Number), Green) > 0.03,
+              QStringLiteral("hand %1: the countdown's green digits beside the sheet").arg(hand));
+
+        // The robots say they are ready; the own ready is still to come from
+        // the countdown, which stays in sight.
+        t.clock.stepPerRead = 0;
+        Check(WaitUntil([&] { return !f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden(); },
+                        30000),
+              QStringLiteral("hand %1: the robots are ready").arg(hand));
+        Settle();
+        const QImage waitShot = Shot(screen, png(hand == 1 ? "wait-hand1.png" : "wait-hand2.png"));
+        Check(c.link.readyTimer.on && !f.Number->isHidden() && !f.Time_Img->isHidden(),
+              QStringLiteral("hand %1: the ready countdown runs and is shown (%2)").arg(hand).arg(f.Number->text()));
+        Check(Share(waitShot, OnScreen(f.Number), Green) > 0.03,
+              QStringLiteral("hand %1: its green digits are painted during the wait").arg(hand));
+        Check(Share(waitShot, OnScreen(f.Sysmsg[0]), [](QRgb p) { return qGreen(p) > 150; }) > 0.01,
+              QStringLiteral("hand %1: the call to press 继续 is painted").arg(hand));
+
+        // The last seconds turn red; then the ready goes out by itself.
+        while (c.link.readyTimer.on && c.link.countdown > 3) {
+            t.clock.now += 1.0;
+            Settle(120);
+        }
+        Settle();
+        const QImage lateShot = Shot(screen, png(hand == 1 ? "wait-late-hand1.png" : "wait-late-hand2.png"));
+        Check(Share(lateShot, OnScreen(f.Number), Red) > 0.03,
+              QStringLiteral("hand %1: the last seconds in red (%2)").arg(hand).arg(f.Number->text()));
+
+        if (hand == 2)
+            break;
+        t.clock.stepPerRead = kPlaying;
+        Check(WaitUntil([&] { return c.link.handNumber == 2 && c.table.inHand; }, 120000),
+              QStringLiteral("the next hand starts"));
+        Settle();
+        const QImage nextShot = Shot(screen, png("next-hand.png"));
+        Check(!score.isVisible(), QStringLiteral("the Score window is closed in the next hand"));
+        Check(Same(nextShot, sheetRect, sheetPicture) < 0.5,
+              QStringLiteral("the sheet no longer covers the table"));
+        Check(!Items(f.Sysmsg[0]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")) &&
+                  !Items(f.Sysmsg[1]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")),
+              QStringLiteral("the call to press 继续 is gone"));
+        Check(Share(nextShot, OnScreen(f.Sysmsg[0]), [](QRgb p) { return qGreen(p) > 150; }) < 0.002,
+              QStringLiteral("nothing painted on the upper message line"));
+    }
+    Check(!t.app.Ended() && t.app.boxes.empty(), QStringLiteral("the client did not end"));
+
+    std::printf("%s\n", failures ? "FAILED" : "PASSED");
+    return failures ? 1 : 0;
+}
