@@ -11,6 +11,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/seat.h"
+#include "screen_checks.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
@@ -31,26 +32,13 @@
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const QString &what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-}
-
-// Lets the window system paint what changed and the server go on.
-void Settle(int ms = 600)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
+using ScreenCheck::Check;
+using ScreenCheck::ChannelDistance;
+using ScreenCheck::Grab;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
 
 QImage Shot(QScreen *screen, const QString &path)
 {
@@ -73,31 +61,8 @@ double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)>
     return all ? double(yes) / all : 0.0;
 }
 
-// Pixels of `r` on the screen equal, within a small tolerance, to the same
-// pixels of `picture`, which was taken of that rectangle.
-double Same(const QImage &shot, const QRect &r, const QImage &picture)
-{
-    int same = 0, all = 0;
-    for (int y = 0; y < r.height() && y < picture.height(); ++y)
-        for (int x = 0; x < r.width() && x < picture.width(); ++x) {
-            const QPoint at = r.topLeft() + QPoint(x, y);
-            if (!shot.rect().contains(at))
-                continue;
-            ++all;
-            const QRgb a = shot.pixel(at), b = picture.pixel(x, y);
-            same += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))}) <= 12;
-        }
-    return all ? double(same) / all : 0.0;
-}
-
 bool Green(QRgb p) { return qGreen(p) > 190 && qRed(p) < 90 && qBlue(p) < 90; }
 bool Red(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) < 90; }
-
-QRect OnScreen(const QWidget *w)
-{
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
 
 QStringList Items(const QListWidget *list)
 {
@@ -206,7 +171,7 @@ int main(int argc, char **argv)
         const QImage sheetShot = Shot(screen, png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png"));
         const QRect sheetRect = OnScreen(&score);
         const QImage sheetPicture = sheetShot.copy(sheetRect);
-        Check(score.isVisible() && Same(sheetShot, sheetRect, score.grab().toImage().convertToFormat(
+        Check(score.isVisible() && Match(sheetShot, sheetRect, score.grab().toImage().convertToFormat(
                                                                      QImage::Format_RGB32)) > 0.9,
               QStringLiteral("hand %1: the Score window is on the screen as it paints itself (shown %2, table "
                              "minimised %3, at %4,%5)")
@@ -251,7 +216,7 @@ int main(int argc, char **argv)
         Settle();
         const QImage nextShot = Shot(screen, png("next-hand.png"));
         Check(!score.isVisible(), QStringLiteral("the Score window is closed in the next hand"));
-        Check(Same(nextShot, sheetRect, sheetPicture) < 0.5,
+        Check(Match(nextShot, sheetRect, sheetPicture) < 0.5,
               QStringLiteral("the sheet no longer covers the table"));
         Check(!Items(f.Sysmsg[0]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")) &&
                   !Items(f.Sysmsg[1]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")),
@@ -261,6 +226,6 @@ int main(int argc, char **argv)
     }
     Check(!t.app.Ended() && t.app.boxes.empty(), QStringLiteral("the client did not end"));
 
-    std::printf("%s\n", failures ? "FAILED" : "PASSED");
-    return failures ? 1 : 0;
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 // Screenshots of the moments checked go into the folder named on the
 // command line.
 #include "game_server.h"
+#include "screen_checks.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -37,15 +38,13 @@
 
 namespace {
 
-int failures = 0;
-
-void Check(bool ok, const QString &what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
-    std::fflush(stdout);
-    if (!ok)
-        ++failures;
-}
+using ScreenCheck::Check;
+using ScreenCheck::ChannelDistance;
+using ScreenCheck::Grab;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
 
 // The real clock; a pause calls the probe first, while it blocks.
 class ProbeClock final : public platform::Clock {
@@ -81,32 +80,6 @@ public:
     Counts paints;
 };
 
-int ChannelDistance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// Share of the pixels of `r` in `shot` that match `expected` (of r's size).
-double Match(const QImage &shot, const QRect &r, const QImage &expected)
-{
-    int same = 0, all = 0;
-    for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x) {
-            const QPoint at = r.topLeft() + QPoint(x, y);
-            if (!shot.rect().contains(at))
-                continue;
-            ++all;
-            if (ChannelDistance(shot.pixel(at), expected.pixel(x, y)) <= 12)
-                ++same;
-        }
-    return all ? double(same) / all : 0.0;
-}
-
-QImage Grab()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 // A picture of the table as `w` alone would leave it: the table's own
 // picture under the rectangle, the widget's picture drawn over it.
 QImage AloneOnTable(MainForm &f, const QLabel *w)
@@ -125,8 +98,6 @@ QImage AloneOnTable(MainForm &f, const QLabel *w)
     return out;
 }
 
-QRect OnScreen(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
-
 // The visible children of the table that lie over `w`.
 QStringList Covering(MainForm &f, const QWidget *w)
 {
@@ -141,19 +112,6 @@ QStringList Covering(MainForm &f, const QWidget *w)
                         .arg(other->width())
                         .arg(other->height());
     return over;
-}
-
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 bool IsFace(int picId) { return picId >= 161 && picId <= 166; }
@@ -331,6 +289,6 @@ int main(int argc, char **argv)
           QStringLiteral("%1 of %2 pauses began with the window on the screen").arg(pausesShown).arg(pauses));
     Check(!appRecorder.Ended() && appRecorder.boxes.empty(), QStringLiteral("the client ran on without a message"));
 
-    std::printf("%s\n", failures ? "FAILED" : "PASSED");
-    return failures ? 1 : 0;
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
 }

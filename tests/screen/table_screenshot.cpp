@@ -9,6 +9,7 @@
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "screen_checks.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -29,6 +30,14 @@
 #include <functional>
 
 namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::ChannelDistance;
+using ScreenCheck::Grab;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
 
 struct Layout {
     QRectF buttons[9];
@@ -52,37 +61,6 @@ const Layout kSmall = {
     {731.25, 531.25, 64.0625, 62.5},
 };
 
-int failures = 0;
-
-void Check(bool ok, const QString &what)
-{
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
-    if (!ok)
-        ++failures;
-}
-
-int ChannelDistance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// Share of the pixels of `shot` inside `r` that match `expected` (drawn
-// for the same rectangle) within a small tolerance.
-double Match(const QImage &shot, const QRect &r, const QImage &expected)
-{
-    int same = 0, all = 0;
-    for (int y = 0; y < r.height(); ++y)
-        for (int x = 0; x < r.width(); ++x) {
-            const QPoint at = r.topLeft() + QPoint(x, y);
-            if (!shot.rect().contains(at))
-                continue;
-            ++all;
-            if (ChannelDistance(shot.pixel(at), expected.pixel(x, y)) <= 12)
-                ++same;
-        }
-    return all ? double(same) / all : 0.0;
-}
-
 QImage Region(const QPixmap &picture, const QRect &r)
 {
     QImage out(r.size(), QImage::Format_RGB32);
@@ -90,19 +68,6 @@ QImage Region(const QPixmap &picture, const QRect &r)
     QPainter p(&out);
     p.drawPixmap(QPoint(0, 0), picture, r);
     return out;
-}
-
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 } // namespace
@@ -234,6 +199,6 @@ int main(int argc, char **argv)
                   .arg(button->property("picId").toInt()));
     }
 
-    std::printf("%s\n", failures ? "FAILED" : "PASSED");
-    return failures ? 1 : 0;
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
 }

@@ -1,0 +1,87 @@
+#include "screen_checks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ScreenCheck {
+
+namespace {
+int failures = 0;
+} // namespace
+
+void Check(bool ok, const QString &what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.toUtf8().constData());
+    std::fflush(stdout);
+    if (!ok)
+        ++failures;
+}
+
+int Failures()
+{
+    return failures;
+}
+
+bool WaitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+QImage Grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect OnScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+double Match(const QImage &shot, const QRect &r, const QImage &expected)
+{
+    int same = 0, all = 0;
+    for (int y = 0; y < r.height() && y < expected.height(); ++y)
+        for (int x = 0; x < r.width() && x < expected.width(); ++x) {
+            const QPoint at = r.topLeft() + QPoint(x, y);
+            if (!shot.rect().contains(at))
+                continue;
+            ++all;
+            if (ChannelDistance(shot.pixel(at), expected.pixel(x, y)) <= 12)
+                ++same;
+        }
+    return all ? double(same) / all : 0.0;
+}
+
+} // namespace ScreenCheck
