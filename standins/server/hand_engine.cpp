@@ -709,38 +709,9 @@ void Hand::SendScores()
         result_.totals[i] = setup_.totalsBefore[i] + result_.scores[i].final;
         Emit(HandScoreFrame(MaskOf(s), result_.scores[i].final, result_.totals[i], note), kShort);
     }
-    for (int s = 0; s < 4; ++s) {
-        const auto i = std::size_t(s);
-        const SeatScore &sc = result_.scores[i];
-        RowFacts row;
-        const bool winner = s == result_.winner;
-        row.won = winner;
-        row.afterKong = winner && result_.afterKong;
-        row.horse1 = sc.horseOwner[0];
-        row.horse2 = sc.horseOwner[1];
-        row.declared = result_.declared[i];
-        row.dealtIn = s == result_.discarder ? 1 : 0;
-        row.selfDrawn = winner && result_.selfDrawn;
-        row.dealer = s == setup_.dealerIndex;
-        row.hardWin = winner && in.hardWin;
-        row.titleUtf8 = result_.winner < 0       ? "流局"
-                        : winner                 ? (result_.selfDrawn ? "自摸胡牌" : "胡牌")
-                        : s == result_.discarder ? "点炮"
-                                                 : "陪打";
-        row.final = sc.final;
-        row.baseUnits = sc.baseUnits;
-        row.horseUnits = sc.horseUnits;
-        row.wildKongs = seats_[i].wildKongs;
-        for (const Meld &m : seats_[i].melds) {
-            if (!m.IsKong() || row.kongs.size() >= 4)
-                continue;
-            const int kind = KongUnits(m) == 2                   ? kKongConcealed
-                             : m.kind == MeldKind::AddedKong     ? kKongAdded
-                                                                 : kKongExposed;
-            row.kongs.push_back({kind, m.tile, kind == kKongExposed && m.from >= 0 ? MaskOf(m.from) : MaskOf(s)});
-        }
-        Emit(SettlementFrame(MaskOf(s), setup_.stake, row), kShort);
-    }
+    const std::array<RowFacts, 4> rows = SettlementRows(in, result_.scores);
+    for (int s = 0; s < 4; ++s)
+        Emit(SettlementFrame(MaskOf(s), setup_.stake, rows[std::size_t(s)]), kShort);
 }
 
 std::string Hand::ResultLine() const
@@ -866,29 +837,49 @@ int HorseSeat(Tile horse, int dealer)
     return (dealer + (horse & 15) + 3) % 4;
 }
 
-int KongUnits(const Meld &m)
+int KongKindOf(const Meld &m)
 {
     switch (m.kind) {
     case MeldKind::ConcealedKong:
     case MeldKind::FlippedConcealed:
-        return 2;
+        return kKongConcealed;
+    case MeldKind::AddedKong:
+        return kKongAdded;
+    case MeldKind::DiscardKong:
+    case MeldKind::FlippedKong:
+        return kKongExposed;
     case MeldKind::Pong:
-        return 0;
-    default:
-        return 1;
+        break;
     }
+    return 0;
 }
 
-int WinUnits(const ScoreInput &in, int loser)
+int KongUnits(const Meld &m)
 {
-    int u = 1;
-    if (in.selfDrawn)
+    return KongKindOf(m) == kKongConcealed ? 2 : KongKindOf(m) == 0 ? 0 : 1;
+}
+
+std::int64_t SeatFactor(const ScoreInput &in, int seat)
+{
+    const auto i = std::size_t(seat);
+    // Only four wild tiles exist; a larger count would be no hand of this game.
+    const int wild = std::clamp(in.wildKongs[i], 0, 4);
+    std::int64_t f = std::int64_t(1) << wild;
+    if (wild == 4)
+        f *= 2;
+    if (in.declared[i])
+        f *= 2;
+    return f;
+}
+
+std::int64_t WinUnits(const ScoreInput &in, int loser)
+{
+    if (in.winner < 0 || loser == in.winner || (!in.selfDrawn && loser != in.discarder))
+        return 0;
+    std::int64_t u = in.selfDrawn ? 2 : 1;
+    if (in.hardWin)
         u *= 2;
-    if (loser == in.discarder)
-        u *= 2;
-    if (in.winner == in.dealer || loser == in.dealer)
-        u *= 2;
-    return u;
+    return u * SeatFactor(in, in.winner) * SeatFactor(in, loser);
 }
 
 std::array<SeatScore, 4> ScoreHand(const ScoreInput &in)
@@ -898,15 +889,19 @@ std::array<SeatScore, 4> ScoreHand(const ScoreInput &in)
         out[std::size_t(from)].*field -= units;
         out[std::size_t(to)].*field += units;
     };
-    // Kongs are paid by every other seat, won hand or empty wall.
-    for (int s = 0; s < 4; ++s) {
-        int units = in.wildKongs[std::size_t(s)];
-        for (const Meld &m : in.melds[std::size_t(s)])
-            units += KongUnits(m);
-        for (int o = 0; o < 4; ++o)
-            if (o != s)
-                pay(o, s, units, &SeatScore::baseUnits);
-    }
+    // Kongs are paid won hand or empty wall: a kong on a discard by its
+    // supplier, the others by every other seat.
+    for (int s = 0; s < 4; ++s)
+        for (const Meld &m : in.melds[std::size_t(s)]) {
+            if (KongKindOf(m) == kKongExposed) {
+                if (m.from >= 0 && m.from < 4 && m.from != s)
+                    pay(m.from, s, KongUnits(m), &SeatScore::baseUnits);
+                continue;
+            }
+            for (int o = 0; o < 4; ++o)
+                if (o != s)
+                    pay(o, s, KongUnits(m), &SeatScore::baseUnits);
+        }
     if (in.winner >= 0) {
         for (int l = 0; l < 4; ++l)
             if (l != in.winner)
@@ -989,6 +984,43 @@ FrameBuilder SettlementFrame(int seatMask, std::int16_t stake, const RowFacts &r
         f.Byte(at, row.kongs[k].kind).Byte(at + 1, row.kongs[k].tile).Byte(at + 3, row.kongs[k].supplierMask);
     }
     return f;
+}
+
+std::array<RowFacts, 4> SettlementRows(const ScoreInput &in, const std::array<SeatScore, 4> &scores)
+{
+    std::array<RowFacts, 4> rows{};
+    for (int s = 0; s < 4; ++s) {
+        const auto i = std::size_t(s);
+        const SeatScore &sc = scores[i];
+        RowFacts &row = rows[i];
+        const bool winner = s == in.winner;
+        row.won = winner;
+        row.afterKong = winner && in.afterKong;
+        row.horse1 = sc.horseOwner[0];
+        row.horse2 = sc.horseOwner[1];
+        row.declared = in.declared[i];
+        row.dealtIn = in.winner >= 0 && s == in.discarder ? 1 : 0;
+        row.selfDrawn = winner && in.selfDrawn;
+        row.dealer = s == in.dealer;
+        row.hardWin = winner && in.hardWin;
+        row.titleUtf8 = in.winner < 0        ? "流局"
+                        : winner             ? (in.selfDrawn ? "自摸胡牌" : "胡牌")
+                        : s == in.discarder ? "点炮"
+                                             : "陪打";
+        row.final = sc.final;
+        row.baseUnits = sc.baseUnits;
+        row.horseUnits = sc.horseUnits;
+        row.wildKongs = in.wildKongs[i];
+        // A 明杠 names the seat that paid for it; the others the owner.
+        for (const Meld &m : in.melds[i]) {
+            const int kind = KongKindOf(m);
+            if (kind == 0 || row.kongs.size() >= 4)
+                continue;
+            const bool supplied = kind == kKongExposed && m.from >= 0 && m.from < 4;
+            row.kongs.push_back({kind, m.tile, 1 << (supplied ? m.from : s)});
+        }
+    }
+    return rows;
 }
 
 } // namespace engine

@@ -116,10 +116,23 @@ struct SeatScore {
 // The seat (index) a horse tile falls on: its rank counted round the
 // table from the dealer, the dealer being one.
 int HorseSeat(Tile horse, int dealer);
-// Units one kong brings its owner from each other seat.
+// The kind a settlement row names for a kong meld (0 for a pong): 暗杠 for
+// four hand tiles or three flipped ones, 回头杠 for an added kong, 明杠 for
+// a kong on a discard, the flipped tile's too.
+int KongKindOf(const Meld &m);
+// Units one kong brings its owner from each seat that pays for it: 2 from
+// every other seat for a 暗杠, 1 from every other seat for a 回头杠, 1 from
+// the supplier alone for a 明杠. Ten points of the sheet's kong lines are
+// one unit.
 int KongUnits(const Meld &m);
-// Units the loser pays the winner for the win itself.
-int WinUnits(const ScoreInput &in, int loser);
+// What a seat's own doublings multiply every win payment it takes part in
+// by: 2 for 出争, 2 for each wild tile it laid alone, 2 more for all four.
+std::int64_t SeatFactor(const ScoreInput &in, int seat);
+// Units the loser pays the winner for the win itself: 2 from every loser
+// when self-drawn, else 1 from the seat that dealt the winning tile and
+// nothing from the others; doubled for a hard win and multiplied by both
+// seats' factors. The dealer pays and takes like anyone else.
+std::int64_t WinUnits(const ScoreInput &in, int loser);
 std::array<SeatScore, 4> ScoreHand(const ScoreInput &in);
 
 // The end-of-hand frames, built alone so that they can be checked alone.
@@ -140,6 +153,8 @@ struct RowFacts {
     std::vector<Kong> kongs;
 };
 FrameBuilder SettlementFrame(int seatMask, std::int16_t stake, const RowFacts &row);
+// The four seats' rows of a scored hand, by seat index.
+std::array<RowFacts, 4> SettlementRows(const ScoreInput &in, const std::array<SeatScore, 4> &scores);
 
 struct HandResult {
     bool over = false;

@@ -61,27 +61,74 @@ ScoreInput Won(int dealer, int winner, bool selfDrawn, int discarder)
     return in;
 }
 
+// Ten points of the sheet's lines are one unit: 自摸 60 / -20 each is 2 units
+// from every loser, 点炮 -10 is 1 unit from the discarder alone, 暗杠 60 /
+// -20, 回头杠 30 / -10, 明杠 10 / -10 from the supplier alone. A win payment
+// is doubled for 硬胡 and multiplied by both seats' factors (出争 2, n wild
+// tiles laid 2^n, all four 2 more); nobody doubles for dealing.
 TEST(ServerEnd, ScoreRules)
 {
     std::vector<ScoreCase> cases;
+    const auto money = [](ScoreCase &c) {
+        for (std::size_t s = 0; s < 4; ++s)
+            c.final[s] = (c.base[s] + c.horse1[s] + c.horse2[s]) * c.in.stake;
+    };
     {
-        // Seat 1 wins on seat 2's discard; seat 0 deals.
-        ScoreCase c{"a discard win: the discarder pays double, the dealer double", Won(0, 1, false, 2), {}, {}, {},
+        // Seat 1 wins on seat 2's discard; seat 0 deals and pays nothing.
+        ScoreCase c{"点炮: the discarder alone pays 1, the dealer like anyone", Won(0, 1, false, 2), {}, {}, {}, {}};
+        c.base = {0, 1, -1, 0};
+        money(c);
+        cases.push_back(c);
+    }
+    {
+        ScoreCase c{"a hard win doubles; a discard after a kong pays as any discard", Won(0, 1, false, 2), {}, {}, {},
                     {}};
-        c.base = {-2, 5, -2, -1};
-        c.final = {-200, 500, -200, -100};
+        c.in.hardWin = true;
+        c.in.afterKong = true;
+        c.base = {0, 2, -2, 0};
+        money(c);
         cases.push_back(c);
     }
     {
-        ScoreCase c{"self-drawn by the dealer: everyone pays four", Won(3, 3, true, -1), {}, {}, {}, {}};
-        c.base = {-4, -4, -4, 12};
-        c.final = {-400, -400, -400, 1200};
+        ScoreCase c{"self-drawn by the dealer: every loser pays 2, no dealer doubling", Won(3, 3, true, -1), {}, {},
+                    {}, {}};
+        c.base = {-2, -2, -2, 6};
+        money(c);
         cases.push_back(c);
     }
     {
-        ScoreCase c{"self-drawn, the dealer a loser", Won(0, 2, true, -1), {}, {}, {}, {}};
-        c.base = {-4, -2, 8, -2};
-        c.final = {-400, -200, 800, -200};
+        ScoreCase c{"self-drawn and hard: every loser pays 4", Won(0, 2, true, -1), {}, {}, {}, {}};
+        c.in.hardWin = true;
+        c.base = {-4, -4, 12, -4};
+        money(c);
+        cases.push_back(c);
+    }
+    {
+        // Seat 1 pays 2 × 2 (winner) × 2 (its own) = 8, seats 2 and 3 2 × 2.
+        ScoreCase c{"出争 doubles a win payment on either side", Won(0, 0, true, -1), {}, {}, {}, {}};
+        c.in.declared = {true, true, false, false};
+        c.base = {8 + 4 + 4, -8, -4, -4};
+        money(c);
+        cases.push_back(c);
+    }
+    {
+        // Only seat 3 pays: 1 × 2 (hard) × 2 (its 出争) = 4; seat 2's 出争
+        // doubles nothing it does not pay.
+        ScoreCase c{"出争 of a seat that pays nothing changes nothing", Won(1, 0, false, 3), {}, {}, {}, {}};
+        c.in.hardWin = true;
+        c.in.declared = {false, false, true, true};
+        c.base = {4, 0, 0, -4};
+        money(c);
+        cases.push_back(c);
+    }
+    {
+        // Factors: seat 0 1, seat 1 2^1, seat 2 2^4 × 2 = 32, seat 3 2^2.
+        // Seat 1 takes 2 × 2 × 1, 2 × 2 × 32 and 2 × 2 × 4.
+        ScoreCase c{"wild tiles laid alone: 2^n on either side, all four 2 more, no kong money", Won(0, 1, true, -1),
+                    {}, {}, {}, {}};
+        c.in.wildKongs = {0, 1, 4, 2};
+        c.base = {-4, 4 + 128 + 16, -128, -16};
+        money(c);
         cases.push_back(c);
     }
     {
@@ -89,21 +136,35 @@ TEST(ServerEnd, ScoreRules)
         c.in.melds[1] = {{MeldKind::ConcealedKong, 0x25, false, -1}, {MeldKind::Pong, 0x27, false, 0}};
         c.in.melds[3] = {{MeldKind::DiscardKong, 0x44, false, 2}};
         c.in.wildKongs[0] = 2;
-        // Seat 1: +2 from three; seat 3: +1 from three; seat 0: +2 from three.
-        c.base = {6 - 2 - 1, 6 - 2 - 1, -2 - 1 - 2, 3 - 2 - 2};
-        for (std::size_t s = 0; s < 4; ++s)
-            c.final[s] = c.base[s] * 100;
+        // Seat 1's 暗杠: 2 from each of three; seat 3's 明杠: 1 from seat 2
+        // alone; seat 0's wild tiles: nothing.
+        c.base = {-2, 6, -2 - 1, -2 + 1};
+        money(c);
         cases.push_back(c);
     }
     {
-        ScoreCase c{"an added kong and a flipped-tile kong pay one each", Won(2, 0, false, 3), {}, {}, {}, {}};
+        ScoreCase c{"回头杠 1 from every other seat, the flipped tiles' 暗杠 2, their 明杠 1 from the supplier",
+                    Won(2, 0, false, 3), {}, {}, {}, {}};
         c.in.melds[0] = {{MeldKind::AddedKong, 0x23, false, 1}};
         c.in.melds[2] = {{MeldKind::FlippedConcealed, 0x88, false, -1}, {MeldKind::FlippedKong, 0x46, false, 0}};
-        // Kongs: seat 0 +3 / others -1; seat 2 +9 / others -3. Win: seat 1
-        // pays 1, seat 2 (dealer) 2, seat 3 (discarder) 2.
-        c.base = {3 - 3 + 5, -1 - 3 - 1, -1 + 9 - 2, -1 - 3 - 2};
-        for (std::size_t s = 0; s < 4; ++s)
-            c.final[s] = c.base[s] * 100;
+        // Seat 0: +3 (回头杠) -2 (暗杠) -1 (明杠, its tile) +1 (seat 3's
+        // discard, soft); seat 2: -1 +6 +1.
+        c.base = {3 - 2 - 1 + 1, -1 - 2, -1 + 6 + 1, -1 - 2 - 1};
+        money(c);
+        cases.push_back(c);
+    }
+    {
+        // Seat 0 deals seat 2 the winning tile: 1 × 2 (hard) × 2 (seat 2's
+        // 出争) × 2 (seat 0's 出争) × 2 (seat 0's wild tile) = 16. Seat 3's
+        // three wild tiles pay nothing: it is no side of the payment.
+        ScoreCase c{"everything at once on a discard", Won(3, 2, false, 0), {}, {}, {}, {}};
+        c.in.hardWin = true;
+        c.in.declared = {true, false, true, false};
+        c.in.wildKongs = {1, 0, 0, 3};
+        c.in.melds[0] = {{MeldKind::DiscardKong, 0x29, false, 3}};
+        c.in.melds[3] = {{MeldKind::ConcealedKong, 0x41, false, -1}};
+        c.base = {-16 + 1 - 2, -2, 16 - 2, -1 + 6};
+        money(c);
         cases.push_back(c);
     }
     {
@@ -111,30 +172,28 @@ TEST(ServerEnd, ScoreRules)
         ScoreCase c{"horses: on the winner every loser pays, on a loser the winner pays", Won(0, 0, false, 1), {},
                     {}, {}, {}};
         c.in.horses = {0x21, 0x43};
-        c.base = {2 + 4 + 2, -4, -2, -2};
+        c.base = {1, -1, 0, 0};
         c.horse1 = {3, -1, -1, -1};
         c.horse2 = {-1, 0, 1, 0};
-        for (std::size_t s = 0; s < 4; ++s)
-            c.final[s] = (c.base[s] + c.horse1[s] + c.horse2[s]) * 100;
+        money(c);
         cases.push_back(c);
     }
     {
+        // Seat 1 discards and both declared: its win payment is 1 × 2 × 2.
         ScoreCase c{"出争 doubles each horse payment of its declarer", Won(0, 0, false, 1), {}, {}, {}, {}};
         c.in.horses = {0x25, 0x42};  // seat 0 (winner), seat 1
         c.in.declared = {true, true, false, false};
-        c.base = {8, -4, -2, -2};
+        c.base = {4, -4, 0, 0};
         c.horse1 = {4 + 2 + 2, -4, -2, -2};
         c.horse2 = {-4, 4, 0, 0};
-        for (std::size_t s = 0; s < 4; ++s)
-            c.final[s] = (c.base[s] + c.horse1[s] + c.horse2[s]) * 100;
+        money(c);
         cases.push_back(c);
     }
     {
         ScoreCase c{"a large stake keeps 64-bit amounts", Won(1, 1, true, -1), {}, {}, {}, {}};
         c.in.stake = std::int64_t(3) << 40;
-        c.base = {-4, 12, -4, -4};
-        for (std::size_t s = 0; s < 4; ++s)
-            c.final[s] = c.base[s] * c.in.stake;
+        c.base = {-2, 6, -2, -2};
+        money(c);
         cases.push_back(c);
     }
     for (const ScoreCase &c : cases) {
@@ -209,6 +268,43 @@ TEST(ServerEnd, SettlementRowFollowsTheByteMap)
     EXPECT_EQ(SignedAt(f, 75), 3);
     for (std::size_t k = 115; k < 260; ++k)
         EXPECT_EQ(f[k], 0) << k;
+}
+
+TEST(ServerEnd, RowsNameEachKongsKindAndWhoSuppliedIt)
+{
+    ScoreInput in = Won(0, 1, false, 3);
+    in.melds[0] = {{MeldKind::ConcealedKong, 0x25, false, -1},
+                   {MeldKind::Pong, 0x27, false, 2},
+                   {MeldKind::AddedKong, 0x23, false, 1},
+                   {MeldKind::DiscardKong, 0x29, false, 3}};
+    in.melds[2] = {{MeldKind::FlippedConcealed, 0x87, false, -1}, {MeldKind::FlippedKong, 0x46, false, 1}};
+    in.wildKongs[3] = 2;
+    const auto rows = engine::SettlementRows(in, engine::ScoreHand(in));
+    struct Want {
+        int kind, tile, supplierMask;
+        bool operator==(const engine::RowFacts::Kong &k) const
+        {
+            return k.kind == kind && k.tile == tile && k.supplierMask == supplierMask;
+        }
+    };
+    // 暗杠 and 回头杠 name the owner, 明杠 the seat that dealt its tile.
+    const std::vector<Want> seat0 = {
+        {engine::kKongConcealed, 0x25, 1}, {engine::kKongAdded, 0x23, 1}, {engine::kKongExposed, 0x29, 8}};
+    const std::vector<Want> seat2 = {{engine::kKongConcealed, 0x87, 4}, {engine::kKongExposed, 0x46, 2}};
+    ASSERT_EQ(rows[0].kongs.size(), seat0.size()) << "the pong is no kong";
+    for (std::size_t k = 0; k < seat0.size(); ++k)
+        EXPECT_TRUE(seat0[k] == rows[0].kongs[k]) << k;
+    ASSERT_EQ(rows[2].kongs.size(), seat2.size());
+    for (std::size_t k = 0; k < seat2.size(); ++k)
+        EXPECT_TRUE(seat2[k] == rows[2].kongs[k]) << k;
+    EXPECT_TRUE(rows[1].kongs.empty());
+    EXPECT_TRUE(rows[3].kongs.empty());
+    EXPECT_EQ(rows[3].wildKongs, 2);
+    EXPECT_EQ(rows[3].dealtIn, 1);
+    EXPECT_EQ(rows[3].titleUtf8, "点炮");
+    EXPECT_EQ(rows[2].titleUtf8, "陪打");
+    EXPECT_EQ(rows[1].titleUtf8, "胡牌");
+    EXPECT_TRUE(rows[0].dealer);
 }
 
 struct Sent {
@@ -353,8 +449,14 @@ TEST(ServerEnd, WholeHandsEndWithTheRoundTheHorsesTheRevealTheScoresAndTheRows)
             EXPECT_EQ(SignedAt(f, 44),
                       50 * (SignedAt(f, 56) + SignedAt(f, 65) + SignedAt(f, 75))) << "final = units × stake";
             int kongs = 0;
-            for (const Meld &m : hand->Seats()[seat].melds)
-                kongs += m.IsKong() ? 1 : 0;
+            for (const Meld &m : hand->Seats()[seat].melds) {
+                if (!m.IsKong() || kongs >= 4)
+                    continue;
+                const std::size_t at = 87 + 7 * std::size_t(kongs++);
+                EXPECT_EQ(f[at], engine::KongKindOf(m));
+                EXPECT_EQ(f[at + 1], m.tile);
+                EXPECT_EQ(f[at + 3], 1 << (engine::KongKindOf(m) == engine::kKongExposed ? m.from : k));
+            }
             EXPECT_EQ(f[86], kongs);
             EXPECT_EQ(f[85], hand->Seats()[seat].wildKongs);
         }
