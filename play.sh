@@ -44,11 +44,15 @@ mkdir -m 700 "$work/tmp" "$work/runtime"
 export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The hall's client first, then the programs started here.
+  for pid in "${pids[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped by a signal, the stand-ins and the client stop with it.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -108,7 +112,10 @@ elif ((offscreen)); then
   export QT_QPA_PLATFORM=offscreen
   "$bin/standin-hall" "${hall_args[@]}" >"$work/hall.log" 2>&1 &
   pids+=($!)
-  sleep "$seconds"
+  # Waited for in the background, so that a signal stops the run at once.
+  sleep "$seconds" &
+  pids+=($!)
+  wait $!
   grep -E '^client:' "$work/server.log" | sed 's/^client:/client sent:/' || true
   grep -E '^table:' "$work/server.log" || true
   grep -E '^hall:' "$work/hall.log" || true
@@ -125,5 +132,7 @@ elif ((offscreen)); then
     exit 1
   fi
 else
-  "$bin/standin-hall" "${hall_args[@]}"
+  "$bin/standin-hall" "${hall_args[@]}" &
+  pids+=($!)
+  wait $!
 fi
