@@ -1,8 +1,14 @@
 // Building the settlement sheet's text from four result rows: a busy hand
 // (self-draw, kongs on every seat, horses, doubled dice, plug-in lines).
 #include "results/settlement_sheet.h"
+#include "results/sheet_fit.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QListWidget>
+
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -41,5 +47,29 @@ void BuildSheet(benchmark::State &state)
         benchmark::DoNotOptimize(Total::BuildSheet(in));
 }
 BENCHMARK(BuildSheet);
+
+// Fitting a busy sheet into the Score window's four columns: the font
+// size that keeps every line whole and the sheet in view.
+void FitSheet(benchmark::State &state)
+{
+    const Total::Sheet sheet = Total::BuildSheet(BusyHand());
+    std::array<std::unique_ptr<QListWidget>, 4> owned;
+    std::array<QListWidget *, 4> lists{};
+    for (std::size_t v = 0; v < 4; ++v) {
+        owned[v] = std::make_unique<QListWidget>();
+        owned[v]->resize(146, 326);
+        lists[v] = owned[v].get();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t v = 0; v < 4; ++v) {
+            lists[v]->clear();
+            lists[v]->addItems(sheet.upper[v]);
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SheetFit::FitLines(lists));
+    }
+}
+BENCHMARK(FitSheet);
 
 } // namespace
