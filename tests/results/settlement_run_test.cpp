@@ -241,6 +241,32 @@ TEST(SettlementRun, TheCountdownStaysInSightUntilReadyAndTheNextHandTakesTheShee
     EXPECT_GT(score.State[0]->count(), 10) << "hidden, the sheet is still there for the score button";
 }
 
+// The robots declare ready as soon as the sheet is out; the player's 继续
+// still says ready at once, not when the countdown ends.
+TEST(SettlementRun, AfterTheOthersAreReadyTheButtonStillSaysReady)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    EndHand(*t);
+    t->clock.stepPerRead = 0;
+    for (const char *bot : {"bot_a", "bot_b", "bot_c"}) {
+        RawFrame ready;
+        ready.Cmd(CMD_READY).Set(14, {0, 1});
+        Dispatch(*t, PutText(ready, 16, bot));
+    }
+    ASSERT_TRUE(c.table.tableCleared);
+    TakeSent(*t);
+    c.form->AnNiu_Click(2);
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CONTINUE, kOwn, {0, 0, 0, 1}}}));
+    EXPECT_FALSE(c.link.readyTimer.on);
+    EXPECT_FALSE(c.form->OK[0]->isHidden());
+    EXPECT_TRUE(c.form->Number->isHidden());
+    c.form->AnNiu_Click(2);
+    t->clock.now += 20;
+    t->Tick(3);
+    EXPECT_TRUE(TakeSent(*t).empty()) << "ready is said once";
+}
+
 TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
 {
     auto t = PlayingClient(0, kOwn);
