@@ -34,10 +34,11 @@ QListWidget *List(QWidget *parent, const QRectF &place)
     return list;
 }
 
-TextLabel *Label(QWidget *parent, const QRectF &place, const QFont &font, const QColor &colour,
+template <class LabelType = TextLabel>
+LabelType *Label(QWidget *parent, const QRectF &place, const QFont &font, const QColor &colour,
                  const QString &caption = {})
 {
-    auto *label = new TextLabel(parent);
+    auto *label = new LabelType(parent);
     label->setFont(font);
     ControlSetup::SetForeColour(label, colour);
     label->setText(caption);
@@ -64,7 +65,7 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
         const int index = int(i);
         connect(Grade[i], &QListWidget::itemClicked, this, [this, index] { Grade_Click(index); });
 
-        ID[i] = Label(this, {columnLeft[i] + 40, 32, 38, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
+        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 40, 32, 38, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
                       QStringLiteral("玩家%1").arg(i));
         Tou[i] = new PictureImage(this);
         Tou[i]->SetStretch(true);

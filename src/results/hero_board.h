@@ -5,6 +5,7 @@
 #include <array>
 
 class PictureImage;
+class FittedLabel;
 class TextLabel;
 class QListWidget;
 class QMouseEvent;
@@ -21,7 +22,7 @@ public:
 
     QListWidget *Num = nullptr;
     std::array<QListWidget *, 4> Grade{};
-    std::array<TextLabel *, 4> ID{};
+    std::array<FittedLabel *, 4> ID{};
     std::array<PictureImage *, 4> Tou{};
     std::array<TextLabel *, 4> sumScore{};
     TextLabel *Label1 = nullptr;

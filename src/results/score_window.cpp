@@ -42,19 +42,6 @@ private:
 
 } // namespace
 
-QFont FittedLabel::ShownFont() const
-{
-    return SheetFit::FontToFit(font(), text(), contentsRect().width());
-}
-
-void FittedLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setFont(ShownFont());
-    p.setPen(palette().color(foregroundRole()));
-    p.drawText(contentsRect(), int(alignment()), text());
-}
-
 Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
 {
     setWindowTitle(QStringLiteral("战绩板"));

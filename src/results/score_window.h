@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/fitted_label.h"
 #include "results/sheet_page.h"
 #include "window/table_controls.h"
 
@@ -10,18 +11,6 @@
 
 class QListWidget;
 struct Client;
-
-// A name label that shows the whole name: a name too long for the design's
-// field is drawn in a smaller size of the label's own font.
-class FittedLabel : public TextLabel {
-public:
-    using TextLabel::TextLabel;
-    // The font the text is drawn in.
-    QFont ShownFont() const;
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-};
 
 // The Score window (战绩板): for each screen position an avatar, the
 // player's name, the sheet's lines (upper list) and the final amount (lower

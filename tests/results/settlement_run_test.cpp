@@ -399,8 +399,13 @@ TEST(SettlementRun, EachSheetOpensAtItsFirstLineAndEveryLineFitsItsField)
         EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     }
     EXPECT_TRUE(Items(score.State[0]).contains(QStringLiteral("买马之前得分: 1234567890金币")));
-    for (FittedLabel *name : score.ID) {
+    // The names above the columns, on the sheet and on the hero board.
+    std::vector<FittedLabel *> names(score.ID.begin(), score.ID.end());
+    const Hero &hero = Forms::HeroForm(c);
+    names.insert(names.end(), hero.ID.begin(), hero.ID.end());
+    for (FittedLabel *name : names) {
         SCOPED_TRACE(name->text().toStdString());
+        EXPECT_FALSE(name->text().isEmpty());
         EXPECT_LE(QFontMetrics(name->ShownFont()).horizontalAdvance(name->text()), name->contentsRect().width());
         EXPECT_DOUBLE_EQ(name->font().pointSizeF(), 10.5) << "the design's font stays the label's own";
     }
