@@ -18,8 +18,7 @@ public:
     PictureImage *imgmaname2 = nullptr;  // reads 庄家买的第二匹马:
     TextLabel *lblManame2 = nullptr;
 
-    // Sizes the window by the layout factor sy; the widgets keep their
-    // full-size places.
+    // Sizes the window and its widgets by the layout factor sy.
     void Form_Load();
 
 private:

@@ -759,13 +759,15 @@ void Show(QLabel *target, const QString &key)
     target->setProperty("artKey", key);
 }
 
-void ShowAsBackground(QWidget *target, const QString &key)
+void ShowAsBackground(QWidget *target, const QString &key, QSize size)
 {
     if (!target)
         return;
-    const QPixmap pixmap = Picture(key);
+    QPixmap pixmap = Picture(key);
     if (pixmap.isNull())
         return;
+    if (size.isValid() && size != pixmap.size())
+        pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPalette palette = target->palette();
     palette.setBrush(QPalette::Window, QBrush(pixmap));
     target->setPalette(palette);

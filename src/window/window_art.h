@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QLabel;
@@ -22,8 +23,9 @@ QPixmap Picture(const QString &key);
 void Show(QLabel *target, const QString &key);
 
 // Makes picture `key` the background of a window or container, drawn
-// from its top-left corner, and records the key in its `artKey` property.
-void ShowAsBackground(QWidget *target, const QString &key);
+// from its top-left corner (stretched to `size` when one is given), and
+// records the key in its `artKey` property.
+void ShowAsBackground(QWidget *target, const QString &key, QSize size = {});
 
 // The table's hand pointer, given to the controls that can be clicked.
 QCursor HandPointer();

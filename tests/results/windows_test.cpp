@@ -490,7 +490,7 @@ TEST(HeroBoard, DraggingAnywhereMovesIt)
 
 // ------------------------------------------------------------- the horse notice
 
-TEST(HorseNotice, SizesItselfByTheLayoutButKeepsItsWidgetsFullSize)
+TEST(HorseNotice, SizesItselfAndItsWidgetsByTheLayout)
 {
     struct Case {
         QSize screen;
@@ -507,10 +507,28 @@ TEST(HorseNotice, SizesItselfByTheLayoutButKeepsItsWidgetsFullSize)
             const QSizeF tw = GeometryTw(&n).size();
             EXPECT_NEAR(tw.width(), 3450 * c.window.sy, kPx / 2) << k.screen.width();
             EXPECT_NEAR(tw.height(), 2950 * c.window.sy, kPx / 2) << k.screen.width();
-            EXPECT_EQ(Stored(n.imgmaname1), QRectF(8, 16, 137, 35));
-            EXPECT_EQ(Stored(n.imgmaname2), QRectF(8, 100, 137, 35));
-            EXPECT_EQ(Stored(n.lblMaName1), QRectF(8, 60, 193, 35));
-            EXPECT_EQ(Stored(n.lblManame2), QRectF(8, 144, 193, 35));
+            const double sy = c.window.sy;
+            EXPECT_EQ(Stored(n.imgmaname1), QRectF(8 * sy, 16 * sy, 137 * sy, 35 * sy));
+            EXPECT_EQ(Stored(n.imgmaname2), QRectF(8 * sy, 100 * sy, 137 * sy, 35 * sy));
+            EXPECT_EQ(Stored(n.lblMaName1), QRectF(8 * sy, 60 * sy, 193 * sy, 35 * sy));
+            EXPECT_EQ(Stored(n.lblManame2), QRectF(8 * sy, 144 * sy, 193 * sy, 35 * sy));
+            // Both horses' captions and names lie inside the window.
+            for (const QWidget *w : {static_cast<QWidget *>(n.imgmaname1), static_cast<QWidget *>(n.imgmaname2),
+                                     static_cast<QWidget *>(n.lblMaName1), static_cast<QWidget *>(n.lblManame2)})
+                EXPECT_TRUE(n.rect().contains(w->geometry())) << k.screen.width();
+            // Drawn, the second name is there to read: its yellow letters
+            // inside the window's picture (kept beside the test).
+            n.lblManame2->setText(QStringLiteral(" ：没有马可买"));
+            const QImage shot = n.grab().toImage();
+            shot.save(QStringLiteral("horse-notice-%1.png").arg(k.screen.width()));
+            int letters = 0;
+            const QRect name = n.lblManame2->geometry() & shot.rect();
+            for (int y = name.top(); y <= name.bottom(); ++y)
+                for (int x = name.left(); x <= name.right(); ++x) {
+                    const QColor p = shot.pixelColor(x, y);
+                    letters += p.red() > 200 && p.green() > 200 && p.blue() < 170;
+                }
+            EXPECT_GT(letters, 40) << k.screen.width();
             EXPECT_EQ(n.imgmaname1->property("artKey").toString(), QStringLiteral("horse_caption1"));
             EXPECT_EQ(n.imgmaname2->property("artKey").toString(), QStringLiteral("horse_caption2"));
             // Loaded again after the table window let it go: the same layout.
@@ -518,9 +536,6 @@ TEST(HorseNotice, SizesItselfByTheLayoutButKeepsItsWidgetsFullSize)
             EXPECT_FALSE(Forms::HorseNoticeLoaded(c));
         }
     }
-    auto t = StartedOn(kSmallScreen);
-    tipMa &n = Forms::HorseNotice(t->c());
-    EXPECT_GT(n.lblManame2->geometry().bottom(), n.height()) << "the lower name reaches past the edge";
 }
 
 // ------------------------------------------------------------- the prompt that the table is over
