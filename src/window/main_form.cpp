@@ -86,9 +86,15 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         p->save();
         const QRect r = option.rect.adjusted(1, 0, -1, 0);
-        p->setFont(FittingFont(option.font, text, r.size()));
+        const QFont font = FittingFont(option.font, text, r.size());
+        p->setFont(font);
         p->setPen(option.palette.color(QPalette::Text));
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+        p->setClipRect(r);
+        // The letters themselves, not the font's line box, sit in the
+        // middle of the row, so a descender is not pushed past its bottom.
+        const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+        const double baseline = r.top() + (r.height() - ink.height()) / 2.0 - ink.top();
+        p->drawText(QPointF(r.left(), baseline), text);
         p->restore();
     }
 
@@ -96,16 +102,20 @@ public:
 };
 
 // The line's font, made smaller where a long message would not fit the
-// line's width (down to a size still read), so the player reads it whole
-// rather than cut at the line's end.
+// line's width, or its letters (descenders too) the line's height, down to
+// a size still read: the player reads it whole rather than cut.
 QFont MessageLineDelegate::FittingFont(const QFont &font, const QString &text, QSize box)
 {
     constexpr double kSmallestPoints = 6.0;
-    const double wide = QFontMetricsF(font).horizontalAdvance(text);
-    if (wide <= box.width() || font.pointSizeF() <= 0)
+    const QFontMetricsF metrics(font);
+    const double wide = metrics.horizontalAdvance(text);
+    // The letters' own height: glyphs from a fallback font (the Chinese
+    // ones) reach higher and lower than the font's ascent and descent.
+    const double high = metrics.tightBoundingRect(text).height() + 2;
+    if ((wide <= box.width() && high <= box.height()) || font.pointSizeF() <= 0)
         return font;
     // A little to spare: glyphs do not shrink exactly with the size.
-    const double scale = 0.97 * box.width() / wide;
+    const double scale = 0.97 * std::min(box.width() / wide, box.height() / high);
     QFont smaller = font;
     smaller.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() * scale));
     return smaller;

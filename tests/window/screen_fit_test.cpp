@@ -194,6 +194,12 @@ TEST(ScreenFit, MessageLinesShowTheWholeMessage)
         };
         EXPECT_GT(inked(0, shot.width() / 2), 20) << "the message is drawn";
         EXPECT_EQ(inked(shot.width() - 3, shot.width()), 0) << "and ends before the right edge";
+        // Nothing touches the top or the bottom row: no letter is cut there
+        // (the descender of the "p" was).
+        int edge = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            edge += (qGreen(shot.pixel(x, 0)) > 60) + (qGreen(shot.pixel(x, shot.height() - 1)) > 60);
+        EXPECT_EQ(edge, 0);
     }
 }
 
