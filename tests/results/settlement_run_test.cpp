@@ -230,12 +230,15 @@ TEST(SettlementRun, TheCountdownStaysInSightUntilReadyAndTheNextHandTakesTheShee
     // of another kind stays.
     Score &score = Forms::ScoreForm(c);
     ASSERT_TRUE(score.isVisible());
+    Hero &hero = Forms::HeroForm(c);
+    hero.show();  // the player looks at the past hands too
     f.Sysmsg[1]->clear();
     f.Sysmsg[1]->addItem(QStringLiteral("BOT_C退出了游戏 17:5:3"));
     t->clock.stepPerRead = 1.0;  // the wall and the dice take no time
     Dispatch(*t, HandStartFrame(kOwn, 3, 4));
     EXPECT_TRUE(c.table.inHand);
     EXPECT_FALSE(score.isVisible());
+    EXPECT_FALSE(hero.isVisible());
     EXPECT_EQ(f.Sysmsg[0]->count(), 0);
     EXPECT_EQ(Items(f.Sysmsg[1]), QStringList{QStringLiteral("BOT_C退出了游戏 17:5:3")});
     EXPECT_GT(score.State[0]->count(), 10) << "hidden, the sheet is still there for the score button";
