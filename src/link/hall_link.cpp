@@ -47,12 +47,17 @@ void MinimizeHall(Client &c)
     c.hall.Minimize(c.link.hallTitle);
 }
 
-void EndToHall(Client &c, const QString &text, const QString &title)
+void EndInHall(Client &c)
 {
-    c.app.MessageBox(text, title);
     RestoreHall(c);
     if (!c.app.Ended())
         c.app.End();
+}
+
+void EndToHall(Client &c, const QString &text, const QString &title)
+{
+    c.app.MessageBox(text, title);
+    EndInHall(c);
 }
 
 } // namespace Operate

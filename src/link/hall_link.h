@@ -33,7 +33,8 @@ namespace Operate {
 // ends the program.
 void RestoreHall(Client &c);
 void MinimizeHall(Client &c);
-// Shows `text` in a message box and, once it is closed, brings the hall's
-// window back and ends the program.
+// Brings the hall's window back and ends the program.
+void EndInHall(Client &c);
+// Shows `text` in a message box and, once it is closed, does EndInHall.
 void EndToHall(Client &c, const QString &text, const QString &title = {});
 } // namespace Operate

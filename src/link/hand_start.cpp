@@ -149,10 +149,7 @@ void OnHandStart(Client &c)
     }
 
     if (dealer < 0) {
-        c.app.MessageBox(QStringLiteral("有玩家退出，游戏结束！"));
-        Operate::RestoreHall(c);
-        if (!c.app.Ended())
-            c.app.End();
+        Operate::EndToHall(c, QStringLiteral("有玩家退出，游戏结束！"));
         return;
     }
 

@@ -27,13 +27,10 @@ void GiveUpLogin(Client &c, const QString &reason, bool inABox)
     for (QListWidget *line : c.form->Sysmsg)
         line->clear();
     c.form->Sysmsg[0]->addItem(reason);
-    if (inABox) {
+    if (inABox)
         Operate::EndToHall(c, reason);
-        return;
-    }
-    Operate::RestoreHall(c);
-    if (!c.app.Ended())
-        c.app.End();
+    else
+        Operate::EndInHall(c);
 }
 
 bool ConnectUnderWay(const Client &c)

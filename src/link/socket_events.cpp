@@ -27,9 +27,7 @@ void General::StoreArrival(Client &c, std::span<const std::uint8_t> bytes)
     // written over.
     wire::ByteRing &ring = l.linkReady ? l.recvRing : l.proxyReply;
     if (!ring.AppendUntilFull(bytes)) {
-        Operate::RestoreHall(c);
-        if (!c.app.Ended())
-            c.app.End();
+        Operate::EndInHall(c);
         return;
     }
     // The receive step runs two ticks after the timer starts and then
