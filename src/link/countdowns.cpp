@@ -148,12 +148,6 @@ void ReadyCountdownStep(Client &c)
     l.readyTimer.ticks = 0;
 }
 
-void ShowReadyCountdown(Client &c)
-{
-    constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
-    ShowCountdown(c, c.link.countdown, c.link.countdown <= 5 ? kRed : kGreen);
-}
-
 // The props plug-in's steps reach the plug-in once the bridge is built;
 // until then there is nothing to pump and nothing cuts the tick short.
 bool PropPumpStep(Client &) { return false; }

@@ -30,7 +30,6 @@ namespace {
 
 constexpr float kHorseNoticeSeconds = 5.0f;
 constexpr int kReadySeconds = 15;
-constexpr unsigned kGreen = 0xFF00;
 
 const QString kPressContinue = QStringLiteral("请点击【继续】按钮继续游戏！");
 const QString kStartsSoon = QStringLiteral("游戏将在15秒内开始");
@@ -150,8 +149,7 @@ void HandOver(Client &c)
         l.readyTimer.Start();
         l.readyStamp = c.clock.SecondsSinceMidnight();
         l.countdown = kReadySeconds;
-        // The digits in front of their clock picture.
-        General::ShowCountdown(c, kReadySeconds, kGreen);
+        General::ShowReadyCountdown(c);
     }
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {

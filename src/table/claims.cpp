@@ -148,6 +148,12 @@ void ShowSecond(Client &c)
     ControlSetup::SetForeColour(f.Number, n <= 5 ? QColor(255, 0, 0) : QColor(0, 255, 0));
 }
 
+void ShowReadyCountdown(Client &c)
+{
+    constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
+    ShowCountdown(c, c.link.countdown, c.link.countdown <= 5 ? kRed : kGreen);
+}
+
 } // namespace General
 
 namespace Operate {

@@ -49,4 +49,8 @@ namespace General {
 void ShowCountdown(Client &c, int seconds, unsigned rgb);
 // Red in the last five seconds, green before.
 void ShowSecond(Client &c);
+// The seconds left as ShowSecond colours them, with the digits and the clock
+// picture shown and in front: whatever clears the table while the ready
+// countdown runs must not leave the player without it.
+void ShowReadyCountdown(Client &c);
 } // namespace General
