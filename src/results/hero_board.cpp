@@ -65,8 +65,8 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
         const int index = int(i);
         connect(Grade[i], &QListWidget::itemClicked, this, [this, index] { Grade_Click(index); });
 
-        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 40, 32, 38, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
-                      QStringLiteral("玩家%1").arg(i));
+        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 40, 32, 38, 14}, ControlSetup::SongFont(10.5, true),
+                                   kNameColour, QStringLiteral("玩家%1").arg(i));
         Tou[i] = new PictureImage(this);
         Tou[i]->SetStretch(true);
         DG::Set(Tou[i], {columnLeft[i], 24, 41, 41});

@@ -11,7 +11,6 @@
 #include "window/window_art.h"
 
 #include <QListWidget>
-#include <QPainter>
 #include <QScrollBar>
 #include <QVariant>
 

@@ -12,8 +12,8 @@ void ShowSettlement(Client &c);
 
 // What the end of a hand leaves over the table until the next hand starts:
 // the sheet in the Score window, the hero board, and the two lines of the
-// message strip that ask for 继续 and announce the next hand. The next hand's start takes
-// them away; any other line of the strip stays.
+// message strip that ask for 继续 and announce the next hand. The next
+// hand's start takes them away; any other line of the strip stays.
 void ClearBetweenHands(Client &c);
 
 } // namespace Operate
