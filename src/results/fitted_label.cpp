@@ -1,12 +1,12 @@
 #include "results/fitted_label.h"
 
-#include "results/sheet_fit.h"
+#include "window/text_fit.h"
 
 #include <QPainter>
 
 QFont FittedLabel::ShownFont() const
 {
-    return SheetFit::FontToFit(font(), text(), contentsRect().width());
+    return TextFit::FontToFit(font(), text(), QSize(contentsRect().width(), 0));
 }
 
 void FittedLabel::paintEvent(QPaintEvent *)

@@ -86,16 +86,4 @@ int FitLines(std::span<QListWidget *const> lists)
     return chosen;
 }
 
-QFont FontToFit(QFont font, const QString &text, int width)
-{
-    constexpr double kSmallestPoints = 6.0;
-    double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-    font.setPointSizeF(points);
-    while (points - 0.5 >= kSmallestPoints && QFontMetrics(font).horizontalAdvance(text) > width) {
-        points -= 0.5;
-        font.setPointSizeF(points);
-    }
-    return font;
-}
-
 } // namespace SheetFit

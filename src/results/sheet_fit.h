@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QFont>
-
 #include <span>
 
 class QListWidget;
-class QString;
 
 // The Score window's fields are small and its lines long: the text takes
 // the size that fits the field rather than being cut or elided.
@@ -27,8 +24,5 @@ int RowHeight(int pixels);
 // fit the height; failing the height, the largest that fits the width.
 // Each line gets that font and row height. Returns the pixel size.
 int FitLines(std::span<QListWidget *const> lists);
-
-// `font` made smaller, in half points, until `text` fits `width`.
-QFont FontToFit(QFont font, const QString &text, int width);
 
 } // namespace SheetFit

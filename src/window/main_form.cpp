@@ -7,6 +7,7 @@
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/stacking.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 
 #include <QFontMetricsF>
@@ -69,7 +70,7 @@ TextLabel *Label(QWidget *parent, QRectF geometry, const QFont &font, const QCol
 
 // A message line is one text row exactly as high as its list, whatever
 // the font's own line height: the text sits in the middle of the row, in a
-// smaller font where it would not fit the row's width.
+// smaller font where it would not fit the row's width or height.
 class MessageLineDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -86,7 +87,7 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         p->save();
         const QRect r = option.rect.adjusted(1, 0, -1, 0);
-        const QFont font = FittingFont(option.font, text, r.size());
+        const QFont font = TextFit::FontToFit(option.font, text, r.size());
         p->setFont(font);
         p->setPen(option.palette.color(QPalette::Text));
         p->setClipRect(r);
@@ -97,29 +98,7 @@ public:
         p->drawText(QPointF(r.left(), baseline), text);
         p->restore();
     }
-
-    static QFont FittingFont(const QFont &font, const QString &text, QSize box);
 };
-
-// The line's font, made smaller where a long message would not fit the
-// line's width, or its letters (descenders too) the line's height, down to
-// a size still read: the player reads it whole rather than cut.
-QFont MessageLineDelegate::FittingFont(const QFont &font, const QString &text, QSize box)
-{
-    constexpr double kSmallestPoints = 6.0;
-    const QFontMetricsF metrics(font);
-    const double wide = metrics.horizontalAdvance(text);
-    // The letters' own height: glyphs from a fallback font (the Chinese
-    // ones) reach higher and lower than the font's ascent and descent.
-    const double high = metrics.tightBoundingRect(text).height() + 2;
-    if ((wide <= box.width() && high <= box.height()) || font.pointSizeF() <= 0)
-        return font;
-    // A little to spare: glyphs do not shrink exactly with the size.
-    const double scale = 0.97 * std::min(box.width() / wide, box.height() / high);
-    QFont smaller = font;
-    smaller.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() * scale));
-    return smaller;
-}
 
 QListWidget *MessageLine(QWidget *parent, QRectF geometry)
 {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+// Text in a field made for a shorter one: a smaller size of the field's own
+// font, rather than the text cut or elided.
+namespace TextFit {
+
+// `font` made smaller, half a point at a time and down to 6 points, until
+// `text` fits `box`: its width, and when the box has a height, the height
+// of its letters as drawn (the Chinese ones come from a fallback font that
+// reaches higher and lower than the font's own ascent and descent).
+QFont FontToFit(QFont font, const QString &text, QSize box);
+
+} // namespace TextFit
