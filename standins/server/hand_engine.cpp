@@ -856,7 +856,8 @@ int KongKindOf(const Meld &m)
 
 int KongUnits(const Meld &m)
 {
-    return KongKindOf(m) == kKongConcealed ? 2 : KongKindOf(m) == 0 ? 0 : 1;
+    const int kind = KongKindOf(m);
+    return kind == kKongConcealed ? 2 : kind == 0 ? 0 : 1;
 }
 
 std::int64_t SeatFactor(const ScoreInput &in, int seat)
