@@ -14,6 +14,7 @@
 #include "table/resource_pictures.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 
 namespace General {
@@ -55,6 +56,7 @@ void BossAfterTimeouts(Client &c)
         Forms::HeroForm(c).hide();
     if (Forms::ScoreLoaded(c))
         Forms::ScoreForm(c).hide();
+    Forms::HideQuitDialog(c);
     l.thinkTime = 0;
     c.form->showMinimized();
     Operate::MinimizeHall(c);
