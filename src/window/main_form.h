@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anigif/ani_gif.h"
+#include "platform/web_view.h"
 #include "window/table_controls.h"
 
 #include <QRectF>
@@ -87,7 +88,7 @@ public:
     TextLabel *Lbchat;
     QLineEdit *Chat;
     PictureImage *Bird;
-    WebView *WebBrowser1, *WebBrowser2;
+    platform::WebView *WebBrowser1, *WebBrowser2;
     CameraControl *vcap1;
     TextLabel *Proponeself;
     PictureImage *imgBeishu, *Imgwealth;
@@ -173,6 +174,10 @@ public:
     // its normal picture comes back.
     void AnNiu_MouseLeave(int Index);
     void TimerShuffle_Timer();
+    // The ends of the two pages' loads.
+    void WebBrowser1_DocumentComplete();
+    void WebBrowser1_NavigateError();
+    void WebBrowser2_NavigateError();
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();
 
