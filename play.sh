@@ -132,6 +132,9 @@ elif ((offscreen)); then
     echo "link NOT up" >&2
     exit 1
   fi
+  if grep -q 'GET /bird.html ' "$work/pages.log"; then
+    echo "the table fetched its web page from the page server"
+  fi
   if grep -q '^table: seated' "$work/server.log" && grep -q 'got WM_HALL_HANDSTART' "$work/hall.log"; then
     echo "table seated with three robots; a hand started and the wall was built"
   else
