@@ -59,13 +59,13 @@ bool PlugInKey(int code)
 // then answer at once. The handlers differ in these only.
 struct BossKeyVariant {
     bool closeCard, hideCard, hideChatLog, hidePhrases, hideSettings, hideQuit, closeQuit, hideBoards,
-        hideHorseNotice, answerAtOnce;
+        hideHorseNotice, answerAtOnce, tellPlugIn;
 };
 
-constexpr BossKeyVariant kWindowVariant{true, false, true, true, false, false, false, false, false, false};
-constexpr BossKeyVariant kChatVariant{false, true, true, false, true, true, false, true, false, true};
-constexpr BossKeyVariant kTableVariant{false, true, true, false, true, true, false, true, true, true};
-constexpr BossKeyVariant kStripVariant{true, false, true, true, true, false, true, true, false, true};
+constexpr BossKeyVariant kWindowVariant{true, false, true, true, false, false, false, false, false, false, false};
+constexpr BossKeyVariant kChatVariant{false, true, true, false, true, true, false, true, false, true, false};
+constexpr BossKeyVariant kTableVariant{false, true, true, false, true, true, false, true, true, true, true};
+constexpr BossKeyVariant kStripVariant{true, false, true, true, true, false, true, true, false, true, true};
 
 // The boss key: the pop-ups go, the table and the hall are minimised and,
 // for most handlers, the following turns answer themselves at once until
@@ -96,8 +96,9 @@ void BossKey(Client &c, const BossKeyVariant &v)
     }
     if (v.hideHorseNotice && Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
-    if (v.answerAtOnce) {
+    if (v.answerAtOnce)
         c.link.thinkTime = 0;
+    if (v.tellPlugIn) {
         int f1 = VK_F1;
         Mod_Prop::SetKeyDown(c, f1);
     }
