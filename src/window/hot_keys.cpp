@@ -58,14 +58,21 @@ bool PlugInKey(int code)
 // The pop-ups each handler's boss key puts away, and whether the turns
 // then answer at once. The handlers differ in these only.
 struct BossKeyVariant {
-    bool closeCard, hideCard, hideChatLog, hidePhrases, hideSettings, hideQuit, closeQuit, hideBoards,
-        hideHorseNotice, answerAtOnce, tellPlugIn;
+    bool closeCard = false, hideCard = false, hideChatLog = false, hidePhrases = false, hideSettings = false,
+         hideQuit = false, closeQuit = false, hideBoards = false, hideHorseNotice = false;
+    bool answerAtOnce = false;  // the think time drops to 0
+    bool tellPlugIn = false;    // F1 goes to the plug-in from inside the boss key
 };
 
-constexpr BossKeyVariant kWindowVariant{true, false, true, true, false, false, false, false, false, false, false};
-constexpr BossKeyVariant kChatVariant{false, true, true, false, true, true, false, true, false, true, false};
-constexpr BossKeyVariant kTableVariant{false, true, true, false, true, true, false, true, true, true, true};
-constexpr BossKeyVariant kStripVariant{true, false, true, true, true, false, true, true, false, true, true};
+constexpr BossKeyVariant kWindowVariant{.closeCard = true, .hideChatLog = true, .hidePhrases = true};
+constexpr BossKeyVariant kChatVariant{.hideCard = true, .hideChatLog = true, .hideSettings = true,
+                                      .hideQuit = true, .hideBoards = true, .answerAtOnce = true};
+constexpr BossKeyVariant kTableVariant{.hideCard = true, .hideChatLog = true, .hideSettings = true,
+                                       .hideQuit = true, .hideBoards = true, .hideHorseNotice = true,
+                                       .answerAtOnce = true, .tellPlugIn = true};
+constexpr BossKeyVariant kStripVariant{.closeCard = true, .hideChatLog = true, .hidePhrases = true,
+                                       .hideSettings = true, .closeQuit = true, .hideBoards = true,
+                                       .answerAtOnce = true, .tellPlugIn = true};
 
 // The boss key: the pop-ups go, the table and the hall are minimised and,
 // for most handlers, the following turns answer themselves at once until
