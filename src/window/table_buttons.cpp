@@ -65,8 +65,9 @@ void SendChatLine(Client &c)
     rec.Seat = c.table.custom[0].Seat;
     const QString &nick = l.users[0].NickName;
     if (!l.whisperPrefix.isEmpty() && text.contains(l.whisperPrefix)) {
-        // "你对" name "说:" becomes nick "对" name "说:".
-        text = text.right(text.size() - l.whisperPrefix.size());
+        // "你对" name "说:" becomes nick "对" name "说:". The prefix comes out
+        // where it stands, so what was typed in front of it stays whole.
+        text.remove(text.indexOf(l.whisperPrefix), l.whisperPrefix.size());
         rec.value[1] = l.whisperSeat;
         text = nick + l.whisperPrefix.mid(1) + text;
     } else {

@@ -77,6 +77,8 @@ TEST(TableButtons, TheChatLineGoesToTheTableOrAsAWhisper)
              Case{"blanks only", {}, QStringLiteral("   "), std::nullopt},
              Case{"the prefix alone between blanks", prefix, QStringLiteral("  ") + prefix + QStringLiteral(" "),
                   std::nullopt},
+             Case{"text typed in front of the prefix", prefix, QStringLiteral("喂") + prefix + QStringLiteral("快点"),
+                  ChatSent{QStringLiteral("alice对bob说:喂快点"), 4}},
              Case{"the prefix gone from the text", prefix, QStringLiteral("hi"),
                   ChatSent{QStringLiteral("alice说道: hi"), 0}},
          }) {
