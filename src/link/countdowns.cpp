@@ -3,18 +3,14 @@
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
-#include "link/hall_link.h"
 #include "platform/clock.h"
-#include "results/hero_board.h"
-#include "results/result_windows.h"
-#include "results/score_window.h"
 #include "table/auto_discard.h"
 #include "table/claims.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "table/tiles.h"
+#include "window/hot_keys.h"
 #include "window/main_form.h"
-#include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 
 namespace General {
@@ -47,19 +43,12 @@ void HideCountdown(Client &c)
 }
 
 // Repeated time-outs: the player has left the table alone, so the table
-// hides itself the way the boss key does and the turns answer at once.
+// hides itself as by the boss key in the table area (the pop-ups go, the
+// table and the hall are minimised, the plug-in hears F1), and the turns
+// answer at once until the table is restored.
 void BossAfterTimeouts(Client &c)
 {
-    LinkState &l = c.link;
-    l.bossHidden = true;
-    if (Forms::HeroLoaded(c))
-        Forms::HeroForm(c).hide();
-    if (Forms::ScoreLoaded(c))
-        Forms::ScoreForm(c).hide();
-    Forms::HideQuitDialog(c);
-    l.thinkTime = 0;
-    c.form->showMinimized();
-    Operate::MinimizeHall(c);
+    c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
 }
 
 } // namespace

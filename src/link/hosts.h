@@ -4,6 +4,12 @@
 
 namespace wire {
 
+// The host of the game service's web site, as the build was configured.
+inline QString WebSiteHost()
+{
+    return QStringLiteral(MJ_WEB_HOST);
+}
+
 // How the hall's command line says to reach the game server; any other
 // value makes no connection.
 enum : int { CONNECT_DIRECT = 0, CONNECT_SOCKS5 = 5 };

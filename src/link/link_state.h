@@ -48,6 +48,10 @@ struct LinkState {
     wire::InfoRecord info;      // its decoded header
     wire::SessionKey frameKey{0, 0};
     QString chatOut;            // text of the next outgoing chat frame
+    // A whisper: the chat box's prefix "你对" name "说:" and the seat mask of
+    // the player it goes to.
+    QString whisperPrefix;
+    int whisperSeat = 0;
     std::array<QString, 4> seatNames;  // by server seat index
     std::array<UserRecord, 4> users;   // the players' profiles, by screen position
 

@@ -3,6 +3,7 @@
 #include "link/command_handlers.h"
 #include "link/commands.h"
 #include "link/hall_link.h"
+#include "link/hosts.h"
 #include "link/reconnect.h"
 #include "platform/app.h"
 #include "results/hero_board.h"
@@ -58,7 +59,7 @@ void OnLogin(Client &c)
         l.timeoutLimit = limit == 0 ? 3 : limit;
         l.loggedIn = true;
         ShowSystemLines(c, QStringLiteral("连接服务器成功！"),
-                        QStringLiteral("系统提示，欢迎进入Morvane morvane.example"));
+                        QStringLiteral("系统提示，欢迎进入Morvane ") + wire::WebSiteHost());
         Api::PostToHall(c, WM_HALL_CONNECTED);
         l.thinkTime = l.info.value[1] & 15;
         l.g_bCanRecon = true;

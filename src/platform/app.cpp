@@ -3,6 +3,7 @@
 #include "platform/instance_lock.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QScreen>
 #include <QMessageBox>
 
@@ -31,6 +32,11 @@ InstanceCheck ProcessApp::CheckInstance()
 QString ProcessApp::ProgramDir() const
 {
     return QCoreApplication::applicationDirPath();
+}
+
+void ProcessApp::OpenInBrowser(const QUrl &page)
+{
+    QDesktopServices::openUrl(page);
 }
 
 void ProcessApp::MessageBox(const QString &text, const QString &title)

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QUrl;
+
 #include <memory>
 
 namespace platform {
@@ -34,6 +36,9 @@ public:
     virtual InstanceCheck CheckInstance() = 0;
     // The program's own folder: the files it keeps beside itself live here.
     virtual QString ProgramDir() const = 0;
+    // Hands a web page to the system's browser; whether it opens is the
+    // browser's business.
+    virtual void OpenInBrowser(const QUrl &page) = 0;
 };
 
 class ProcessApp final : public App {
@@ -45,6 +50,7 @@ public:
     bool Ended() const override { return false; }
     InstanceCheck CheckInstance() override;
     QString ProgramDir() const override;
+    void OpenInBrowser(const QUrl &page) override;
 
 private:
     std::unique_ptr<InstanceLock> lock_;

@@ -5,12 +5,17 @@
 
 namespace platform {
 
-// The props plug-in as the link code reaches it. Only the hand-over of
-// frames exists so far; the bridge grows the rest of the interface.
+// The props plug-in as the client reaches it. The bridge grows the rest of
+// the interface as it needs it.
 class PropsPlugin {
 public:
     virtual ~PropsPlugin() = default;
     virtual void Rec_MSG(std::array<std::uint8_t, 272> &frame) = 0;
+    // A key F1 to F6 (112 to 117) pressed at the table; the plug-in may
+    // change the code it is handed.
+    virtual void SetKeyDown(int &keyCode) = 0;
+    // Its bank window: 0 opens it, 2 closes it.
+    virtual void setbankstate(int state) = 0;
 };
 
 } // namespace platform

@@ -22,6 +22,18 @@ void ExitProp(Client &c, int code)
 
 void RecState(Client &, int, bool) {}
 
+void SetBankState(Client &c, int state)
+{
+    if (c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
+        c.results.Prop_Dll->setbankstate(state);
+}
+
+void SetKeyDown(Client &c, int &keyCode)
+{
+    if (c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
+        c.results.Prop_Dll->SetKeyDown(keyCode);
+}
+
 // The plug-in arrives with the props step; until then the table runs
 // without it and these calls have nothing to reach.
 void InitGameDll(Client &) {}
@@ -32,7 +44,6 @@ void ResetPropShow(Client &) {}
 void Ainit(Client &, const QString &) {}
 bool ShowQvVideo(Client &, int, bool) { return false; }
 void InitShowEnd(Client &c) { ++c.results.showEndCalls; }
-void SetBankState(Client &, int) {}
 void UpdataMyProp(Client &, bool) {}
 
 } // namespace Mod_Prop

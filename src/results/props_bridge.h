@@ -42,8 +42,10 @@ void Ainit(Client &c, const QString &layoutFile);
 // the scores the settlement waits for.
 void InitShowEnd(Client &c);
 
-// Closes the plug-in's bank window (state 2) while the plug-in runs.
+// The plug-in's bank window while the plug-in runs: 0 opens it, 2 closes it.
 void SetBankState(Client &c, int state);
+// Hands a key F1 to F6 to the running plug-in, which may change the code.
+void SetKeyDown(Client &c, int &keyCode);
 // Tells the running plug-in to store the player's props now (the player
 // leaves the table).
 void UpdataMyProp(Client &c, bool flag);

@@ -39,6 +39,9 @@ struct ResultsState {
     // screen position + 1.
     bool Prop_CardHover = false;
     int Prop_CardSeat = 0;
+    // The chat box has the focus: its own key handler hands F2 to F6 to the
+    // plug-in, so the window's does not.
+    bool Prop_ChatFocus = false;
 
     // Name and portrait number of each screen position for the sheet and
     // the hand history.

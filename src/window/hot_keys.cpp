@@ -1,10 +1,25 @@
+// The table window's keys: the boss key F1, F1 to F6 for the props
+// plug-in, Esc for the quit dialog and Alt then C for the chat log, through
+// the window's own handler and those of the three controls that take the
+// focus (the chat box, the table area and the message strip).
 #include "window/hot_keys.h"
 
 #include "client.h"
+#include "link/hall_link.h"
+#include "platform/app.h"
+#include "results/hero_board.h"
+#include "results/horse_notice.h"
+#include "results/props_bridge.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "window/main_form.h"
+#include "window/popups.h"
 #include "window/quit_dialog.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace HotKeys {
 
@@ -16,17 +31,239 @@ int KeyCode(const QKeyEvent &e)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
     case Qt::Key_Alt: return VK_ALT;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
     default: return 0;
     }
 }
 
 } // namespace HotKeys
 
+namespace {
+
+using namespace HotKeys;
+
+bool PlugInKey(int code)
+{
+    return code >= VK_F1 && code <= VK_F6;
+}
+
+// The pop-ups each handler's boss key puts away, and whether the turns
+// then answer at once. The handlers differ in these only.
+struct BossKeyVariant {
+    bool closeCard = false, hideCard = false, hideChatLog = false, hidePhrases = false, hideSettings = false,
+         hideQuit = false, closeQuit = false, hideBoards = false, hideHorseNotice = false;
+    bool answerAtOnce = false;  // the think time drops to 0
+    bool tellPlugIn = false;    // F1 goes to the plug-in from inside the boss key
+};
+
+constexpr BossKeyVariant kWindowVariant{.closeCard = true, .hideChatLog = true, .hidePhrases = true};
+constexpr BossKeyVariant kChatVariant{.hideCard = true, .hideChatLog = true, .hideSettings = true,
+                                      .hideQuit = true, .hideBoards = true, .answerAtOnce = true};
+constexpr BossKeyVariant kTableVariant{.hideCard = true, .hideChatLog = true, .hideSettings = true,
+                                       .hideQuit = true, .hideBoards = true, .hideHorseNotice = true,
+                                       .answerAtOnce = true, .tellPlugIn = true};
+constexpr BossKeyVariant kStripVariant{.closeCard = true, .hideChatLog = true, .hidePhrases = true,
+                                       .hideSettings = true, .closeQuit = true, .hideBoards = true,
+                                       .answerAtOnce = true, .tellPlugIn = true};
+
+// The boss key: the pop-ups go, the table and the hall are minimised and,
+// for most handlers, the following turns answer themselves at once until
+// the table window is restored. F1 reaches the plug-in here only from the
+// handlers that do not hand it their own key first.
+void BossKey(Client &c, const BossKeyVariant &v)
+{
+    c.link.bossHidden = true;
+    if (v.closeCard)
+        Forms::ClosePlayerCard(c);
+    if (v.hideCard)
+        Forms::HidePlayerCard(c);
+    if (v.hideChatLog)
+        Forms::HideChatLog(c);
+    if (v.hidePhrases)
+        Forms::HidePhrases(c);
+    if (v.hideSettings)
+        Forms::HideSettings(c);
+    if (v.hideQuit)
+        Forms::HideQuitDialog(c);
+    if (v.closeQuit && Forms::QuitDialogLoaded(c))
+        Forms::UnloadQuitDialog(c);
+    if (v.hideBoards) {
+        if (Forms::HeroLoaded(c))
+            Forms::HeroForm(c).hide();
+        if (Forms::ScoreLoaded(c))
+            Forms::ScoreForm(c).hide();
+    }
+    if (v.hideHorseNotice && Forms::HorseNoticeLoaded(c))
+        Forms::HorseNotice(c).hide();
+    if (v.answerAtOnce)
+        c.link.thinkTime = 0;
+    if (v.tellPlugIn) {
+        int f1 = VK_F1;
+        Mod_Prop::SetKeyDown(c, f1);
+    }
+    c.form->showMinimized();
+    Operate::MinimizeHall(c);
+}
+
+// Hands the key to the plug-in and reports the code it came back as.
+int PassToPlugIn(Client &c, int keyCode)
+{
+    Mod_Prop::SetKeyDown(c, keyCode);
+    return keyCode;
+}
+
+} // namespace
+
+void MainForm::Form_KeyDown(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    Client &c = client_;
+    if (KeyCode == VK_F1 || (PlugInKey(KeyCode) && !c.results.Prop_ChatFocus))
+        KeyCode = PassToPlugIn(c, KeyCode);
+    if (KeyCode == VK_F1)
+        BossKey(c, kWindowVariant);
+}
+
+void MainForm::Chat_KeyDown(int KeyCode, int Shift)
+{
+    Q_UNUSED(Shift);
+    Client &c = client_;
+    if (PlugInKey(KeyCode))
+        KeyCode = PassToPlugIn(c, KeyCode);
+    if (KeyCode == VK_F1)
+        BossKey(c, kChatVariant);
+}
+
 void MainForm::Pic1_KeyDown(int KeyCode, int Shift)
 {
     Q_UNUSED(Shift);
-    if (KeyCode == HotKeys::VK_ESCAPE)
-        Operate::ToggleQuitDialog(client_);
+    Client &c = client_;
+    if (KeyCode == VK_ESCAPE) {
+        Operate::ToggleQuitDialog(c);
+        return;
+    }
+    if (KeyCode == VK_F1)
+        BossKey(c, kTableVariant);
+    // Alt and C in either order, with no other key between them.
+    std::array<int, 2> &seen = c.window.hotKeyState;
+    if (KeyCode == VK_ALT)
+        seen[0] = 1;
+    else if (KeyCode == VK_C)
+        seen[1] = 1;
+    else
+        seen = {0, 0};
+    if (seen[0] == 1 && seen[1] == 1) {
+        seen = {0, 0};
+        Operate::ShowChatLog(c);
+    }
+}
+
+void MainForm::Sysmsg_KeyDown(int Index, int KeyCode, int Shift)
+{
+    Q_UNUSED(Index);
+    Q_UNUSED(Shift);
+    if (KeyCode == VK_F1)
+        BossKey(client_, kStripVariant);
+}
+
+void MainForm::Chat_GotFocus()
+{
+    client_.results.Prop_ChatFocus = true;
+}
+
+void MainForm::Chat_LostFocus()
+{
+    client_.results.Prop_ChatFocus = false;
+}
+
+namespace {
+
+// Routes each key pressed in the table window to the window's handler
+// (while key preview is on) and then to the handler of the control that
+// has the focus. A key that the focused control lets go of travels up
+// through its parents; it stays that control's key, handled once.
+class KeyRouter : public QObject {
+public:
+    explicit KeyRouter(MainForm *form) : QObject(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Controls lose the focus while the window is taken down, when it
+        // is no table window any more.
+        auto *form = qobject_cast<MainForm *>(parent());
+        if (!form)
+            return false;
+        if (watched == form->Chat && event->type() == QEvent::FocusIn)
+            form->Chat_GotFocus();
+        else if (watched == form->Chat && event->type() == QEvent::FocusOut)
+            form->Chat_LostFocus();
+        else if (event->type() == QEvent::KeyPress && FirstReceiver(*form, watched))
+            form->RouteKey(static_cast<QWidget *>(watched), KeyCode(*static_cast<QKeyEvent *>(event)));
+        return false;
+    }
+
+private:
+    // The control with the focus gets the key first; with none among the
+    // routed ones (or no focus at all) the window itself stands for it.
+    static bool FirstReceiver(const MainForm &form, const QObject *watched)
+    {
+        const QWidget *focus = QApplication::focusWidget();
+        if (Routed(form, focus))
+            return watched == focus;
+        return watched == &form;
+    }
+
+    static bool Routed(const MainForm &form, const QWidget *w)
+    {
+        if (!w)
+            return false;
+        if (w == form.Chat || w == form.Pic1)
+            return true;
+        for (const QListWidget *line : form.Sysmsg)
+            if (w == line)
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+void MainForm::RouteKey(QWidget *control, int KeyCode)
+{
+    Client &c = client_;
+    if (c.window.keyPreview) {
+        Form_KeyDown(KeyCode, 0);
+        if (c.app.Ended())
+            return;
+    }
+    if (control == Chat)
+        Chat_KeyDown(KeyCode, 0);
+    else if (control == Pic1)
+        Pic1_KeyDown(KeyCode, 0);
+    for (std::size_t i = 0; i < Sysmsg.size(); ++i)
+        if (control == Sysmsg[i])
+            Sysmsg_KeyDown(int(i), KeyCode, 0);
+}
+
+void MainForm::ConnectKeys()
+{
+    auto *router = new KeyRouter(this);
+    installEventFilter(router);
+    Pic1->installEventFilter(router);
+    Chat->installEventFilter(router);
+    for (QListWidget *line : Sysmsg) {
+        // The message strip takes the focus on a click, so its keys reach
+        // its handler.
+        line->setFocusPolicy(Qt::ClickFocus);
+        line->installEventFilter(router);
+    }
 }

@@ -174,13 +174,27 @@ public:
     // its normal picture comes back.
     void AnNiu_MouseLeave(int Index);
     void TimerShuffle_Timer();
-    // A key pressed while the table area has the focus (the platform's key
-    // codes, see HotKeys): Esc opens or closes the quit dialog.
+    // The props bank button: opens the plug-in's bank while it runs.
+    void Bank_Click();
+    // The keys (the platform's key codes, see HotKeys). The window's own
+    // handler runs first for every key while `keyPreview` is on, then the
+    // handler of the control with the focus: F1 is the boss key everywhere,
+    // F1 to F6 go to the props plug-in, Esc in the table area opens or
+    // closes the quit dialog, and Alt then C there shows the chat log.
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Chat_KeyDown(int KeyCode, int Shift);
     void Pic1_KeyDown(int KeyCode, int Shift);
     // The ends of the two pages' loads.
     void WebBrowser1_DocumentComplete();
     void WebBrowser1_NavigateError();
     void WebBrowser2_NavigateError();
+    void Sysmsg_KeyDown(int Index, int KeyCode, int Shift);
+    void Chat_GotFocus();
+    void Chat_LostFocus();
+    // A key pressed in `control` (the chat box, the table area, a message
+    // line, or the window itself) to the handlers above.
+    void RouteKey(QWidget *control, int KeyCode);
+    void ConnectKeys();
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();
 

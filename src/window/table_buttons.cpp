@@ -1,25 +1,36 @@
-// The table buttons: ready (or back to the hall once the table closed), the
-// score window, the hero board and the quit dialog, their hover pictures,
-// and the seat-shuffle banner that a ready press may start.
+// The nine table buttons: the chat line, the chat log, ready (or back to
+// the hall once the table closed), the settings, hiding the table, the
+// score window, the hero board, the rules page and the quit dialog; their
+// hover pictures, the seat-shuffle banner that a ready press may start, and
+// the props bank button.
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
+#include "link/hosts.h"
+#include "platform/app.h"
 #include "results/hero_board.h"
+#include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
+#include "window/hot_keys.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popups.h"
 #include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 #include "window/stacking.h"
 
+#include <QLineEdit>
+#include <QUrl>
+
 namespace {
 
-constexpr int kReadyButton = 2;
-constexpr int kQuitButton = 8;
+constexpr int kSendButton = 0, kChatLogButton = 1, kReadyButton = 2, kSettingsButton = 3, kHideButton = 4,
+              kScoreButton = 5, kHeroButton = 6, kRulesButton = 7, kQuitButton = 8;
+constexpr int kBankOpen = 0, kBankClosed = 2;
 constexpr int kContinuePicture = 6;
 constexpr int kShuffleMs = 300;
 
@@ -36,6 +47,62 @@ void ToggleOverTable(Client &c, QWidget *w)
     PopupPlace::CentreOverTable(c, w);
     w->show();
     w->raise();
+}
+
+// The chat line as the table sends it: to the whole table, or to the
+// player chosen for a whisper while the box still holds the prefix. An
+// empty line, or the prefix alone, sends nothing and leaves the box as it
+// is.
+void SendChatLine(Client &c)
+{
+    LinkState &l = c.link;
+    QLineEdit *box = c.form->Chat;
+    QString text = box->text();
+    if (text.isEmpty() || text.trimmed() == l.whisperPrefix)
+        return;
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_CHAT;
+    rec.Seat = c.table.custom[0].Seat;
+    const QString &nick = l.users[0].NickName;
+    if (!l.whisperPrefix.isEmpty() && text.contains(l.whisperPrefix)) {
+        // "你对" name "说:" becomes nick "对" name "说:". The prefix comes out
+        // where it stands, so what was typed in front of it stays whole.
+        text.remove(text.indexOf(l.whisperPrefix), l.whisperPrefix.size());
+        rec.value[1] = l.whisperSeat;
+        text = nick + l.whisperPrefix.mid(1) + text;
+    } else {
+        text = nick + QStringLiteral("说道: ") + text;
+    }
+    l.whisperPrefix.clear();
+    box->clear();
+    l.chatOut = text;
+    General::SendCommand(c, rec);
+}
+
+// The rules page on the game service's web site, in the system's browser.
+void OpenRulesPage(Client &c)
+{
+    QUrl page;
+    page.setScheme(QStringLiteral("http"));
+    page.setHost(wire::WebSiteHost());
+    page.setPath(QStringLiteral("/gameinfo/mrvn/index.php"));
+    c.app.OpenInBrowser(page);
+}
+
+// The hide button: the table goes down with the windows over it, then the
+// window's own key handler takes F1 as the boss key (and the plug-in its
+// F1).
+void HideTable(Client &c)
+{
+    MainForm &f = *c.form;
+    f.showMinimized();
+    if (Forms::HeroLoaded(c))
+        Forms::HeroForm(c).hide();
+    if (Forms::ScoreLoaded(c))
+        Forms::ScoreForm(c).hide();
+    Forms::HideChatLog(c);
+    Forms::HideSettings(c);
+    f.Form_KeyDown(HotKeys::VK_F1, 0);
 }
 
 } // namespace
@@ -109,14 +176,32 @@ void MainForm::AnNiu_Click(int Index)
         Operate::DeclareReady(c);
         return;
     }
-    case 5: ToggleOverTable(c, &Forms::ScoreForm(c)); return;
-    case 6: ToggleOverTable(c, &Forms::HeroForm(c)); return;
-    case kQuitButton: Operate::ToggleQuitDialog(c); return;
-    default:
-        // Chat, the chat log, settings, hide and rules belong to the
-        // windows they open.
+    case kSendButton: SendChatLine(c); return;
+    case kChatLogButton: Operate::ToggleChatLog(c); return;
+    case kSettingsButton:
+        Operate::ToggleSettings(c);
+        Mod_Prop::SetBankState(c, kBankClosed);
         return;
+    case kHideButton: HideTable(c); return;
+    case kScoreButton:
+        ToggleOverTable(c, &Forms::ScoreForm(c));
+        Mod_Prop::SetBankState(c, kBankClosed);
+        return;
+    case kHeroButton:
+        ToggleOverTable(c, &Forms::HeroForm(c));
+        Mod_Prop::SetBankState(c, kBankClosed);
+        return;
+    case kRulesButton: OpenRulesPage(c); return;
+    case kQuitButton: Operate::ToggleQuitDialog(c); return;
+    default: return;
     }
+}
+
+void MainForm::Bank_Click()
+{
+    const int state = client_.results.Prop_GameDllState;
+    if (state == PROP_RUNNING || state == PROP_BOXES)
+        Mod_Prop::SetBankState(client_, kBankOpen);
 }
 
 void MainForm::AnNiu_MouseMove(int Index)

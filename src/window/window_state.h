@@ -15,6 +15,12 @@ struct WindowState {
     int timeoutnum = 0;
     // The caption buttons show their normal pictures (no hover shown).
     bool captionButtonsNormal = false;
+    // Every key reaches the window's own key handler before the focused
+    // control's (on once the props plug-in has been started).
+    bool keyPreview = false;
+    // The Alt-then-C detector of the chat log's hot key: element 0 is 1
+    // after Alt, element 1 after C.
+    std::array<int, 2> hotKeyState{};
 
     // The quit dialog, once made (see Forms::QuitDialog).
     QPointer<frmExit> quitDialog;

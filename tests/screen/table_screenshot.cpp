@@ -5,7 +5,7 @@
 // message lines, the chat box and the banner in their places. Then the
 // pointer lights the score and hero buttons and leaves each for the window
 // it opened: once that window is closed, the button shows its normal
-// picture again.
+// picture again. Every button lights under the pointer as drawn.
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
@@ -167,8 +167,6 @@ int main(int argc, char **argv)
     const double bannerMatch = Match(shot, banner, Region(background, banner.translated(-table)));
     Check(bannerMatch < 0.5, QStringLiteral("the banner covers the table (%1% unchanged)").arg(int(bannerMatch * 100)));
 
-    // The score (5) and hero (6) buttons: hover pictures 2i + 3, normal
-    // pictures 2i + 2.
     const auto rest = [] {
         QElapsedTimer clock;
         clock.start();
@@ -177,6 +175,39 @@ int main(int argc, char **argv)
             QThread::msleep(10);
         }
     };
+
+    // Each button lights under the pointer, on the screen as its lit
+    // picture is drawn, and goes back to its normal picture when the
+    // pointer moves on over the bare table.
+    QPoint bare(f.Pic1->width() / 4, f.Pic1->height() / 2);
+    while (f.Pic1->childAt(bare) && bare.y() > 10)
+        bare.ry() -= 7;
+    const QString litShot = QString::fromLocal8Bit(argv[1]).replace(QStringLiteral(".png"), QStringLiteral("-lit.png"));
+    for (std::size_t i = 0; i < f.AnNiu.size(); ++i) {
+        PictureImage *button = f.AnNiu[i];
+        const int slot = i < 2 ? int(2 * i + 1) : i == 2 ? 7 : int(2 * i + 3);
+        const int lit = t.c().pics.buttonPicIds[std::size_t(slot)];
+        QCursor::setPos(screen, button->mapToGlobal(button->rect().center()));
+        Check(WaitFor([&] { return button->property("picId").toInt() == lit; }, 5000),
+              QStringLiteral("button %1 lights under the pointer").arg(i));
+        rest();
+        const QImage now = Grab();
+        if (i == 4)
+            now.save(litShot);
+        const QRect r = onScreen(layout.buttons[i]);
+        QImage expected = Region(background, r.translated(-table));
+        {
+            QPainter p(&expected);
+            p.drawPixmap(0, 0, button->pixmap());
+        }
+        Check(Match(now, r, expected) > 0.95, QStringLiteral("button %1 lit on the screen").arg(i));
+        QCursor::setPos(screen, f.Pic1->mapToGlobal(bare));
+        Check(WaitFor([&] { return !t.c().window.buttonHover[i]; }, 5000),
+              QStringLiteral("button %1 back to normal over the bare table").arg(i));
+    }
+
+    // The score (5) and hero (6) buttons: hover pictures 2i + 3, normal
+    // pictures 2i + 2.
     for (int i : {5, 6}) {
         PictureImage *button = f.AnNiu[std::size_t(i)];
         const int normal = t.c().pics.buttonPicIds[std::size_t(2 * i + 2)];

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -53,8 +54,10 @@ public:
     QSize ScreenSize() const override { return screen; }
     platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
+    void OpenInBrowser(const QUrl &page) override { opened.push_back(page); }
 
     std::vector<std::pair<QString, QString>> boxes;
+    std::vector<QUrl> opened;  // pages handed to the system's browser
     platform::InstanceCheck instance;  // the only instance unless a test says otherwise
     QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for
@@ -80,7 +83,17 @@ public:
 class PluginRecorder final : public platform::PropsPlugin {
 public:
     void Rec_MSG(std::array<std::uint8_t, 272> &frame) override { frames.push_back(frame); }
+    void SetKeyDown(int &keyCode) override
+    {
+        keys.push_back(keyCode);
+        if (keyAnswer)
+            keyCode = keyAnswer;
+    }
+    void setbankstate(int state) override { bankStates.push_back(state); }
     std::vector<wire::Frame> frames;
+    std::vector<int> keys;
+    std::vector<int> bankStates;
+    int keyAnswer = 0;  // when set, the code the plug-in hands back for a key
 };
 
 // A fresh client with recording services.
