@@ -11,6 +11,7 @@
 #include "window/window_art.h"
 
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -171,12 +172,15 @@ MainForm::MainForm(Client &client)
     BuildPlayerInfo();
     BuildCentre();
     BuildOthers();
+    ConnectChrome();
+    ConnectHoverTips();
 }
 
 MainForm::~MainForm() = default;
 
 void MainForm::BuildChrome()
 {
+    setWindowIcon(QIcon(WindowArt::Picture(QStringLiteral("icon"))));
     Skin = ArtImage(this, QStringLiteral("skin"), {0, 0, 690, 3300}, false);
     ImgIcon = Image(this, {50, 50, 240, 240}, false, true);
     lcaption = Label(this, {300, 25, 4500, 270}, ControlSetup::PlatformFont(), Qt::black, true,
