@@ -14,6 +14,7 @@
 #include "table/resource_pictures.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/seat_shuffle.h"
 
 namespace General {
@@ -51,6 +52,7 @@ void BossAfterTimeouts(Client &c)
 {
     LinkState &l = c.link;
     l.bossHidden = true;
+    PlayerCard::Hide(c);
     if (Forms::HeroLoaded(c))
         Forms::HeroForm(c).hide();
     if (Forms::ScoreLoaded(c))
