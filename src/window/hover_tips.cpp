@@ -3,6 +3,7 @@
 #include "client.h"
 #include "results/props_bridge.h"
 #include "table/resource_pictures.h"
+#include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_place.h"
@@ -13,7 +14,7 @@
 namespace {
 
 constexpr int kBankNormal = 450, kBankLit = 451;
-constexpr double kTw = 15;
+constexpr double kTw = DesignGeometry::kTwipsPerPixel;
 
 // Mouse moves over a video box, which has no signals of its own; a move
 // handled here is not the bare table's.
@@ -162,7 +163,7 @@ void MainForm::vshow_MouseMove(int Index, int, int, float X, float Y)
     if (PlayerCard::Shown(c) || c.link.users[std::size_t(Index)].NickName.isEmpty())
         return;
     const QWidget *box = vshow[Index];
-    if (!(X > 0 && Y > 0 && X / 15 < box->width() && Y / 15 < box->height()))
+    if (!(X > 0 && Y > 0 && X / kTw < box->width() && Y / kTw < box->height()))
         return;
     CardOrPluginCard(c, Index);
 }
@@ -170,7 +171,7 @@ void MainForm::vshow_MouseMove(int Index, int, int, float X, float Y)
 void MainForm::Proponeself_MouseMove(int, int, float X, float Y)
 {
     const QWidget *frame = Proponeself;
-    if (!(X > 0 && Y > 0 && int(X / 15) < frame->width() && int(Y / 15) < frame->height()))
+    if (!(X > 0 && Y > 0 && int(X / kTw) < frame->width() && int(Y / kTw) < frame->height()))
         return;
     CardOrPluginCard(client_, 0);
 }

@@ -63,6 +63,9 @@ void Information::Fill(const UserRecord &user)
     Inf[6]->setText(QString::number(user.Drops));
     Inf[7]->setText(QString::number(user.Wins));
     Inf[8]->setText(QString::number(user.Losses));
+    // Each value takes the room its text needs.
+    for (TextLabel *value : Inf)
+        value->adjustSize();
 }
 
 namespace PlayerCard {

@@ -6,6 +6,7 @@
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "window/design_geometry.h"
 #include "window/main_form.h"
 
 #include <QMouseEvent>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kTw = 15;
+constexpr double kTw = DesignGeometry::kTwipsPerPixel;
 
 int ButtonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
 
