@@ -38,4 +38,8 @@ void ShowIncomingChat(Client &c);
 // player's profile is kept.
 void VacatePosition(Client &c, std::size_t i);
 
+// The video box of screen position k (1 to 3) goes away with its separate
+// window.
+void CloseVideoBox(Client &c, int k);
+
 } // namespace General

@@ -15,6 +15,7 @@
 #include "table/tiles.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
+#include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 
 namespace General {
@@ -57,6 +58,7 @@ void BossAfterTimeouts(Client &c)
         Forms::HeroForm(c).hide();
     if (Forms::ScoreLoaded(c))
         Forms::ScoreForm(c).hide();
+    Forms::HideQuitDialog(c);
     l.thinkTime = 0;
     c.form->showMinimized();
     Operate::MinimizeHall(c);

@@ -33,21 +33,6 @@ constexpr std::size_t kExitTextAt = 16;
 constexpr std::size_t kExitTextStarts = 200;  // characters start at bytes 16 to 215
 constexpr std::uint8_t kNoSeat = 0;
 
-// The remote video box of position k goes away with its separate window.
-// The relay's frame count of the peer is kept by the relay itself.
-void CloseVideoBox(Client &c, int k)
-{
-    MainForm &f = *c.form;
-    const auto i = std::size_t(k);
-    f.vshow[k]->hide();
-    f.PicLocal[i]->hide();
-    f.ImgKuang[k]->hide();
-    f.ImgShow[i]->hide();
-    c.video.boxShown[i] = false;
-    c.video.boxClosed[i] = false;
-    Operate::CloseSeatVideoWindow(c, k);
-}
-
 // "h:m:s" of the local clock, each without leading zeros.
 QString ClockText(Client &c)
 {
@@ -98,6 +83,20 @@ void StartNextHandCountdown(Client &c)
 }
 
 } // namespace
+
+// The relay keeps the frame count of the peer itself.
+void CloseVideoBox(Client &c, int k)
+{
+    MainForm &f = *c.form;
+    const auto i = std::size_t(k);
+    f.vshow[k]->hide();
+    f.PicLocal[i]->hide();
+    f.ImgKuang[k]->hide();
+    f.ImgShow[i]->hide();
+    c.video.boxShown[i] = false;
+    c.video.boxClosed[i] = false;
+    Operate::CloseSeatVideoWindow(c, k);
+}
 
 void VacatePosition(Client &c, std::size_t i)
 {

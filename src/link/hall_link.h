@@ -23,6 +23,10 @@ void PostToHall(Client &c, std::uint32_t msg);
 void LeaveTable(Client &c);
 // Closes the link and clears the session's display and timers.
 void ResetSession(Client &c);
+// The way back to the hall, after the leave frame where one is sent: the
+// session reset, then the table emptied as for a client at no table.
+// Followed by Operate::ReturnToHall.
+void BackToHallReset(Client &c);
 // The table window's answer to the hall's messages: state queries, leaving
 // the table, and a new connection and login.
 void WndProc(Client &c, std::uint32_t msg);
@@ -33,6 +37,9 @@ namespace Operate {
 // ends the program.
 void RestoreHall(Client &c);
 void MinimizeHall(Client &c);
+// The table window makes way for the hall: it is minimised and the hall's
+// window brought forward; with no hall window the program ends.
+void ReturnToHall(Client &c);
 // Brings the hall's window back and ends the program.
 void EndInHall(Client &c);
 // Shows `text` in a message box and, once it is closed, does EndInHall.

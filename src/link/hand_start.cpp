@@ -16,6 +16,7 @@
 #include "table/tiles.h"
 #include "table/wall.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 #include "window/stacking.h"
 
 namespace General {
@@ -100,6 +101,8 @@ void OnHandStart(Client &c)
     l.randomSeating = false;
     l.seatViewResetPending = true;
 
+    // The question to leave was about the hand that ended.
+    Forms::UnloadQuitDialogIfShown(c);
     l.tableClosed = false;
     if (l.onlookerMode) {
         // A playing client cleared its table when it said it was ready.

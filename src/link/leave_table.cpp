@@ -1,13 +1,16 @@
 #include "client.h"
+#include "link/command_handlers.h"
 #include "link/commands.h"
 #include "link/frame.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
+#include "platform/hall.h"
 #include "platform/tcp_client.h"
 #include "results/hero_board.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "table/waits.h"
 #include "window/main_form.h"
@@ -40,10 +43,7 @@ void TearDownVideo(Client &c)
         f.Tiplbl->hide();
     }
     for (int k = 1; k <= 3; ++k) {
-        f.PicLocal[std::size_t(k)]->hide();
-        f.ImgShow[std::size_t(k)]->hide();
-        f.ImgKuang[k]->hide();
-        f.vshow[k]->hide();
+        General::CloseVideoBox(c, k);
         f.P2PSocket1->DropPeer(k);
         c.table.custom[std::size_t(k)].UserName.clear();
     }
@@ -154,4 +154,26 @@ void ResetSession(Client &c)
     l.wealthMultiples.fill(0);
 }
 
+void BackToHallReset(Client &c)
+{
+    c.table.tableCleared = false;
+    ResetSession(c);
+    Operate::ClearTable(c);
+    NewGame::ResetTable(c);
+}
+
 } // namespace Api
+
+namespace Operate {
+
+void ReturnToHall(Client &c)
+{
+    if (!c.hall.Find(c.link.hallTitle)) {
+        c.app.End();
+        return;
+    }
+    c.form->showMinimized();
+    RestoreHall(c);
+}
+
+} // namespace Operate

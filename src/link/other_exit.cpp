@@ -2,10 +2,7 @@
 
 #include "client.h"
 #include "link/hall_link.h"
-#include "platform/app.h"
-#include "platform/hall.h"
 #include "results/result_windows.h"
-#include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
@@ -19,15 +16,6 @@ namespace DG = DesignGeometry;
 namespace {
 
 const QColor kTextColour(255, 240, 200);
-
-PictureImage *Button(QWidget *parent, const QRectF &place)
-{
-    auto *button = new PictureImage(parent);
-    button->SetStretch(true);
-    DG::Set(button, place);
-    WindowArt::SetHandPointer(button);
-    return button;
-}
 
 } // namespace
 
@@ -46,8 +34,8 @@ frmOtherExit::frmOtherExit(Client &client, QWidget *parent)
     Label1->setAlignment(Qt::AlignCenter);
     DG::Set(Label1, {16, 36, 288, 56});
 
-    imgOK = Button(this, {70, 106, 70, 30});
-    imgCancel = Button(this, {180, 106, 70, 30});
+    imgOK = ControlSetup::DialogButton(this, {70, 106, 70, 30});
+    imgCancel = ControlSetup::DialogButton(this, {180, 106, 70, 30});
     const PictureIds &ids = client.pics;
     Image_Resource::LoadResPicture(ids.dialogButtonPicIds[0], "GIF", imgOK);
     Image_Resource::LoadResPicture(ids.dialogButtonPicIds[2], "GIF", imgCancel);
@@ -67,18 +55,10 @@ void frmOtherExit::Form_Load()
 void frmOtherExit::imgOK_Click()
 {
     Client &c = client_;
-    c.table.tableCleared = false;
     // Back to the hall without a leave frame: the server is done with us.
-    Api::ResetSession(c);
-    Operate::ClearTable(c);
-    NewGame::ResetTable(c);
+    Api::BackToHallReset(c);
     Forms::UnloadOtherExit(c);
-    if (c.hall.Find(c.link.hallTitle)) {
-        c.form->showMinimized();
-        Operate::RestoreHall(c);
-    } else {
-        c.app.End();
-    }
+    Operate::ReturnToHall(c);
 }
 
 void frmOtherExit::imgCancel_Click()

@@ -15,8 +15,10 @@
 #include "window/control_setup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QListWidget>
 #include <QTimer>
@@ -179,6 +181,7 @@ void MainForm::Form_Unload()
     }
     if (c.link.reconnectDialog)
         delete c.link.reconnectDialog.data();
+    Forms::UnloadQuitDialog(c);
     Forms::UnloadAll(c);
     if (c.results.Prop_GameDllState > 0)
         Mod_Prop::ExitProp(c, 1);
@@ -187,6 +190,19 @@ void MainForm::Form_Unload()
 
 void MainForm::closeEvent(QCloseEvent *event)
 {
+    Client &c = client_;
+    if (c.window.leavingTable) {
+        event->ignore();  // the leave under way ends the table's part
+        return;
+    }
+    if (c.table.inHand) {
+        // Closing the window in a hand leaves the table the way the quit
+        // dialog's OK does: the server hears of it, and the player is back
+        // in the hall (the window stays, minimised, for the next table).
+        event->ignore();
+        Operate::QuitTable(c);
+        return;
+    }
     Form_Unload();
     QWidget::closeEvent(event);
     QApplication::quit();

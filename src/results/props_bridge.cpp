@@ -32,5 +32,7 @@ void ResetPropShow(Client &) {}
 void Ainit(Client &, const QString &) {}
 bool ShowQvVideo(Client &, int, bool) { return false; }
 void InitShowEnd(Client &c) { ++c.results.showEndCalls; }
+void SetBankState(Client &, int) {}
+void UpdataMyProp(Client &, bool) {}
 
 } // namespace Mod_Prop

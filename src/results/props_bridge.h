@@ -41,4 +41,10 @@ void Ainit(Client &c, const QString &layoutFile);
 // Hands the end of the hand to the running plug-in, which then supplies
 // the scores the settlement waits for.
 void InitShowEnd(Client &c);
+
+// Closes the plug-in's bank window (state 2) while the plug-in runs.
+void SetBankState(Client &c, int state);
+// Tells the running plug-in to store the player's props now (the player
+// leaves the table).
+void UpdataMyProp(Client &c, bool flag);
 } // namespace Mod_Prop

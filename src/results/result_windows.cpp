@@ -5,38 +5,9 @@
 #include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/score_window.h"
-#include "window/main_form.h"
+#include "window/form_slots.h"
 
 namespace Forms {
-
-namespace {
-
-// Makes the window on first use, with the table window as its owner so
-// that it goes when the table does, and runs its load.
-template <class Form>
-Form &Made(Client &c, QPointer<Form> &slot)
-{
-    if (!slot) {
-        auto *form = new Form(c, c.form.get());
-        slot = form;
-        form->Form_Load();
-    }
-    return *slot;
-}
-
-// The window may be the one whose button is being handled: it goes once
-// that handling is over.
-template <class Form>
-void Unload(QPointer<Form> &slot)
-{
-    if (Form *form = slot.data()) {
-        form->hide();
-        form->deleteLater();
-    }
-    slot.clear();
-}
-
-} // namespace
 
 Score &ScoreForm(Client &c)
 {

@@ -1,6 +1,7 @@
 #include "window/control_setup.h"
 
 #include "window/design_geometry.h"
+#include "window/table_controls.h"
 #include "window/window_art.h"
 
 #include <QApplication>
@@ -88,6 +89,15 @@ void CopyFromFirst(const QLabel *first, QLabel *element)
     element->setProperty("handPointer", WindowArt::HasHandPointer(first));
     DesignGeometry::Set(element, DesignGeometry::Get(first));
     Stacking::Enter(element);
+}
+
+PictureImage *DialogButton(QWidget *parent, const QRectF &place)
+{
+    auto *button = new PictureImage(parent);
+    button->SetStretch(true);
+    DesignGeometry::Set(button, place);
+    WindowArt::SetHandPointer(button);
+    return button;
 }
 
 } // namespace ControlSetup

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QString>
 
+class PictureImage;
 class QLabel;
+class QRectF;
 class QWidget;
 
 // Small helpers shared by the window's construction and its layouts.
@@ -38,5 +40,9 @@ void SetBackColour(QWidget *w, const QColor &colour);
 // picture, place, size, stretching, font, pointer, colours, alignment,
 // tooltip and caption. It starts hidden, at the top of its layer.
 void CopyFromFirst(const QLabel *first, QLabel *element);
+
+// A picture button of a small dialog: its picture stretched to `place`,
+// with the table's hand pointer.
+PictureImage *DialogButton(QWidget *parent, const QRectF &place);
 
 } // namespace ControlSetup

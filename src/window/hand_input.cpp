@@ -11,12 +11,15 @@
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "window/design_geometry.h"
+#include "window/hot_keys.h"
 #include "window/hover_tips.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/window_art.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -44,7 +47,8 @@ void SetPointer(QWidget *w, int pointer)
 
 int ButtonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
 
-// The table area's own mouse moves and releases (over no image on it).
+// The table area's own mouse moves and releases (over no image on it), and
+// the keys pressed while it has the focus.
 class TableAreaInput : public QObject {
 public:
     TableAreaInput(MainForm *form) : QObject(form), form_(form) {}
@@ -58,6 +62,15 @@ protected:
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *e = static_cast<QMouseEvent *>(event);
             form_->Pic1_MouseUp(ButtonOf(e->button()), 0, float(e->position().x()), float(e->position().y()));
+        } else if (event->type() == QEvent::KeyPress) {
+            // A key that a control on the table (the chat box) let go of
+            // passes here on its way up; it stays that control's key.
+            const QWidget *focus = QApplication::focusWidget();
+            const auto *e = static_cast<QKeyEvent *>(event);
+            if (!focus || focus == watched) {
+                if (const int code = HotKeys::KeyCode(*e))
+                    form_->Pic1_KeyDown(code, 0);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

@@ -209,6 +209,9 @@ public:
     // its normal picture comes back.
     void AnNiu_MouseLeave(int Index);
     void TimerShuffle_Timer();
+    // A key pressed while the table area has the focus (the platform's key
+    // codes, see HotKeys): Esc opens or closes the quit dialog.
+    void Pic1_KeyDown(int KeyCode, int Shift);
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();
 

@@ -1,12 +1,10 @@
 // The table buttons: ready (or back to the hall once the table closed), the
-// score window and the hero board, their hover pictures, and the
-// seat-shuffle banner that a ready press may start.
+// score window, the hero board and the quit dialog, their hover pictures,
+// and the seat-shuffle banner that a ready press may start.
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
-#include "platform/app.h"
-#include "platform/hall.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
@@ -14,12 +12,14 @@
 #include "table/resource_pictures.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 #include "window/stacking.h"
 
 namespace {
 
 constexpr int kReadyButton = 2;
+constexpr int kQuitButton = 8;
 constexpr int kContinuePicture = 6;
 constexpr int kShuffleMs = 300;
 
@@ -91,16 +91,8 @@ void MainForm::AnNiu_Click(int Index)
         if (l.tableClosed) {
             // The table is over: the button leads back to the hall and
             // tells the server nothing.
-            t.tableCleared = false;
-            Api::ResetSession(c);
-            Operate::ClearTable(c);
-            NewGame::ResetTable(c);
-            if (!c.hall.Find(l.hallTitle)) {
-                c.app.End();
-                return;
-            }
-            showMinimized();
-            Operate::RestoreHall(c);
+            Api::BackToHallReset(c);
+            Operate::ReturnToHall(c);
             return;
         }
         if (c.window.buttonPressed[kReadyButton])
@@ -119,8 +111,9 @@ void MainForm::AnNiu_Click(int Index)
     }
     case 5: ToggleOverTable(c, &Forms::ScoreForm(c)); return;
     case 6: ToggleOverTable(c, &Forms::HeroForm(c)); return;
+    case kQuitButton: Operate::ToggleQuitDialog(c); return;
     default:
-        // Chat, the chat log, settings, hide, rules and quit belong to the
+        // Chat, the chat log, settings, hide and rules belong to the
         // windows they open.
         return;
     }

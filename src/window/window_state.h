@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
+
 #include <array>
+
+class frmExit;
 
 // Flags of the table window that other subsystems read and set.
 struct WindowState {
@@ -11,6 +15,13 @@ struct WindowState {
     int timeoutnum = 0;
     // The caption buttons show their normal pictures (no hover shown).
     bool captionButtonsNormal = false;
+
+    // The quit dialog, once made (see Forms::QuitDialog).
+    QPointer<frmExit> quitDialog;
+    // The player's leave is under way (it waits with the event loop
+    // running): a second confirm or a close of the window meanwhile is the
+    // same leave, not another.
+    bool leavingTable = false;
 
     // Layout factors: the table is designed for 1024 x 768 pixels and laid
     // out at 800 x 600 on small screens. Set once at start-up; a value

@@ -1,6 +1,7 @@
 // The stand-in hall: it starts the client with the fifteen-field command
 // line, as the real hall does once the player has taken a seat, and answers
 // the client's window messages over a local socket named from its caption.
+// When the client comes back to it after playing, the run is over.
 #include "platform/hall_channel.h"
 
 #include <QApplication>
@@ -22,6 +23,10 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr std::uint32_t kIdle = 0x400;
+constexpr std::uint32_t kInGame = 0x465;
+constexpr std::uint32_t kHandStart = 0x467;
 
 const std::map<std::uint32_t, const char *> kNames{
     {0x16, "WM_HALL_LOGIN"},       {0x303, "WM_HALL_CONNECTED"}, {0x400, "WM_HALL_IDLE"},
@@ -106,6 +111,16 @@ int main(int argc, char *argv[])
     }
     QLocalSocket *client = nullptr;
     QByteArray pending;
+    // The client brings the hall back when it leaves its table. Once it has
+    // played there, this hall has no other table to offer: it asks the
+    // client's state, and a client that is idle ends the run.
+    bool played = false;
+    bool asked = false;
+    const auto send = [&](std::uint32_t msg) {
+        client->write(hall_channel::Encode({msg, 0, 0}));
+        client->flush();
+        Say(QStringLiteral("sent ") + Describe({msg, 0, 0}));
+    };
     QObject::connect(&server, &QLocalServer::newConnection, [&] {
         client = server.nextPendingConnection();
         QObject::connect(client, &QLocalSocket::readyRead, [&] {
@@ -113,10 +128,24 @@ int main(int argc, char *argv[])
             while (const auto m = hall_channel::TakeMessage(pending)) {
                 Say(QStringLiteral("got ") + Describe(*m));
                 status->setText(QStringLiteral("大厅：") + Describe(*m));
-                if (m->msg == hall_channel::WM_SYSCOMMAND && m->wParam == hall_channel::SC_RESTORE)
+                if (m->msg == kHandStart)
+                    played = true;
+                if (m->msg == hall_channel::WM_SYSCOMMAND && m->wParam == hall_channel::SC_RESTORE) {
                     window.showNormal();
+                    if (played && !asked) {
+                        asked = true;
+                        send(kInGame);
+                    }
+                }
                 if (m->msg == hall_channel::WM_SYSCOMMAND && m->wParam == hall_channel::SC_MINIMIZE)
                     window.showMinimized();
+                if (asked && m->msg == kInGame)
+                    asked = false;  // still at its table
+                if (asked && m->msg == kIdle) {
+                    Say(QStringLiteral("the client is back from its table: the run ends"));
+                    app.exit(0);
+                    return;
+                }
             }
         });
     });
@@ -127,10 +156,8 @@ int main(int argc, char *argv[])
             continue;
         const std::uint32_t msg = parts[1].toUInt(nullptr, 0);
         QTimer::singleShot(parts[0].toInt(), &app, [&, msg] {
-            if (!client)
-                return;
-            client->write(hall_channel::Encode({msg, 0, 0}));
-            Say(QStringLiteral("sent ") + Describe({msg, 0, 0}));
+            if (client)
+                send(msg);
         });
     }
 

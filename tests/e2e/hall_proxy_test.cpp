@@ -2,11 +2,13 @@
 // starts the client, which reaches the stand-in server directly or through
 // a real SOCKS5 proxy (microsocks), loses its link and comes back.
 #include "loopback.h"
+#include "platform/hall_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -70,7 +72,10 @@ public:
                                              << " ms; output:\n" << qPrintable(Output());
     }
     bool Finished() const { return process_.state() == QProcess::NotRunning; }
+    int ExitCode() const { return process_.exitCode(); }
     QString Output() const { return QString::fromUtf8(output_); }
+    // The program's temporary folder, where its local sockets live.
+    QString TmpDir() const { return folders_.filePath(QStringLiteral("tmp")); }
 
 private:
     QTemporaryDir folders_;
@@ -276,4 +281,62 @@ TEST(HallToServer, ASecondClientBesideTheFirstEndsWithItsMessage)
     EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
 
+// The stand-in hall, spoken to as the client speaks to it: brought back by
+// a client that has played at its table, it asks the client's state and
+// ends the run when the client is idle. Brought back at start-up, or by a
+// client still in a hand, it goes on.
+TEST(StandInHall, EndsTheRunWhenTheClientComesBackFromItsTable)
+{
+    constexpr std::uint32_t kIdle = 0x400, kInGame = 0x465, kHandStart = 0x467;
+    struct Case {
+        const char *name;
+        bool played;
+        std::uint32_t answer;  // the client's answer to the hall's question
+        bool ends;
+    };
+    for (const Case &k : {Case{"back after a hand, idle", true, kIdle, true},
+                          Case{"back after a hand, still in one", true, kInGame, false},
+                          Case{"brought forward at start-up", false, kIdle, false}}) {
+        SCOPED_TRACE(k.name);
+        Program hall(kBin + QStringLiteral("/standin-hall"),
+                     {QStringLiteral("--no-client"), QStringLiteral("--title"), QStringLiteral("Tolvane")});
+        ASSERT_TRUE(hall.Started());
+        QLocalSocket client;
+        const QString name = QDir(hall.TmpDir()).filePath(hall_channel::ServerName(QStringLiteral("Tolvane")));
+        ASSERT_TRUE(WaitUntil([&] {
+            client.connectToServer(name);
+            return client.waitForConnected(100);
+        }));
+        QByteArray pending;
+        std::vector<std::uint32_t> asked;
+        QObject::connect(&client, &QLocalSocket::readyRead, [&] {
+            pending += client.readAll();
+            while (const auto m = hall_channel::TakeMessage(pending))
+                asked.push_back(m->msg);
+        });
+        const auto post = [&](std::uint32_t msg, std::uint32_t wParam = 0) {
+            client.write(hall_channel::Encode({msg, wParam, 0}));
+            client.flush();
+        };
+        if (k.played)
+            post(kHandStart);
+        post(hall_channel::WM_SYSCOMMAND, hall_channel::SC_RESTORE);
+        ASSERT_TRUE(hall.WaitFor(QStringLiteral("got restore")));
+        if (k.played) {
+            ASSERT_TRUE(WaitUntil([&] { return !asked.empty(); }));
+            EXPECT_EQ(asked, std::vector<std::uint32_t>{kInGame});
+        }
+        post(k.answer);
+        if (k.ends) {
+            ASSERT_TRUE(hall.WaitFor(QStringLiteral("the run ends")));
+            EXPECT_TRUE(WaitUntil([&] { return hall.Finished(); }));
+            EXPECT_EQ(hall.ExitCode(), 0);
+        } else {
+            EXPECT_FALSE(WaitUntil([&] { return hall.Finished(); }, 500)) << qPrintable(hall.Output());
+            EXPECT_TRUE(asked.size() <= 1) << "one question only";
+        }
+    }
+}
+
 } // namespace
+

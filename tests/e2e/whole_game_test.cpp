@@ -1,7 +1,8 @@
 // The real client, offscreen, plays a whole game of five hands against the
 // stand-in server, its own turns left to the automatic play and its ready
 // declared by the next-hand countdown. After the game the client's running
-// totals, coins, boards and hand history agree with the server's books.
+// totals, coins, boards and hand history agree with the server's books, and
+// the prompt's OK takes the player back to the hall.
 #include "game_server.h"
 #include "link/commands.h"
 #include "link/other_exit.h"
@@ -89,6 +90,14 @@ TEST(WholeGameEndToEnd, FiveHandsInARowAndTheClientsBooksEqualTheServers)
     EXPECT_TRUE(Forms::OtherExit(c).Label1->text().contains(QStringLiteral("牌局结束")));
     EXPECT_FALSE(t.app.Ended());
     EXPECT_TRUE(t.app.boxes.empty());
+
+    // The player confirms: the table makes way and the hall comes forward.
+    const int restored = t.hall.restored;
+    Q_EMIT Forms::OtherExit(c).imgOK->clicked();
+    EXPECT_EQ(t.hall.restored, restored + 1);
+    EXPECT_TRUE(c.form->isMinimized());
+    EXPECT_FALSE(Forms::OtherExitLoaded(c));
+    EXPECT_FALSE(t.app.Ended());
 }
 
 } // namespace

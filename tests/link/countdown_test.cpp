@@ -3,6 +3,7 @@
 #include "../table/hand_fixture.h"
 #include "table/claims.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -107,12 +108,15 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
     auto t = InOwnTurn();
     Client &c = t->c();
     c.link.timeoutLimit = 1;
+    Operate::ToggleQuitDialog(c);
     Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
     for (int s = 0; s < 3; ++s)
         Second(*t);
     EXPECT_TRUE(c.link.bossHidden);
     EXPECT_EQ(c.link.thinkTime, 0);
     EXPECT_EQ(t->hall.minimized, 1);
+    ASSERT_TRUE(Forms::QuitDialogLoaded(c));
+    EXPECT_FALSE(Forms::QuitDialog(c).isVisible()) << "the quit dialog hides with the table";
     Dispatch(*t, OfferFrame(kOwn, OP_PASS, 9));
     EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
 }

@@ -1,16 +1,26 @@
-// Leaving the table and the session reset.
+// Leaving the table and the session reset, and every way out of a table:
+// the quit dialog, the window's close, the low-coins and forced-end prompt,
+// the ready button at a closed table and the hall's requests.
+#include "../table/hand_fixture.h"
 #include "link/commands.h"
 #include "link/hall_link.h"
+#include "link/other_exit.h"
 #include "loopback.h"
 #include "platform/tcp_client.h"
+#include "results/result_windows.h"
 #include "test_client.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
+#include "window/table_controls.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -90,4 +100,179 @@ TEST(ResetSession, EmptiesTheSeatsAndKeepsWhatSurvivesASession)
     Api::ResetSession(t.c());  // a missing history file is no error
 }
 
+// ------------------------------------------------------------ the ways out
+
+constexpr int kOwnIndex = 2;
+constexpr int kOwnSeat = 1 << kOwnIndex;
+
+// The leave frame as the server reads it: the command and the own seat,
+// every other byte 0 (no values, no key).
+QByteArray LeaveFrame(int seat)
+{
+    QByteArray f(272, '\0');
+    f[3] = char(CMD_CONTINUE);
+    f[6] = char(seat);
+    return f;
+}
+
+// A player in a hand at server seat 4, the table window shown and, when
+// asked, the socket connected to a peer on loopback that reads what the
+// client sends.
+struct AtTable {
+    std::unique_ptr<TestClient> t = PlayingClient(kOwnIndex, 1);
+    Client &c = t->c();
+    LoopbackPeer peer;
+
+    explicit AtTable(bool connected)
+    {
+        t->clock.stepPerRead = 0.01;
+        c.form->show();
+        if (connected) {
+            c.form->Winsock1->Connect(QStringLiteral("127.0.0.1"), peer.Port());
+            EXPECT_TRUE(peer.WaitForClient());
+            EXPECT_TRUE(WaitUntil([&] { return c.form->Winsock1->IsConnected(); }));
+        }
+        c.link.g_bCanRecon = true;
+        c.link.linkCheckTimer.Start();
+        t->hall.restored = 0;  // start-up brought the hall forward once
+        TakeSent(*t);
+    }
+};
+
+RawFrame ShortOfCoins()
+{
+    RawFrame f;
+    f.Cmd(CMD_CONTINUE).Set(6, {15 - kOwnSeat}).Set(15, {3});
+    return f;
+}
+
+RawFrame ForceExit()
+{
+    RawFrame f;
+    f.Cmd(CMD_FORCE_EXIT);
+    return PutText(f, 16, "game over");
+}
+
+TEST(Leaving, EachWayOutSendsTheLeaveFrameOnlyWhileTheTableIsOpenAndEndsWhereItShould)
+{
+    struct Case {
+        const char *name;
+        bool connected, hall;
+        std::function<void(AtTable &)> act;
+        bool leaveFrame;
+        bool minimised;  // the table window made way (the session reset does that too)
+        int restored;    // the hall brought forward
+        bool ended;
+        std::function<void(AtTable &)> check;
+    };
+    const auto quitOk = [](AtTable &a) {
+        Q_EMIT a.c.form->AnNiu[8]->clicked();
+        ASSERT_TRUE(Forms::QuitDialogLoaded(a.c));
+        Q_EMIT Forms::QuitDialog(a.c).pbCloseMe->clicked();
+    };
+    const auto dialogGone = [](AtTable &a) { EXPECT_FALSE(Forms::QuitDialogLoaded(a.c)); };
+    const auto promptOk = [](AtTable &a) {
+        ASSERT_TRUE(Forms::OtherExitLoaded(a.c));
+        EXPECT_TRUE(Forms::OtherExit(a.c).isVisible());
+        Q_EMIT Forms::OtherExit(a.c).imgOK->clicked();
+    };
+    const auto stillAtTheClosedTable = [](AtTable &a) {
+        EXPECT_TRUE(a.c.link.tableClosed);
+        EXPECT_FALSE(Forms::OtherExitLoaded(a.c));
+        EXPECT_FALSE(a.c.link.linkCheckTimer.on);
+    };
+    const auto hallAsks = [](std::uint32_t msg, bool inHand) {
+        return [msg, inHand](AtTable &a) {
+            a.c.table.inHand = inHand;
+            Api::WndProc(a.c, msg);
+        };
+    };
+    const auto answered = [](std::uint32_t msg) {
+        return [msg](AtTable &a) { EXPECT_EQ(a.t->hall.posted.back(), msg); };
+    };
+    const std::vector<Case> cases{
+        {"quit dialog OK", true, true, quitOk, true, true, 1, false, dialogGone},
+        {"quit dialog OK, the link already down", false, true, quitOk, false, true, 1, false, dialogGone},
+        {"quit dialog OK, the hall gone", true, false, quitOk, true, true, 0, true, dialogGone},
+        {"quit dialog OK twice, and the window closed, while the leave waits", true, true,
+         [](AtTable &a) {
+             Q_EMIT a.c.form->AnNiu[8]->clicked();
+             QPointer<frmExit> d = &Forms::QuitDialog(a.c);
+             QTimer::singleShot(0, [&a, d] {
+                 if (d)
+                     Q_EMIT d->pbCloseMe->clicked();
+                 a.c.form->close();
+             });
+             Q_EMIT d->pbCloseMe->clicked();
+         },
+         true, true, 1, false, dialogGone},
+        {"the window closed in a hand", true, true, [](AtTable &a) { a.c.form->close(); }, true, true, 1, false,
+         [](AtTable &a) {
+             EXPECT_TRUE(a.t->hall.receiver) << "the window stays for the next table";
+             EXPECT_FALSE(a.c.table.inHand);
+         }},
+        {"the window closed in a hand, the hall gone", true, false, [](AtTable &a) { a.c.form->close(); }, true,
+         true, 0, true, nullptr},
+        {"short of coins, then OK", true, true,
+         [&](AtTable &a) {
+             Dispatch(*a.t, ShortOfCoins());
+             promptOk(a);
+         },
+         false, true, 1, false, [](AtTable &a) { EXPECT_FALSE(Forms::OtherExitLoaded(a.c)); }},
+        {"short of coins, then OK, the hall gone", true, false,
+         [&](AtTable &a) {
+             Dispatch(*a.t, ShortOfCoins());
+             promptOk(a);
+         },
+         false, true, 0, true, nullptr},
+        {"short of coins, then Cancel", true, true,
+         [](AtTable &a) {
+             Dispatch(*a.t, ShortOfCoins());
+             Q_EMIT Forms::OtherExit(a.c).imgCancel->clicked();
+         },
+         false, false, 0, false, stillAtTheClosedTable},
+        {"the server ends the game, then OK", true, true,
+         [&](AtTable &a) {
+             Dispatch(*a.t, ForceExit());
+             promptOk(a);
+         },
+         false, true, 1, false, nullptr},
+        {"the server ends the game, Cancel, then the ready button", true, true,
+         [&](AtTable &a) {
+             Dispatch(*a.t, ForceExit());
+             Q_EMIT Forms::OtherExit(a.c).imgCancel->clicked();
+             stillAtTheClosedTable(a);
+             Q_EMIT a.c.form->AnNiu[2]->clicked();
+         },
+         false, true, 1, false, nullptr},
+        {"the hall: leave", true, true, hallAsks(WM_HALL_IDLE, true), true, true, 0, false, answered(WM_HALL_IDLE)},
+        {"the hall: connected? between hands", true, true, hallAsks(WM_HALL_CONNECTED, false), true, true, 0,
+         false, answered(WM_HALL_IDLE)},
+        {"the hall: connected? in a hand", true, true, hallAsks(WM_HALL_CONNECTED, true), false, false, 0, false,
+         answered(WM_HALL_INGAME)},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        AtTable a(k.connected);
+        a.t->hall.present = k.hall;
+        k.act(a);
+        WaitUntil([&] { return a.peer.Received().size() >= 272; }, k.leaveFrame ? 5000 : 300);
+        EXPECT_EQ(a.peer.Received(), k.leaveFrame ? LeaveFrame(kOwnSeat) : QByteArray());
+        EXPECT_EQ(a.c.form->isMinimized(), k.minimised);
+        EXPECT_EQ(a.t->hall.restored, k.restored);
+        EXPECT_EQ(a.t->app.Ended(), k.ended);
+        if (k.minimised) {
+            // The session is over: no link, no seat, nothing sent later.
+            EXPECT_FALSE(a.c.form->Winsock1->IsConnected());
+            EXPECT_EQ(a.c.table.custom[0].Seat, 0);
+            EXPECT_FALSE(a.c.link.linkCheckTimer.on);
+            EXPECT_FALSE(a.c.form->TimerBong->isActive());
+        }
+        EXPECT_TRUE(TakeSent(*a.t).empty()) << "nothing through the send ring";
+        if (k.check)
+            k.check(a);
+    }
+}
+
 } // namespace
+

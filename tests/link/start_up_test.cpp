@@ -153,6 +153,7 @@ TEST(StartUp, TheHallsMessagesReachTheTableWindowOnceStarted)
     t.c().table.inHand = true;
     t.hall.receiver(WM_HALL_INGAME);
     EXPECT_EQ(t.hall.posted.back(), WM_HALL_INGAME);
+    t.c().table.inHand = false;  // between hands the close ends the program
     t.c().form->close();
     EXPECT_FALSE(t.hall.receiver) << "closing the window takes the hook away";
 }

@@ -8,7 +8,10 @@
 //   paint probe on their widgets) and are on the screen where they stand;
 // - whenever the claim buttons show, the discard they are about is shown,
 //   no widget lies over it, and the screen shows it as drawn;
-// - the dealer marker shows its picture.
+// - the dealer marker shows its picture;
+// - Esc at the first offer shows the quit dialog centred on the table
+//   window, its running-away warning readable on the screen, nothing over
+//   it; Esc closes it again.
 //
 // Screenshots of the moments checked go into the folder named on the
 // command line.
@@ -17,12 +20,14 @@
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 #include "window/stacking.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -114,6 +119,43 @@ QStringList Covering(MainForm &f, const QWidget *w)
     return over;
 }
 
+void PressEscOnTable(MainForm &f)
+{
+    f.Pic1->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.Pic1, &esc);
+}
+
+// The quit dialog opened by Esc during the hand: where it stands, that the
+// screen shows it as drawn (nothing over it) and that the warning's letters
+// are there in their colour; then Esc closes it.
+void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
+{
+    PressEscOnTable(f);
+    Settle(400);
+    frmExit *d = c.window.quitDialog;
+    Check(d && d->isVisible() && d->Label2->isVisible(), QStringLiteral("Esc in the hand shows the quit dialog with its warning"));
+    if (!d)
+        return;
+    const QImage shot = Grab();
+    shot.save(path);
+    const QPoint off = OnScreen(d).center() - OnScreen(&f).center();
+    Check(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+          QStringLiteral("the dialog is centred on the table window (off by %1,%2)").arg(off.x()).arg(off.y()));
+    const double same = Match(shot, OnScreen(d), d->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    Check(same > 0.97, QStringLiteral("the dialog is on the screen as drawn, nothing over it (%1%)").arg(int(same * 100)));
+    const QColor ink = d->Label2->palette().color(QPalette::WindowText);
+    const QRect warning = OnScreen(d->Label2);
+    int letters = 0;
+    for (int y = warning.top(); y <= warning.bottom(); ++y)
+        for (int x = warning.left(); x <= warning.right(); ++x)
+            letters += shot.rect().contains(x, y) && ChannelDistance(shot.pixel(x, y), ink.rgb()) <= 40;
+    Check(letters > 150, QStringLiteral("the warning's letters show in their colour (%1 pixels)").arg(letters));
+    PressEscOnTable(f);
+    Settle(200);
+    Check(!d->isVisible(), QStringLiteral("a second Esc hides the dialog"));
+}
+
 bool IsFace(int picId) { return picId >= 161 && picId <= 166; }
 bool IsWind(int picId) { return picId >= 345 && picId <= 348; }
 
@@ -171,8 +213,9 @@ int main(int argc, char **argv)
     // The pauses: each must begin with the window on the screen as it stands.
     int pauses = 0, pausesShown = 0, diceChecked = 0, windsChecked = 0;
     bool diceShot = false, windShot = false;
+    bool quitDialogOpen = false;  // it lies over the window on purpose
     clock.onPause = [&](int ms) {
-        if (!f.isVisible())
+        if (!f.isVisible() || quitDialogOpen)
             return;
         ++pauses;
         // The paints counted so far, before anything here paints again.
@@ -267,8 +310,14 @@ int main(int argc, char **argv)
         const double host = Match(shot, OnScreen(f.Host), AloneOnTable(f, f.Host));
         Check(f.Host->isVisible() && !f.Host->pixmap().isNull() && host > 0.9,
               QStringLiteral("the dealer marker shows its picture (%1% on the screen as drawn)").arg(int(host * 100)));
-        if (offersChecked++ == 0)
+        if (offersChecked++ == 0) {
             shot.save(out.filePath(QStringLiteral("offer-%1.png").arg(tag)));
+            watch.stop();
+            quitDialogOpen = true;
+            CheckQuitDialog(f, client, out.filePath(QStringLiteral("quit-%1.png").arg(tag)));
+            quitDialogOpen = false;
+            watch.start();
+        }
     });
     watch.start();
 

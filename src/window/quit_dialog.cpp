@@ -1,0 +1,161 @@
+#include "window/quit_dialog.h"
+
+#include "client.h"
+#include "link/hall_link.h"
+#include "platform/tcp_client.h"
+#include "results/props_bridge.h"
+#include "table/resource_pictures.h"
+#include "table/waits.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/form_slots.h"
+#include "window/main_form.h"
+#include "window/popup_place.h"
+#include "window/table_controls.h"
+#include "window/window_art.h"
+
+#include <QPalette>
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+const QString kArt = QStringLiteral("exit_prompt");
+const QColor kTextColour(255, 240, 200);
+const QColor kWarningColour(255, 150, 110);
+// What shows in place of the picture while the seat shuffle runs.
+const QColor kPlainBackground(14, 66, 38);
+constexpr int kBankClosed = 2;
+
+// The warning is for a player leaving a hand under way.
+bool WarningDue(const Client &c)
+{
+    return c.table.inHand && !c.link.onlookerMode;
+}
+
+TextLabel *Line(QWidget *parent, const QRectF &place, const QColor &colour, const QString &text)
+{
+    auto *label = new TextLabel(parent);
+    label->setFont(ControlSetup::SongFont(10.5, true));
+    ControlSetup::SetForeColour(label, colour);
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(text);
+    DG::Set(label, place);
+    return label;
+}
+
+} // namespace
+
+frmExit::frmExit(Client &client, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+{
+    setWindowTitle(QStringLiteral("退出"));
+    setVisible(false);
+    WindowArt::ShowAsBackground(this, kArt);
+    resize(WindowArt::Picture(kArt).size());
+
+    Label1 = Line(this, {16, 38, 288, 24}, kTextColour, QStringLiteral("您真的要退出吗？"));
+    Label2 = Line(this, {16, 66, 288, 24}, kWarningColour, QStringLiteral("游戏正在进行，逃跑会扣分！"));
+    pbCloseMe = ControlSetup::DialogButton(this, {75, 106, 65, 30});
+    pbCancel = ControlSetup::DialogButton(this, {180, 106, 65, 30});
+    connect(pbCloseMe, &PictureImage::clicked, this, &frmExit::pbCloseMe_Click);
+    connect(pbCancel, &PictureImage::clicked, this, &frmExit::pbCancel_Click);
+}
+
+void frmExit::Form_Load()
+{
+    Client &c = client_;
+    // No see-through windows here: the dialog is drawn opaque.
+    for (PictureImage *button : {pbCloseMe, pbCancel}) {
+        DG::SetWidth(button, 65);
+        DG::SetHeight(button, 30);
+    }
+    Image_Resource::LoadResPicture(c.pics.dialogButtonPicIds[0], "GIF", pbCloseMe);
+    Image_Resource::LoadResPicture(c.pics.dialogButtonPicIds[2], "GIF", pbCancel);
+    Label2->setVisible(WarningDue(c));
+    if (c.link.shuffling) {
+        // The shuffle banner lies under the dialog: no picture over it.
+        QPalette palette = this->palette();
+        palette.setBrush(QPalette::Window, kPlainBackground);
+        setPalette(palette);
+        setProperty("artKey", QVariant());
+    }
+}
+
+void frmExit::pbCloseMe_Click()
+{
+    Operate::QuitTable(client_);
+}
+
+void frmExit::pbCancel_Click()
+{
+    Forms::UnloadQuitDialog(client_);
+}
+
+namespace Forms {
+
+frmExit &QuitDialog(Client &c)
+{
+    return Made(c, c.window.quitDialog);
+}
+
+bool QuitDialogLoaded(const Client &c)
+{
+    return !c.window.quitDialog.isNull();
+}
+
+void UnloadQuitDialog(Client &c)
+{
+    Unload(c.window.quitDialog);
+}
+
+void UnloadQuitDialogIfShown(Client &c)
+{
+    if (QuitDialogLoaded(c) && c.window.quitDialog->isVisible())
+        UnloadQuitDialog(c);
+}
+
+void HideQuitDialog(Client &c)
+{
+    if (QuitDialogLoaded(c))
+        c.window.quitDialog->hide();
+}
+
+} // namespace Forms
+
+namespace Operate {
+
+void ToggleQuitDialog(Client &c)
+{
+    Mod_Prop::SetBankState(c, kBankClosed);
+    if (Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible()) {
+        c.window.quitDialog->hide();
+        return;
+    }
+    frmExit &dialog = Forms::QuitDialog(c);
+    PopupPlace::CentreOverWindow(c, &dialog);
+    dialog.Label2->setVisible(WarningDue(c));
+    dialog.show();
+    dialog.raise();
+}
+
+void QuitTable(Client &c)
+{
+    if (c.window.leavingTable)
+        return;
+    c.window.leavingTable = true;
+    if (c.results.Prop_GameDllState > 0) {
+        Mod_Prop::UpdataMyProp(c, false);
+        General::WaitSeconds(c, 0.25f);
+    }
+    if (c.form->Winsock1->IsConnected()) {
+        c.link.linkCheckTimer.Stop();
+        Api::LeaveTable(c);
+    }
+    Api::BackToHallReset(c);
+    Forms::UnloadQuitDialog(c);
+    c.window.leavingTable = false;
+    ReturnToHall(c);
+}
+
+} // namespace Operate

@@ -1,0 +1,203 @@
+// The quit dialog: the exit button and Esc open and close it over the
+// table window, its pictures and its warning, and what hides or unloads it.
+#include "../table/hand_fixture.h"
+#include "window/design_geometry.h"
+#include "window/popup_place.h"
+#include "window/quit_dialog.h"
+#include "window/table_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double kPx = DesignGeometry::kTwipsPerPixel;
+constexpr int kOwn = 1;
+
+// A player in a hand, the table window shown at a known place.
+std::unique_ptr<TestClient> InHand()
+{
+    auto t = PlayingClient(0, kOwn);
+    t->c().form->SetWindowTw({1200, 900, 15600, 11940});
+    t->c().form->show();
+    t->hall.restored = 0;  // start-up brought the hall forward once
+    return t;
+}
+
+// A key pressed in a control that has the focus.
+void PressKey(QWidget *w, int key)
+{
+    QApplication::setActiveWindow(w->window());
+    w->setFocus();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+}
+
+bool Shown(const Client &c)
+{
+    return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible();
+}
+
+TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
+{
+    struct Case {
+        const char *name;
+        bool esc;
+        bool inHand, onlooker;
+        bool warning;
+    };
+    for (const Case &k : {Case{"the button in a hand", false, true, false, true},
+                          Case{"Esc in a hand", true, true, false, true},
+                          Case{"the button between hands", false, false, false, false},
+                          Case{"Esc, watching a hand", true, true, true, false}}) {
+        SCOPED_TRACE(k.name);
+        auto t = InHand();
+        Client &c = t->c();
+        c.table.inHand = k.inHand;
+        c.link.onlookerMode = k.onlooker;
+        const std::function<void()> toggle = [&] {
+            if (k.esc)
+                PressKey(c.form->Pic1, Qt::Key_Escape);
+            else
+                Q_EMIT c.form->AnNiu[8]->clicked();
+        };
+
+        toggle();
+        ASSERT_TRUE(Shown(c));
+        frmExit &d = Forms::QuitDialog(c);
+        EXPECT_FALSE(d.isModal());
+        EXPECT_TRUE(c.form->isVisible() && !c.form->isMinimized()) << "the table stays as it was";
+        EXPECT_EQ(d.Label1->text(), QStringLiteral("您真的要退出吗？"));
+        EXPECT_TRUE(d.Label1->isVisible());
+        EXPECT_EQ(d.Label2->text(), QStringLiteral("游戏正在进行，逃跑会扣分！"));
+        EXPECT_EQ(d.Label2->isVisible(), k.warning);
+        const QPointF off = PopupPlace::GeometryTw(&d).center() - PopupPlace::GeometryTw(c.form.get()).center();
+        EXPECT_LE(std::abs(off.x()), kPx);
+        EXPECT_LE(std::abs(off.y()), kPx);
+
+        // Hidden, not unloaded; shown again, its warning follows the hand
+        // as it is then.
+        toggle();
+        EXPECT_TRUE(Forms::QuitDialogLoaded(c));
+        EXPECT_FALSE(d.isVisible());
+        c.form->SetWindowTw({300, 150, 15600, 11940});
+        c.table.inHand = !k.inHand;
+        toggle();
+        EXPECT_EQ(&Forms::QuitDialog(c), &d);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Label2->isVisible(), c.table.inHand && !k.onlooker);
+        const QPointF moved = PopupPlace::GeometryTw(&d).center() - PopupPlace::GeometryTw(c.form.get()).center();
+        EXPECT_LE(std::abs(moved.x()), kPx);
+        EXPECT_LE(std::abs(moved.y()), kPx);
+        EXPECT_TRUE(TakeSent(*t).empty());
+    }
+}
+
+// Only the table area answers Esc: the chat box lets the key go (it
+// reaches the table area on its way up), and other keys open nothing.
+TEST(QuitDialog, EscOnlyInTheTableArea)
+{
+    auto t = InHand();
+    Client &c = t->c();
+    PressKey(c.form->Chat, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), c.form->Chat);
+    EXPECT_FALSE(Forms::QuitDialogLoaded(c));
+    for (const int key : {int(Qt::Key_F7), int(Qt::Key_Return), int(Qt::Key_C)}) {
+        PressKey(c.form->Pic1, key);
+        EXPECT_FALSE(Forms::QuitDialogLoaded(c)) << key;
+    }
+    PressKey(c.form->Pic1, Qt::Key_Escape);
+    EXPECT_TRUE(Shown(c));
+}
+
+TEST(QuitDialog, ItsButtonsShowTheDialogPicturesAndTheShuffleTakesTheBackgroundAway)
+{
+    for (const bool shuffling : {false, true}) {
+        SCOPED_TRACE(shuffling);
+        auto t = InHand();
+        Client &c = t->c();
+        c.link.shuffling = shuffling;
+        Operate::ToggleQuitDialog(c);
+        const frmExit &d = Forms::QuitDialog(c);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("退出"));
+        EXPECT_EQ(d.pbCloseMe->property("picId").toInt(), c.pics.dialogButtonPicIds[0]);
+        EXPECT_EQ(d.pbCancel->property("picId").toInt(), c.pics.dialogButtonPicIds[2]);
+        EXPECT_EQ(c.pics.dialogButtonPicIds[0], 130);
+        EXPECT_EQ(c.pics.dialogButtonPicIds[2], 132);
+        EXPECT_EQ(d.pbCloseMe->size(), QSize(65, 30));
+        EXPECT_EQ(d.pbCancel->size(), QSize(65, 30));
+        EXPECT_FALSE(d.pbCloseMe->pixmap().isNull());
+        EXPECT_EQ(d.property("artKey").toString(), shuffling ? QString() : QStringLiteral("exit_prompt"));
+        EXPECT_EQ(d.palette().brush(QPalette::Window).texture().isNull(), shuffling);
+    }
+}
+
+TEST(QuitDialog, CancelUnloadsItAndChangesNothingElse)
+{
+    auto t = InHand();
+    Client &c = t->c();
+    Operate::ToggleQuitDialog(c);
+    QPointer<frmExit> dialog = &Forms::QuitDialog(c);
+    Q_EMIT dialog->pbCancel->clicked();
+    EXPECT_FALSE(Forms::QuitDialogLoaded(c));
+    EXPECT_FALSE(dialog->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(c.table.inHand);
+    EXPECT_FALSE(c.form->isMinimized());
+    EXPECT_EQ(t->hall.restored, 0);
+    EXPECT_EQ(t->app.ends, 0);
+    EXPECT_TRUE(TakeSent(*t).empty());
+    // The next toggle makes it afresh.
+    Operate::ToggleQuitDialog(c);
+    EXPECT_TRUE(Shown(c));
+}
+
+TEST(QuitDialog, ANewHandUnloadsItOnlyWhenItIsShown)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        auto t = InHand();
+        Client &c = t->c();
+        Operate::ToggleQuitDialog(c);
+        if (!shown)
+            Operate::ToggleQuitDialog(c);
+        Dispatch(*t, HandStartFrame(kOwn, 2, 5));
+        EXPECT_EQ(Forms::QuitDialogLoaded(c), !shown);
+        EXPECT_TRUE(c.table.inHand);
+    }
+}
+
+// The plug-in is told first and given a quarter of a second (the clock is
+// read, not slept on); without it the leave starts at once.
+TEST(QuitDialog, OkWaitsForThePlugInOnlyWhenItRuns)
+{
+    for (const bool plugIn : {true, false}) {
+        SCOPED_TRACE(plugIn);
+        auto t = InHand();
+        Client &c = t->c();
+        c.results.Prop_GameDllState = plugIn ? PROP_RUNNING : PROP_NOT_LOADED;
+        t->clock.stepPerRead = 0.01;
+        Operate::ToggleQuitDialog(c);
+        const double before = t->clock.now;
+        Q_EMIT Forms::QuitDialog(c).pbCloseMe->clicked();
+        const double waited = t->clock.now - before;
+        if (plugIn) {
+            EXPECT_GT(waited, 0.25);
+        } else {
+            EXPECT_LT(waited, 0.1);
+        }
+        EXPECT_FALSE(Forms::QuitDialogLoaded(c));
+        EXPECT_EQ(c.results.Prop_GameDllState, PROP_NOT_LOADED) << "the session reset closed the plug-in";
+        EXPECT_EQ(t->hall.restored, 1);
+    }
+}
+
+} // namespace
