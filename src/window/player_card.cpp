@@ -93,6 +93,16 @@ void Hide(Client &c)
         c.form->information->hide();
 }
 
+void Close(Client &c)
+{
+    if (!Loaded(c))
+        return;
+    Information *card = c.form->information.data();
+    card->hide();
+    card->deleteLater();
+    c.form->information.clear();
+}
+
 QPointF PlaceTw(const Client &c, int i)
 {
     const MainForm &f = *c.form;

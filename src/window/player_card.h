@@ -32,6 +32,8 @@ bool Loaded(const Client &c);
 bool Shown(const Client &c);
 // Hides the card when it is shown.
 void Hide(Client &c);
+// Discards the card; the next use makes it afresh.
+void Close(Client &c);
 
 // Where the card of screen position `i` stands, in screen twips: the cards
 // of the three others side by side across the top of the table, the own

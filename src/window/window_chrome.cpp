@@ -8,6 +8,7 @@
 #include "results/score_window.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -211,12 +212,13 @@ void MainForm::moveEvent(QMoveEvent *e)
 void MainForm::Pic1_Click()
 {
     Client &c = client_;
-    // The chat log, the quick phrases, the settings and the quit dialog go
-    // the same way once the table has them.
+    // The chat log, the quick phrases and the settings go the same way
+    // once the table has them.
     if (Forms::ScoreLoaded(c))
         Forms::ScoreForm(c).hide();
     if (Forms::HeroLoaded(c))
         Forms::HeroForm(c).hide();
+    Forms::HideQuitDialog(c);
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
 }

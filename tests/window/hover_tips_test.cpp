@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <functional>
 
@@ -153,6 +154,24 @@ TEST(PlayerCard, AShownCardIsNeitherMovedNorRefilledUntilTheBareTableHidesIt)
     OverBareTable(f);
     MoveOver(f.Tou[2]);
     EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
+}
+
+TEST(PlayerCard, AClosedCardIsMadeAfreshOnItsNextUse)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MoveOver(c.form->Tou[1]);
+    QPointer<Information> first = &PlayerCard::Form(c);
+    PlayerCard::Close(c);
+    EXPECT_FALSE(PlayerCard::Loaded(c));
+    EXPECT_FALSE(first->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    MoveOver(c.form->Tou[2]);
+    ASSERT_TRUE(CardShown(c));
+    EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
+    PlayerCard::Close(c);  // twice, or with no card, is no fault
+    PlayerCard::Close(c);
 }
 
 TEST(PlayerCard, AnEmptySeatShowsNoCard)

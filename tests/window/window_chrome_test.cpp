@@ -7,6 +7,7 @@
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "window/quit_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,8 @@ TEST(BareTable, AClickOnTheTableHidesThePopUpsAClickOnAControlDoesNot)
     auto t = StartedOn(kFramed);
     Client &c = t->c();
     MainForm &f = *c.form;
-    QWidget *popups[] = {&Forms::ScoreForm(c), &Forms::HeroForm(c), &Forms::HorseNotice(c)};
+    Operate::ToggleQuitDialog(c);
+    QWidget *popups[] = {&Forms::ScoreForm(c), &Forms::HeroForm(c), &Forms::HorseNotice(c), &Forms::QuitDialog(c)};
     for (QWidget *w : popups)
         w->show();
 
@@ -260,6 +262,7 @@ TEST(BareTable, AClickBeforeAnyPopUpWasMadeMakesNone)
     EXPECT_FALSE(Forms::ScoreLoaded(c));
     EXPECT_FALSE(Forms::HeroLoaded(c));
     EXPECT_FALSE(Forms::HorseNoticeLoaded(c));
+    EXPECT_FALSE(Forms::QuitDialogLoaded(c));
 }
 
 } // namespace
