@@ -56,7 +56,14 @@ trap 'exit 143' TERM
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
-server_args=(--port 0 --verbose --hands "$hands")
+# The pages the login answer names, served on loopback beside the server.
+python3 standins/pages/serve.py --port 0 >"$work/pages.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "serving pages on" "$work/pages.log" && break; sleep 0.05; done
+pages_port=$(sed -n 's/.*serving pages on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/pages.log")
+[ -n "$pages_port" ] || { cat "$work/pages.log"; echo "the page server did not start" >&2; exit 1; }
+
+server_args=(--port 0 --verbose --hands "$hands" --pages-port "$pages_port")
 # Offscreen nobody waits on the countdowns: short offers, quick robots.
 if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
@@ -124,6 +131,9 @@ elif ((offscreen)); then
   else
     echo "link NOT up" >&2
     exit 1
+  fi
+  if grep -q 'GET /bird.html ' "$work/pages.log"; then
+    echo "the table fetched its web page from the page server"
   fi
   if grep -q '^table: seated' "$work/server.log" && grep -q 'got WM_HALL_HANDSTART' "$work/hall.log"; then
     echo "table seated with three robots; a hand started and the wall was built"

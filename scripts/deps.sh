@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   microsocks xvfb xauth
-  qt6-multimedia-dev libgif-dev gifsicle fonts-noto-cjk espeak-ng sox
+  qt6-multimedia-dev qt6-webengine-dev libgif-dev gifsicle fonts-noto-cjk espeak-ng sox
 )
 
 missing=()

@@ -112,6 +112,9 @@ struct LinkState {
     int timeoutLimit = 3;
     int thinkTime = 8;
     QString adName, adPage;
+    // The first page failed to load: for the rest of the run it is not
+    // laid onto the table, whatever completes later.
+    bool page1Failed = false;
     bool gameStarted = false;
     int handNumber = 0;
     bool seatViewResetPending = false;

@@ -9,7 +9,9 @@
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "table/gbk.h"
+#include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/stacking.h"
 
 #include <QListWidget>
 #include <QTimer>
@@ -64,6 +66,14 @@ void OnLogin(Client &c)
         if (l.adName.isEmpty())
             return;
         l.adPage = l.adName + QStringLiteral(".gamead");
+        // The page loads out of sight, beyond the screen's corner counted
+        // in twips; once loaded, the window lays it onto the table.
+        const QSize screen = c.app.ScreenSize();
+        c.form->WebBrowser1->Navigate(l.adName);
+        DesignGeometry::Move(c.form->WebBrowser1, screen.width() * DesignGeometry::kTwipsPerPixel,
+                             screen.height() * DesignGeometry::kTwipsPerPixel);
+        Stacking::BringToFront(c.form->WebBrowser1);
+        c.form->WebBrowser1->show();
         return;
     }
     case LOGIN_START_FAILED:

@@ -140,6 +140,14 @@ T *Windowed(QWidget *parent, QRectF geometry)
     return w;
 }
 
+platform::WebView *WebPage(QWidget *parent, QRectF geometry)
+{
+    auto *page = Windowed<platform::WebView>(parent, geometry);
+    Stacking::SetWindowed(page);
+    Stacking::Enter(page);
+    return page;
+}
+
 } // namespace
 
 MainForm::MainForm(Client &client)
@@ -172,6 +180,9 @@ MainForm::MainForm(Client &client)
     BuildPlayerInfo();
     BuildCentre();
     BuildOthers();
+    connect(WebBrowser1, &platform::WebView::DocumentComplete, this, &MainForm::WebBrowser1_DocumentComplete);
+    connect(WebBrowser1, &platform::WebView::NavigateError, this, &MainForm::WebBrowser1_NavigateError);
+    connect(WebBrowser2, &platform::WebView::NavigateError, this, &MainForm::WebBrowser2_NavigateError);
     ConnectChrome();
     ConnectHoverTips();
 }
@@ -388,7 +399,7 @@ void MainForm::BuildCentre()
     Chat->setFont(ControlSetup::SongFont(15.75));
     SetForeColour(Chat, kCyan);
     Chat->setMaxLength(100);
-    WebBrowser1 = Windowed<WebView>(t, {938, 682, 82, 80});
+    WebBrowser1 = WebPage(t, {938, 682, 82, 80});
     vcap1 = Windowed<CameraControl>(t, {10, 668, 85, 83});
 }
 
@@ -420,7 +431,7 @@ void MainForm::BuildOthers()
     ImgShuffle = Image(t, {0, 0, 200, 60}, true);
     LblShuffle = Label(t, {0, 0, 200, 24}, ControlSetup::SongFont(12), Qt::white, false);
     Tiplbl = TextBox(t, {0, 0, 120, 20}, false);
-    WebBrowser2 = Windowed<WebView>(t, {0, 0, 300, 200});
+    WebBrowser2 = WebPage(t, {0, 0, 300, 200});
     P2PSocket1 = Windowed<RelayClient>(t, {0, 0, 32, 32});
 }
 

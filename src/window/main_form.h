@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anigif/ani_gif.h"
+#include "platform/web_view.h"
 #include "window/table_controls.h"
 
 #include <QPointer>
@@ -91,7 +92,7 @@ public:
     TextLabel *Lbchat;
     QLineEdit *Chat;
     PictureImage *Bird;
-    WebView *WebBrowser1, *WebBrowser2;
+    platform::WebView *WebBrowser1, *WebBrowser2;
     CameraControl *vcap1;
     TextLabel *Proponeself;
     PictureImage *imgBeishu, *Imgwealth;
@@ -212,6 +213,10 @@ public:
     // A key pressed while the table area has the focus (the platform's key
     // codes, see HotKeys): Esc opens or closes the quit dialog.
     void Pic1_KeyDown(int KeyCode, int Shift);
+    // The ends of the two pages' loads.
+    void WebBrowser1_DocumentComplete();
+    void WebBrowser1_NavigateError();
+    void WebBrowser2_NavigateError();
     // Connects those handlers; run once the centre layout made the tiles.
     void ConnectTableInput();
 

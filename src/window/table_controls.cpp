@@ -82,16 +82,6 @@ void PictureBox::mousePressEvent(QMouseEvent *e)
         Q_EMIT clicked();
 }
 
-WebView::WebView(QWidget *parent) : QWidget(parent)
-{
-    Stacking::SetWindowed(this);
-}
-
-void WebView::Navigate(const QString &url)
-{
-    url_ = QUrl(url);
-}
-
 CameraControl::CameraControl(QWidget *parent) : QWidget(parent)
 {
     Stacking::SetWindowed(this);

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -78,19 +77,8 @@ private:
     QPixmap picture_;
 };
 
-// Stand-ins with the members the table uses, until the web view, camera
-// and viewer controls of their own subsystems take their place.
-class WebView : public QWidget {
-    Q_OBJECT
-public:
-    explicit WebView(QWidget *parent);
-    void Navigate(const QString &url);
-    QUrl LocationURL() const { return url_; }
-
-private:
-    QUrl url_;
-};
-
+// Stand-ins with the members the table uses, until the camera and viewer
+// controls of their own subsystems take their place.
 class CameraControl : public QWidget {
     Q_OBJECT
 public:

@@ -130,9 +130,16 @@ void GameServer::OnFrame(const wire::Frame &f)
 
     const bytes::Reader r(f);
     switch (f[wire::FrameAt::Cmd]) {
-    case CMD_LOGIN:
-        SendHeader(CMD_LOGIN, 0, {std::int16_t(options_.timeoutLimit), std::int16_t(options_.thinkTime), 0,
-                                  std::int16_t(options_.loginResult)});
+    case CMD_LOGIN: {
+        // The answer names the table's first page when a page server runs
+        // beside this one; its advertisement page is that address with
+        // ".gamead" appended.
+        FrameBuilder answer(CMD_LOGIN);
+        answer.Values({std::int16_t(options_.timeoutLimit), std::int16_t(options_.thinkTime), 0,
+                       std::int16_t(options_.loginResult)});
+        if (options_.pagesPort != 0)
+            answer.Latin1(kAdNameAt, kAdNameBytes, QStringLiteral("http://127.0.0.1:%1/bird.html").arg(options_.pagesPort));
+        Send(answer.Wire(), false);
         if (options_.loginResult != 1)
             return;
         if (options_.table && options_.script.empty()) {
@@ -145,6 +152,7 @@ void GameServer::OnFrame(const wire::Frame &f)
         queue_.assign(options_.script.begin(), options_.script.end());
         SendNextScriptLine();
         break;
+    }
     case CMD_CONTINUE:
         OnClientContinue(f);
         break;

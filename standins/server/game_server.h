@@ -72,6 +72,9 @@ public:
         bool arrangeClaims = false;
         std::uint64_t ownGold = 66000;
         std::array<std::uint64_t, 3> robotGold{88000, 52000, 31000};
+        // The loopback port of the page server (standins/pages) whose
+        // page the login answer names; 0 names none.
+        quint16 pagesPort = 0;
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -79,6 +82,8 @@ public:
     // client's own concealed tiles and the tiles the table accounts for
     // as they stood when the frame was sent.
     static constexpr int kSerialAt = 262;
+    // The login answer's page address: one byte per character, up to 100.
+    static constexpr int kAdNameAt = 16, kAdNameBytes = 100;
     struct JournalEntry {
         std::uint32_t serial = 0;
         int cmd = 0;

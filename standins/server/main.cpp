@@ -39,12 +39,16 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("arrange-claims"),
                  QStringLiteral("Arrange the first hand: the client deals and is offered a concealed kong at once, then a "
                                 "pong and a win on a robot's discards (the README names the tiles).")});
+    p.addOption({QStringLiteral("pages-port"),
+                 QStringLiteral("Loopback port of the page server (standins/pages/serve.py) whose page the login answer names."),
+                 QStringLiteral("port"), QStringLiteral("0")});
     p.process(app);
 
     GameServer::Options o;
     bool ok = false;
     o.port = quint16(p.value(QStringLiteral("port")).toUInt(&ok));
     o.loginResult = p.value(QStringLiteral("login-result")).toInt();
+    o.pagesPort = quint16(p.value(QStringLiteral("pages-port")).toUInt());
     o.recordPath = p.value(QStringLiteral("record"));
     o.table = !p.isSet(QStringLiteral("no-table"));
     o.seed = p.value(QStringLiteral("seed")).toUInt();

@@ -6,6 +6,7 @@
 #include "link/dispatcher.h"
 #include "link/hall_link.h"
 #include "loopback.h"
+#include "page_server.h"
 #include "test_client.h"
 #include "window/main_form.h"
 
@@ -68,14 +69,19 @@ TEST(LoginAnswer, AcceptedOpensTheSession)
 TEST(LoginAnswer, AdNameOfAHundredBytesIsTakenWhole)
 {
     TestClient t;
+    // A page on a loopback port that nothing serves: the address goes to
+    // the web view, which must not look for it beyond this machine.
+    QString name = QStringLiteral("http://127.0.0.1:%1/").arg(DeadPort());
+    name += QString(100 - name.size(), u'a');
     RawFrame answer;
     answer.Cmd(CMD_LOGIN).Set(15, {1});
     for (int i = 16; i < 116; ++i)
-        answer.Set(i, {'a'});
+        answer.Set(i, {name[i - 16].toLatin1()});
     answer.Set(116, {'Z'});
     Dispatch(t, answer);
-    EXPECT_EQ(t.c().link.adName, QString(100, u'a'));
-    EXPECT_EQ(t.c().link.adPage, QString(100, u'a') + QStringLiteral(".gamead"));
+    EXPECT_EQ(t.c().link.adName, name);
+    EXPECT_EQ(t.c().link.adPage, name + QStringLiteral(".gamead"));
+    EXPECT_EQ(t.c().form->WebBrowser1->LocationURL(), QUrl(name));
 }
 
 TEST(LoginAnswer, RefusalEndsTheProgramAfterTellingTheHall)

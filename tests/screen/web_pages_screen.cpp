@@ -1,0 +1,218 @@
+// The table's web pages in a real window on the virtual display, with the
+// stand-in server and the page server on loopback, all in one process (the
+// web engine starts slowly):
+//
+// - the page the login answer names appears over the bird picture: the
+//   screen shows the page's own colour where the view lies;
+// - a right-click on the page opens no menu, although the page saw it;
+// - the seat shuffle shows the advertisement page under its banner;
+// - a page on a port where nothing listens leaves the bird picture as it
+//   was, the page nowhere on the screen.
+//
+// Screenshots go into the folder named on the command line.
+#include "game_server.h"
+#include "link/commands.h"
+#include "link/dispatcher.h"
+#include "link/frame_io.h"
+#include "page_server.h"
+#include "platform/clock.h"
+#include "platform/sound_buffer.h"
+#include "screen_checks.h"
+#include "test_client.h"
+#include "window/main_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::ChannelDistance;
+using ScreenCheck::Grab;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+// The pages' background colours (standins/pages).
+constexpr QRgb kBirdPage = 0xffd9822b;
+constexpr QRgb kShufflePage = 0xff7a3fb0;
+
+// Share of the pixels of `r` in `shot` that have the colour `c`.
+double ShareOf(const QImage &shot, const QRect &r, QRgb c)
+{
+    int same = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!shot.rect().contains(x, y))
+                continue;
+            ++all;
+            if (ChannelDistance(shot.pixel(x, y), c) <= 8)
+                ++same;
+        }
+    return all ? double(same) / all : 0.0;
+}
+
+// A client of its own clock, hall and sound, logged in to `server`.
+struct Session {
+    explicit Session(QSize screen, quint16 pagesPort)
+        : server([pagesPort] {
+              GameServer::Options o;
+              o.table = false;  // the seating settled at once, no hands
+              o.pagesPort = pagesPort;
+              return o;
+          }())
+    {
+        app.screen = screen;
+        client = std::make_unique<Client>(Client::Services{&clock, &app, &hall, &sound});
+    }
+    bool Start()
+    {
+        if (!server.Listen())
+            return false;
+        MainForm &f = *client->form;
+        return f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())) &&
+               WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000);
+    }
+
+    GameServer server;
+    platform::SystemClock clock;
+    AppRecorder app;
+    HallRecorder hall;
+    platform::RecordingSoundSystem sound;
+    std::unique_ptr<Client> client;
+};
+
+bool AnyMenuShown()
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu *>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication qapp(argc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "no screen\n");
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    PageServer pages;
+    Check(pages.Port() != 0, QStringLiteral("the page server listens"));
+    if (!pages.Port())
+        return 1;
+
+    {
+        Session s(screen->size(), pages.Port());
+        Check(s.Start(), QStringLiteral("the table window is up"));
+        MainForm &f = *s.client->form;
+        const LinkState &l = s.client->link;
+
+        // The page over the bird picture, in its own colour.
+        const bool laid = WaitFor(
+            [&] { return f.WebBrowser1->isVisible() && f.WebBrowser1->geometry().intersects(f.Bird->geometry()); },
+            60000);
+        Check(laid, QStringLiteral("the login answer's page (%1) was laid onto the bird picture").arg(l.adName));
+        const QRect page = OnScreen(f.WebBrowser1);
+        QImage shot;
+        const bool painted = WaitFor(
+            [&] {
+                shot = Grab();
+                return ShareOf(shot, page, kBirdPage) > 0.6;
+            },
+            30000);
+        shot.save(out.filePath(QStringLiteral("web-page.png")));
+        Check(painted, QStringLiteral("the page's colour fills %1% of the view at %2,%3 %4x%5")
+                           .arg(int(ShareOf(shot, page, kBirdPage) * 100))
+                           .arg(page.x())
+                           .arg(page.y())
+                           .arg(page.width())
+                           .arg(page.height()));
+        const QRect bird = OnScreen(f.Bird);
+        Check(page.topLeft() == bird.topLeft() + QPoint(2, 2),
+              QStringLiteral("the page lies 2 pixels in from the picture's corner"));
+        const QRect birdRim(bird.topLeft(), QSize(bird.width(), 2));
+        Check(ShareOf(shot, birdRim, kBirdPage) < 0.2, QStringLiteral("the picture's top rim shows beside the page"));
+
+        // A right-click reaches the page but opens no menu.
+        QWebEngineView *engine = f.WebBrowser1->Engine();
+        int asked = -1;
+        engine->page()->runJavaScript(QStringLiteral("window.menusAsked = 0;"
+                                                     "document.addEventListener('contextmenu', function () {"
+                                                     "  window.menusAsked += 1; });"
+                                                     "0"),
+                                      [&](const QVariant &) { asked = 0; });
+        WaitFor([&] { return asked == 0; }, 10000);
+        QWidget *input = engine->focusProxy() ? engine->focusProxy() : engine;
+        QTest::mouseClick(input, Qt::RightButton, {}, QPoint(page.width() / 2, page.height() / 2));
+        Settle(1500);
+        asked = -1;
+        engine->page()->runJavaScript(QStringLiteral("window.menusAsked"),
+                                      [&](const QVariant &v) { asked = v.toInt(); });
+        WaitFor([&] { return asked >= 0; }, 10000);
+        Check(asked == 1, QStringLiteral("the page saw the right-click (%1 context-menu events)").arg(asked));
+        Check(!AnyMenuShown(), QStringLiteral("no context menu opened"));
+        Grab().save(out.filePath(QStringLiteral("web-right-click.png")));
+
+        // The seat shuffle with its page under the banner.
+        RawFrame shuffle;
+        shuffle.Cmd(CMD_CONTINUE).Set(11, {1}).Set(13, {1}).Set(15, {0});
+        s.client->link.readyCountdownPending = -1;
+        Arrive(*s.client, {shuffle.bytes});
+        General::ReceiveFrame(*s.client);
+        General::DispatchCommand(*s.client);
+        const QRect ad = OnScreen(f.WebBrowser2);
+        const bool adPainted = WaitFor(
+            [&] {
+                shot = Grab();
+                return ShareOf(shot, ad, kShufflePage) > 0.6;
+            },
+            60000);
+        shot.save(out.filePath(QStringLiteral("web-shuffle.png")));
+        Check(adPainted && f.ImgShuffle->isVisible(),
+              QStringLiteral("the shuffle page (%1) fills %2% of its place under the banner")
+                  .arg(f.WebBrowser2->LocationURL().toString())
+                  .arg(int(ShareOf(shot, ad, kShufflePage) * 100)));
+        Check(!s.app.Ended() && s.app.boxes.empty(), QStringLiteral("the client ran on without a message"));
+    }
+
+    {
+        // Nothing listens on the port the page is named on.
+        Session s(screen->size(), DeadPort());
+        Check(s.Start(), QStringLiteral("the table window is up again"));
+        MainForm &f = *s.client->form;
+        const bool failed = WaitFor([&] { return s.client->link.page1Failed; }, 60000);
+        Check(failed, QStringLiteral("the page on a dead port (%1) failed to load").arg(s.client->link.adName));
+        Settle(800);
+        const QImage shot = Grab();
+        shot.save(out.filePath(QStringLiteral("web-dead-port.png")));
+        Check(!f.WebBrowser1->isVisible(), QStringLiteral("the failed page is hidden"));
+        const QRect bird = OnScreen(f.Bird);
+        const QImage drawn =
+            f.grab(QRect(f.Bird->mapTo(&f, QPoint(0, 0)), f.Bird->size())).toImage().convertToFormat(QImage::Format_RGB32);
+        Check(ScreenCheck::Match(shot, bird, drawn) > 0.9, QStringLiteral("the bird picture shows as the window draws it"));
+        Check(ShareOf(shot, shot.rect(), kBirdPage) < 0.001, QStringLiteral("the page's colour is nowhere on the screen"));
+    }
+
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
+}
