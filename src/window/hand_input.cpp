@@ -11,7 +11,9 @@
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "window/design_geometry.h"
+#include "window/hover_tips.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/window_art.h"
 
 #include <QEvent>
@@ -278,6 +280,8 @@ void MainForm::Pic1_MouseMove(int, int, float X, float Y)
             }
         }
     }
+    PlayerCard::Hide(c);
+    HoverTips::BankOff(c);
     c.results.Prop_CardHover = false;
     if (c.results.Prop_CardSeat >= 1 && c.results.Prop_CardSeat <= 4) {
         Mod_Prop::ShowQvVideo(c, c.results.Prop_CardSeat - 1, false);

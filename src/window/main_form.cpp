@@ -11,6 +11,7 @@
 #include "window/window_art.h"
 
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -182,12 +183,15 @@ MainForm::MainForm(Client &client)
     connect(WebBrowser1, &platform::WebView::DocumentComplete, this, &MainForm::WebBrowser1_DocumentComplete);
     connect(WebBrowser1, &platform::WebView::NavigateError, this, &MainForm::WebBrowser1_NavigateError);
     connect(WebBrowser2, &platform::WebView::NavigateError, this, &MainForm::WebBrowser2_NavigateError);
+    ConnectChrome();
+    ConnectHoverTips();
 }
 
 MainForm::~MainForm() = default;
 
 void MainForm::BuildChrome()
 {
+    setWindowIcon(QIcon(WindowArt::Picture(QStringLiteral("icon"))));
     Skin = ArtImage(this, QStringLiteral("skin"), {0, 0, 690, 3300}, false);
     ImgIcon = Image(this, {50, 50, 240, 240}, false, true);
     lcaption = Label(this, {300, 25, 4500, 270}, ControlSetup::PlatformFont(), Qt::black, true,

@@ -4,6 +4,7 @@
 #include "platform/web_view.h"
 #include "window/table_controls.h"
 
+#include <QPointer>
 #include <QRectF>
 #include <QSize>
 #include <QWidget>
@@ -13,7 +14,10 @@
 
 class QLineEdit;
 class QListWidget;
+class Information;
 class QCloseEvent;
+class QMouseEvent;
+class QMoveEvent;
 class QPaintEvent;
 class QTimer;
 struct Client;
@@ -148,6 +152,38 @@ public:
     // A line for the two-line message list: the newest line at the bottom.
     void PostSystemMessage(const QString &text);
 
+    // The player card, once made (see PlayerCard::Form).
+    QPointer<Information> information;
+
+    // The caption strip (Index 0 of the button arrays acts, the others are
+    // their pictures; Button 1 left, 2 right; X, Y in the control's pixels).
+    void ImgClose_Click(int Index);
+    void ImgClose_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void ImgClose_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void ImgClose_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void ImgMin_Click(int Index);
+    void ImgMin_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void ImgMin_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void ImgMin_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void LbMove_MouseDown(int Button, int Shift, float X, float Y);
+    void LbMove_MouseMove(int Button, int Shift, float X, float Y);
+    // The pointer over the window's own background, the frame.
+    void Form_MouseMove(int Button, int Shift, float X, float Y);
+    // The window was minimised or came back from it.
+    void Form_Resize();
+    // A click on the bare table hides the pop-up windows.
+    void Pic1_Click();
+
+    // Hover tips and the player card (X, Y of the video box and the own
+    // camera frame in twips, as the video component reports them).
+    void imgBeishu_MouseMove();
+    void Imgwealth_MouseMove();
+    void Bank_MouseMove();
+    void imgLocation_MouseMove();
+    void Tou_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void vshow_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void Proponeself_MouseMove(int Button, int Shift, float X, float Y);
+
     // Event procedures.
     void TimerBong_Timer();
     void TimerKeepAlive_Timer();
@@ -202,6 +238,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
 
 private:
     void BuildChrome();
@@ -216,4 +254,13 @@ private:
     std::vector<SkinCut> skinCuts_;
     int paintSkinCalls_ = 0;
     QSizeF skinPaintedForTw_;
+
+    void ConnectChrome();
+    void ConnectHoverTips();
+    friend class DragStrip;
+    // A drag of the caption strip that the window system does not carry
+    // out itself: where the pointer was pressed and where the window stood.
+    bool dragging_ = false;
+    QPointF dragFrom_;
+    QPointF dragStartTw_;
 };

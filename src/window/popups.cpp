@@ -1,5 +1,7 @@
 #include "window/popups.h"
 
+#include "window/player_card.h"
+
 namespace Operate {
 
 void ToggleChatLog(Client &) {}
@@ -13,7 +15,7 @@ namespace Forms {
 void HideChatLog(Client &) {}
 void HidePhrases(Client &) {}
 void HideSettings(Client &) {}
-void HidePlayerCard(Client &) {}
-void ClosePlayerCard(Client &) {}
+void HidePlayerCard(Client &c) { PlayerCard::Hide(c); }
+void ClosePlayerCard(Client &c) { PlayerCard::Close(c); }
 
 } // namespace Forms

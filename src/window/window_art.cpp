@@ -283,6 +283,17 @@ QImage TileFace(int w, int h, bool back)
     return img;
 }
 
+// The program's icon: a tile standing up with a red mark on its face.
+QImage Icon()
+{
+    QImage img = Canvas(32, 32);
+    QPainter p(&img);
+    Prepare(p);
+    p.drawImage(QPointF(5, 1), TileFace(22, 30, false));
+    Caption(p, QRectF(6, 3, 18, 22), QStringLiteral("中"), 17, QColor(200, 30, 20));
+    return img;
+}
+
 QImage Frame(int w, int h)
 {
     // A gilt picture frame with an open middle for the portrait or the
@@ -626,6 +637,22 @@ QImage HorseNotice()
     return img;
 }
 
+// The player card: a framed panel with the title at the top and a well
+// for the nine rows of the player's record.
+QImage PlayerCard()
+{
+    QImage img = Canvas(220, 330);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 220, 330), 4);
+    Ornament(p, QRectF(66, 8, 88, 20), QStringLiteral("玩家信息"));
+    Cell(p, QRectF(10, 34, 200, 290));
+    p.setPen(QPen(QColor(230, 200, 120, 60), 1));
+    for (int row = 1; row < 9; ++row)
+        p.drawLine(QPointF(18, 36.5 + 32 * row), QPointF(202, 36.5 + 32 * row));
+    return img;
+}
+
 QImage HorseCaption(const QString &text)
 {
     QImage img = Canvas(137, 35);
@@ -666,6 +693,7 @@ QImage Draw(const QString &key)
         {QStringLiteral("laizi_tile"), [] { return TileFace(50, 77, false); }},
         {QStringLiteral("mj"), [] { return TileFace(52, 59, true); }},
         {QStringLiteral("kuang"), [] { return Frame(126, 105); }},
+        {QStringLiteral("icon"), Icon},
         {QStringLiteral("strip0"), [] { return Strip(85, 16); }},
         {QStringLiteral("strip"), [] { return Strip(145, 17); }},
         {QStringLiteral("show_video"), ShowVideo},
@@ -703,6 +731,7 @@ QImage Draw(const QString &key)
                            QColor(255, 240, 180), 14);
          }},
         {QStringLiteral("sezi"), SmallDie},
+        {QStringLiteral("player_card"), PlayerCard},
         {QStringLiteral("close_normal"), [] { return CaptionButton(true, 0); }},
         {QStringLiteral("close_hover"), [] { return CaptionButton(true, 1); }},
         {QStringLiteral("close_pressed"), [] { return CaptionButton(true, 2); }},

@@ -35,4 +35,7 @@ struct WindowState {
     double sx = 1.0;
     double sy = 1.0;
     bool SmallScreen() const { return sx < 1.0; }
+
+    // The props bank button shows its lit picture.
+    bool bankHoverShown = false;
 };

@@ -1,0 +1,177 @@
+#include "window/hover_tips.h"
+
+#include "client.h"
+#include "results/props_bridge.h"
+#include "table/resource_pictures.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/player_card.h"
+#include "window/popup_place.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kBankNormal = 450, kBankLit = 451;
+constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+
+// Mouse moves over a video box, which has no signals of its own; a move
+// handled here is not the bare table's.
+class VideoBoxMoves : public QObject {
+public:
+    VideoBoxMoves(MainForm *form, int index) : QObject(form), form_(form), index_(index) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        const auto *e = static_cast<QMouseEvent *>(event);
+        // The video component reports its coordinates in twips.
+        form_->vshow_MouseMove(index_, int(e->buttons()), 0, float(e->position().x() * kTw),
+                               float(e->position().y() * kTw));
+        return true;
+    }
+
+private:
+    MainForm *form_;
+    int index_;
+};
+
+} // namespace
+
+namespace HoverTips {
+
+void BankOff(Client &c)
+{
+    if (!c.window.bankHoverShown)
+        return;
+    c.window.bankHoverShown = false;
+    Image_Resource::LoadResPicture(kBankNormal, "GIF", c.form->Bank);
+}
+
+} // namespace HoverTips
+
+void MainForm::ConnectHoverTips()
+{
+    for (std::size_t i = 0; i < Tou.size(); ++i) {
+        const int index = int(i);
+        const auto forward = [this, index](Qt::MouseButtons b, QPointF at) {
+            Tou_MouseMove(index, int(b), 0, float(at.x()), float(at.y()));
+        };
+        for (QLabel *w : {static_cast<QLabel *>(Tou[i]), static_cast<QLabel *>(Nid[i]),
+                          static_cast<QLabel *>(Cash[i]), static_cast<QLabel *>(Level[i])})
+            w->setMouseTracking(true);
+        connect(Tou[i], &PictureImage::mouseMove, this, forward);
+        connect(Nid[i], &TextLabel::mouseMove, this, forward);
+        connect(Cash[i], &TextLabel::mouseMove, this, forward);
+        connect(Level[i], &TextLabel::mouseMove, this, forward);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        vshow[k]->setMouseTracking(true);
+        vshow[k]->installEventFilter(new VideoBoxMoves(this, k));
+    }
+    Proponeself->setMouseTracking(true);
+    connect(Proponeself, &TextLabel::mouseMove, this, [this](Qt::MouseButtons b, QPointF at) {
+        Proponeself_MouseMove(int(b), 0, float(at.x() * kTw), float(at.y() * kTw));
+    });
+
+    for (QLabel *w : {static_cast<QLabel *>(imgBeishu), static_cast<QLabel *>(lblDifen),
+                      static_cast<QLabel *>(Imgwealth), static_cast<QLabel *>(lbwealth),
+                      static_cast<QLabel *>(Bank), static_cast<QLabel *>(imgLocation)})
+        w->setMouseTracking(true);
+    connect(imgBeishu, &PictureImage::mouseMove, this, &MainForm::imgBeishu_MouseMove);
+    connect(lblDifen, &TextLabel::mouseMove, this, &MainForm::imgBeishu_MouseMove);
+    connect(Imgwealth, &PictureImage::mouseMove, this, &MainForm::Imgwealth_MouseMove);
+    connect(lbwealth, &TextLabel::mouseMove, this, &MainForm::Imgwealth_MouseMove);
+    connect(Bank, &PictureImage::mouseMove, this, &MainForm::Bank_MouseMove);
+    connect(imgLocation, &PictureImage::mouseMove, this, &MainForm::imgLocation_MouseMove);
+}
+
+void MainForm::imgBeishu_MouseMove()
+{
+    if (client_.table.diceDouble == 0)
+        return;
+    const QString tip = QStringLiteral("骰子加倍 ×") + lblDifen->text();
+    imgBeishu->setToolTip(tip);
+    lblDifen->setToolTip(tip);
+}
+
+void MainForm::Imgwealth_MouseMove()
+{
+    if (client_.link.isWealthMutiple == 0)
+        return;
+    const QString tip = QStringLiteral("财富加倍 ×") + lbwealth->text();
+    Imgwealth->setToolTip(tip);
+    lbwealth->setToolTip(tip);
+}
+
+void MainForm::Bank_MouseMove()
+{
+    if (client_.window.bankHoverShown)
+        return;
+    Image_Resource::LoadResPicture(kBankLit, "GIF", Bank);
+    client_.window.bankHoverShown = true;
+}
+
+void MainForm::imgLocation_MouseMove()
+{
+    HoverTips::BankOff(client_);
+}
+
+void MainForm::Tou_MouseMove(int Index, int, int, float, float)
+{
+    Client &c = client_;
+    if (Index < 0 || Index > 3)
+        return;
+    const UserRecord &user = c.link.users[std::size_t(Index)];
+    // A card on show stays as it is until the bare table hides it.
+    if (PlayerCard::Shown(c) || user.NickName.isEmpty())
+        return;
+    Information &card = PlayerCard::Form(c);
+    const QPointF at = PlayerCard::PlaceTw(c, Index);
+    PopupPlace::MoveTw(&card, at.x(), at.y());
+    card.Fill(user);
+    card.show();
+    card.raise();
+}
+
+namespace {
+
+// The plug-in's own card for position i when it runs, else the player card.
+void CardOrPluginCard(Client &c, int i)
+{
+    if (c.results.Prop_GameDllState < 1) {
+        c.form->Tou_MouseMove(i, 0, 0, 0, 0);
+        return;
+    }
+    if (c.results.Prop_CardHover)
+        return;
+    c.results.Prop_CardHover = true;
+    if (Mod_Prop::ShowQvVideo(c, i, true))
+        c.results.Prop_CardSeat = i + 1;
+}
+
+} // namespace
+
+void MainForm::vshow_MouseMove(int Index, int, int, float X, float Y)
+{
+    Client &c = client_;
+    if (Index < 1 || Index > 3)
+        return;
+    if (PlayerCard::Shown(c) || c.link.users[std::size_t(Index)].NickName.isEmpty())
+        return;
+    const QWidget *box = vshow[Index];
+    if (!(X > 0 && Y > 0 && X / kTw < box->width() && Y / kTw < box->height()))
+        return;
+    CardOrPluginCard(c, Index);
+}
+
+void MainForm::Proponeself_MouseMove(int, int, float X, float Y)
+{
+    const QWidget *frame = Proponeself;
+    if (!(X > 0 && Y > 0 && int(X / kTw) < frame->width() && int(Y / kTw) < frame->height()))
+        return;
+    CardOrPluginCard(client_, 0);
+}

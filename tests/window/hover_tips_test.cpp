@@ -1,0 +1,311 @@
+// What the pointer shows over the table: the player card of the seat whose
+// avatar, name, coins, level, video box or own camera frame it crosses,
+// with the nine fields of that player's record, where the card stands and
+// when it goes; the multiplier tooltips; the lit bank button.
+#include "window_fixture.h"
+#include "window/player_card.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <functional>
+
+namespace {
+
+const QSize kFramed{1280, 1024};
+
+void MoveOver(QWidget *w, QPointF at = {-1, -1})
+{
+    if (at.x() < 0)
+        at = QPointF(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The pointer over the bare table, away from every control.
+void OverBareTable(MainForm &f)
+{
+    ASSERT_EQ(f.Pic1->childAt(500, 400), nullptr);
+    MoveOver(f.Pic1, {500, 400});
+}
+
+void Seat(Client &c, int p, const QString &name)
+{
+    UserRecord &u = c.link.users[std::size_t(p)];
+    u.NickName = name;
+    u.Sex = std::uint8_t(p % 2);
+    u.Location = QStringLiteral("城%1").arg(p);
+    u.Points = 1000 + p;
+    u.Credit = 50 + p;
+    u.Logins = 10 + p;
+    u.Drops = p;
+    u.Wins = 20 + p;
+    u.Losses = 30 + p;
+}
+
+std::unique_ptr<TestClient> FullTable(QSize screen = kFramed)
+{
+    auto t = StartedOn(screen);
+    for (int p = 0; p < 4; ++p)
+        Seat(t->c(), p, QStringLiteral("玩家%1").arg(p));
+    return t;
+}
+
+bool CardShown(const Client &c) { return PlayerCard::Shown(c); }
+QString CardName(Client &c) { return PlayerCard::Form(c).Inf[0]->text(); }
+
+TEST(PlayerCard, EachSeatsControlsOpenThatSeatsCard)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.Proponeself->setEnabled(true);  // the own camera runs
+    struct Case {
+        const char *what;
+        std::function<QWidget *(MainForm &, int)> control;
+        std::vector<int> positions;
+    } cases[] = {
+        {"avatar", [](MainForm &m, int p) -> QWidget * { return m.Tou[std::size_t(p)]; }, {0, 1, 2, 3}},
+        {"name", [](MainForm &m, int p) -> QWidget * { return m.Nid[std::size_t(p)]; }, {0, 1, 2, 3}},
+        {"coins", [](MainForm &m, int p) -> QWidget * { return m.Cash[std::size_t(p)]; }, {0, 1, 2, 3}},
+        {"level", [](MainForm &m, int p) -> QWidget * { return m.Level[std::size_t(p)]; }, {0, 1, 2, 3}},
+        {"video box", [](MainForm &m, int p) -> QWidget * { return m.vshow[p]; }, {1, 2, 3}},
+        {"own camera frame", [](MainForm &m, int) -> QWidget * { return m.Proponeself; }, {0}},
+    };
+    for (const Case &k : cases) {
+        for (int p : k.positions) {
+            SCOPED_TRACE(testing::Message() << k.what << " of position " << p);
+            OverBareTable(f);
+            ASSERT_FALSE(CardShown(c));
+            MoveOver(k.control(f, p));
+            ASSERT_TRUE(CardShown(c));
+            EXPECT_EQ(CardName(c), QStringLiteral("玩家%1").arg(p));
+            const QPointF at = PlayerCard::PlaceTw(c, p);
+            EXPECT_EQ(PlayerCard::Form(c).pos(), QPoint(qRound(at.x() / 15), qRound(at.y() / 15)));
+        }
+    }
+    OverBareTable(f);
+    EXPECT_FALSE(CardShown(c));
+}
+
+TEST(PlayerCard, NineFieldsFromTheRecord)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    struct Case {
+        std::uint8_t sex;
+        double points, credit;
+        const char *sexText, *pointsText, *creditText;
+    } cases[] = {
+        {0, 1250, 80, "女", "1250", "80"},
+        {1, 12.5, -3, "男", "12.5", "-3"},
+        {2, 0, 0.25, "男", "0", "0.25"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.pointsText);
+        UserRecord &u = c.link.users[2];
+        u.NickName = QStringLiteral("顶上");
+        u.Sex = k.sex;
+        u.Location = QStringLiteral("长沙");
+        u.Points = k.points;
+        u.Credit = k.credit;
+        u.Logins = 321;
+        u.Drops = 4;
+        u.Wins = 55;
+        u.Losses = 66;
+        OverBareTable(*c.form);
+        MoveOver(c.form->Tou[2]);
+        const Information &card = PlayerCard::Form(c);
+        const QString expected[9] = {QStringLiteral("顶上"),  QString::fromUtf8(k.sexText),
+                                     QStringLiteral("长沙"),  QString::fromLatin1(k.pointsText),
+                                     QString::fromLatin1(k.creditText), QStringLiteral("321"),
+                                     QStringLiteral("4"),     QStringLiteral("55"),
+                                     QStringLiteral("66")};
+        for (std::size_t row = 0; row < 9; ++row)
+            EXPECT_EQ(card.Inf[row]->text(), expected[row]) << "row " << row;
+    }
+    const Information &card = PlayerCard::Form(c);
+    const char *captions[9] = {"玩家昵称", "性    别", "所 在 地", "积    分", "信 用 度",
+                               "登录次数", "掉线次数", "胜场次数", "败场次数"};
+    for (std::size_t row = 0; row < 9; ++row) {
+        EXPECT_EQ(card.Caption[row]->text(), QString::fromUtf8(captions[row]));
+        EXPECT_EQ(card.Inf[row]->y(), 40 + 32 * int(row));
+        EXPECT_EQ(card.Inf[row]->x(), 128);
+    }
+    EXPECT_EQ(card.size(), QSize(220, 330));
+}
+
+TEST(PlayerCard, AShownCardIsNeitherMovedNorRefilledUntilTheBareTableHidesIt)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    MoveOver(f.Tou[3]);
+    const QPoint at = PlayerCard::Form(c).pos();
+    MoveOver(f.Tou[2]);  // straight from the left player's avatar to the top one's
+    EXPECT_EQ(CardName(c), QStringLiteral("玩家3"));
+    EXPECT_EQ(PlayerCard::Form(c).pos(), at);
+    c.link.users[3].NickName = QStringLiteral("改名");
+    MoveOver(f.Tou[3]);
+    EXPECT_EQ(CardName(c), QStringLiteral("玩家3")) << "the contents are those of the moment it was shown";
+    OverBareTable(f);
+    MoveOver(f.Tou[2]);
+    EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
+}
+
+TEST(PlayerCard, AClosedCardIsMadeAfreshOnItsNextUse)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MoveOver(c.form->Tou[1]);
+    QPointer<Information> first = &PlayerCard::Form(c);
+    PlayerCard::Close(c);
+    EXPECT_FALSE(PlayerCard::Loaded(c));
+    EXPECT_FALSE(first->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    MoveOver(c.form->Tou[2]);
+    ASSERT_TRUE(CardShown(c));
+    EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
+    PlayerCard::Close(c);  // twice, or with no card, is no fault
+    PlayerCard::Close(c);
+}
+
+TEST(PlayerCard, AnEmptySeatShowsNoCard)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    c.link.users[1].NickName.clear();
+    for (QWidget *w : {static_cast<QWidget *>(c.form->Tou[1]), static_cast<QWidget *>(c.form->Nid[1]),
+                       static_cast<QWidget *>(c.form->vshow[1])})
+        MoveOver(w);
+    EXPECT_FALSE(CardShown(c));
+}
+
+TEST(PlayerCard, PlacesAcrossTheTopAndTheOwnCardLowerAtTheLeft)
+{
+    struct Case {
+        QSize screen;
+        QPointF at[4];  // screen twips, positions 0 to 3
+    } cases[] = {
+        // Table area at 120, 300, 15360 x 11520 twips.
+        {kFramed, {{120, 300 + 0.42 * 11520}, {120, 300 + 0.11 * 11520}, {5240, 300 + 0.11 * 11520},
+                   {10360, 300 + 0.11 * 11520}}},
+        // The small layout: the table fills the 800 x 600 window.
+        {kSmallScreen, {{0, 0.30 * 9000}, {0, 0.11 * 9000}, {4000, 0.11 * 9000}, {8000, 0.11 * 9000}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.screen.width());
+        auto t = FullTable(k.screen);
+        for (int p = 0; p < 4; ++p) {
+            const QPointF got = PlayerCard::PlaceTw(t->c(), p);
+            EXPECT_DOUBLE_EQ(got.x(), k.at[p].x()) << p;
+            EXPECT_DOUBLE_EQ(got.y(), k.at[p].y()) << p;
+        }
+        // The cards follow the window when it has been moved.
+        t->c().form->SetWindowTw(QRectF(1500, 750, 15600, 11940));
+        EXPECT_DOUBLE_EQ(PlayerCard::PlaceTw(t->c(), 2).x(), k.at[2].x() + 1500);
+        EXPECT_DOUBLE_EQ(PlayerCard::PlaceTw(t->c(), 2).y(), k.at[2].y() + 750);
+    }
+    // A width that is not a multiple of three drops the remainder.
+    auto t = FullTable();
+    t->c().form->Pic1->setGeometry(8, 20, 1001, 768);
+    EXPECT_DOUBLE_EQ(PlayerCard::PlaceTw(t->c(), 2).x(), 120 + 5005);
+    EXPECT_DOUBLE_EQ(PlayerCard::PlaceTw(t->c(), 3).x(), 120 + 10010);
+}
+
+TEST(PlayerCard, VideoBoxAndCameraFrameOnlyInsideTheirBox)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.Proponeself->setEnabled(true);
+    for (QWidget *w : {static_cast<QWidget *>(f.vshow[2]), static_cast<QWidget *>(f.Proponeself)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        MoveOver(w, {0, 5});
+        MoveOver(w, {5, 0});
+        EXPECT_FALSE(CardShown(c));
+        MoveOver(w, {5, 5});
+        EXPECT_TRUE(CardShown(c));
+        OverBareTable(f);
+    }
+}
+
+TEST(PlayerCard, WithThePlugInRunningItsOwnCardIsAskedForOnce)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    c.results.Prop_GameDllState = 1;
+    MoveOver(f.vshow[1]);
+    EXPECT_FALSE(CardShown(c));
+    EXPECT_TRUE(c.results.Prop_CardHover);
+    // The avatar still shows the player card.
+    MoveOver(f.Tou[1]);
+    EXPECT_TRUE(CardShown(c));
+    OverBareTable(f);
+    EXPECT_FALSE(c.results.Prop_CardHover);
+}
+
+TEST(HoverTips, MultiplierTooltipsOnlyWhileTheMultiplierIsOn)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    struct Case {
+        const char *what;
+        QLabel *icon, *factor;
+        std::function<void(int)> turn;
+        const char *prefix;
+    } cases[] = {
+        {"dice", f.imgBeishu, f.lblDifen, [&c](int on) { c.table.diceDouble = on; }, "骰子加倍 ×"},
+        {"wealth", f.Imgwealth, f.lbwealth, [&c](int on) { c.link.isWealthMutiple = on; }, "财富加倍 ×"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        k.factor->setText(QStringLiteral("4"));
+        k.turn(0);
+        MoveOver(k.icon);
+        MoveOver(k.factor);
+        EXPECT_TRUE(k.icon->toolTip().isEmpty());
+        EXPECT_TRUE(k.factor->toolTip().isEmpty());
+        k.turn(1);
+        for (QLabel *over : {k.icon, k.factor}) {
+            k.icon->setToolTip({});
+            k.factor->setToolTip({});
+            MoveOver(over);
+            EXPECT_EQ(k.icon->toolTip(), QString::fromUtf8(k.prefix) + QStringLiteral("4"));
+            EXPECT_EQ(k.factor->toolTip(), QString::fromUtf8(k.prefix) + QStringLiteral("4"));
+        }
+        // Off again: the last tip stays as it was.
+        k.factor->setText(QStringLiteral("8"));
+        k.turn(0);
+        MoveOver(k.icon);
+        EXPECT_EQ(k.icon->toolTip(), QString::fromUtf8(k.prefix) + QStringLiteral("4"));
+    }
+}
+
+TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
+    for (const auto &leave : std::vector<std::function<void()>>{[&f] { MoveOver(f.imgLocation, {380, 5}); },
+                                                                [&f] { OverBareTable(f); }}) {
+        MoveOver(f.Bank);
+        EXPECT_EQ(picId(), 451);
+        EXPECT_TRUE(c.window.bankHoverShown);
+        f.Bank->setProperty("picId", 0);
+        MoveOver(f.Bank);
+        EXPECT_EQ(picId(), 0) << "loaded once, not on every move";
+        leave();
+        EXPECT_EQ(picId(), 450);
+        EXPECT_FALSE(c.window.bankHoverShown);
+    }
+}
+
+} // namespace

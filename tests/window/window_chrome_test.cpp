@@ -1,0 +1,268 @@
+// The framed window's caption strip: the two buttons' pictures as the
+// pointer moves, presses and leaves, what their clicks do, the drag strip,
+// what minimising and restoring the window change, and the bare table's
+// click that clears the pop-up windows away.
+#include "window_fixture.h"
+#include "results/hero_board.h"
+#include "results/horse_notice.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "window/quit_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+const QSize kFramed{1280, 1024};
+
+QString Art(const QWidget *w) { return w->property("artKey").toString(); }
+
+void Mouse(QWidget *w, QEvent::Type type, Qt::MouseButton button = Qt::NoButton, QPointF at = {-1, -1},
+           Qt::MouseButtons held = Qt::NoButton)
+{
+    if (at.x() < 0)
+        at = QPointF(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held | button, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void MoveOver(QWidget *w) { Mouse(w, QEvent::MouseMove); }
+
+void Click(QWidget *w, Qt::MouseButton button = Qt::LeftButton, QPointF at = {-1, -1})
+{
+    Mouse(w, QEvent::MouseButtonPress, button, at);
+    Mouse(w, QEvent::MouseButtonRelease, button, at);
+}
+
+// Records the window's close requests and keeps the window open.
+class CloseCatcher : public QObject {
+public:
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::Close)
+            return false;
+        ++closes;
+        e->ignore();
+        return true;
+    }
+};
+
+// A speech bubble as the table's windows know it: by its caption, with its
+// fade-in timer.
+struct Bubble {
+    QWidget window;
+    QTimer *fade = new QTimer(&window);
+    Bubble()
+    {
+        window.setWindowTitle(QStringLiteral("speakbox"));
+        fade->setObjectName(QStringLiteral("tmrFadeIn"));
+        fade->start(1000);
+        window.setWindowOpacity(0.5);
+        window.show();
+    }
+};
+
+TEST(CaptionButtons, FirstLitButtonStaysLitUntilThePointerCrossesTheFrameOrStrip)
+{
+    auto t = StartedOn(kFramed);
+    MainForm &f = *t->c().form;
+    bool &normal = t->c().window.captionButtonsNormal;
+    ASSERT_TRUE(normal);
+
+    MoveOver(f.ImgClose[0]);
+    EXPECT_EQ(Art(f.ImgClose[0]), QStringLiteral("close_hover"));
+    EXPECT_FALSE(normal);
+    // Straight from the lit close button onto the minimise button.
+    MoveOver(f.ImgMin[0]);
+    EXPECT_EQ(Art(f.ImgClose[0]), QStringLiteral("close_hover"));
+    EXPECT_EQ(Art(f.ImgMin[0]), QStringLiteral("min_normal"));
+
+    struct Way {
+        const char *what;
+        QWidget *over;
+        QPointF at;
+    } ways[] = {{"the drag strip", f.LbMove, {40, 5}}, {"the frame", &f, {3, 400}}};
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.what);
+        Mouse(w.over, QEvent::MouseMove, Qt::NoButton, w.at);
+        EXPECT_TRUE(normal);
+        EXPECT_EQ(Art(f.ImgClose[0]), QStringLiteral("close_normal"));
+        EXPECT_EQ(Art(f.ImgMin[0]), QStringLiteral("min_normal"));
+        MoveOver(f.ImgMin[0]);
+        EXPECT_EQ(Art(f.ImgMin[0]), QStringLiteral("min_hover"));
+        EXPECT_EQ(Art(f.ImgClose[0]), QStringLiteral("close_normal"));
+    }
+    EXPECT_FALSE(f.LbMove->testAttribute(Qt::WA_SetCursor)) << "the strip shows the normal arrow";
+}
+
+TEST(CaptionButtons, PressedPictureWhileDownHoverPictureOnRelease)
+{
+    auto t = StartedOn(kFramed);
+    MainForm &f = *t->c().form;
+    auto catcher = std::make_unique<CloseCatcher>();
+    f.installEventFilter(catcher.get());
+    struct Case {
+        std::array<PictureImage *, 4> &button;
+        const char *pressed, *hover;
+    } cases[] = {{f.ImgClose, "close_pressed", "close_hover"}, {f.ImgMin, "min_pressed", "min_hover"}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.pressed);
+        // Released outside the button: no click, the hover picture all the same.
+        Mouse(k.button[0], QEvent::MouseButtonPress, Qt::LeftButton);
+        EXPECT_EQ(Art(k.button[0]), QString::fromLatin1(k.pressed));
+        Mouse(k.button[0], QEvent::MouseButtonRelease, Qt::LeftButton, {40, 40});
+        EXPECT_EQ(Art(k.button[0]), QString::fromLatin1(k.hover));
+    }
+    EXPECT_EQ(catcher->closes, 0);
+    EXPECT_FALSE(f.isMinimized());
+}
+
+TEST(CaptionButtons, CloseAsksTheWindowToCloseMinimiseMinimisesIt)
+{
+    auto t = StartedOn(kFramed);
+    MainForm &f = *t->c().form;
+    CloseCatcher catcher;
+    f.installEventFilter(&catcher);
+    Click(f.ImgClose[0]);
+    EXPECT_EQ(catcher.closes, 1) << "the window's own close decides what closing the table means";
+    EXPECT_FALSE(f.isMinimized());
+
+    Click(f.ImgMin[0]);
+    EXPECT_TRUE(f.isMinimized());
+    EXPECT_EQ(catcher.closes, 1);
+    f.removeEventFilter(&catcher);
+}
+
+TEST(DragStrip, LeftDragMovesTheWindowOtherButtonsDoNothing)
+{
+    auto t = StartedOn(kFramed);
+    MainForm &f = *t->c().form;
+    const QRectF start = f.WindowTw();
+
+    Mouse(f.LbMove, QEvent::MouseButtonPress, Qt::RightButton, {100, 8});
+    Mouse(f.LbMove, QEvent::MouseMove, Qt::NoButton, {160, 48}, Qt::RightButton);
+    Mouse(f.LbMove, QEvent::MouseButtonRelease, Qt::RightButton, {160, 48});
+    EXPECT_EQ(f.WindowTw(), start);
+    EXPECT_FALSE(f.LbMove->testAttribute(Qt::WA_SetCursor)) << "no move pointer for a right press";
+
+    Mouse(f.LbMove, QEvent::MouseButtonPress, Qt::LeftButton, {100, 8});
+    EXPECT_EQ(f.LbMove->cursor().shape(), Qt::SizeAllCursor);
+    Mouse(f.LbMove, QEvent::MouseMove, Qt::NoButton, {160, 48}, Qt::LeftButton);
+    Mouse(f.LbMove, QEvent::MouseButtonRelease, Qt::LeftButton, {160, 48});
+    EXPECT_EQ(f.WindowTw(), start.translated(60 * 15, 40 * 15));
+    EXPECT_EQ(f.pos(), QPoint(60, 40));
+    EXPECT_EQ(f.WindowTw().size(), QSizeF(15600, 11940));
+
+    // Later moves without the button leave the window where it is.
+    Mouse(f.LbMove, QEvent::MouseMove, Qt::NoButton, {20, 8});
+    EXPECT_EQ(f.pos(), QPoint(60, 40));
+}
+
+TEST(DragStrip, AWindowMovedByTheSystemKeepsItsPlaceInTwips)
+{
+    auto t = StartedOn(kFramed);
+    MainForm &f = *t->c().form;
+    f.move(37, 21);
+    EXPECT_EQ(f.WindowTw(), QRectF(37 * 15, 21 * 15, 15600, 11940));
+    // A place in twips that is not whole pixels stays as it was given.
+    f.SetWindowTw(QRectF(1007, 22, 15600, 11940));
+    EXPECT_EQ(f.WindowTw().topLeft(), QPointF(1007, 22));
+}
+
+TEST(FormResize, RestoringEndsTheHidingAndWakesTheTable)
+{
+    struct Case {
+        int handNumber;
+        bool bubblesReset;
+    } cases[] = {{0, false}, {3, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.handNumber);
+        auto t = StartedOn(kFramed);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        c.link.handNumber = k.handNumber;
+        f.showMinimized();
+        Bubble bubble;  // a phrase arrived while the table was down
+        c.window.timeoutnum = 3;
+        c.link.thinkTime = 0;
+        c.link.bossHidden = true;
+        const int hallDown = t->hall.minimized;
+
+        f.showNormal();
+        EXPECT_EQ(c.window.timeoutnum, 0);
+        EXPECT_EQ(c.link.thinkTime, 8);
+        EXPECT_FALSE(c.link.bossHidden);
+        EXPECT_EQ(t->hall.minimized, hallDown + 1) << "restoring the table minimises the hall";
+        EXPECT_EQ(bubble.window.isVisible(), !k.bubblesReset);
+        EXPECT_EQ(bubble.fade->isActive(), !k.bubblesReset);
+        EXPECT_NEAR(bubble.window.windowOpacity(), k.bubblesReset ? 0.0 : 0.5, 0.01);
+        EXPECT_EQ(bool(bubble.window.windowFlags() & Qt::WindowStaysOnTopHint), k.bubblesReset);
+        EXPECT_TRUE(c.app.Ended() == false);
+    }
+}
+
+TEST(FormResize, MinimisingHidesTheBubblesEvenWhileOneFadesIn)
+{
+    auto t = StartedOn(kFramed);
+    Client &c = t->c();
+    c.link.handNumber = 1;
+    c.link.thinkTime = 15;
+    Bubble fading, shown;
+    shown.fade->stop();
+    c.form->showMinimized();
+    EXPECT_FALSE(fading.window.isVisible());
+    EXPECT_FALSE(shown.window.isVisible());
+    EXPECT_EQ(c.link.thinkTime, 15) << "minimising is not a restore";
+}
+
+TEST(FormResize, RestoringWithoutTheHallEndsTheClient)
+{
+    auto t = StartedOn(kFramed);
+    t->c().form->showMinimized();
+    t->hall.present = false;
+    t->c().form->showNormal();
+    EXPECT_TRUE(t->c().app.Ended());
+}
+
+TEST(BareTable, AClickOnTheTableHidesThePopUpsAClickOnAControlDoesNot)
+{
+    auto t = StartedOn(kFramed);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    Operate::ToggleQuitDialog(c);
+    QWidget *popups[] = {&Forms::ScoreForm(c), &Forms::HeroForm(c), &Forms::HorseNotice(c), &Forms::QuitDialog(c)};
+    for (QWidget *w : popups)
+        w->show();
+
+    Click(f.imgLocation);
+    for (QWidget *w : popups)
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    Click(f.Pic1, Qt::RightButton, {500, 400});
+    for (QWidget *w : popups)
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+
+    ASSERT_EQ(f.Pic1->childAt(500, 400), nullptr) << "the point is bare table";
+    Click(f.Pic1, Qt::LeftButton, {500, 400});
+    for (QWidget *w : popups)
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+}
+
+TEST(BareTable, AClickBeforeAnyPopUpWasMadeMakesNone)
+{
+    auto t = StartedOn(kFramed);
+    Client &c = t->c();
+    Click(c.form->Pic1, Qt::LeftButton, {500, 400});
+    EXPECT_FALSE(Forms::ScoreLoaded(c));
+    EXPECT_FALSE(Forms::HeroLoaded(c));
+    EXPECT_FALSE(Forms::HorseNoticeLoaded(c));
+    EXPECT_FALSE(Forms::QuitDialogLoaded(c));
+}
+
+} // namespace
