@@ -199,7 +199,6 @@ int main(int argc, char **argv)
     c.window.timeoutnum = 2;
     c.link.thinkTime = 0;
     c.link.bossHidden = true;
-    const int hallDown = t.hall.minimized;
     const QPoint minAt = f.ImgMin[0]->geometry().center();
     QCursor::setPos(screen, window->mapToGlobal(minAt));
     Check(WaitFor([&] { return f.ImgMin[0]->property("artKey").toString() == QStringLiteral("min_hover"); }, 5000),
@@ -209,6 +208,9 @@ int main(int argc, char **argv)
     Check(!bubble.isVisible(), QStringLiteral("minimising hides the speech bubbles"));
     Check(c.link.thinkTime == 0 && c.link.bossHidden, QStringLiteral("minimising is not a restore"));
 
+    // The minimise button hides the table as the hide button does, which
+    // minimises the hall too; the restore then does so once more.
+    const int hallDown = t.hall.minimized;
     f.showNormal();
     Check(WaitFor([&] { return !f.isMinimized() && window->isExposed(); }, 5000),
           QStringLiteral("the window comes back"));
