@@ -109,8 +109,10 @@ void LayMelds(Client &c, int p, std::vector<int> &exposed)
             ++extras;
             continue;
         }
+        // The hand moves on behind each meld tile: it must still fit.
         const int slot = s.MeldEnd - 2;
-        if (slot < 0 || slot >= SeatRecord::kSlots)
+        const int laid = s.MeldEnd - firstEnd;
+        if (slot < 0 || slot >= SeatRecord::kSlots || s.HandStart + laid + 1 + s.HandCount > SeatRecord::kSlots)
             continue;
         const int image = TakeImage(t);
         TileSlot &rec = s.Slot[std::size_t(slot)];
