@@ -42,8 +42,8 @@ void PutTile(Client &c, int image, TilePlaces::Place at, int p)
 }
 
 // Red-dragon and wild-tile kongs: each exposed red dragon, and each exposed
-// wild tile, is a kong of one tile, laid apart from the melds and stacked
-// 18 rows above the one of its kind before it. A fifth of a kind has no
+// wild tile, is a kong of one tile, laid apart from the melds, each 18
+// pixels above the one of its kind before it. A fifth of a kind has no
 // place in the record and is left out.
 void LaySingleKongs(Client &c, int p, std::vector<int> &exposed)
 {

@@ -600,7 +600,7 @@ TEST(SnapshotRestore, OversizeFramesStayInsideTheRecords)
     }
     for (QSize screen : {kLargeScreen, kSmallScreen})
         for (const auto &raw : {concealed, melds, kongs}) {
-            for (int seat : {kOwn, kLeft}) {
+            for (int seat : {kOwn, kLeft, kRight}) {
                 auto t = JoinedClient(kOwn, screen);
                 Client &c = t->c();
                 Snap oversize(seat, {}, {}, 255);
