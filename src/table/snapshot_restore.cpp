@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "table/command_handlers.h"
+#include "table/hand_sort.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
 #include "table/tile_images.h"
@@ -238,6 +239,27 @@ void ShowWall(Client &c)
     }
 }
 
+// The snapshot lays every hand as backs, the own one too; but the player
+// plays on from it and may be offered a claim before his next draw, so
+// his hand is stood up face out, sorted as live play keeps it: with a tile
+// to discard (3n + 2 tiles) the last one, the tile drawn last, stays where
+// it is. (A later sort would turn only the tiles it moves.) A watcher's
+// view is left as laid.
+void ShowOwnHand(Client &c)
+{
+    if (c.link.onlookerMode)
+        return;
+    SeatRecord &own = c.table.custom[POS_SELF];
+    const bool inTurn = own.HandCount % 3 == 2;
+    Operate::SortHand(c, POS_SELF, inTurn ? own.HandCount - 1 : own.HandCount);
+    const int first = std::clamp<int>(own.HandStart, 0, SeatRecord::kSlots);
+    const int end = std::clamp<int>(first + own.HandCount, first, SeatRecord::kSlots);
+    for (int k = first; k < end; ++k) {
+        const TileSlot &slot = own.Slot[std::size_t(k)];
+        General::SetTileImage(c, slot.ImgIndex, General::TilePicture(General::VIEW_STANDING, slot.Tile));
+    }
+}
+
 void FinishSnapshot(Client &c)
 {
     TableState &t = c.table;
@@ -253,6 +275,7 @@ void FinishSnapshot(Client &c)
     ++t.snapWallIndex;
     t.flippedImage = flipped;
     Side::RestoreDiscardRows(c);
+    ShowOwnHand(c);
     t.snapshotApplied = true;
     t.wallHead = Wrap(t.wallHead + t.snapHeadCount);
 }

@@ -309,8 +309,9 @@ TEST(SnapshotRestore, SortTilesOrdersBySuitDescendingThenRank)
 }
 
 // Exposed tiles arrive in any order and are laid sorted, in the slots a
-// live claim fills; the concealed keep the frame's order, as backs.
-TEST(SnapshotRestore, MeldsAreSortedAndTheHandKeepsItsOrderFaceDown)
+// live claim fills; the own concealed tiles, two of them (a tile to
+// discard), keep the frame's order and show their faces.
+TEST(SnapshotRestore, MeldsAreSortedAndTheHandKeepsItsOrderFaceUp)
 {
     auto t = JoinedClient();
     Client &c = t->c();
@@ -330,10 +331,48 @@ TEST(SnapshotRestore, MeldsAreSortedAndTheHandKeepsItsOrderFaceDown)
     EXPECT_EQ(c.table.melds[0], 4);
     EXPECT_EQ(c.table.meldExtras[0], 1);
     EXPECT_EQ(OwnHand(c), concealed);
+    // The player sees his own tiles to play on; the others stay backs.
     for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
-        EXPECT_EQ(PicId(c.form->MJ_Image[std::size_t(own.Slot[std::size_t(k)].ImgIndex)]), TilePic(7));
+        EXPECT_EQ(PicId(c.form->MJ_Image[std::size_t(own.Slot[std::size_t(k)].ImgIndex)]),
+                  TilePic(General::TilePicture(General::VIEW_STANDING, own.Slot[std::size_t(k)].Tile)));
     EXPECT_EQ(c.link.users[0].HandShown, 0);
     EXPECT_EQ(CountTiles(c), 108);
+}
+
+// The own hand comes back in live play's order, face up: sorted whole
+// between turns, and with a tile to discard the last one (drawn last)
+// left at the end, where the automatic discard takes it. A watcher's
+// restored hand stays as laid.
+TEST(SnapshotRestore, TheOwnHandIsSortedAsLivePlayKeepsIt)
+{
+    struct Case {
+        std::vector<int> frame, shown;
+        bool watching;
+    };
+    const std::vector<Case> cases = {
+        {{0x29, 0x11, 0x45, 0x21, 0x13, 0x81, 0x29, 0x11, 0x45, 0x21, 0x13, 0x81, 0x82},
+         {0x81, 0x81, 0x82, 0x45, 0x45, 0x21, 0x21, 0x29, 0x29, 0x11, 0x11, 0x13, 0x13},
+         false},
+        {{0x29, 0x11, 0x45, 0x21, 0x13, 0x81, 0x29, 0x11, 0x45, 0x21, 0x13, 0x81, 0x82, 0x11},
+         {0x81, 0x81, 0x82, 0x45, 0x45, 0x21, 0x21, 0x29, 0x29, 0x11, 0x11, 0x13, 0x13, 0x11},
+         false},
+        {{0x29, 0x11, 0x45}, {0x29, 0x11, 0x45}, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.frame.size());
+        auto t = JoinedClient();
+        Client &c = t->c();
+        c.link.onlookerMode = k.watching;
+        Restore(*t, {Snap(kOwn, {}, k.frame), Snap(kRight), Snap(kTop), Snap(kLeft)});
+        EXPECT_EQ(OwnHand(c), k.shown);
+        const SeatRecord &own = c.table.custom[0];
+        for (int i = own.HandStart; i < own.HandStart + own.HandCount; ++i) {
+            const TileSlot &slot = own.Slot[std::size_t(i)];
+            const int picture = k.watching ? General::PIC_STANDING_BACK
+                                           : General::TilePicture(General::VIEW_STANDING, slot.Tile);
+            EXPECT_EQ(PicId(c.form->MJ_Image[std::size_t(slot.ImgIndex)]), TilePic(picture)) << i;
+        }
+    }
 }
 
 // Red dragons and wild tiles are one-tile kongs of their own, stacked
