@@ -6,6 +6,8 @@
 #   ./play.sh                  a window when $DISPLAY is set
 #   ./play.sh --offscreen      no window; runs a few seconds, then a summary
 #   ./play.sh --proxy          through a SOCKS5 proxy (microsocks) with a password
+#   ./play.sh --drop-link      the server drops the link in the middle of every
+#                              hand; the client reconnects and plays on
 #   ./play.sh --offscreen --hands N
 #                              plays N hands, the own turns left to the
 #                              automatic discard, and prints each hand as the
@@ -16,15 +18,17 @@ cd "$(dirname "$0")"
 
 offscreen=0
 proxy=0
+drop_link=0
 seconds=8
 hands=0
 while (($#)); do
   case "$1" in
     --offscreen) offscreen=1 ;;
     --proxy) proxy=1 ;;
+    --drop-link) drop_link=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -59,6 +63,8 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 server_args=(--port 0 --verbose --hands "$hands")
 # Offscreen nobody waits on the countdowns: short offers, quick robots.
 if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
+# The link goes after the hand's 40th frame, somewhere in the play.
+if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
