@@ -34,17 +34,6 @@ void ReleaseParked(Client &c, wire::Frame &parked, bool hold)
     parked[wire::FrameAt::Cmd] = 0;
 }
 
-// The wall place of the first tile dealt: counted from the dice along the
-// dealer's side of the wall.
-int WallHead(int d0, int d1, int dealerPosition)
-{
-    int head = (3 * (18 * ((d0 + d1 - 1) % 4) + MaxInt(d0, d1)) + WALL_SIZE) % WALL_SIZE;
-    static constexpr int kShift[4] = {0, 27, 54, -27};
-    if (dealerPosition >= 0)
-        head = (head + kShift[dealerPosition] + WALL_SIZE) % WALL_SIZE;
-    return head;
-}
-
 void ShowSmallDie(Client &c, PictureImage *icon, int face)
 {
     // A face without a picture shows no die rather than the last hand's.
@@ -135,8 +124,7 @@ void OnHandStart(Client &c)
 
     const int d0 = l.info.value[0];
     const int d1 = l.info.value[1];
-    t.wallHead = WallHead(d0, d1, dealer);
-    t.wallTail = (t.wallHead + 105) % WALL_SIZE;
+    NewGame::SetWallEnds(c, d0, d1, dealer);
 
     ShowDiceMultiplier(c, d0, d1);
 
@@ -189,6 +177,22 @@ void OnHandState(Client &c)
     t.laiZiTile = l.info.value[2];
     t.flippedTile = l.info.value[3];
     t.dice = {l.info.value[0], l.info.value[1]};
+
+    // The hand's wall values start afresh as at a hand start, or the last
+    // hand's taken places and concealed kongs would stand in this one. A
+    // playing client knows its seats: the wall's ends follow from the dealer
+    // and the dice as at a hand start, and the snapshot counts on from them.
+    // A watcher sets them when the seats' profiles have come.
+    NewGame::StartWallValues(c);
+    if (!l.onlookerMode) {
+        int dealer = -1;
+        for (int p = 0; p < 4 && t.dealerMask != 0; ++p)
+            if (t.custom[std::size_t(p)].Seat == t.dealerMask) {
+                dealer = p;
+                break;
+            }
+        NewGame::SetWallEnds(c, t.dice[0], t.dice[1], dealer);
+    }
 }
 
 } // namespace General

@@ -11,6 +11,7 @@
 #include "table/seat.h"
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
+#include "table/tile_places.h"
 #include "table/tiles.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
@@ -24,9 +25,6 @@ namespace DG = DesignGeometry;
 namespace {
 
 namespace TM = TileMoves;
-
-constexpr int kMeldW[4] = {45, 45, 34, 45};
-constexpr int kMeldH[4] = {60, 35, 40, 35};
 
 using Tiles = std::array<std::int16_t, 3>;
 
@@ -43,21 +41,10 @@ bool Valid(int i) { return i >= 0 && i < SeatRecord::kSlots; }
 int Face(int p, int tile) { return General::TilePicture(p, tile & 0xFF); }
 int Back(int p) { return General::PICTURES_PER_VIEW * p + General::PIC_LYING_BACK; }
 
-struct Pt {
-    double left, top;
-};
+using Pt = TilePlaces::Place;
 
 // The place of slot i of another position's melds.
-Pt SlotPlace(Client &c, int p, int i)
-{
-    const SeatRecord &s = c.table.custom[std::size_t(p)];
-    const double sx = c.window.sx, sy = c.window.sy;
-    switch (p) {
-    case 1: return {s.HandX - 5 * sx * i, s.HandY + i * (c.table.TileH[1] - 17 * sy)};
-    case 2: return {s.HandX - double(i) * c.table.TileW[2], double(s.HandY)};
-    default: return {s.HandX - 5 * sx * i - 10 * sx, s.HandY - i * (c.table.TileH[3] - 17 * sy)};
-    }
-}
+Pt SlotPlace(Client &c, int p, int i) { return TilePlaces::MeldSlot(c, p, i); }
 
 void StackMeldTile(Client &c, int p, int image)
 {
@@ -247,19 +234,14 @@ void PlaceSingleKong(Client &c, int p, const Tiles &tiles)
     Pt at{0, 0};
     if (tile == t.laiZiTile) {
         const int n = s.LaiZiGangs;
-        switch (p) {
-        case 0: at = {s.HandX + tw - 5 * sx, s.HandY - 18 * n * sy}; break;
-        case 1: at = {s.HandX - 5 * sx, s.HandY + (th - 17 * sy) - 18 * n * sy}; break;
-        case 2: at = {s.HandX - tw, s.HandY - 18 * n * sy}; break;
-        default: at = {s.HandX - 15 * sx, s.HandY - (th - 17 * sy) - 18 * n * sy}; break;
-        }
+        at = TilePlaces::SingleKong(c, p, true, n);
         TM::MoveTo(c, image, at.left, at.top);
         s.LaiZiGangs = std::int16_t(n + 1);
         if (p != 2 && n < 4)
             t.meldImages[std::size_t(p)][std::size_t(4 + n)] = std::int16_t(image);
     } else if (tile == TILE_HONGZHONG) {
         const int n = s.HongZhongGangs;
-        at = {p == 3 ? s.HandX - 10 * sx : double(s.HandX), s.HandY - 18 * n * sy};
+        at = TilePlaces::SingleKong(c, p, false, n);
         TM::MoveTo(c, image, at.left, at.top);
         if (n < 4)
             t.meldImages[std::size_t(p)][std::size_t(n)] = std::int16_t(image);
@@ -399,10 +381,7 @@ int ClaimWord(int op, int tile, int flippedTile, int laiZiTile)
 void ShowOperation(Client &c, int op, int seat, const std::array<std::int16_t, 3> &tiles)
 {
     TableState &t = c.table;
-    for (std::size_t p = 0; p < 4; ++p) {
-        t.TileW[p] = TM::Scaled(kMeldW[p], c.window.sx);
-        t.TileH[p] = TM::Scaled(kMeldH[p], c.window.sy);
-    }
+    TilePlaces::SetMeldSizes(c);
     const int p = General::ScreenPosition(t.custom[POS_SELF].Seat, seat);
     int layout = op;
     if (tiles[2] == t.flippedTile) {

@@ -10,6 +10,7 @@
 #include "table/seat.h"
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
+#include "table/tile_places.h"
 #include "table/tiles.h"
 #include "table/waits.h"
 #include "table/wall.h"
@@ -21,9 +22,6 @@ namespace {
 
 namespace TM = TileMoves;
 
-// Standing tiles of each screen position, design pixels.
-constexpr int kHandW[4] = {48, 35, 36, 35};
-constexpr int kHandH[4] = {78, 66, 50, 66};
 // The standing back of the other positions' hands.
 constexpr int kStandingBack[4] = {0, 43, 79, 115};
 
@@ -34,14 +32,6 @@ int Forward(int p) { return (p + 1) % WALL_SIZE; }
 int TailStep(int p) { return NewGame::WallRowOf(p) < 2 ? (p + 1) % WALL_SIZE : (p - 5 + WALL_SIZE) % WALL_SIZE; }
 
 int WallPlace(int p) { return ((p % WALL_SIZE) + WALL_SIZE) % WALL_SIZE; }
-
-void SetHandSizes(Client &c)
-{
-    for (int p = 0; p < 4; ++p) {
-        c.table.TileW[std::size_t(p)] = TM::Scaled(kHandW[p], c.window.sx);
-        c.table.TileH[std::size_t(p)] = TM::Scaled(kHandH[p], c.window.sy);
-    }
-}
 
 enum class CatchUp { None, Own, Others };
 
@@ -128,19 +118,8 @@ int ReplacementPlace(Client &c)
 
 // Where slot v of another position stands in its hand, and which way a
 // drawn tile stands apart.
-struct Place {
-    double left, top;
-};
-Place OtherSlotPlace(Client &c, int p, int v)
-{
-    const SeatRecord &s = c.table.custom[std::size_t(p)];
-    const double sx = c.window.sx;
-    switch (p) {
-    case 1: return {s.HandX - 5 * sx * v, s.HandY + c.table.TileW[1] * v / 2.0};
-    case 2: return {s.HandX - double(c.table.TileW[2]) * v, double(s.HandY)};
-    default: return {s.HandX - 5 * sx * (v + 1), s.HandY - c.table.TileW[3] * (v + 1) / 2.0};
-    }
-}
+using Place = TilePlaces::Place;
+Place OtherSlotPlace(Client &c, int p, int v) { return TilePlaces::HandSlot(c, p, v); }
 Place DrawnGap(Client &c, int p)
 {
     switch (p) {
@@ -294,7 +273,7 @@ void DealTiles(Client &c, int seat, int count, std::array<std::int16_t, 4> &tile
     t.discardTaken = false;
 
     const int p = General::ScreenPosition(t.custom[POS_SELF].Seat, seat);
-    SetHandSizes(c);
+    TilePlaces::SetHandSizes(c);
     SeatRecord &s = t.custom[std::size_t(p)];
     const int v = s.HandStart + s.HandCount;
     // A hand holds at most 18 slots; tiles beyond them (a frame the game

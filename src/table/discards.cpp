@@ -43,8 +43,20 @@ void RestackRightRiver(Client &c, int n)
     }
 }
 
+} // namespace
+
+namespace Operate {
+
+void SetRiverSizes(Client &c)
+{
+    for (int p = 0; p < 4; ++p)
+        SetRiverSize(c, p);
+}
+
 void FileIntoRiver(Client &c, int q)
 {
+    if (q < 0 || q > 3)
+        return;
     TableState &t = c.table;
     SeatRecord &s = t.custom[std::size_t(q)];
     const double sx = c.window.sx, sy = c.window.sy;
@@ -111,10 +123,6 @@ void FileIntoRiver(Client &c, int q)
     t.pendingDiscard = false;
     t.blinkCount = 3;
 }
-
-} // namespace
-
-namespace Operate {
 
 void ShowDiscard(Client &c, int seat, int tile)
 {

@@ -14,6 +14,14 @@ void ShowDiscard(Client &c, int seat, int tile);
 // seat (screen position 3).
 void RiverStep(Client &c, int seat, int count);
 
+// Files the image lastDiscardImage into the river of screen position q at
+// the river's cursor, records it and moves the cursor on: rows of eight,
+// each tile stacked as live play lays it.
+void FileIntoRiver(Client &c, int q);
+
+// The river tile size of every screen position.
+void SetRiverSizes(Client &c);
+
 // The dispatcher's CMD_DISCARD case.
 void OnDiscard(Client &c);
 

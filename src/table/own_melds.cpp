@@ -4,6 +4,7 @@
 #include "table/seat.h"
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
+#include "table/tile_places.h"
 #include "table/tiles.h"
 
 namespace {
@@ -34,11 +35,7 @@ bool InHand(const SeatRecord &s, int slot)
     return slot >= s.HandStart && slot < s.HandStart + s.HandCount && slot < SeatRecord::kSlots;
 }
 
-double MeldLeft(Client &c, int slot)
-{
-    const SeatRecord &s = Own(c);
-    return s.HandX + (slot + 1) * (c.table.TileW[0] - 2 * c.window.sx);
-}
+double MeldLeft(Client &c, int slot) { return TilePlaces::MeldSlot(c, POS_SELF, slot).left; }
 
 // Lays the three meld slots with the given pictures.
 void LayMeld(Client &c, const std::array<int, 3> &pictures)

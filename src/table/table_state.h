@@ -106,6 +106,16 @@ struct TableState {
     // Four frames of one seat each (names, profiles, snapshots).
     int seatFrameCount = 0;
 
+    // A hand joined under way, rebuilt from one snapshot frame per seat:
+    // the most tiles any frame says have left the wall at the head, the
+    // fewest at the tail, the wall places handed out so far (from wallHead
+    // on), and each position's river length.
+    int snapHeadCount = 0;
+    int snapTailCount = 0;
+    int snapWallIndex = 0;
+    std::array<int, 4> snapRiverCount{};
+    bool snapshotApplied = false;  // a whole snapshot has been laid out
+
     // Claims: the server's offer and the own answer to it. An offer opens
     // one answer (claimAnswered); turnState says what the input may still do.
     bool offerPending = false;  // the offer came in the own turn: a tile press discards

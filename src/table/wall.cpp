@@ -145,6 +145,26 @@ void BuildWall(Client &c)
 
     Api::PostToHall(c, WM_HALL_HANDSTART);
 
+    StartWallValues(c);
+}
+
+int WallHeadFor(int d0, int d1, int dealerPosition)
+{
+    int head = 3 * (18 * ((d0 + d1 - 1) % 4) + General::MaxInt(d0, d1)) + WALL_SIZE;
+    static constexpr int kShift[4] = {0, 27, 54, -27};
+    if (dealerPosition >= 0 && dealerPosition < 4)
+        head += kShift[dealerPosition] + WALL_SIZE;
+    return (head % WALL_SIZE + WALL_SIZE) % WALL_SIZE;
+}
+
+void SetWallEnds(Client &c, int d0, int d1, int dealerPosition)
+{
+    c.table.wallHead = WallHeadFor(d0, d1, dealerPosition);
+    c.table.wallTail = (c.table.wallHead + 105) % WALL_SIZE;
+}
+
+void StartWallValues(Client &c)
+{
     TableState &t = c.table;
     t.wallTaken.fill(0);
     t.kongCount = 0;

@@ -20,6 +20,17 @@ constexpr int WallRowOf(int place) { return place % 3; }
 // the four positions' hand and river anchors. Pictures and visibility stay.
 void LayoutWall(Client &c);
 
+// The wall's two ends for a hand: the head at the place the dice count to
+// along the dealer's side of the wall (dealerPosition the dealer's screen
+// position, -1 unknown: counted from the own side), the tail 105 places
+// further on.
+int WallHeadFor(int d0, int d1, int dealerPosition);
+void SetWallEnds(Client &c, int d0, int d1, int dealerPosition);
+
+// The hand's wall values afresh: every place back in the wall, no kong die,
+// no concealed kong or peeked tile kept, no settlement row taken in.
+void StartWallValues(Client &c);
+
 // The start of a hand: the wall grows stack by stack on all four sides
 // (letting the event loop run between the stacks), the hall hears that the
 // hand has started, and the hand's wall values start afresh.

@@ -1,0 +1,69 @@
+#include "table/tile_places.h"
+
+#include "client.h"
+#include "table/tile_moves.h"
+
+namespace TilePlaces {
+namespace {
+
+// Design pixels of each screen position's standing and meld tiles.
+constexpr int kHandW[4] = {48, 35, 36, 35};
+constexpr int kHandH[4] = {78, 66, 50, 66};
+constexpr int kMeldW[4] = {45, 45, 34, 45};
+constexpr int kMeldH[4] = {60, 35, 40, 35};
+
+void SetSizes(Client &c, const int (&w)[4], const int (&h)[4])
+{
+    for (std::size_t p = 0; p < 4; ++p) {
+        c.table.TileW[p] = TileMoves::Scaled(w[p], c.window.sx);
+        c.table.TileH[p] = TileMoves::Scaled(h[p], c.window.sy);
+    }
+}
+
+} // namespace
+
+void SetHandSizes(Client &c) { SetSizes(c, kHandW, kHandH); }
+void SetMeldSizes(Client &c) { SetSizes(c, kMeldW, kMeldH); }
+
+Place HandSlot(Client &c, int p, int v)
+{
+    const SeatRecord &s = c.table.custom[std::size_t(p & 3)];
+    const double sx = c.window.sx;
+    switch (p) {
+    case 0: return {s.HandX + double(c.table.TileW[0]) * v, double(s.HandY)};
+    case 1: return {s.HandX - 5 * sx * v, s.HandY + c.table.TileW[1] * v / 2.0};
+    case 2: return {s.HandX - double(c.table.TileW[2]) * v, double(s.HandY)};
+    default: return {s.HandX - 5 * sx * (v + 1), s.HandY - c.table.TileW[3] * (v + 1) / 2.0};
+    }
+}
+
+Place MeldSlot(Client &c, int p, int i)
+{
+    const SeatRecord &s = c.table.custom[std::size_t(p & 3)];
+    const double sx = c.window.sx, sy = c.window.sy;
+    switch (p) {
+    case 0: return {s.HandX + (i + 1) * (c.table.TileW[0] - 2 * sx), double(s.HandY)};
+    case 1: return {s.HandX - 5 * sx * i, s.HandY + i * (c.table.TileH[1] - 17 * sy)};
+    case 2: return {s.HandX - double(i) * c.table.TileW[2], double(s.HandY)};
+    default: return {s.HandX - 5 * sx * i - 10 * sx, s.HandY - i * (c.table.TileH[3] - 17 * sy)};
+    }
+}
+
+Place SingleKong(Client &c, int p, bool wild, int n)
+{
+    const SeatRecord &s = c.table.custom[std::size_t(p & 3)];
+    const double sx = c.window.sx, sy = c.window.sy;
+    const double tw = c.table.TileW[std::size_t(p & 3)];
+    const double th = c.table.TileH[std::size_t(p & 3)];
+    const double up = 18 * n * sy;
+    if (!wild)
+        return {p == 3 ? s.HandX - 10 * sx : double(s.HandX), s.HandY - up};
+    switch (p) {
+    case 0: return {s.HandX + tw - 5 * sx, s.HandY - up};
+    case 1: return {s.HandX - 5 * sx, s.HandY + (th - 17 * sy) - up};
+    case 2: return {s.HandX - tw, s.HandY - up};
+    default: return {s.HandX - 15 * sx, s.HandY - (th - 17 * sy) - up};
+    }
+}
+
+} // namespace TilePlaces
