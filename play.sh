@@ -101,7 +101,7 @@ if ((offscreen && hands > 0)); then
     sleep 1
   done
   ((shown >= hands)) || { echo "the hands did not finish" >&2; tail -5 "$work/server.log" >&2; exit 1; }
-  grep -E '^table: (.*(leaves|sits down|lacks|fee|game).*)' "$work/server.log" | sed 's/^table: /table: /' || true
+  grep -E '^table: (.*(leaves|sits down|lacks|fee|game|link is|is back).*)' "$work/server.log" | sed 's/^table: /table: /' || true
   # The client's running totals, seat by seat, against the server's.
   python3 - "$work/server.log" "$work/hall.log" <<'PY'
 import re, sys
