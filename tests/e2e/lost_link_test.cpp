@@ -237,6 +237,9 @@ private:
             checked_ < server_.Snapshots().size()) {
             const std::string diff = CompareWithRecord(c, server_.Snapshots()[checked_], server_.OwnIndex());
             ++checked_;
+            // MJ_LOST_LINK_SHOT=file.png keeps a picture of the restored table.
+            if (const char *shot = std::getenv("MJ_LOST_LINK_SHOT"))
+                c.form->grab().save(QString::fromLocal8Bit(shot));
             if (!diff.empty() && out_.fault.empty())
                 out_.fault = "snapshot:" + diff;
         }
