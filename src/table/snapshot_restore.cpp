@@ -42,8 +42,8 @@ void PutTile(Client &c, int image, TilePlaces::Place at, int p)
 }
 
 // Red-dragon and wild-tile kongs: each exposed red dragon, and each exposed
-// wild tile, is a kong of one tile, laid apart from the melds and stacked
-// 18 rows above the one of its kind before it. A fifth of a kind has no
+// wild tile, is a kong of one tile, laid apart from the melds, each 18
+// pixels above the one of its kind before it. A fifth of a kind has no
 // place in the record and is left out.
 void LaySingleKongs(Client &c, int p, std::vector<int> &exposed)
 {
@@ -196,17 +196,19 @@ void RestackSide(Client &c, int p)
     }
 }
 
-// True for a wall place whose image this snapshot has handed out.
+// True for a wall place whose image this snapshot has handed out, or will
+// hand out to the flipped tile and the rivers: the places the head count
+// says have left the wall.
 bool Laid(const TableState &t, int place)
 {
-    return Wrap(place - t.wallHead) < t.snapWallIndex;
+    return Wrap(place - t.wallHead) < std::max(t.snapWallIndex, t.snapHeadCount);
 }
 
 // The wall that is left: from the first place after the head's tiles to
 // the tail, each image a lying back of its side. The places taken are
 // exactly those not shown, so the next draw and a kong's replacement walk
-// the wall as they would have at an undisturbed table. An image already
-// laid on the table is never shown as wall as well.
+// the wall as they would have at an undisturbed table. An image of a tile
+// that has left the wall is never shown as wall as well.
 void ShowWall(Client &c)
 {
     TableState &t = c.table;

@@ -38,6 +38,7 @@
 
 namespace {
 
+using ScreenCheck::AloneOnTable;
 using ScreenCheck::Check;
 using ScreenCheck::ChannelDistance;
 using ScreenCheck::Grab;
@@ -79,24 +80,6 @@ public:
     }
     Counts paints;
 };
-
-// A picture of the table as `w` alone would leave it: the table's own
-// picture under the rectangle, the widget's picture drawn over it.
-QImage AloneOnTable(MainForm &f, const QLabel *w)
-{
-    const QRect r = w->geometry();
-    QImage out(r.size(), QImage::Format_RGB32);
-    out.fill(Qt::black);
-    QPainter p(&out);
-    p.drawPixmap(QPoint(0, 0), f.Pic1->Picture(), r);
-    const QImage pic = w->pixmap().toImage();
-    // Scaled as the label scales it.
-    if (w->hasScaledContents())
-        p.drawImage(0, 0, pic.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else
-        p.drawImage(0, 0, pic);
-    return out;
-}
 
 // The visible children of the table that lie over `w`.
 QStringList Covering(MainForm &f, const QWidget *w)

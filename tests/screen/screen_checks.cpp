@@ -1,8 +1,12 @@
 #include "screen_checks.h"
 
+#include "window/main_form.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -82,6 +86,22 @@ double Match(const QImage &shot, const QRect &r, const QImage &expected)
                 ++same;
         }
     return all ? double(same) / all : 0.0;
+}
+
+QImage AloneOnTable(MainForm &f, const QLabel *w)
+{
+    const QRect r = w->geometry();
+    QImage out(r.size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawPixmap(QPoint(0, 0), f.Pic1->Picture(), r);
+    const QImage pic = w->pixmap().toImage();
+    // Scaled as the label scales it.
+    if (w->hasScaledContents())
+        p.drawImage(0, 0, pic.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        p.drawImage(0, 0, pic);
+    return out;
 }
 
 } // namespace ScreenCheck

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class MainForm;
+class QLabel;
 class QWidget;
 
 namespace ScreenCheck {
@@ -30,5 +32,9 @@ int ChannelDistance(QRgb a, QRgb b);
 // Share of the pixels of `r` in `shot` that match, within a small
 // tolerance, the same pixels of `expected`, which was drawn for `r`.
 double Match(const QImage &shot, const QRect &r, const QImage &expected);
+
+// A picture of the table as `w` alone would leave it: the table's own
+// picture under the rectangle, the widget's picture drawn over it.
+QImage AloneOnTable(MainForm &f, const QLabel *w);
 
 } // namespace ScreenCheck

@@ -245,26 +245,28 @@ TEST(SnapshotRestore, CountersComeFromAllFourFramesAndEmptyFramesCount)
 // wraps past place 107; the places taken are those not shown.
 TEST(SnapshotRestore, TheWallShownRunsFromTheHeadCountToTheTail)
 {
+    // Wall places from `from` on to `to`, wrapping past 107, less `without`.
+    auto places = [](int from, int to, std::initializer_list<int> without = {}) {
+        std::set<int> out;
+        for (int p = from;; p = (p + 1) % WALL_SIZE) {
+            out.insert(p);
+            if (p == to)
+                break;
+        }
+        for (int p : without)
+            out.erase(p);
+        return out;
+    };
     struct Case {
         int head0, tail0, headCount, tailCount, tail;
         std::set<int> shown;
     } cases[] = {
-        {0, 10, 60, 67, 78, {}},    // odd: +1, and the place after the tail
-        {0, 10, 60, 68, 81, {}},    // even: +3, the place before the tail empty
-        {0, 1, 20, 16, 20, {20}},   // h equals the tail: one tile
-        {100, 0, 5, 9, 10, {}},     // h beyond the tail: 105 .. 107, 0 .. 11
-        {0, 10, 60, 200, 105, {}},  // even above 107: +3 and the place after
+        {0, 10, 60, 67, 78, places(60, 79)},         // odd: +1, and the place after the tail
+        {0, 10, 60, 68, 81, places(60, 81, {80})},   // even: +3, the place before the tail empty
+        {0, 1, 20, 16, 20, places(20, 20)},          // h equals the tail: one tile
+        {100, 0, 5, 9, 10, places(105, 11)},         // h beyond the tail: on past 107
+        {0, 10, 60, 200, 105, places(60, 106)},      // even above 107: +3 and the place after
     };
-    cases[0].shown = {};
-    for (int p = 60; p <= 79; ++p)
-        cases[0].shown.insert(p);
-    for (int p = 60; p <= 81; ++p)
-        if (p != 80)
-            cases[1].shown.insert(p);
-    for (int p : {105, 106, 107, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
-        cases[3].shown.insert(p);
-    for (int p = 60; p <= 106; ++p)
-        cases[4].shown.insert(p);
     for (const Case &k : cases) {
         auto t = JoinedClient();
         Client &c = t->c();
@@ -516,6 +518,28 @@ TEST(SnapshotRestore, RiversLieWhereLiveDiscardsAreFiled)
     }
 }
 
+// River tiles come from the tiles out of the wall at its head: when the
+// head count runs out in the left seat's river, the rest of it and the
+// later rivers stay empty, and the first tile of the wall is not taken.
+TEST(SnapshotRestore, RiversEndWhereTheHeadCountEnds)
+{
+    auto t = JoinedClient();
+    Client &c = t->c();
+    const int head0 = c.table.wallHead;
+    const int head = 1 + 3 + 2;  // the flipped tile, the own river, two of the left one
+    for (auto [seat, discards] : {std::pair{kOwn, 3}, std::pair{kRight, 4}, std::pair{kTop, 4}, std::pair{kLeft, 5}})
+        Dispatch(*t, SnapshotFrame(Snap(seat, {}, {}, discards).Counters(head, 1)));
+    EXPECT_EQ(c.table.riverCount, (std::array<int, 4>{3, 2, 0, 0}));
+    EXPECT_EQ(c.table.rightRiverCount, 0);
+    EXPECT_EQ(c.table.snapWallIndex, head);
+    const int first = (head0 + head) % WALL_SIZE;
+    EXPECT_EQ(c.table.wallHead, first);
+    EXPECT_TRUE(Shown(c, first));
+    EXPECT_EQ(c.table.wallTaken[std::size_t(first)], 0);
+    EXPECT_EQ(PicId(c.form->MJ_Image[std::size_t(first)]), TilePic(8 + 36 * (first / 27))) << "still a wall tile";
+    EXPECT_EQ(CountTiles(c), 108);
+}
+
 // After a restore live play goes on as from the table that live play had
 // built: the next discard, draw and claim land in the same places.
 TEST(SnapshotRestore, LivePlayContinuesAsFromAnUndisturbedTable)
@@ -600,7 +624,7 @@ TEST(SnapshotRestore, OversizeFramesStayInsideTheRecords)
     }
     for (QSize screen : {kLargeScreen, kSmallScreen})
         for (const auto &raw : {concealed, melds, kongs}) {
-            for (int seat : {kOwn, kLeft}) {
+            for (int seat : {kOwn, kLeft, kRight}) {
                 auto t = JoinedClient(kOwn, screen);
                 Client &c = t->c();
                 Snap oversize(seat, {}, {}, 255);

@@ -1,0 +1,127 @@
+// A hand joined under way, on the display's screen: the seated table gets
+// CMD_HAND_STATE and four snapshot frames (melds, one-tile kongs, hands,
+// long rivers), is photographed into the folder named on the command line,
+// and the picture is checked: the window on the screen as drawn, the own
+// hand, melds and first river row in sight as their tiles are drawn, the
+// wild tile standing beside the table, and the wall as long as the snapshot
+// left it.
+#include "../table/table_fixture.h"
+#include "screen_checks.h"
+#include "test_client.h"
+#include "window/main_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using ScreenCheck::AloneOnTable;
+using ScreenCheck::Check;
+using ScreenCheck::Grab;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+constexpr int kWild = 0x87;
+
+struct Seat {
+    int mask, discards;
+    std::vector<int> exposed, concealed;
+};
+
+RawFrame SnapshotFrame(const Seat &s, int head)
+{
+    RawFrame f;
+    f.Cmd(CMD_TABLE_SNAPSHOT).Set(6, {s.mask}).Set(7, {s.discards}).Set(10, {0, head}).Set(14, {0, 1});
+    int g = 0;
+    for (int code : s.exposed)
+        f.Set(16 + 2 * g++, {0x20, code});
+    for (int code : s.concealed)
+        f.Set(16 + 2 * g++, {0x10, code});
+    return f;
+}
+
+void Check90(const QImage &shot, MainForm &f, int image, const QString &what)
+{
+    const PictureImage *tile = f.MJ_Image[std::size_t(image)];
+    const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
+    Check(tile->isVisible() && match > 0.9,
+          QStringLiteral("%1: image %2, %3% on the screen as drawn").arg(what).arg(image).arg(int(match * 100)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QSize screenSize = QGuiApplication::primaryScreen()->size();
+    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+
+    auto t = SeatedClientOn(screenSize);
+    MainForm &f = *t->c().form;
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+    SeatTable(*t, 0);
+
+    const std::vector<Seat> seats = {
+        {1, 9, {0x24, 0x24, 0x24}, {0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28}},
+        {2, 17, {0x15, kWild, 0x23, 0x23, 0x23, 0x23}, std::vector<int>(10, 0x11)},
+        {4, 10, {}, std::vector<int>(13, 0x11)},
+        {8, 9, {0x48, 0x48, 0x48, 0x49, 0x49, 0x49}, std::vector<int>(7, 0x11)},
+    };
+    int head = 1;
+    for (const Seat &s : seats)
+        head += int(s.exposed.size() + s.concealed.size()) + s.discards;
+    RawFrame state;
+    state.Cmd(CMD_HAND_STATE).Set(6, {1}).Set(8, {0, 3, 0, 4, 0, kWild, 0, 0x86});
+    Dispatch(*t, state);
+    for (const Seat &s : seats)
+        Dispatch(*t, SnapshotFrame(s, head));
+    Settle(800);
+
+    const TableState &tb = t->c().table;
+    Check(tb.snapshotApplied, QStringLiteral("the snapshot is laid out"));
+    const QImage shot = Grab();
+    const QString file = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("restored-%1.png").arg(tag));
+    Check(shot.save(file), QStringLiteral("screenshot saved to %1").arg(file));
+
+    const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double same = Match(shot, OnScreen(&f), drawn);
+    Check(same > 0.97, QStringLiteral("%1% of the window on the screen as drawn").arg(int(same * 100)));
+
+    const SeatRecord &own = tb.custom[0];
+    for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
+        Check90(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("own hand slot %1").arg(k));
+    for (int k = 1; k <= own.MeldEnd - 3; ++k)
+        Check90(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("own meld slot %1").arg(k));
+    for (int k = 0; k < 8; ++k)
+        Check90(shot, f, tb.riverImages[0][std::size_t(k)], QStringLiteral("own river tile %1").arg(k));
+    // The right seat's melds overlap as its column does; its red-dragon kong
+    // lies in front of them.
+    Check90(shot, f, tb.meldImages[3][0], QStringLiteral("the right seat's red-dragon kong"));
+
+    const double wild = Match(shot, OnScreen(f.LZ_Image), AloneOnTable(f, f.LZ_Image));
+    Check(f.LZ_Image->isVisible() && wild > 0.9,
+          QStringLiteral("the wild tile stands beside the table, %1% as drawn").arg(int(wild * 100)));
+
+    int wall = 0, left = 0;
+    for (int place = 0; place < WALL_SIZE; ++place) {
+        left += tb.wallTaken[std::size_t(place)] == 0;
+        wall += tb.wallTaken[std::size_t(place)] == 0 && f.MJ_Image[std::size_t(place)]->isVisible();
+    }
+    Check(left == WALL_SIZE - head && wall == left,
+          QStringLiteral("the wall shows %1 tiles of %2 left").arg(wall).arg(WALL_SIZE - head));
+
+    std::printf("%d failures\n", ScreenCheck::Failures());
+    return ScreenCheck::Failures() == 0 ? 0 : 1;
+}
