@@ -764,6 +764,15 @@ void GameServer::ResumeHand()
         answersOpen_ = true;
         return;
     }
+    // A discard still waiting for the client's claim has no place in a
+    // snapshot (the client restores no discard pending): the away seat
+    // passes it first, as its automatic play would have.
+    if (phase_ == Phase::Playing && !engine_->Result().over && engine_->OfferingClaim()) {
+        while (!engine_->Result().over && engine_->OfferingClaim())
+            engine_->OnClientTimeout();
+        emit TableNews(QStringLiteral("hand %1: the table passes the offer the away seat left open").arg(hand_.number));
+        AfterEngine();
+    }
     const bool over = engine_->Result().over;
     auto firstOfHand =
         std::find_if(queue_.begin(), queue_.end(), [](const ScriptLine &l) { return l.ofHand; });

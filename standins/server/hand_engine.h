@@ -137,10 +137,10 @@ std::array<SeatScore, 4> ScoreHand(const ScoreInput &in);
 
 // The tail counter every snapshot carries. The restoring client moves its
 // tail (the hand's head + 105) on by an odd counter plus one and shows one
-// place more: 109 shows the places from the head counter on up to the
-// hand's head + 107, exactly the 108 - counter tiles left, and the one
-// place after it is the first tile the restore laid on the table.
-constexpr int kSnapshotTailCounter = 109;
+// place more: 1 puts the tail at the hand's head + 107 and shows the places
+// from the head counter on up to it, exactly the 108 - counter tiles left;
+// the place after it is the first tile the restore laid on the table.
+constexpr int kSnapshotTailCounter = 1;
 
 // One seat's CMD_TABLE_SNAPSHOT: its river count, the head and tail
 // counters, its exposed tiles (melds, then each wild tile laid alone)
@@ -211,6 +211,7 @@ public:
         return phase_ == Phase::ClientTurn || phase_ == Phase::ClientClaim || phase_ == Phase::ClientChuZheng;
     }
     bool AskingChuZheng() const { return phase_ == Phase::ClientChuZheng; }
+    bool OfferingClaim() const { return phase_ == Phase::ClientClaim; }
     const HandResult &Result() const { return result_; }
     const std::array<SeatState, 4> &Seats() const { return seats_; }
     Tile Wild() const { return wild_; }
