@@ -105,8 +105,6 @@ public:
     int Departures() const { return departures_; }
     // Between two hands, waiting for the client's ready.
     bool WaitingForReady() const { return phase_ == Phase::AwaitingReady; }
-    // Every frame decided so far has gone out.
-    bool AllSent() const { return queue_.empty(); }
     // The game has ended: played out, the client left or ran short of coins.
     bool GameOver() const { return phase_ == Phase::Over; }
 

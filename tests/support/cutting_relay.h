@@ -28,8 +28,6 @@ public:
     bool HasCut() const { return cuts_ > 0; }
     int Cuts() const { return cuts_; }
     int Connections() const { return connections_; }
-    // Nothing from the server is waiting to be forwarded.
-    bool Idle() const { return fromServer_.isEmpty() && (!server_ || server_->bytesAvailable() == 0); }
     // Every whole frame from the server that reached the client, in order.
     const std::vector<QByteArray> &Delivered() const { return delivered_; }
 
