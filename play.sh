@@ -6,6 +6,8 @@
 #   ./play.sh                  a window when $DISPLAY is set
 #   ./play.sh --offscreen      no window; runs a few seconds, then a summary
 #   ./play.sh --proxy          through a SOCKS5 proxy (microsocks) with a password
+#   ./play.sh --drop-link      the server drops the link in the middle of every
+#                              hand; the client reconnects and plays on
 #   ./play.sh --offscreen --hands N
 #                              plays N hands, the own turns left to the
 #                              automatic discard, and prints each hand as the
@@ -16,15 +18,17 @@ cd "$(dirname "$0")"
 
 offscreen=0
 proxy=0
+drop_link=0
 seconds=8
 hands=0
 while (($#)); do
   case "$1" in
     --offscreen) offscreen=1 ;;
     --proxy) proxy=1 ;;
+    --drop-link) drop_link=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -66,6 +70,8 @@ pages_port=$(sed -n 's/.*serving pages on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/pa
 server_args=(--port 0 --verbose --hands "$hands" --pages-port "$pages_port")
 # Offscreen nobody waits on the countdowns: short offers, quick robots.
 if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
+# The link goes after the hand's 40th frame, somewhere in the play.
+if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
@@ -102,7 +108,7 @@ if ((offscreen && hands > 0)); then
     sleep 1
   done
   ((shown >= hands)) || { echo "the hands did not finish" >&2; tail -5 "$work/server.log" >&2; exit 1; }
-  grep -E '^table: (.*(leaves|sits down|lacks|fee|game).*)' "$work/server.log" | sed 's/^table: /table: /' || true
+  grep -E '^table: (.*(leaves|sits down|lacks|fee|game|link is|is back).*)' "$work/server.log" | sed 's/^table: /table: /' || true
   # The client's running totals, seat by seat, against the server's.
   python3 - "$work/server.log" "$work/hall.log" <<'PY'
 import re, sys

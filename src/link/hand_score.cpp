@@ -35,6 +35,10 @@ void OnHandScore(Client &c)
 {
     LinkState &l = c.link;
     TableState &t = c.table;
+    // The hand's end sent again to a client back from a lost link: the
+    // sheet has its scores, and the plug-in frames parked since stay.
+    if (c.results.handSettled)
+        return;
     l.holdFrameA = true;
     l.holdFrameB = true;
     l.heldFrameA.fill(0);

@@ -99,6 +99,7 @@ void OnHandStart(Client &c)
     }
     l.blinkTimer.Start();
     t.inHand = true;
+    c.results.handSettled = false;
     for (PictureImage *mark : f.OK)
         mark->hide();
     // The last hand's sheet would lie over the table the player now plays
@@ -165,6 +166,14 @@ void OnHandState(Client &c)
     for (int i = 0; i <= 2; ++i)
         c.window.buttonPressed[std::size_t(i)] = true;
     NewGame::NextHandReset(c);
+    // A question put before the table was taken down is void: its
+    // countdown, held while the link was lost, would otherwise run out on
+    // the restored table and discard from the restored hand. The server
+    // asks again what is still open.
+    l.turnTimer.on = false;
+    l.chuZhengActive = false;
+    f.Time_Img->hide();
+    f.Number->hide();
     l.info.Seat &= 15;
     for (std::size_t i = 0; i <= 2; ++i) {
         f.AnNiu[i]->setEnabled(false);

@@ -21,6 +21,8 @@ void OnSettlement(Client &c)
 {
     LinkState &l = c.link;
     ResultsState &r = c.results;
+    if (r.handSettled)
+        return;
     c.form->imgMa->hide();
     Forms::HorseNotice(c);
 
@@ -42,6 +44,7 @@ void OnSettlement(Client &c)
         return;
     count = 0;
     r.rowSeats = 0;
+    r.handSettled = true;
     r.Prop_ScoreWait = true;
     if (r.Prop_GameDllState > 0) {
         r.Prop_ScoreState = 1;

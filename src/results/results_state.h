@@ -55,6 +55,10 @@ struct ResultsState {
     // four screen positions of 101 columns (see results/result_row.h).
     std::array<std::int16_t, 4 * 101> resultRows{};
     std::uint8_t rowSeats = 0;  // bit p: the row of position p came this hand
+    // The four rows of this hand are in and its sheet was called; until the
+    // next hand starts, a repeat of the hand's end (the server's answer to
+    // a client back from a lost link) is not taken again.
+    bool handSettled = false;
     bool Prop_ScoreWait = false;
     // The plug-in sent its own score frame: the settlement waits for the
     // plug-in's scores before it is shown.

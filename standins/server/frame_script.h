@@ -22,6 +22,10 @@ struct ScriptLine {
     int delayMs = 0;
     QByteArray bytes;      // what goes on the wire
     bool hasKey = false;   // key= given: leave the key as written
+    // A frame of the hand under way (the game server's own): while the
+    // client's link is down it is not kept for it, as a snapshot of the
+    // table stands in for it when the client comes back.
+    bool ofHand = false;
 };
 
 struct ScriptError {

@@ -102,6 +102,7 @@ void GameServer::OnConnection()
     client_ = sock;
     pending_.clear();
     connect(sock, &QTcpSocket::readyRead, this, &GameServer::OnReadyRead);
+    connect(sock, &QTcpSocket::disconnected, this, [this, sock] { OnClientLost(sock); });
 }
 
 void GameServer::OnReadyRead()
@@ -158,7 +159,8 @@ void GameServer::OnFrame(const wire::Frame &f)
         break;
     case CMD_CLAIM:
     case CMD_DISCARD: {
-        if (phase_ != Phase::Playing || !engine_ || engine_->Result().over || !engine_->WaitingForClient())
+        if (phase_ != Phase::Playing || !engine_ || engine_->Result().over || !engine_->WaitingForClient() ||
+            clientAway_ || !answersOpen_)
             break;
         // Only the low bytes of the values count: the claim code in value(0),
         // the tile (with its flag above) in value(3).
@@ -175,7 +177,7 @@ void GameServer::OnFrame(const wire::Frame &f)
     }
     case CMD_CHUZHENG: {
         // The answer to the 出争 question: value(1) 0 passes, 1 declares.
-        if (phase_ != Phase::Playing || !engine_ || !engine_->AskingChuZheng())
+        if (phase_ != Phase::Playing || !engine_ || !engine_->AskingChuZheng() || clientAway_ || !answersOpen_)
             break;
         engine_->OnClientChuZheng(f[wire::FrameAt::Values + 3] == 1 ? 1 : 0);
         AfterEngine();
@@ -185,6 +187,11 @@ void GameServer::OnFrame(const wire::Frame &f)
         const bool known = *r.U32LE(wire::FrameAt::Ticket) == options_.ticket &&
                            wire::KeyOf(f) == options_.key;
         SendHeader(CMD_RECONNECT_RESULT, 0, {0, 0, 0, std::int16_t(known ? options_.reconnectResult : 2)});
+        if (known && options_.reconnectResult == 1 && options_.table && phase_ != Phase::Seating) {
+            ++reconnects_;
+            clientAway_ = false;
+            ResumeHand();
+        }
         break;
     }
     default:
@@ -224,6 +231,7 @@ void GameServer::SendNextScriptLine()
 {
     if (queue_.empty()) {
         pumping_ = false;
+        QTimer::singleShot(0, this, [this] { PlayForAbsentClient(); });
         return;
     }
     pumping_ = true;
@@ -236,12 +244,31 @@ void GameServer::SendNextScriptLine()
         // While the client's link is down the frames wait for it to come
         // back.
         if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
+            if (clientAway_ && queue_.front().ofHand) {
+                // The hand goes on at its pace without the client; the
+                // snapshot at its return holds what it missed.
+                queue_.pop_front();
+                SendNextScriptLine();
+                return;
+            }
             QTimer::singleShot(100, this, [this] { SendNextScriptLine(); });
             return;
         }
         ScriptLine line = std::move(queue_.front());
         queue_.pop_front();
         Send(line.bytes, line.hasKey);
+        if (line.ofHand && line.bytes.size() == wire::FRAME_SIZE) {
+            const auto *b = reinterpret_cast<const std::uint8_t *>(line.bytes.constData());
+            const int cmd = b[wire::FrameAt::Cmd];
+            if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && b[wire::FrameAt::Values + 3] == 1))
+                answersOpen_ = true;
+            if (++handFramesSent_ == options_.dropAtFrame) {
+                emit TableNews(QStringLiteral("hand %1: the client's link is dropped after the hand's frame %2")
+                                   .arg(hand_.number)
+                                   .arg(handFramesSent_));
+                DropClient();
+            }
+        }
         if (departuresInFlight_ > 0 && line.bytes.size() > wire::FrameAt::Cmd &&
             std::uint8_t(line.bytes[wire::FrameAt::Cmd]) == CMD_PLAYER_LEFT)
             --departuresInFlight_;
@@ -417,6 +444,9 @@ void GameServer::StartHand()
     setup.totalsBefore = totals_;
     phase_ = Phase::Playing;
     firstDealFrame_ = true;
+    lastAsk_.reset();
+    handEnd_.clear();
+    handFramesSent_ = 0;
     engine_ = std::make_unique<engine::Hand>(setup, rng_(), [this](const FrameBuilder &f, int kind) {
         QueueHandFrame(f, kind);
     });
@@ -435,6 +465,11 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
     }
     FrameBuilder f = frame;
     f.U32LE(kSerialAt, ++serial_);
+    const int cmd = f.Bytes()[wire::FrameAt::Cmd];
+    if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && f.Bytes()[wire::FrameAt::Values + 3] == 1))
+        lastAsk_ = f;
+    if (cmd == CMD_HAND_SCORE || cmd == CMD_SETTLEMENT)
+        handEnd_.push_back(f);
     JournalEntry e;
     e.serial = serial_;
     e.cmd = f.Bytes()[wire::FrameAt::Cmd];
@@ -443,7 +478,7 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
     std::sort(e.ownHand.begin(), e.ownHand.end());
     e.accounted = engine_->TilesAccountedFor();
     journal_.push_back(std::move(e));
-    Queue(delay, f);
+    queue_.push_back(ScriptLine{delay, f.Wire(), false, true});
 }
 
 // After the hand moved on: its frames go out, the table waits for the
@@ -694,4 +729,103 @@ void GameServer::EndGame(const QString &why)
     ++waitGeneration_;
     emit TableNews(QStringLiteral("%1; the game is over").arg(why));
     emit TableNews(QStringLiteral("hands played: %1").arg(handsFinished_));
+}
+
+// The client's link is gone. In a hand its seat is away until it comes
+// back: the table plays its turns as its automatic play would.
+void GameServer::OnClientLost(QTcpSocket *sock)
+{
+    if (sock != client_ || !options_.table)
+        return;
+    answersOpen_ = false;
+    if (phase_ != Phase::Playing && phase_ != Phase::AwaitingReady)
+        return;
+    clientAway_ = true;
+    emit TableNews(QStringLiteral("hand %1: the client's link is lost; its seat is away").arg(hand_.number));
+    PlayForAbsentClient();
+}
+
+// When the table comes to the away seat's turn (its question would have
+// gone out now), it plays at once what the client's automatic play would:
+// a pass on an offer, the tile drawn last, a pass on the 出争 question.
+void GameServer::PlayForAbsentClient()
+{
+    if (!clientAway_ || phase_ != Phase::Playing || !engine_ || engine_->Result().over ||
+        !engine_->WaitingForClient())
+        return;
+    if (std::any_of(queue_.begin(), queue_.end(), [](const ScriptLine &l) { return l.ofHand; }))
+        return;  // the hand has not come that far yet
+    emit TableNews(QStringLiteral("hand %1: the table plays for the away seat").arg(hand_.number));
+    engine_->OnClientTimeout();
+    AfterEngine();
+}
+
+// A reconnect during a hand: the hand's frames still waiting for the old
+// link go, and the client gets the hand as it stands (CMD_HAND_STATE and a
+// snapshot of each seat), then the question it has to answer, if any.
+// After the hand's end, before the next hand, it gets the four hand scores
+// and the four settlement rows again: the frames it missed may be any of
+// them, and it takes a hand's rows once.
+void GameServer::ResumeHand()
+{
+    if (!engine_ || (phase_ != Phase::Playing && !engine_->Result().over)) {
+        answersOpen_ = true;
+        return;
+    }
+    // A discard still waiting for the client's claim has no place in a
+    // snapshot (the client restores no discard pending): the away seat
+    // passes it first, as its automatic play would have.
+    if (phase_ == Phase::Playing && !engine_->Result().over && engine_->OfferingClaim()) {
+        while (!engine_->Result().over && engine_->OfferingClaim())
+            engine_->OnClientTimeout();
+        emit TableNews(QStringLiteral("hand %1: the table passes the offer the away seat left open").arg(hand_.number));
+        AfterEngine();
+    }
+    const bool over = engine_->Result().over;
+    auto firstOfHand =
+        std::find_if(queue_.begin(), queue_.end(), [](const ScriptLine &l) { return l.ofHand; });
+    std::size_t at = firstOfHand != queue_.end() ? std::size_t(firstOfHand - queue_.begin())
+                     : over                     ? 0
+                                                : queue_.size();
+    std::erase_if(queue_, [](const ScriptLine &l) { return l.ofHand; });
+
+    std::vector<FrameBuilder> frames;
+    if (over) {
+        frames = handEnd_;
+        answersOpen_ = true;
+        ++endsResent_;
+        emit TableNews(QStringLiteral("hand %1: the client is back after the hand's end; its end goes again")
+                           .arg(hand_.number));
+    } else {
+        SnapshotRecord rec;
+        rec.hand = hand_.number;
+        rec.handWallHead = hand_.wallHead;
+        rec.headCounter = engine_->TilesOut();
+        rec.wallLeft = engine_->WallLeft();
+        rec.dealerMask = hand_.dealerMask;
+        rec.dice = hand_.dice;
+        rec.wild = engine_->Wild();
+        rec.flipped = engine_->Flipped();
+        rec.seats = engine_->Seats();
+        FrameBuilder state(CMD_HAND_STATE);
+        state.Seat(rec.dealerMask)
+            .Values({std::int16_t(rec.dice[0]), std::int16_t(rec.dice[1]), std::int16_t(rec.wild),
+                     std::int16_t(rec.flipped)});
+        frames.push_back(state);
+        for (int s = 0; s < 4; ++s)
+            frames.push_back(engine::SnapshotFrame(1 << s, rec.seats[std::size_t(s)], rec.wild, rec.headCounter));
+        snapshots_.push_back(rec);
+        if (engine_->WaitingForClient() && lastAsk_)
+            frames.push_back(*lastAsk_);
+        else
+            answersOpen_ = true;
+        emit TableNews(QStringLiteral("hand %1: the client is back; a snapshot with %2 tiles out of the wall")
+                           .arg(hand_.number)
+                           .arg(rec.headCounter));
+    }
+    std::vector<ScriptLine> lines;
+    for (const FrameBuilder &f : frames)
+        lines.push_back(ScriptLine{options_.handPaceMs, f.Wire(), false, true});
+    queue_.insert(queue_.begin() + std::ptrdiff_t(std::min(at, queue_.size())), lines.begin(), lines.end());
+    Pump();
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 
 // The stand-in game server for one table, on loopback. It takes the
@@ -75,6 +76,10 @@ public:
         // The loopback port of the page server (standins/pages) whose
         // page the login answer names; 0 names none.
         quint16 pagesPort = 0;
+        // Drops the client's link once the hand's frame with this number
+        // (1 the first deal frame) has gone out, in every hand (0: never),
+        // as a lost link in the middle of a hand.
+        int dropAtFrame = 0;
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -107,6 +112,26 @@ public:
     bool WaitingForReady() const { return phase_ == Phase::AwaitingReady; }
     // The game has ended: played out, the client left or ran short of coins.
     bool GameOver() const { return phase_ == Phase::Over; }
+
+    // What the table was when it answered a reconnect in the middle of a
+    // hand with a snapshot, by server seat index: the client restores
+    // exactly this.
+    struct SnapshotRecord {
+        int hand = 0;
+        int handWallHead = 0;  // the client's wall place of the hand's first tile
+        int headCounter = 0;
+        int wallLeft = 0;
+        int dealerMask = 0;
+        std::array<int, 2> dice{};
+        engine::Tile wild = 0;
+        engine::Tile flipped = 0;
+        std::array<engine::SeatState, 4> seats{};
+    };
+    // Every snapshot sent, and the reconnects taken.
+    const std::vector<SnapshotRecord> &Snapshots() const { return snapshots_; }
+    int Reconnects() const { return reconnects_; }
+    // Reconnects taken after the hand had ended, answered with its end again.
+    int EndsResent() const { return endsResent_; }
 
     // A player at the table, by server seat index.
     struct Player {
@@ -188,6 +213,9 @@ private:
     void QueueSeating();
     void NextHand();
     void EndGame(const QString &why);
+    void OnClientLost(QTcpSocket *sock);
+    void PlayForAbsentClient();
+    void ResumeHand();
 
     Options options_;
     QTcpServer server_;
@@ -220,4 +248,22 @@ private:
     // Departure frames queued but not yet sent: a ready that comes before
     // they are out answers the countdown they are about to restart.
     int departuresInFlight_ = 0;
+
+    // The client's seat is away: its link was lost and no reconnect has
+    // come. The table plays its turns as its automatic play would.
+    bool clientAway_ = false;
+    // Answers from the client count only once it has been asked again
+    // after coming back: what its send ring kept from before the loss
+    // answers questions the table has settled for it.
+    bool answersOpen_ = true;
+    // The question the client was asked last (a claim offer or the 出争
+    // question), asked again after a snapshot; and the hand's scores and
+    // settlement rows, sent again to a client that comes back after the
+    // hand's end.
+    std::optional<FrameBuilder> lastAsk_;
+    std::vector<FrameBuilder> handEnd_;
+    std::vector<SnapshotRecord> snapshots_;
+    int handFramesSent_ = 0;
+    int reconnects_ = 0;
+    int endsResent_ = 0;
 };

@@ -936,6 +936,29 @@ std::array<SeatScore, 4> ScoreHand(const ScoreInput &in)
     return out;
 }
 
+FrameBuilder SnapshotFrame(int seatMask, const SeatState &seat, Tile wild, int headCounter)
+{
+    constexpr int kTagHand = 0x10, kTagMeld = 0x20, kEntries = 24;
+    FrameBuilder f(CMD_TABLE_SNAPSHOT);
+    f.Seat(seatMask)
+        .Byte(wire::FrameAt::FlagB, int(std::min<std::size_t>(seat.river.size(), 255)))
+        .Values({0, std::int16_t(headCounter), 0, std::int16_t(kSnapshotTailCounter)});
+    int g = 0;
+    auto put = [&](int tag, Tile t) {
+        if (g < kEntries)
+            f.Byte(16 + 2 * g, tag).Byte(17 + 2 * g, t);
+        ++g;
+    };
+    for (const Meld &m : seat.melds)
+        for (int k = 0; k < m.Tiles(); ++k)
+            put(kTagMeld, m.tile);
+    for (int k = 0; k < seat.wildKongs; ++k)
+        put(kTagMeld, wild);
+    for (Tile t : seat.hand)
+        put(kTagHand, t);
+    return f;
+}
+
 FrameBuilder HandScoreFrame(int seatMask, std::int64_t result, std::int64_t subtotal, const std::string &noteUtf8)
 {
     // Two's complement amounts, kept as they are (value(1) = 1, byte 25 = 1).

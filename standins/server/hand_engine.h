@@ -135,6 +135,18 @@ std::int64_t SeatFactor(const ScoreInput &in, int seat);
 std::int64_t WinUnits(const ScoreInput &in, int loser);
 std::array<SeatScore, 4> ScoreHand(const ScoreInput &in);
 
+// The tail counter every snapshot carries. The restoring client moves its
+// tail (the hand's head + 105) on by an odd counter plus one and shows one
+// place more: 1 puts the tail at the hand's head + 107 and shows the places
+// from the head counter on up to it, exactly the 108 - counter tiles left;
+// the place after it is the first tile the restore laid on the table.
+constexpr int kSnapshotTailCounter = 1;
+
+// One seat's CMD_TABLE_SNAPSHOT: its river count, the head and tail
+// counters, its exposed tiles (melds, then each wild tile laid alone)
+// and its concealed tiles in the order they came, the last drawn last.
+FrameBuilder SnapshotFrame(int seatMask, const SeatState &seat, Tile wild, int headCounter);
+
 // The end-of-hand frames, built alone so that they can be checked alone.
 FrameBuilder HandScoreFrame(int seatMask, std::int64_t result, std::int64_t subtotal, const std::string &noteUtf8);
 struct RowFacts {
@@ -199,6 +211,7 @@ public:
         return phase_ == Phase::ClientTurn || phase_ == Phase::ClientClaim || phase_ == Phase::ClientChuZheng;
     }
     bool AskingChuZheng() const { return phase_ == Phase::ClientChuZheng; }
+    bool OfferingClaim() const { return phase_ == Phase::ClientClaim; }
     const HandResult &Result() const { return result_; }
     const std::array<SeatState, 4> &Seats() const { return seats_; }
     Tile Wild() const { return wild_; }
@@ -207,6 +220,9 @@ public:
     int WallHead() const { return head_; }
     int WallTail() const { return tail_; }
     int WallLeft() const;
+    // Tiles out of the wall so far: the deal, the draws from the head and
+    // the tail, the flipped tile and the horses.
+    int TilesOut() const { return kSetSize - WallLeft(); }
     // Hands, melds, rivers, laid wild tiles, the flipped tile, the horses
     // and the wall:
     // always the whole set.

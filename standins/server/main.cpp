@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("quit-after"), QStringLiteral("Stop after this many milliseconds."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
     p.addOption({QStringLiteral("drop-after"), QStringLiteral("Drop the client's link this many milliseconds after its login."), QStringLiteral("ms")});
+    p.addOption({QStringLiteral("drop-at-frame"), QStringLiteral("In every hand, drop the client's link once the hand's frame N (1: the first deal frame) has gone out; the client comes back into the hand."), QStringLiteral("n"), QStringLiteral("0")});
     p.addOption({QStringLiteral("ticket"), QStringLiteral("Reconnect ticket given with the seating."), QStringLiteral("n")});
     p.addOption({QStringLiteral("no-table"), QStringLiteral("Seat no robots and start no hands: only settle the seating.")});
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the seating, the dealer, the dice and the wall."), QStringLiteral("n"), QStringLiteral("1")});
@@ -78,9 +79,11 @@ int main(int argc, char *argv[])
     good = good && ok && o.leaveAfter >= 0;
     o.nextHandDelayMs = p.value(QStringLiteral("next-hand-delay")).toInt(&ok);
     good = good && ok && o.nextHandDelayMs >= 0;
+    o.dropAtFrame = p.value(QStringLiteral("drop-at-frame")).toInt(&ok);
+    good = good && ok && o.dropAtFrame >= 0;
     if (!good) {
-        std::fprintf(stderr, "--fee, --min-gold, --own-gold, --robot-gold (three numbers), --leave-after and "
-                             "--next-hand-delay take whole numbers of 0 or more\n");
+        std::fprintf(stderr, "--fee, --min-gold, --own-gold, --robot-gold (three numbers), --leave-after, "
+                             "--next-hand-delay and --drop-at-frame take whole numbers of 0 or more\n");
         return 2;
     }
     if (p.isSet(QStringLiteral("ticket")))

@@ -438,7 +438,10 @@ TEST(Settlement, TheSheetFollowsWhenEveryPositionHasItsRow)
     EXPECT_EQ(c.results.settlementRuns, 1);
     EXPECT_TRUE(c.results.Prop_ScoreWait);
     EXPECT_EQ(c.table.Fen_Num, 0);
+    Dispatch(*t, RowFrame(kTop));
+    EXPECT_EQ(c.results.settlementRuns, 1) << "the hand's rows again, before the next hand starts";
     // The next hand's rows count afresh.
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
     for (int s : {kOwn, kRight, kTop})
         Dispatch(*t, RowFrame(s));
     EXPECT_EQ(c.results.settlementRuns, 1);

@@ -275,6 +275,8 @@ TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
     auto t = PlayingClient(0, kOwn);
     Client &c = t->c();
     for (int hand = 1; hand <= 3; ++hand) {
+        if (hand > 1)
+            Dispatch(*t, HandStartFrame(kOwn, 3, 4));
         c.link.handNumber = hand;
         EndHand(*t);
     }
@@ -292,6 +294,40 @@ TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
     Forms::HeroForm(c).Grade_Click(1);
     EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
     EXPECT_GT(score.State[0]->count(), 10);
+}
+
+// A client back from a lost link after the hand's end may have missed any
+// of its end frames, so the server sends them all again: a hand whose
+// sheet has run takes none of them a second time, neither before nor after
+// its ready, and the next hand's end counts again.
+TEST(SettlementRun, TheHandsEndSentAgainIsTakenOnce)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    EndHand(*t);
+    ASSERT_EQ(c.results.settlementRuns, 1);
+    for (bool afterReady : {false, true}) {
+        if (afterReady)
+            c.form->AnNiu_Click(2);  // ready, and the table cleared for the next hand
+        EndHand(*t, 50);
+        EXPECT_EQ(c.results.settlementRuns, 1) << afterReady;
+        EXPECT_EQ(c.results.runningTotal[0], 30) << afterReady;
+        EXPECT_EQ(c.results.runningTotal[2], -10) << afterReady;
+        if (!afterReady) {
+            EXPECT_EQ(c.table.custom[0].HandScore, 30) << "the sheet's score stays";
+        }
+    }
+    EXPECT_EQ(Forms::HeroForm(c).Num->count(), 1);
+
+    // A hand cut short before its last row: the rows sent again complete it.
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
+    Dispatch(*t, Score8(kOwn, 30, 60));
+    Dispatch(*t, Row(kOwn, 30, 3, {{17, 1}, {26, 1}}));
+    Dispatch(*t, Row(kRight, -10, -1));
+    EndHand(*t);
+    EXPECT_EQ(c.results.settlementRuns, 2);
+    EXPECT_EQ(c.results.runningTotal[0], 60);
+    EXPECT_EQ(c.results.runningTotal[1], -20);
 }
 
 TEST(SettlementRun, OnlookersSaveTheHandButCountNothingDown)
@@ -327,6 +363,7 @@ TEST(SettlementRun, APastHandPickedDuringTheHorseNoticeStaysOutOfThisHandsSheet)
     EndHand(*t);
     const SheetPage first = Forms::ScoreForm(c).Page();
 
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
     c.link.handNumber = 2;
     bool noticeUp = false;
     EndHand(*t, 50, [&] {
@@ -369,9 +406,11 @@ TEST(SettlementRun, EachSheetOpensAtItsFirstLineAndEveryLineFitsItsField)
     c.link.handNumber = 1;
     EndHand(*t, 1234567890);
     Score &score = Forms::ScoreForm(c);
+    // In the next hand the player opens the last sheet (战绩), reads to
+    // its end and selects a line.
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
     score.show();
     QApplication::processEvents();
-    // The player reads to the end of the sheet and selects a line.
     score.State[1]->setCurrentRow(score.State[1]->count() - 1);
     score.State[1]->scrollToBottom();
 
@@ -385,6 +424,7 @@ TEST(SettlementRun, EachSheetOpensAtItsFirstLineAndEveryLineFitsItsField)
         EXPECT_EQ(list->currentRow(), -1);
     }
 
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
     EndHand(*t, 1234567890);
     QApplication::processEvents();
     for (std::size_t k = 0; k < score.State.size(); ++k) {
