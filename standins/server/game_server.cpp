@@ -360,13 +360,13 @@ void GameServer::SeatTable(const QString &clientAccount)
 
 // The four seat names, then the four seated profiles: the client seats the
 // whole table again from them.
-void GameServer::QueueSeating()
+void GameServer::QueueSeating(int firstDelayMs)
 {
     const int pace = options_.paceMs;
     for (int i = 0; i < 4; ++i) {
         FrameBuilder name(CMD_SEAT_NAME);
         name.Seat(1 << i).Latin1(wire::FrameAt::Payload, 16, players_[std::size_t(i)].account);
-        Queue(i == 0 ? 3 * pace : pace, name);
+        Queue(i > 0 ? pace : firstDelayMs >= 0 ? firstDelayMs : 3 * pace, name);
     }
     for (int i = 0; i < 4; ++i)
         Queue(pace, Profile(1 << i, players_[std::size_t(i)], false));
@@ -713,13 +713,22 @@ void GameServer::ReplaceRobot(int seat, const QString &why)
     QueueSeating();
 }
 
-// The next hand: the table is arranged (no shuffle, no wealth multiplier),
-// then the seating is settled and the hand starts.
+// The next hand: the table is arranged (no wealth multiplier), then the
+// seating is settled and the hand starts. After the first hand and then
+// every so many hands the seats are shuffled first: value(1) says the seating is random, value(2) that
+// the shuffle runs now; while it shows, everyone is seated again (in the
+// same seats: the totals stay with the seats).
 void GameServer::NextHand()
 {
+    const bool shuffle = options_.shuffleEvery > 0 && (hand_.number - 1) % options_.shuffleEvery == 0;
     FrameBuilder arranged(CMD_CONTINUE);
-    arranged.Values({0, 0, 0, kNextHandArranged}).U32LE(wire::FrameAt::Payload, 0);
+    arranged.Values({0, std::int16_t(shuffle), std::int16_t(shuffle), kNextHandArranged})
+        .U32LE(wire::FrameAt::Payload, 0);
     Queue(options_.nextHandDelayMs, arranged);
+    if (shuffle) {
+        emit TableNews(QStringLiteral("the seats are shuffled"));
+        QueueSeating(options_.shuffleShowMs);
+    }
     StartHand();
 }
 

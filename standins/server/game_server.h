@@ -80,6 +80,12 @@ public:
         // (1 the first deal frame) has gone out, in every hand (0: never),
         // as a lost link in the middle of a hand.
         int dropAtFrame = 0;
+        // After the first hand and then every this many hands the seats are
+        // shuffled before the next hand:
+        // the table says so (the client shows its shuffle page) and seats
+        // everyone again, each in the seat they had (0: never).
+        int shuffleEvery = 0;
+        int shuffleShowMs = 4000;
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -210,7 +216,7 @@ private:
     void OnClientContinue(const wire::Frame &f);
     bool SendAwayShortPlayers();
     void ReplaceRobot(int seat, const QString &why);
-    void QueueSeating();
+    void QueueSeating(int firstDelayMs = -1);
     void NextHand();
     void EndGame(const QString &why);
     void OnClientLost(QTcpSocket *sock);

@@ -37,6 +37,8 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("own-gold"), QStringLiteral("The client's starting coins."), QStringLiteral("coins"), QStringLiteral("66000")});
     p.addOption({QStringLiteral("robot-gold"), QStringLiteral("The three robots' starting coins."), QStringLiteral("a,b,c"), QStringLiteral("88000,52000,31000")});
     p.addOption({QStringLiteral("next-hand-delay"), QStringLiteral("Milliseconds after the ready before the next hand is arranged."), QStringLiteral("ms"), QStringLiteral("3000")});
+    p.addOption({QStringLiteral("shuffle-every"), QStringLiteral("Shuffle the seats before every N-th next hand (0: never)."),
+                 QStringLiteral("n"), QStringLiteral("0")});
     p.addOption({QStringLiteral("arrange-claims"),
                  QStringLiteral("Arrange the first hand: the client deals and is offered a concealed kong at once, then a "
                                 "pong and a win on a robot's discards (the README names the tiles).")});
@@ -79,11 +81,13 @@ int main(int argc, char *argv[])
     good = good && ok && o.leaveAfter >= 0;
     o.nextHandDelayMs = p.value(QStringLiteral("next-hand-delay")).toInt(&ok);
     good = good && ok && o.nextHandDelayMs >= 0;
+    o.shuffleEvery = p.value(QStringLiteral("shuffle-every")).toInt(&ok);
+    good = good && ok && o.shuffleEvery >= 0;
     o.dropAtFrame = p.value(QStringLiteral("drop-at-frame")).toInt(&ok);
     good = good && ok && o.dropAtFrame >= 0;
     if (!good) {
         std::fprintf(stderr, "--fee, --min-gold, --own-gold, --robot-gold (three numbers), --leave-after, "
-                             "--next-hand-delay and --drop-at-frame take whole numbers of 0 or more\n");
+                             "--next-hand-delay, --shuffle-every and --drop-at-frame take whole numbers of 0 or more\n");
         return 2;
     }
     if (p.isSet(QStringLiteral("ticket")))

@@ -513,3 +513,41 @@ TEST(ServerGame, APlannedDepartureComesOnceAfterItsHand)
 }
 
 } // namespace
+
+// A shuffle before the next hand: the arranged frame says the seating is
+// random and the shuffle runs now, then everyone is seated again in the
+// seat they had, and only then is the seating settled for the hand.
+TEST(ServerGame, AShuffleSeatsEveryoneAgainBeforeTheNextHand)
+{
+    GameServer::Options o = Fast(4);
+    o.hands = 2;
+    o.shuffleEvery = 1;
+    o.shuffleShowMs = 1;
+    GameServer server(o);
+    ASSERT_TRUE(server.Listen());
+    FakeClient c(server);
+    ASSERT_TRUE(c.Connected());
+    ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }, 30000));
+    Idle();
+    const auto players = server.Players();
+    c.Ready();
+    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }, 10000));
+    const std::size_t at = c.readiesAt[0];
+    ASSERT_GT(c.frames.size(), at + 11);
+    const Got &arranged = c.frames[at + 1];
+    EXPECT_EQ(arranged.Cmd(), CMD_CONTINUE);
+    EXPECT_EQ(arranged.V(3), 0);
+    EXPECT_EQ(arranged.V(1), 1) << "the seating is random";
+    EXPECT_EQ(arranged.V(2), 1) << "the shuffle runs now";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Got &name = c.frames[at + 2 + std::size_t(i)];
+        EXPECT_EQ(name.Cmd(), CMD_SEAT_NAME);
+        EXPECT_EQ(name.Seat(), 1 << i);
+        EXPECT_EQ(name.Ascii(16), players[std::size_t(i)].account) << "the same seat as before";
+        EXPECT_EQ(c.frames[at + 6 + std::size_t(i)].Cmd(), CMD_PLAYER_INFO);
+    }
+    EXPECT_EQ(c.frames[at + 10].Cmd(), CMD_CONTINUE);
+    EXPECT_EQ(c.frames[at + 10].V(3), 2) << "settled after the seating";
+    EXPECT_EQ(c.frames[at + 11].Cmd(), CMD_HAND_START);
+}
