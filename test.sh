@@ -19,4 +19,6 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON -DMJ
 cmake --build build/test -j "$jobs"
 
 cd build/test
-ctest --output-on-failure -j "$jobs"
+# Most tests wait on the game's pace, timers and sockets rather than
+# compute, so more of them run at once than there are cores.
+ctest --output-on-failure -j "$((jobs < 4 ? 8 : 2 * jobs))"
