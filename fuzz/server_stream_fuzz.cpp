@@ -2,6 +2,7 @@
 // stored through the arrival handler, then taken off the receive ring by the
 // main tick and dispatched, with and without the props plug-in running.
 #include "link/frame_io.h"
+#include "platform/web_view.h"
 #include "test_client.h"
 
 #include <QApplication>
@@ -12,7 +13,14 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: the fuzzer ends the process with exit(), after which
+    // the application's clean-up would run on torn-down thread storage
+    // (the web engine's shared GL context among it).
+    static QApplication *app = new QApplication(*argc, *argv);
+    Q_UNUSED(app);
+    // Pages the inputs name are never fetched: the engine's processes
+    // would take the run over.
+    platform::WebView::SetEngineAllowed(false);
     return 0;
 }
 

@@ -14,6 +14,8 @@ namespace platform {
 
 namespace {
 
+bool engineAllowed = true;
+
 // The engine's helper processes refuse to start as root inside their
 // sandbox; a root user (a container, a CI machine) runs them without it.
 // Read by the engine when it starts, so this runs before the first view.
@@ -33,6 +35,8 @@ void PrepareEngineFlags()
 } // namespace
 
 WebView::WebView(QWidget *parent) : QWidget(parent) {}
+
+void WebView::SetEngineAllowed(bool allowed) { engineAllowed = allowed; }
 
 WebView::~WebView()
 {
@@ -72,9 +76,10 @@ void WebView::StartEngine()
 void WebView::Navigate(const QString &address)
 {
     url_ = QUrl::fromUserInput(address);
-    if (!url_.isValid() || url_.isEmpty()) {
-        // Nothing to load: reported as the engine reports a failed load,
-        // after the caller has finished placing the view.
+    if (!url_.isValid() || url_.isEmpty() || !engineAllowed) {
+        // Nothing to load, or no engine to load it: reported as the engine
+        // reports a failed load, after the caller has finished placing the
+        // view.
         QMetaObject::invokeMethod(this, &WebView::NavigateError, Qt::QueuedConnection);
         return;
     }

@@ -24,6 +24,11 @@ public:
     // The address last navigated to (empty before the first).
     QUrl LocationURL() const { return url_; }
 
+    // Off, no view starts the engine: every navigation fails as an
+    // unreachable page would. For programs that must never start the
+    // engine's processes, such as the fuzz targets, which run hundreds of
+    // inputs a second and whose inputs name pages at random.
+    static void SetEngineAllowed(bool allowed);
     // The engine's own view once the first navigation made it; null before
     // and where the engine cannot run.
     QWebEngineView *Engine() const { return engine_; }

@@ -7,6 +7,7 @@
 #include "link/frame_io.h"
 #include "loopback.h"
 #include "page_server.h"
+#include "platform/web_view.h"
 #include "window/stacking.h"
 #include "window_fixture.h"
 
@@ -210,3 +211,19 @@ TEST_F(WebPages, FailedShufflePageIsHiddenUntilTheNextShuffle)
 }
 
 } // namespace
+
+// With the engine off (the fuzz targets) a navigation fails as an
+// unreachable page would, and no engine starts.
+TEST(WebView, WithTheEngineOffANavigationFailsWithoutStartingIt)
+{
+    platform::WebView::SetEngineAllowed(false);
+    QWidget parent;
+    platform::WebView view(&parent);
+    int failed = 0;
+    QObject::connect(&view, &platform::WebView::NavigateError, [&] { ++failed; });
+    view.Navigate(QStringLiteral("http://127.0.0.1:1/bird.html"));
+    EXPECT_TRUE(WaitUntil([&] { return failed == 1; }, 5000));
+    EXPECT_EQ(view.Engine(), nullptr);
+    EXPECT_EQ(view.LocationURL().toString(), QStringLiteral("http://127.0.0.1:1/bird.html"));
+    platform::WebView::SetEngineAllowed(true);
+}
