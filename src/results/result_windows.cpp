@@ -49,6 +49,14 @@ bool OtherExitLoaded(const Client &c)
     return !c.results.otherExit.isNull();
 }
 
+void HideBoards(Client &c)
+{
+    if (!c.results.scoreForm.isNull())
+        c.results.scoreForm->hide();
+    if (!c.results.heroForm.isNull())
+        c.results.heroForm->hide();
+}
+
 void UnloadOtherExit(Client &c)
 {
     Unload(c.results.otherExit);

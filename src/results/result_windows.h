@@ -21,6 +21,10 @@ bool HeroLoaded(const Client &c);
 bool HorseNoticeLoaded(const Client &c);
 bool OtherExitLoaded(const Client &c);
 
+// Hides the score and hero boards, those that have been made (an unmade
+// board has nothing to hide and is not made for it).
+void HideBoards(Client &c);
+
 // Discards the window; the next use makes it afresh.
 void UnloadOtherExit(Client &c);
 // Discards every window made here (the table window closes).

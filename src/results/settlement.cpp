@@ -183,10 +183,7 @@ QString SheetLine(Client &c)
 void ClearBetweenHands(Client &c)
 {
     // The boards of the past hands would lie over the dice and the deal.
-    if (Forms::ScoreLoaded(c))
-        Forms::ScoreForm(c).hide();
-    if (Forms::HeroLoaded(c))
-        Forms::HeroForm(c).hide();
+    Forms::HideBoards(c);
     for (QListWidget *line : c.form->Sysmsg) {
         if (line->count() == 1 && (line->item(0)->text() == kPressContinue || line->item(0)->text() == kStartsSoon))
             line->clear();

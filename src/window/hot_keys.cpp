@@ -7,11 +7,9 @@
 #include "client.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
-#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
-#include "results/score_window.h"
 #include "window/main_form.h"
 #include "window/popups.h"
 #include "window/quit_dialog.h"
@@ -95,12 +93,8 @@ void BossKey(Client &c, const BossKeyVariant &v)
         Forms::HideQuitDialog(c);
     if (v.closeQuit && Forms::QuitDialogLoaded(c))
         Forms::UnloadQuitDialog(c);
-    if (v.hideBoards) {
-        if (Forms::HeroLoaded(c))
-            Forms::HeroForm(c).hide();
-        if (Forms::ScoreLoaded(c))
-            Forms::ScoreForm(c).hide();
-    }
+    if (v.hideBoards)
+        Forms::HideBoards(c);
     if (v.hideHorseNotice && Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
     if (v.answerAtOnce)

@@ -96,10 +96,7 @@ void HideTable(Client &c)
 {
     MainForm &f = *c.form;
     f.showMinimized();
-    if (Forms::HeroLoaded(c))
-        Forms::HeroForm(c).hide();
-    if (Forms::ScoreLoaded(c))
-        Forms::ScoreForm(c).hide();
+    Forms::HideBoards(c);
     Forms::HideChatLog(c);
     Forms::HideSettings(c);
     f.Form_KeyDown(HotKeys::VK_F1, 0);

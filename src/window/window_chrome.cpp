@@ -2,10 +2,8 @@
 // hover and pressed pictures, the drag strip that moves the window, and
 // the bare table's click that clears the pop-ups away.
 #include "client.h"
-#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
-#include "results/score_window.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/quit_dialog.h"
@@ -214,10 +212,7 @@ void MainForm::Pic1_Click()
     Client &c = client_;
     // The chat log, the quick phrases and the settings go the same way
     // once the table has them.
-    if (Forms::ScoreLoaded(c))
-        Forms::ScoreForm(c).hide();
-    if (Forms::HeroLoaded(c))
-        Forms::HeroForm(c).hide();
+    Forms::HideBoards(c);
     Forms::HideQuitDialog(c);
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
