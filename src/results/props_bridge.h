@@ -42,7 +42,9 @@ void Ainit(Client &c, const QString &layoutFile);
 // the scores the settlement waits for.
 void InitShowEnd(Client &c);
 
-// The plug-in's bank window while the plug-in runs: 0 opens it, 2 closes it.
+// The plug-in's bank window while the plug-in runs: kBankOpen opens it,
+// kBankClosed closes it.
+constexpr int kBankOpen = 0, kBankClosed = 2;
 void SetBankState(Client &c, int state);
 // Hands a key F1 to F6 to the running plug-in, which may change the code.
 void SetKeyDown(Client &c, int &keyCode);

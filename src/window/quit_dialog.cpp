@@ -25,7 +25,6 @@ const QColor kTextColour(255, 240, 200);
 const QColor kWarningColour(255, 150, 110);
 // What shows in place of the picture while the seat shuffle runs.
 const QColor kPlainBackground(14, 66, 38);
-constexpr int kBankClosed = 2;
 
 // The warning is for a player leaving a hand under way.
 bool WarningDue(const Client &c)
@@ -127,7 +126,7 @@ namespace Operate {
 
 void ToggleQuitDialog(Client &c)
 {
-    Mod_Prop::SetBankState(c, kBankClosed);
+    Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
     if (Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible()) {
         c.window.quitDialog->hide();
         return;

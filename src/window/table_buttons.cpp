@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kSendButton = 0, kChatLogButton = 1, kReadyButton = 2, kSettingsButton = 3, kHideButton = 4,
               kScoreButton = 5, kHeroButton = 6, kRulesButton = 7, kQuitButton = 8;
-constexpr int kBankOpen = 0, kBankClosed = 2;
 constexpr int kContinuePicture = 6;
 constexpr int kShuffleMs = 300;
 
@@ -177,16 +176,16 @@ void MainForm::AnNiu_Click(int Index)
     case kChatLogButton: Operate::ToggleChatLog(c); return;
     case kSettingsButton:
         Operate::ToggleSettings(c);
-        Mod_Prop::SetBankState(c, kBankClosed);
+        Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
         return;
     case kHideButton: HideTable(c); return;
     case kScoreButton:
         ToggleOverTable(c, &Forms::ScoreForm(c));
-        Mod_Prop::SetBankState(c, kBankClosed);
+        Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
         return;
     case kHeroButton:
         ToggleOverTable(c, &Forms::HeroForm(c));
-        Mod_Prop::SetBankState(c, kBankClosed);
+        Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
         return;
     case kRulesButton: OpenRulesPage(c); return;
     case kQuitButton: Operate::ToggleQuitDialog(c); return;
@@ -198,7 +197,7 @@ void MainForm::Bank_Click()
 {
     const int state = client_.results.Prop_GameDllState;
     if (state == PROP_RUNNING || state == PROP_BOXES)
-        Mod_Prop::SetBankState(client_, kBankOpen);
+        Mod_Prop::SetBankState(client_, Mod_Prop::kBankOpen);
 }
 
 void MainForm::AnNiu_MouseMove(int Index)
