@@ -52,9 +52,12 @@ void StartUpLaidOut(benchmark::State &state)
 {
     const QSize screen(int(state.range(0)), int(state.range(1)));
     static double firstBefore = 0, firstAfter = 0;
+    // The first window lives through this run only: a client kept past
+    // main() would outlive the application it was made in.
+    std::unique_ptr<TestClient> first;
     if (firstAfter == 0) {
         firstBefore = ResidentKiB();
-        static auto first = LaidOut(screen);
+        first = LaidOut(screen);
         QCoreApplication::processEvents();
         firstAfter = ResidentKiB();
     }
