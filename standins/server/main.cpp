@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("login-result"), QStringLiteral("Result of the login answer (1 accepts)."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("quit-after"), QStringLiteral("Stop after this many milliseconds."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
+    p.addOption({QStringLiteral("stamps"), QStringLiteral("With --verbose, end each printed frame with \" @\" and the monotonic clock's milliseconds (the server answers a login as it prints it).")});
     p.addOption({QStringLiteral("drop-after"), QStringLiteral("Drop the client's link this many milliseconds after its login."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("drop-at-frame"), QStringLiteral("In every hand, drop the client's link once the hand's frame N (1: the first deal frame) has gone out; the client comes back into the hand."), QStringLiteral("n"), QStringLiteral("0")});
     p.addOption({QStringLiteral("ticket"), QStringLiteral("Reconnect ticket given with the seating."), QStringLiteral("n")});
@@ -119,8 +121,14 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     });
     if (p.isSet(QStringLiteral("verbose")))
-        QObject::connect(&server, &GameServer::FrameReceived, [](const QString &line) {
-            std::printf("client: %s\n", qPrintable(line));
+        QObject::connect(&server, &GameServer::FrameReceived, [stamps = p.isSet(QStringLiteral("stamps"))](const QString &line) {
+            if (stamps) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("client: %s @%.3f\n", qPrintable(line), double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+            } else {
+                std::printf("client: %s\n", qPrintable(line));
+            }
             std::fflush(stdout);
         });
     if (p.isSet(QStringLiteral("drop-after"))) {
