@@ -1,5 +1,7 @@
 #include "window/stacking.h"
 
+#include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -9,12 +11,31 @@ namespace Stacking {
 
 namespace {
 constexpr const char *kWindowed = "windowed";
+// On a container: its windowed children, so that restacking a light control
+// looks at those few rather than asking every sibling (a container holds
+// hundreds of tile images, and the wall is laid out stack by stack).
+constexpr const char *kWindowedChildren = "windowedChildren";
+using Marked = QList<QPointer<QWidget>>;
+
+Marked WindowedChildren(const QWidget *parent)
+{
+    return parent ? parent->property(kWindowedChildren).value<Marked>() : Marked{};
 }
+} // namespace
 
 void SetWindowed(QWidget *w, bool windowed)
 {
-    if (w)
-        w->setProperty(kWindowed, windowed);
+    if (!w)
+        return;
+    w->setProperty(kWindowed, windowed);
+    if (QWidget *parent = w->parentWidget()) {
+        Marked marked = WindowedChildren(parent);
+        marked.removeAll(QPointer<QWidget>(w));
+        marked.removeAll(QPointer<QWidget>());
+        if (windowed)
+            marked.push_back(w);
+        parent->setProperty(kWindowedChildren, QVariant::fromValue(marked));
+    }
 }
 
 bool IsWindowed(const QWidget *w)
@@ -42,8 +63,14 @@ void BringToFront(QWidget *w)
     if (IsWindowed(w))
         return;
     // The windowed siblings climb back over it, keeping their own order.
+    std::vector<const QWidget *> windowed;
+    for (const QPointer<QWidget> &marked : WindowedChildren(w->parentWidget()))
+        if (marked && IsWindowed(marked))
+            windowed.push_back(marked);
+    if (windowed.empty())
+        return;
     for (QWidget *sibling : BottomToTop(w->parentWidget()))
-        if (sibling != w && IsWindowed(sibling))
+        if (sibling != w && std::find(windowed.begin(), windowed.end(), sibling) != windowed.end())
             sibling->raise();
 }
 
