@@ -28,13 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    // One table window for the whole run (building it is the slow part); the
-    // state that the stream drives starts afresh for every input.
-    static TestClient t;
-    t.c().link = LinkState{};
-    t.c().link.hallTitle = QStringLiteral("Tolvane");
-    t.c().table = TableState{};
-    t.c().results = ResultsState{};
+    // One client for the whole run (building its window is the slow part),
+    // returned to its start before every input: the windows an input made go
+    // with it and every subsystem's state starts afresh.
+    static TestClient &t = [] () -> TestClient & {
+        static TestClient client;
+        client.MarkStart();
+        return client;
+    }();
+    t.ResetToStart();
     t.app.ends = 0;
     // Every reading moves the clock on, so the animations' event-loop
     // waits end at once instead of waiting for a clock that stands still.

@@ -8,6 +8,7 @@
 #include "platform/props_plugin.h"
 #include "platform/sound_buffer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -110,6 +111,18 @@ struct TestClient {
     // One tick of the main timer, with the timer itself kept stopped so that
     // only the test decides when the next tick runs.
     void Tick(int n = 1);
+
+    // For a client that serves many runs (the fuzz targets): MarkStart notes
+    // the windows and objects the client has now; ResetToStart deletes every
+    // one made since, gives each subsystem a fresh state, puts the table's
+    // sprites and controls back as a new hand finds them and stops the
+    // timers. Pop-ups made on first use therefore go with the run that made
+    // them instead of piling up under the table window.
+    void MarkStart();
+    void ResetToStart();
+
+private:
+    std::vector<QPointer<QObject>> startObjects_;
 };
 
 // A frame built byte by byte, the way the server puts it on the wire.
