@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace Stacking {
 
@@ -62,15 +63,16 @@ void BringToFront(QWidget *w)
     w->raise();
     if (IsWindowed(w))
         return;
-    // The windowed siblings climb back over it, keeping their own order.
-    std::vector<const QWidget *> windowed;
-    for (const QPointer<QWidget> &marked : WindowedChildren(w->parentWidget()))
-        if (marked && IsWindowed(marked))
-            windowed.push_back(marked);
-    if (windowed.empty())
-        return;
-    for (QWidget *sibling : BottomToTop(w->parentWidget()))
-        if (sibling != w && std::find(windowed.begin(), windowed.end(), sibling) != windowed.end())
+    // The windowed siblings climb back over it, keeping their own order:
+    // the bottom one first.
+    QWidget *parent = w->parentWidget();
+    std::vector<std::pair<qsizetype, QWidget *>> windowed;
+    for (const QPointer<QWidget> &marked : WindowedChildren(parent))
+        if (marked && marked != w)
+            windowed.emplace_back(parent->children().indexOf(marked.data()), marked.data());
+    std::sort(windowed.begin(), windowed.end());
+    for (const auto &[at, sibling] : windowed)
+        if (at >= 0)
             sibling->raise();
 }
 
