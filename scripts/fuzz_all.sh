@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a while, all at once, and prints per target the
+# executions, the coverage and what was found. Not run by CI (the test script
+# runs each target briefly); for long runs by hand.
+#
+#   scripts/fuzz_all.sh [SECONDS] [WORKERS]
+#     SECONDS  how long each target runs (default 600)
+#     WORKERS  worker processes of the server-stream target, whose inputs
+#              are the slowest (default: 1; more with -fork)
+# The corpora grow in build/fuzz/corpus/NAME from run to run; findings are
+# written to build/fuzz/findings/NAME-*.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+workers="${2:-1}"
+bash scripts/deps.sh
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMJ_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$(nproc)" >/dev/null
+
+work=$(mktemp -d)
+mkdir -m 700 "$work/tmp" "$work/runtime"
+export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+# The GUI libraries keep caches for the life of the process, which a leak
+# check would report at every exit; every other report stops the run.
+export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+mkdir -p build/fuzz/findings
+targets=()
+for bin in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$bin" ] || continue
+  name=${bin##*/fuzz_}
+  targets+=("$name")
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+  fork=()
+  [ "$name" = server_stream ] && ((workers > 1)) && fork=(-fork="$workers" -ignore_crashes=0)
+  "$bin" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "${dict[@]}" "${fork[@]}" \
+    -artifact_prefix="build/fuzz/findings/$name-" "$corpus" "${seeds[@]}" >"$work/$name.log" 2>&1 &
+done
+wait || true
+
+printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' target executions exec/s cov ft findings
+printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' --- --- --- --- --- ---
+for name in "${targets[@]}"; do
+  log="$work/$name.log"
+  # A single process prints its totals at the end; a forked run its last
+  # progress line.
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+  rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -1 | awk '{print $2}')
+  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | awk '{print $2}')
+  ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | awk '{print $2}')
+  found=$(ls build/fuzz/findings/"$name"-* 2>/dev/null | wc -l)
+  reports=$(grep -cE 'ERROR: AddressSanitizer|runtime error:|ERROR: libFuzzer' "$log" || true)
+  printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
+    "$found files, $reports reports"
+  if ((reports > 0)); then grep -m3 -E 'ERROR: AddressSanitizer|runtime error:|ERROR: libFuzzer' "$log" | sed 's/^/    /'; fi
+done
