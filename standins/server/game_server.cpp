@@ -83,6 +83,10 @@ GameServer::GameServer(Options options, QObject *parent)
         record_.setFileName(options_.recordPath);
         record_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     }
+    if (options_.chaosSeed >= 0) {
+        chaos_ = new Chaos(std::uint32_t(options_.chaosSeed), options_.chaosRate, this);
+        connect(chaos_, &Chaos::News, this, &GameServer::TableNews);
+    }
 }
 
 bool GameServer::Listen()
@@ -224,7 +228,10 @@ void GameServer::Send(QByteArray bytes, bool keepKey)
         bytes[wire::FrameAt::SessionKey] = char(options_.key[0]);
         bytes[wire::FrameAt::SessionKey + 1] = char(options_.key[1]);
     }
-    client_->write(bytes);
+    if (chaos_)
+        chaos_->Write(client_, bytes);
+    else
+        client_->write(bytes);
 }
 
 void GameServer::SendNextScriptLine()
@@ -354,6 +361,8 @@ void GameServer::SeatTable(const QString &clientAccount)
                        .arg(clientAccount)
                        .arg(1 << ownIndex_)
                        .arg(kRobots[0].account, kRobots[1].account, kRobots[2].account));
+    if (chaos_)
+        chaos_->Arm();
     StartHand();
     Pump();
 }

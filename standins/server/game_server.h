@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chaos.h"
 #include "frame_builder.h"
 #include "frame_script.h"
 #include "hand_engine.h"
@@ -86,6 +87,10 @@ public:
         // everyone again, each in the seat they had (0: never).
         int shuffleEvery = 0;
         int shuffleShowMs = 4000;
+        // From the seating on, a hostile link (see Chaos) seeded with this
+        // (none when below 0), disturbing one frame in chaosRate.
+        std::int64_t chaosSeed = -1;
+        int chaosRate = 12;
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -226,6 +231,7 @@ private:
     Options options_;
     QTcpServer server_;
     QTcpSocket *client_ = nullptr;
+    Chaos *chaos_ = nullptr;
     QByteArray pending_;
     std::deque<ScriptLine> queue_;
     QMap<QString, int> received_;

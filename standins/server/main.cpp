@@ -21,6 +21,9 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("login-result"), QStringLiteral("Result of the login answer (1 accepts)."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("quit-after"), QStringLiteral("Stop after this many milliseconds."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
+    p.addOption({QStringLiteral("think-time"), QStringLiteral("Seconds the login answer gives the client for each turn before its automatic play."), QStringLiteral("s"), QStringLiteral("8")});
+    p.addOption({QStringLiteral("chaos"), QStringLiteral("From the seating on, disturb the link at a rate, seeded: random fields and commands, split, coalesced and cut frames, closes, resets and silences."), QStringLiteral("seed")});
+    p.addOption({QStringLiteral("chaos-rate"), QStringLiteral("With --chaos, disturb one frame in N."), QStringLiteral("n"), QStringLiteral("12")});
     p.addOption({QStringLiteral("stamps"), QStringLiteral("With --verbose, end each printed frame with \" @\" and the monotonic clock's milliseconds (the server answers a login as it prints it).")});
     p.addOption({QStringLiteral("drop-after"), QStringLiteral("Drop the client's link this many milliseconds after its login."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("drop-at-frame"), QStringLiteral("In every hand, drop the client's link once the hand's frame N (1: the first deal frame) has gone out; the client comes back into the hand."), QStringLiteral("n"), QStringLiteral("0")});
@@ -91,6 +94,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "--fee, --min-gold, --own-gold, --robot-gold (three numbers), --leave-after, "
                              "--next-hand-delay, --shuffle-every and --drop-at-frame take whole numbers of 0 or more\n");
         return 2;
+    }
+    o.thinkTime = p.value(QStringLiteral("think-time")).toInt(&ok);
+    if (!ok || o.thinkTime < 1 || o.thinkTime > 255) {
+        std::fprintf(stderr, "--think-time takes seconds from 1 to 255\n");
+        return 2;
+    }
+    if (p.isSet(QStringLiteral("chaos"))) {
+        o.chaosSeed = p.value(QStringLiteral("chaos")).toLongLong(&ok);
+        o.chaosRate = p.value(QStringLiteral("chaos-rate")).toInt(&good);
+        if (!ok || o.chaosSeed < 0 || !good || o.chaosRate < 2) {
+            std::fprintf(stderr, "--chaos takes a seed of 0 or more, --chaos-rate a whole number of 2 or more\n");
+            return 2;
+        }
     }
     if (p.isSet(QStringLiteral("ticket")))
         o.ticket = std::uint32_t(p.value(QStringLiteral("ticket")).toLongLong());

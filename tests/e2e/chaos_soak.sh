@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The sanitized client against the stand-in server's hostile link (--chaos):
+# a real game whose frames now and then come with random fields or
+# commands, split, coalesced, cut, closed, reset or after a silence. Passes
+# when the client makes no sanitizer report, does not spin, keeps talking to
+# the server throughout (its answers in a hand, its keep-alives between
+# hands: never a minute of silence) or ends cleanly with its reason printed,
+# and its resident memory stays flat after the warm-up.
+#
+#   chaos_soak.sh BIN_DIR SECONDS [SEED]
+set -euo pipefail
+bin=$1
+seconds=$2
+seed=${3:-1}
+
+work=$(mktemp -d)
+mkdir -m 700 "$work/tmp" "$work/runtime"
+export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen MJ_SOUND=off
+# A small quarantine, so that the resident memory says what the client keeps.
+export ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0:quarantine_size_mb=16
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  # MJ_SOAK_KEEP=1 keeps the logs for a look afterwards.
+  if [ "${MJ_SOAK_KEEP:-}" = 1 ]; then echo "logs in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+"$bin/standin-server" --port 0 --verbose --stamps --chaos "$seed" --chaos-rate "${MJ_CHAOS_RATE:-5}" --think-time 1 --offer-seconds 1 --hand-pace 100 \
+  --next-hand-delay 1000 >"$work/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
+port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
+[ -n "$port" ] || { cat "$work/server.log"; echo "FAIL: the server did not start"; exit 1; }
+"$bin/standin-hall" --client "$bin/mjclient" --port "$port" --title Tolvane >"$work/hall.log" 2>&1 &
+hall=$!
+pids+=($hall)
+client=""
+for _ in $(seq 400); do client=$(pgrep -P "$hall" -f mjclient || true); [ -n "$client" ] && break; sleep 0.05; done
+[ -n "$client" ] || { cat "$work/hall.log"; echo "FAIL: the hall started no client"; exit 1; }
+
+ticks_per_s=$(getconf CLK_TCK)
+start=$(date +%s.%N)
+cpu() { awk '{print $14 + $15}' "/proc/$client/stat" 2>/dev/null || echo ""; }
+rss() { awk '/^VmRSS:/ {print $2}' "/proc/$client/status" 2>/dev/null || echo ""; }
+warm_rss="" last_rss="" last_cpu="" ended=0
+warmup=$((seconds / 3 < 20 ? 20 : seconds / 3))
+for ((t = 0; t < seconds; t += 5)); do
+  sleep 5
+  if ! kill -0 "$client" 2>/dev/null; then ended=1; break; fi
+  r=$(rss); c=$(cpu)
+  [ -n "$r" ] && last_rss=$r
+  [ -n "$c" ] && last_cpu=$c
+  if [ -z "$warm_rss" ] && ((t + 5 >= warmup)); then warm_rss=$last_rss; fi
+done
+elapsed=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN{print e - s}')
+
+fail=0
+echo "chaos: $(grep -c '^table: chaos:' "$work/server.log") disturbances;" \
+  "hands ended: $(grep -cE '^table: hand [0-9]+: (.* wins .*|empty wall.*); scores: ' "$work/server.log");" \
+  "reconnects: $(grep -c 'CMD_RECONNECT' "$work/server.log")"
+if grep -qE 'ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer|ERROR: LeakSanitizer' "$work/hall.log"; then
+  grep -m20 -E -A12 'ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer' "$work/hall.log"
+  echo "FAIL: a sanitizer report"
+  fail=1
+fi
+if ((ended)); then
+  code=$(sed -n 's/.*the table client ended (\([0-9-]*\)).*/\1/p' "$work/hall.log" | tail -1)
+  echo "the client ended after about $elapsed s (exit code ${code:-?}); its last words:"
+  grep -v '^hall:' "$work/hall.log" | tail -5 | sed 's/^/  /'
+  if [ "${code:-1}" != 0 ]; then echo "FAIL: the client did not end cleanly"; fail=1; fi
+else
+  # The client's frames as the server got them: the largest gap, and the
+  # time since the last.
+  python3 - "$work/server.log" <<'PY' || fail=1
+import re, sys, time
+stamps = [float(m) for m in re.findall(r"^client: .* @([0-9.]+)$", open(sys.argv[1], encoding="utf-8", errors="replace").read(), re.M)]
+if not stamps:
+    sys.exit("FAIL: the server got nothing from the client")
+now = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000
+gaps = [b - a for a, b in zip(stamps, stamps[1:])] + [now - stamps[-1]]
+worst = max(gaps) / 1000
+print("client frames: %d, longest silence %.1f s" % (len(stamps), worst))
+if worst > 60:
+    sys.exit("FAIL: the client fell silent for %.1f s" % worst)
+PY
+  share=$(awk -v c="$last_cpu" -v hz="$ticks_per_s" -v e="$elapsed" 'BEGIN{printf "%.2f", c / hz / e}')
+  echo "CPU: ${share} of one core over ${elapsed%.*} s"
+  if awk -v s="$share" 'BEGIN{exit !(s > 0.9)}'; then echo "FAIL: the client spins"; fail=1; fi
+  echo "resident memory: ${warm_rss:-?} kB after the warm-up, ${last_rss:-?} kB at the end"
+  if [ -n "$warm_rss" ] && [ -n "$last_rss" ] && ((last_rss - warm_rss > 48 * 1024)); then
+    echo "FAIL: the resident memory grew by $(((last_rss - warm_rss) / 1024)) MB after the warm-up"
+    fail=1
+  fi
+fi
+((fail == 0)) && echo "PASS"
+exit "$fail"
