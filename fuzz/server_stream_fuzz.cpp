@@ -31,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // One client for the whole run (building its window is the slow part),
     // returned to its start before every input: the windows an input made go
     // with it and every subsystem's state starts afresh.
-    static TestClient &t = [] () -> TestClient & {
-        static TestClient client;
-        client.MarkStart();
-        return client;
+    // Never destroyed, as the application: at exit the network's
+    // globals are gone before a socket still looking up its host would be.
+    static TestClient &t = []() -> TestClient & {
+        auto *client = new TestClient;
+        client->MarkStart();
+        return *client;
     }();
     t.ResetToStart();
     t.app.ends = 0;
