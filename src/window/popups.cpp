@@ -1,6 +1,7 @@
 #include "window/popups.h"
 
 #include "window/player_card.h"
+#include "window/quick_phrases.h"
 
 namespace Operate {
 
@@ -13,7 +14,7 @@ void ToggleSettings(Client &) {}
 namespace Forms {
 
 void HideChatLog(Client &) {}
-void HidePhrases(Client &) {}
+void HidePhrases(Client &c) { HidePhraseWindow(c); }
 void HideSettings(Client &) {}
 void HidePlayerCard(Client &c) { PlayerCard::Hide(c); }
 void ClosePlayerCard(Client &c) { PlayerCard::Close(c); }
