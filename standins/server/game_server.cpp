@@ -451,6 +451,7 @@ void GameServer::StartHand()
         QueueHandFrame(f, kind);
     });
     engine_->Start();
+    ScheduleRobotChat();
     AfterEngine();
 }
 
