@@ -174,6 +174,13 @@ public:
     // A click on the bare table hides the pop-up windows.
     void Pic1_Click();
 
+    // The quick-phrase buttons: open, switch or close the phrase window;
+    // their lit pictures on the first pass of the pointer.
+    void imgword1_Click();
+    void imgword2_Click();
+    void imgword1_MouseMove();
+    void imgword2_MouseMove();
+
     // Hover tips and the player card (X, Y of the video box and the own
     // camera frame in twips, as the video component reports them).
     void imgBeishu_MouseMove();
@@ -266,6 +273,7 @@ private:
 
     void ConnectChrome();
     void ConnectHoverTips();
+    void ConnectPhraseButtons();
     friend class DragStrip;
     // A drag of the caption strip that the window system does not carry
     // out itself: where the pointer was pressed and where the window stood.

@@ -5,6 +5,7 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_place.h"
+#include "window/quick_phrases.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void HideChatLog(Client &c)
     if (ChatLogLoaded(c))
         c.window.chatLog->hide();
 }
-void HidePhrases(Client &) {}
+void HidePhrases(Client &c) { HidePhraseWindow(c); }
 void HideSettings(Client &) {}
 void HidePlayerCard(Client &c) { PlayerCard::Hide(c); }
 void ClosePlayerCard(Client &c) { PlayerCard::Close(c); }

@@ -164,6 +164,11 @@ QImage TableBackground(bool plain)
                     QColor(230, 200, 120, 80), QColor(0, 0, 0, 0));
     }
     Console(p, QRectF(0, 650 * s, 1024, 768 - 650 * s), s);
+    // The captions under the two quick-phrase buttons (which have no
+    // picture until the pointer first passes over them).
+    const QString phraseCaptions[2] = {QStringLiteral("常用语一"), QStringLiteral("常用语二")};
+    for (int i = 0; i < 2; ++i)
+        Caption(p, QRectF(640 * s, (659 + 16 * i) * s, 57 * s, 13 * s), phraseCaptions[i], 11 * s, kGold);
     // A soft shade at the very edges.
     QLinearGradient left(0, 0, 24, 0);
     left.setColorAt(0, QColor(0, 0, 0, 90));

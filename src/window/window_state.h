@@ -7,6 +7,7 @@
 
 class frmExit;
 class Talk;
+class huifu;
 
 // Flags of the table window that other subsystems read and set.
 struct WindowState {
@@ -34,6 +35,11 @@ struct WindowState {
 
     // The quit dialog, once made (see Forms::QuitDialog).
     QPointer<frmExit> quitDialog;
+    // The quick-phrase window, once used (see Forms::PhraseWindow), and
+    // whether its buttons have shown their lit pictures.
+    QPointer<huifu> phraseWindow;
+    bool word1Loaded = false;
+    bool word2Loaded = false;
     // The player's leave is under way (it waits with the event loop
     // running): a second confirm or a close of the window meanwhile is the
     // same leave, not another.

@@ -454,6 +454,7 @@ void GameServer::StartHand()
         QueueHandFrame(f, kind);
     });
     engine_->Start();
+    ScheduleRobotChat();
     AfterEngine();
 }
 

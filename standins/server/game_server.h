@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -86,7 +87,18 @@ public:
         // everyone again, each in the seat they had (0: never).
         int shuffleEvery = 0;
         int shuffleShowMs = 4000;
+        // The robots talk: in every hand each of a few seeded moments brings
+        // a typed line or a quick phrase from one of them. The phrases are
+        // those of `chatIni` (the client's chat.ini); without it only typed
+        // lines come.
+        bool robotChat = false;
+        QString chatIni;
     };
+
+    // A chat frame as the table passes one on: the speaker's seat mask,
+    // the list (0 typed, 1 or 2 a quick phrase) and the phrase's number,
+    // the line in GBK from byte 16 (at most 200 bytes, whole characters).
+    static FrameBuilder ChatFrame(int seatMask, int list, int item, const QString &line);
 
     // Each hand frame carries its serial number in bytes 262-265 (the
     // client does not read them); the journal holds, per serial, the
@@ -225,6 +237,9 @@ private:
     void OnClientLost(QTcpSocket *sock);
     void PlayForAbsentClient();
     void ResumeHand();
+    // The robots' lines of the hand just started (robot_chat.cpp).
+    void ScheduleRobotChat();
+    void SendRobotLine(int hand, int seat, int list, int item);
 
     Options options_;
     QTcpServer server_;
@@ -275,4 +290,9 @@ private:
     int handFramesSent_ = 0;
     int reconnects_ = 0;
     int endsResent_ = 0;
+    // The robots' talk: its own random numbers, so that the game's are the
+    // same with it or without it; the phrase lists, read once.
+    std::mt19937 chatRng_;
+    bool chatStarted_ = false;
+    std::array<QStringList, 2> phrases_;
 };
