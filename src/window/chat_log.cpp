@@ -53,7 +53,9 @@ Talk::Talk(Client &client, QWidget *parent)
 
     Text1 = new QListWidget(this);
     Text1->setGeometry(8, 16, 305, 158);
-    Text1->setFont(ControlSetup::SongFont(10.5));
+    // A line of 46 columns (23 double-byte characters) fits the width.
+    Text1->setFont(ControlSetup::SongFont(9));
+    Text1->setTextElideMode(Qt::ElideNone);
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(24, 14, 6); color: rgb(255, 236, 180); }"));

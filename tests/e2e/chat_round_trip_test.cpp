@@ -58,7 +58,9 @@ TEST(ChatEndToEnd, ATypedLineComesBackFromTheServerIntoTheLog)
     TypeLine(f, QStringLiteral("hello table"));
     ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: hello table")); }, 30000))
         << LogLines(c).join(u'|').toStdString();
-    EXPECT_EQ(f.Sysmsg[0]->item(0)->text(), QStringLiteral("你说道: hello table"));
+    // The strip's first line holds the welcome; the newest line is below.
+    ASSERT_EQ(f.Sysmsg[1]->count(), 1);
+    EXPECT_EQ(f.Sysmsg[1]->item(0)->text(), QStringLiteral("你说道: hello table"));
     EXPECT_TRUE(f.Chat->text().isEmpty());
     EXPECT_EQ(c.window.chatBlinkCount, 0) << "the own line does not flash the chat button";
 

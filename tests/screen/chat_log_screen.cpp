@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -122,6 +123,12 @@ int main(int argc, char **argv)
               .arg(wanted.y()));
     const double seen = Match(shot, onScreen, log.grab().toImage().convertToFormat(QImage::Format_RGB32));
     Check(seen > 0.9, QStringLiteral("the log shows what it paints (%1% of its pixels)").arg(int(100 * seen)));
+    // Each line fits the list's width: nothing is cut off.
+    int widest = 0;
+    for (int i = 0; i < log.Text1->count(); ++i)
+        widest = std::max(widest, log.Text1->fontMetrics().horizontalAdvance(log.Text1->item(i)->text()));
+    Check(widest <= log.Text1->viewport()->width(),
+          QStringLiteral("the widest line (%1 px) fits the list (%2 px)").arg(widest).arg(log.Text1->viewport()->width()));
     const double text = LightShare(shot, OnScreen(log.Text1));
     Check(text > 0.01 && text < 0.5, QStringLiteral("text on the list's well (%1% light)").arg(100 * text, 0, 'f', 1));
 
