@@ -46,6 +46,7 @@ void ChatFrameIntoTheLog(benchmark::State &state)
     Client &c = t.c();
     c.table.custom[0].Seat = 8;
     c.link.users[0].NickName = QStringLiteral("ALICE");
+    Forms::ChatLog(c);  // made once, as on the first line of a run
     const wire::Frame f = Sample();
     int n = 0;
     for (auto _ : state) {

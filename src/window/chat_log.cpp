@@ -56,6 +56,9 @@ Talk::Talk(Client &client, QWidget *parent)
     // A line of 46 columns (23 double-byte characters) fits the width.
     Text1->setFont(ControlSetup::SongFont(9));
     Text1->setTextElideMode(Qt::ElideNone);
+    // Every line is one row of the same font: the list need not measure
+    // each of them again whenever a line is added and it scrolls.
+    Text1->setUniformItemSizes(true);
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(24, 14, 6); color: rgb(255, 236, 180); }"));
