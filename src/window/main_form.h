@@ -234,6 +234,15 @@ public:
     void Sysmsg_KeyDown(int Index, int KeyCode, int Shift);
     void Chat_GotFocus();
     void Chat_LostFocus();
+    // The chat box (see chat_input.cpp): a character key typed in it (its
+    // character code; Enter 13, Backspace 8), a change of its text, a click
+    // on a player's picture (a whisper to that player) and the end of the
+    // flood lock.
+    void Chat_KeyPress(int KeyAscii);
+    void Chat_Change();
+    void Tou_Click(int Index);
+    void TimerChat_Timer();
+    void ConnectChatInput();
     // A key pressed in `control` (the chat box, the table area, a message
     // line, or the window itself) to the handlers above.
     void RouteKey(QWidget *control, int KeyCode);

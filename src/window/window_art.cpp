@@ -667,6 +667,19 @@ QImage PlayerCard()
     return img;
 }
 
+// The chat log: a framed panel, a caption strip across the top (the
+// strip that hides the window) and a well for the lines.
+QImage ChatLog()
+{
+    QImage img = Canvas(320, 180);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 320, 180), 3);
+    Caption(p, QRectF(8, 0, 40, 16), QStringLiteral("聊天"), 12, kGold);
+    Cell(p, QRectF(6, 15, 309, 161));
+    return img;
+}
+
 QImage HorseCaption(const QString &text)
 {
     QImage img = Canvas(137, 35);
@@ -743,6 +756,7 @@ QImage Draw(const QString &key)
          }},
         {QStringLiteral("sezi"), SmallDie},
         {QStringLiteral("player_card"), PlayerCard},
+        {QStringLiteral("chat_log"), ChatLog},
         {QStringLiteral("close_normal"), [] { return CaptionButton(true, 0); }},
         {QStringLiteral("close_hover"), [] { return CaptionButton(true, 1); }},
         {QStringLiteral("close_pressed"), [] { return CaptionButton(true, 2); }},

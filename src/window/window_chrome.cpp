@@ -187,8 +187,9 @@ void MainForm::LbMove_MouseDown(int Button, int, float X, float Y)
 {
     if (Button != 1)
         return;
-    // The quick phrases (and the chat log, once the table has it) would be
-    // left behind over the old place.
+    // The chat log and the quick phrases would be left behind over the
+    // old place.
+    Forms::HideChatLog(client_);
     Forms::HidePhrases(client_);
     LbMove->setCursor(Qt::SizeAllCursor);
     if (QWindow *w = windowHandle(); w && w->startSystemMove())
@@ -212,8 +213,8 @@ void MainForm::moveEvent(QMoveEvent *e)
 void MainForm::Pic1_Click()
 {
     Client &c = client_;
-    // The chat log and the settings go the same way once the table has
-    // them.
+    // The settings go the same way once the table has them.
+    Forms::HideChatLog(c);
     Forms::HidePhrases(c);
     Forms::HideBoards(c);
     Forms::HideQuitDialog(c);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 #include <array>
 
 class frmExit;
+class Talk;
 class huifu;
 
 // Flags of the table window that other subsystems read and set.
@@ -22,6 +24,14 @@ struct WindowState {
     // The Alt-then-C detector of the chat log's hot key: element 0 is 1
     // after Alt, element 1 after C.
     std::array<int, 2> hotKeyState{};
+
+    // The chat log, once made (see Forms::ChatLog).
+    QPointer<Talk> chatLog;
+    // The chat box's whisper prefix cut: its text when Backspace was
+    // pressed in whisper mode, and whether the next change of the text
+    // takes the prefix out.
+    QString savedChatText;
+    bool prefixCutArmed = false;
 
     // The quit dialog, once made (see Forms::QuitDialog).
     QPointer<frmExit> quitDialog;

@@ -229,6 +229,9 @@ private:
     void QueueRobotsReady();
     FrameBuilder ReadyFrame(const Player &who) const;
     void OnClientContinue(const wire::Frame &f);
+    // A chat line from the client goes back to every seated client (here
+    // the one); a whisper only to the player it names.
+    void RelayChat(const wire::Frame &f);
     bool SendAwayShortPlayers();
     void ReplaceRobot(int seat, const QString &why);
     void QueueSeating(int firstDelayMs = -1);
