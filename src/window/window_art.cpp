@@ -164,11 +164,6 @@ QImage TableBackground(bool plain)
                     QColor(230, 200, 120, 80), QColor(0, 0, 0, 0));
     }
     Console(p, QRectF(0, 650 * s, 1024, 768 - 650 * s), s);
-    // The captions under the two quick-phrase buttons (which have no
-    // picture until the pointer first passes over them).
-    const QString phraseCaptions[2] = {QStringLiteral("常用语一"), QStringLiteral("常用语二")};
-    for (int i = 0; i < 2; ++i)
-        Caption(p, QRectF(640 * s, (659 + 16 * i) * s, 57 * s, 13 * s), phraseCaptions[i], 11 * s, kGold);
     // A soft shade at the very edges.
     QLinearGradient left(0, 0, 24, 0);
     left.setColorAt(0, QColor(0, 0, 0, 90));
@@ -240,6 +235,20 @@ QImage Plaque(int w, int h, const QString &text, const QColor &top, const QColor
     p.drawLine(QPointF(r.left() + h / 4.0, r.top() + 1.5), QPointF(r.right() - h / 4.0, r.top() + 1.5));
     if (!text.isEmpty())
         Caption(p, r.adjusted(3, 2, -3, -2), text, textSize, ink);
+    return img;
+}
+
+// The strip under the table's place name. Its left end carries the
+// captions of the two quick-phrase buttons, which lie over it without a
+// picture of their own until the pointer first passes over them.
+QImage LocationStrip()
+{
+    QImage img = Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
+    QPainter p(&img);
+    Prepare(p);
+    const QString captions[2] = {QStringLiteral("常用语一"), QStringLiteral("常用语二")};
+    for (int i = 0; i < 2; ++i)
+        Caption(p, QRectF(8, 5 + 16 * i, 57, 13), captions[i], 11, kGold);
     return img;
 }
 
@@ -731,10 +740,7 @@ QImage Draw(const QString &key)
          [] {
              return Plaque(66, 38, QStringLiteral("出争"), QColor(240, 110, 70), QColor(160, 30, 20), Qt::white, 22);
          }},
-        {QStringLiteral("location_strip"),
-         [] {
-             return Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
-         }},
+        {QStringLiteral("location_strip"), LocationStrip},
         {QStringLiteral("zhinan"), Compass},
         {QStringLiteral("host"), DealerMarker},
         {QStringLiteral("time_img"), Clock},

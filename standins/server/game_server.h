@@ -93,6 +93,9 @@ public:
         // lines come.
         bool robotChat = false;
         QString chatIni;
+        // The latest moment of a hand's line, after the hand's start; the
+        // earliest is a tenth of it.
+        int robotChatSpanMs = 40000;
     };
 
     // A chat frame as the table passes one on: the speaker's seat mask,

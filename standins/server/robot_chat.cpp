@@ -19,8 +19,6 @@ const QStringList kTypedLines{
 };
 
 constexpr int kLinesPerHand = 3;
-constexpr int kEarliestMs = 4000;
-constexpr int kLatestMs = 40000;
 
 int Pick(std::mt19937 &rng, int lo, int hi)
 {
@@ -54,7 +52,7 @@ void GameServer::ScheduleRobotChat()
     }
     const int hand = hand_.number;
     for (int i = 0; i < kLinesPerHand; ++i) {
-        const int delay = Pick(chatRng_, kEarliestMs, kLatestMs);
+        const int delay = Pick(chatRng_, options_.robotChatSpanMs / 10, options_.robotChatSpanMs);
         const int seat = (ownIndex_ + Pick(chatRng_, 1, 3)) % 4;
         // Every other line, when there are phrases, is a quick phrase.
         int list = i % 2 == 1 ? Pick(chatRng_, 1, 2) : 0;
