@@ -69,7 +69,7 @@ pages_port=$(sed -n 's/.*serving pages on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/pa
 
 # The seats are shuffled after the first hand and every third one after
 # it: the table shows its shuffle page meanwhile.
-server_args=(--port 0 --verbose --hands "$hands" --pages-port "$pages_port" --shuffle-every 3)
+server_args=(--port 0 --verbose --hands "$hands" --pages-port "$pages_port" --shuffle-every 3 --robot-chat)
 # Offscreen nobody waits on the countdowns: short offers, quick robots.
 if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
 # The link goes after the hand's 40th frame, somewhere in the play.

@@ -18,6 +18,7 @@ add_executable(artgen
   tools/artgen/dice.cpp
   tools/artgen/portraits.cpp
   tools/artgen/scenery.cpp
+  tools/artgen/phrases.cpp
 )
 target_include_directories(artgen PRIVATE src)
 target_link_libraries(artgen PRIVATE Qt6::Gui GIF::GIF)

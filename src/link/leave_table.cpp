@@ -13,6 +13,7 @@
 #include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "table/waits.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
 
@@ -110,6 +111,7 @@ void ResetSession(Client &c)
     f.imgMa->hide();
     for (QListWidget *line : f.Sysmsg)
         line->clear();
+    Forms::ClearChatLog(c);
 
     f.Winsock1->Close();
     l.holdLeaveMsgs = false;

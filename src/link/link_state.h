@@ -48,6 +48,8 @@ struct LinkState {
     wire::InfoRecord info;      // its decoded header
     wire::SessionKey frameKey{0, 0};
     QString chatOut;            // text of the next outgoing chat frame
+    // The flood lock: Enter may send a line (taken for 800 ms by each line).
+    bool chatAllowed = true;
     // A whisper: the chat box's prefix "你对" name "说:" and the seat mask of
     // the player it goes to.
     QString whisperPrefix;

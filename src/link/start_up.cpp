@@ -15,7 +15,9 @@
 #include "window/control_setup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
+#include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
+#include "window/speak_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -181,6 +183,9 @@ void MainForm::Form_Unload()
     }
     if (c.link.reconnectDialog)
         delete c.link.reconnectDialog.data();
+    // The speech bubbles first, then the other windows.
+    Mod_SpeakBox::UnloadSpeakBoxes(c);
+    Forms::UnloadPhrases(c);
     Forms::UnloadQuitDialog(c);
     Forms::UnloadAll(c);
     if (c.results.Prop_GameDllState > 0)

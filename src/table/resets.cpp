@@ -5,6 +5,7 @@
 #include "table/rounding.h"
 #include "table/wall.h"
 #include "window/main_form.h"
+#include "window/popups.h"
 #include "window/stacking.h"
 
 namespace NewGame {
@@ -70,6 +71,7 @@ void ResetTable(Client &c)
     c.table.pengCount = 0;
     for (PictureImage *answer : f.imgChuZheng)
         answer->hide();
+    Forms::HideChatLog(c);
 
     SetTileSizes(c);
     LayoutWall(c);

@@ -109,6 +109,7 @@ void MainForm::ConnectTableInput()
     Pic1->setMouseTracking(true);
     Pic1->installEventFilter(new TableAreaInput(this));
     connect(Bank, &PictureImage::clicked, this, &MainForm::Bank_Click);
+    ConnectChatInput();
     ConnectKeys();
 }
 

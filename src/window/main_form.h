@@ -174,6 +174,13 @@ public:
     // A click on the bare table hides the pop-up windows.
     void Pic1_Click();
 
+    // The quick-phrase buttons: open, switch or close the phrase window;
+    // their lit pictures on the first pass of the pointer.
+    void imgword1_Click();
+    void imgword2_Click();
+    void imgword1_MouseMove();
+    void imgword2_MouseMove();
+
     // Hover tips and the player card (X, Y of the video box and the own
     // camera frame in twips, as the video component reports them).
     void imgBeishu_MouseMove();
@@ -227,6 +234,15 @@ public:
     void Sysmsg_KeyDown(int Index, int KeyCode, int Shift);
     void Chat_GotFocus();
     void Chat_LostFocus();
+    // The chat box (see chat_input.cpp): a character key typed in it (its
+    // character code; Enter 13, Backspace 8), a change of its text, a click
+    // on a player's picture (a whisper to that player) and the end of the
+    // flood lock.
+    void Chat_KeyPress(int KeyAscii);
+    void Chat_Change();
+    void Tou_Click(int Index);
+    void TimerChat_Timer();
+    void ConnectChatInput();
     // A key pressed in `control` (the chat box, the table area, a message
     // line, or the window itself) to the handlers above.
     void RouteKey(QWidget *control, int KeyCode);
@@ -257,6 +273,7 @@ private:
 
     void ConnectChrome();
     void ConnectHoverTips();
+    void ConnectPhraseButtons();
     friend class DragStrip;
     // A drag of the caption strip that the window system does not carry
     // out itself: where the pointer was pressed and where the window stood.

@@ -15,6 +15,7 @@
 #include "results/score_window.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
+#include "window/chat_input.h"
 #include "window/hot_keys.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
@@ -23,7 +24,6 @@
 #include "window/seat_shuffle.h"
 #include "window/stacking.h"
 
-#include <QLineEdit>
 #include <QUrl>
 
 namespace {
@@ -46,36 +46,6 @@ void ToggleOverTable(Client &c, QWidget *w)
     PopupPlace::CentreOverTable(c, w);
     w->show();
     w->raise();
-}
-
-// The chat line as the table sends it: to the whole table, or to the
-// player chosen for a whisper while the box still holds the prefix. An
-// empty line, or the prefix alone, sends nothing and leaves the box as it
-// is.
-void SendChatLine(Client &c)
-{
-    LinkState &l = c.link;
-    QLineEdit *box = c.form->Chat;
-    QString text = box->text();
-    if (text.isEmpty() || text.trimmed() == l.whisperPrefix)
-        return;
-    wire::InfoRecord rec;
-    rec.Cmd = CMD_CHAT;
-    rec.Seat = c.table.custom[0].Seat;
-    const QString &nick = l.users[0].NickName;
-    if (!l.whisperPrefix.isEmpty() && text.contains(l.whisperPrefix)) {
-        // "你对" name "说:" becomes nick "对" name "说:". The prefix comes out
-        // where it stands, so what was typed in front of it stays whole.
-        text.remove(text.indexOf(l.whisperPrefix), l.whisperPrefix.size());
-        rec.value[1] = l.whisperSeat;
-        text = nick + l.whisperPrefix.mid(1) + text;
-    } else {
-        text = nick + QStringLiteral("说道: ") + text;
-    }
-    l.whisperPrefix.clear();
-    box->clear();
-    l.chatOut = text;
-    General::SendCommand(c, rec);
 }
 
 // The rules page on the game service's web site, in the system's browser.
@@ -172,7 +142,7 @@ void MainForm::AnNiu_Click(int Index)
         Operate::DeclareReady(c);
         return;
     }
-    case kSendButton: SendChatLine(c); return;
+    case kSendButton: Operate::SendChatLine(c); return;
     case kChatLogButton: Operate::ToggleChatLog(c); return;
     case kSettingsButton:
         Operate::ToggleSettings(c);

@@ -238,6 +238,20 @@ QImage Plaque(int w, int h, const QString &text, const QColor &top, const QColor
     return img;
 }
 
+// The strip under the table's place name. Its left end carries the
+// captions of the two quick-phrase buttons, which lie over it without a
+// picture of their own until the pointer first passes over them.
+QImage LocationStrip()
+{
+    QImage img = Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
+    QPainter p(&img);
+    Prepare(p);
+    const QString captions[2] = {QStringLiteral("常用语一"), QStringLiteral("常用语二")};
+    for (int i = 0; i < 2; ++i)
+        Caption(p, QRectF(8, 5 + 16 * i, 57, 13), captions[i], 11, kGold);
+    return img;
+}
+
 QImage WildTilePanel(const QString &title)
 {
     QImage img = Canvas(74, 130);
@@ -653,6 +667,19 @@ QImage PlayerCard()
     return img;
 }
 
+// The chat log: a framed panel, a caption strip across the top (the
+// strip that hides the window) and a well for the lines.
+QImage ChatLog()
+{
+    QImage img = Canvas(320, 180);
+    QPainter p(&img);
+    Prepare(p);
+    Board(p, QRectF(0, 0, 320, 180), 3);
+    Caption(p, QRectF(8, 0, 40, 16), QStringLiteral("聊天"), 12, kGold);
+    Cell(p, QRectF(6, 15, 309, 161));
+    return img;
+}
+
 QImage HorseCaption(const QString &text)
 {
     QImage img = Canvas(137, 35);
@@ -713,10 +740,7 @@ QImage Draw(const QString &key)
          [] {
              return Plaque(66, 38, QStringLiteral("出争"), QColor(240, 110, 70), QColor(160, 30, 20), Qt::white, 22);
          }},
-        {QStringLiteral("location_strip"),
-         [] {
-             return Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
-         }},
+        {QStringLiteral("location_strip"), LocationStrip},
         {QStringLiteral("zhinan"), Compass},
         {QStringLiteral("host"), DealerMarker},
         {QStringLiteral("time_img"), Clock},
@@ -732,6 +756,7 @@ QImage Draw(const QString &key)
          }},
         {QStringLiteral("sezi"), SmallDie},
         {QStringLiteral("player_card"), PlayerCard},
+        {QStringLiteral("chat_log"), ChatLog},
         {QStringLiteral("close_normal"), [] { return CaptionButton(true, 0); }},
         {QStringLiteral("close_hover"), [] { return CaptionButton(true, 1); }},
         {QStringLiteral("close_pressed"), [] { return CaptionButton(true, 2); }},

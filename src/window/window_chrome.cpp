@@ -6,6 +6,7 @@
 #include "results/result_windows.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popups.h"
 #include "window/quit_dialog.h"
 
 #include <QMouseEvent>
@@ -186,8 +187,10 @@ void MainForm::LbMove_MouseDown(int Button, int, float X, float Y)
 {
     if (Button != 1)
         return;
-    // (The chat log and the quick phrases, once the table has them, are
-    // hidden here: they would be left behind over the old place.)
+    // The chat log and the quick phrases would be left behind over the
+    // old place.
+    Forms::HideChatLog(client_);
+    Forms::HidePhrases(client_);
     LbMove->setCursor(Qt::SizeAllCursor);
     if (QWindow *w = windowHandle(); w && w->startSystemMove())
         return;
@@ -210,8 +213,9 @@ void MainForm::moveEvent(QMoveEvent *e)
 void MainForm::Pic1_Click()
 {
     Client &c = client_;
-    // The chat log, the quick phrases and the settings go the same way
-    // once the table has them.
+    // The settings go the same way once the table has them.
+    Forms::HideChatLog(c);
+    Forms::HidePhrases(c);
     Forms::HideBoards(c);
     Forms::HideQuitDialog(c);
     if (Forms::HorseNoticeLoaded(c))

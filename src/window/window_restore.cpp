@@ -2,6 +2,7 @@
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "window/main_form.h"
+#include "window/speak_box.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -62,9 +63,9 @@ void MainForm::Form_Resize()
         for (QWidget *bubble : SpeechBubbles()) {
             if (auto *fade = bubble->findChild<QTimer *>(QStringLiteral("tmrFadeIn")))
                 fade->stop();
-            bubble->setWindowOpacity(0);
+            Mod_SpeakBox::SetFormAlpha(bubble, 0);
             bubble->hide();
-            bubble->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            Mod_SpeakBox::SetTopMost(bubble, true);
         }
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 
 #include <array>
 
 class frmExit;
+class Talk;
+class huifu;
 
 // Flags of the table window that other subsystems read and set.
 struct WindowState {
@@ -22,8 +25,21 @@ struct WindowState {
     // after Alt, element 1 after C.
     std::array<int, 2> hotKeyState{};
 
+    // The chat log, once made (see Forms::ChatLog).
+    QPointer<Talk> chatLog;
+    // The chat box's whisper prefix cut: its text when Backspace was
+    // pressed in whisper mode, and whether the next change of the text
+    // takes the prefix out.
+    QString savedChatText;
+    bool prefixCutArmed = false;
+
     // The quit dialog, once made (see Forms::QuitDialog).
     QPointer<frmExit> quitDialog;
+    // The quick-phrase window, once used (see Forms::PhraseWindow), and
+    // whether its buttons have shown their lit pictures.
+    QPointer<huifu> phraseWindow;
+    bool word1Loaded = false;
+    bool word2Loaded = false;
     // The player's leave is under way (it waits with the event loop
     // running): a second confirm or a close of the window meanwhile is the
     // same leave, not another.

@@ -161,6 +161,9 @@ void GameServer::OnFrame(const wire::Frame &f)
     case CMD_CONTINUE:
         OnClientContinue(f);
         break;
+    case CMD_CHAT:
+        RelayChat(f);
+        break;
     case CMD_CLAIM:
     case CMD_DISCARD: {
         if (phase_ != Phase::Playing || !engine_ || engine_->Result().over || !engine_->WaitingForClient() ||
@@ -460,6 +463,7 @@ void GameServer::StartHand()
         QueueHandFrame(f, kind);
     });
     engine_->Start();
+    ScheduleRobotChat();
     AfterEngine();
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -91,7 +92,21 @@ public:
         // (none when below 0), disturbing one frame in chaosRate.
         std::int64_t chaosSeed = -1;
         int chaosRate = 12;
+        // The robots talk: in every hand each of a few seeded moments brings
+        // a typed line or a quick phrase from one of them. The phrases are
+        // those of `chatIni` (the client's chat.ini); without it only typed
+        // lines come.
+        bool robotChat = false;
+        QString chatIni;
+        // The latest moment of a hand's line, after the hand's start; the
+        // earliest is a tenth of it.
+        int robotChatSpanMs = 40000;
     };
+
+    // A chat frame as the table passes one on: the speaker's seat mask,
+    // the list (0 typed, 1 or 2 a quick phrase) and the phrase's number,
+    // the line in GBK from byte 16 (at most 200 bytes, whole characters).
+    static FrameBuilder ChatFrame(int seatMask, int list, int item, const QString &line);
 
     // Each hand frame carries its serial number in bytes 262-265 (the
     // client does not read them); the journal holds, per serial, the
@@ -219,6 +234,9 @@ private:
     void QueueRobotsReady();
     FrameBuilder ReadyFrame(const Player &who) const;
     void OnClientContinue(const wire::Frame &f);
+    // A chat line from the client goes back to every seated client (here
+    // the one); a whisper only to the player it names.
+    void RelayChat(const wire::Frame &f);
     bool SendAwayShortPlayers();
     void ReplaceRobot(int seat, const QString &why);
     void QueueSeating(int firstDelayMs = -1);
@@ -227,6 +245,9 @@ private:
     void OnClientLost(QTcpSocket *sock);
     void PlayForAbsentClient();
     void ResumeHand();
+    // The robots' lines of the hand just started (robot_chat.cpp).
+    void ScheduleRobotChat();
+    void SendRobotLine(int hand, int seat, int list, int item);
 
     Options options_;
     QTcpServer server_;
@@ -278,4 +299,9 @@ private:
     int handFramesSent_ = 0;
     int reconnects_ = 0;
     int endsResent_ = 0;
+    // The robots' talk: its own random numbers, so that the game's are the
+    // same with it or without it; the phrase lists, read once.
+    std::mt19937 chatRng_;
+    bool chatStarted_ = false;
+    std::array<QStringList, 2> phrases_;
 };

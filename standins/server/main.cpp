@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("drop-at-frame"), QStringLiteral("In every hand, drop the client's link once the hand's frame N (1: the first deal frame) has gone out; the client comes back into the hand."), QStringLiteral("n"), QStringLiteral("0")});
     p.addOption({QStringLiteral("ticket"), QStringLiteral("Reconnect ticket given with the seating."), QStringLiteral("n")});
     p.addOption({QStringLiteral("no-table"), QStringLiteral("Seat no robots and start no hands: only settle the seating.")});
+    p.addOption({QStringLiteral("robot-chat"), QStringLiteral("The robots say a few lines in every hand, typed or quick phrases from chat.ini beside this program.")});
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the seating, the dealer, the dice and the wall."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("pace"), QStringLiteral("Milliseconds between the frames of the seating."), QStringLiteral("ms"), QStringLiteral("150")});
     p.addOption({QStringLiteral("hands"), QStringLiteral("Hands to play (0: until stopped)."), QStringLiteral("n"), QStringLiteral("0")});
@@ -60,6 +62,8 @@ int main(int argc, char *argv[])
     o.recordPath = p.value(QStringLiteral("record"));
     o.table = !p.isSet(QStringLiteral("no-table"));
     o.seed = p.value(QStringLiteral("seed")).toUInt();
+    o.robotChat = p.isSet(QStringLiteral("robot-chat"));
+    o.chatIni = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("chat.ini"));
     o.paceMs = p.value(QStringLiteral("pace")).toInt();
     o.hands = p.value(QStringLiteral("hands")).toInt();
     o.arrangeClaims = p.isSet(QStringLiteral("arrange-claims"));

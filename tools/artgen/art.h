@@ -46,4 +46,11 @@ struct AnimationFrame {
 };
 std::vector<AnimationFrame> WildTileAnimation();
 
+// The quick phrases: the speech bubble of a screen position (0 own, 1 left,
+// 2 top, 3 right) on the key colour magenta; the phrase window's
+// background; the caption of phrase button 1 or 2.
+QImage SpeechBubble(int position);
+QImage PhraseWindowBackground();
+QImage PhraseButton(int list, bool lit);
+
 } // namespace art

@@ -132,6 +132,14 @@ std::map<int, Picture> Catalogue()
     Add(all, 883, [] { return art::PromptButton("出争", true); });
     Add(all, 884, [] { return art::Horse(); });
     Add(all, 890, [] { return art::PromptWord(); });
+
+    // The quick phrases: the buttons' lit captions, the phrase window, the
+    // four speech bubbles.
+    Add(all, 501, [] { return art::PhraseButton(1, true); });
+    Add(all, 503, [] { return art::PhraseButton(2, true); });
+    Add(all, 505, [] { return art::PhraseWindowBackground(); });
+    for (int k = 0; k < 4; ++k)
+        Add(all, 511 + k, [=] { return art::SpeechBubble(k); });
     return all;
 }
 

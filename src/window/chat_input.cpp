@@ -1,0 +1,162 @@
+// The chat box under the table: Enter sends the line (at most one per
+// 0.8 s), a click on another player's picture makes the line a whisper to
+// that player with the prefix "你对" name "说:" in front, and Backspace
+// into that prefix takes it out whole. The own lines come back from the
+// server like everybody's; nothing here writes them into the log.
+#include "window/chat_input.h"
+
+#include "client.h"
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "window/chat_log.h"
+#include "window/hot_keys.h"
+#include "window/main_form.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr int kLogLimit = 100;  // lines the log may hold before typing clears it
+
+// The character keys typed in the chat box, before the box takes them.
+class ChatKeys : public QObject {
+public:
+    explicit ChatKeys(MainForm *form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            form_->Chat_KeyPress(HotKeys::VK_RETURN);
+        else if (key.key() == Qt::Key_Backspace)
+            form_->Chat_KeyPress(HotKeys::VK_BACK);
+        else if (!key.text().isEmpty())
+            form_->Chat_KeyPress(key.text().front().unicode());
+        return false;
+    }
+
+private:
+    MainForm *form_;
+};
+
+} // namespace
+
+namespace Operate {
+
+void SendChatLine(Client &c)
+{
+    LinkState &l = c.link;
+    QLineEdit *box = c.form->Chat;
+    QString text = box->text();
+    if (text.isEmpty() || text.trimmed() == l.whisperPrefix)
+        return;
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_CHAT;
+    rec.Seat = c.table.custom[0].Seat;
+    const QString &nick = l.users[0].NickName;
+    if (!l.whisperPrefix.isEmpty() && text.contains(l.whisperPrefix)) {
+        // "你对" name "说:" becomes nick "对" name "说:". The prefix comes out
+        // where it stands, so what was typed in front of it stays whole.
+        text.remove(text.indexOf(l.whisperPrefix), l.whisperPrefix.size());
+        rec.value[1] = std::int16_t(l.whisperSeat);
+        text = nick + l.whisperPrefix.mid(1) + text;
+    } else {
+        text = nick + QStringLiteral("说道: ") + text;
+    }
+    l.whisperPrefix.clear();
+    box->clear();
+    l.chatOut = text;
+    General::SendCommand(c, rec);
+}
+
+} // namespace Operate
+
+void MainForm::Chat_KeyPress(int KeyAscii)
+{
+    Client &c = client_;
+    LinkState &l = c.link;
+    if (Forms::ChatLogLineCount(c) > kLogLimit)
+        Forms::ClearChatLog(c);
+    if (KeyAscii == HotKeys::VK_RETURN && !l.onlookerMode) {
+        if (l.chatAllowed) {
+            // The lock is taken even when the box turns out to hold nothing
+            // to send.
+            l.chatAllowed = false;
+            TimerChat->start();
+            Operate::SendChatLine(c);
+        } else if (!Chat->text().isEmpty()) {
+            Forms::AddChatLogLine(c, QStringLiteral("（发送消息太快！）"));
+            Chat->clear();
+        }
+    }
+    if (!l.whisperPrefix.isEmpty() && KeyAscii == HotKeys::VK_BACK) {
+        c.window.savedChatText = Chat->text();
+        const int caret = Chat->hasSelectedText() ? Chat->selectionStart() : Chat->cursorPosition();
+        if (caret <= l.whisperPrefix.size())
+            c.window.prefixCutArmed = true;
+    }
+}
+
+void MainForm::Chat_Change()
+{
+    WindowState &w = client_.window;
+    LinkState &l = client_.link;
+    if (!w.prefixCutArmed)
+        return;
+    w.prefixCutArmed = false;
+    // Whisper mode already ended (a line went out meanwhile): there is no
+    // prefix left to cut, and the text saved before it must not come back.
+    if (l.whisperPrefix.isEmpty())
+        return;
+    const QString saved = w.savedChatText;
+    const qsizetype prefixLength = l.whisperPrefix.size();
+    l.whisperPrefix.clear();
+    l.whisperSeat = 0;
+    // A text shorter than the prefix (the box was emptied or edited while
+    // whisper mode stayed on) has no prefix to take out: it stays.
+    if (saved.size() < prefixLength)
+        return;
+    Chat->setText(saved.mid(prefixLength));
+    Chat->setCursorPosition(int(Chat->text().size()));
+}
+
+void MainForm::Tou_Click(int Index)
+{
+    Client &c = client_;
+    LinkState &l = c.link;
+    if (!l.loggedIn || Index < 1 || Index > 3)
+        return;
+    const QString &target = l.users[std::size_t(Index)].NickName;
+    if (target.isEmpty())
+        return;
+    QString typed = Chat->text();
+    l.whisperSeat = c.table.custom[std::size_t(Index)].Seat;
+    // A second click replaces the old prefix rather than stacking another
+    // in front of it.
+    if (!typed.isEmpty() && !l.whisperPrefix.isEmpty() && typed.contains(l.whisperPrefix))
+        typed.remove(typed.indexOf(l.whisperPrefix), l.whisperPrefix.size());
+    l.whisperPrefix = QStringLiteral("你对") + target + QStringLiteral("说:");
+    Chat->setText(l.whisperPrefix + typed);
+    Chat->setCursorPosition(int(Chat->text().size()));
+    Chat->setFocus();
+}
+
+void MainForm::TimerChat_Timer()
+{
+    TimerChat->stop();
+    client_.link.chatAllowed = true;
+}
+
+void MainForm::ConnectChatInput()
+{
+    Chat->installEventFilter(new ChatKeys(this));
+    connect(Chat, &QLineEdit::textChanged, this, &MainForm::Chat_Change);
+    connect(TimerChat, &QTimer::timeout, this, &MainForm::TimerChat_Timer);
+    for (int i = 1; i <= 3; ++i)
+        connect(Tou[std::size_t(i)], &PictureImage::clicked, this, [this, i] { Tou_Click(i); });
+}

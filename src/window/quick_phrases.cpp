@@ -1,0 +1,227 @@
+#include "window/quick_phrases.h"
+
+#include "client.h"
+#include "link/commands.h"
+#include "link/frame_io.h"
+#include "platform/app.h"
+#include "table/ini_file.h"
+#include "table/resource_pictures.h"
+#include "window/control_setup.h"
+#include "window/main_form.h"
+#include "window/popup_place.h"
+#include "window/popups.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int kBackgroundPicture = 505;
+constexpr int kWord1HoverPicture = 501;
+constexpr int kWord2HoverPicture = 503;
+constexpr int kWindowAlpha = 200;
+const QColor kListBackground(192, 255, 255);
+
+// A list box of the window: both lie at the same place and look the same.
+QListWidget *PhraseList(QWidget *parent)
+{
+    auto *list = new QListWidget(parent);
+    list->setGeometry(8, 16, 305, 156);
+    list->setFont(ControlSetup::SongFont(10.5));
+    ControlSetup::SetBackColour(list, kListBackground);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    return list;
+}
+
+// "num" read as a number and rounded; empty or other text counts none.
+int PhraseCount(const IniSnapshot &ini, const QString &section)
+{
+    bool ok = false;
+    const double n = ini.GetIniKey(section, QStringLiteral("num")).toDouble(&ok);
+    if (!ok || !std::isfinite(n))
+        return 0;
+    // A count beyond what a list box could hold is a broken file, not phrases.
+    return int(std::clamp(std::nearbyint(n), 0.0, 32767.0));
+}
+
+void FillList(QListWidget *list, const IniSnapshot &ini, const QString &section)
+{
+    const int n = PhraseCount(ini, section);
+    for (int k = 1; k <= n; ++k)
+        list->addItem(ini.GetIniKey(section, QString::number(k)));
+}
+
+// The line a phrase goes out with, and the record it travels in: what
+// SendChatLine builds for a typed line, with the list and the phrase's
+// number. Whatever the chat box held beside a whisper's prefix is dropped.
+void SendPhraseLine(Client &c, int listNumber, int item, const QString &phrase)
+{
+    LinkState &l = c.link;
+    QLineEdit *box = c.form->Chat;
+    wire::InfoRecord rec;
+    rec.Cmd = CMD_CHAT;
+    rec.Seat = c.table.custom[0].Seat;
+    rec.value[0] = std::int16_t(listNumber);
+    rec.value[3] = std::int16_t(item);
+    const QString &nick = l.users[0].NickName;
+    if (!l.whisperPrefix.isEmpty() && box->text().contains(l.whisperPrefix)) {
+        rec.value[1] = std::int16_t(l.whisperSeat);
+        l.chatOut = nick + l.whisperPrefix.mid(1) + phrase;
+    } else {
+        l.chatOut = nick + QStringLiteral("说道: ") + phrase;
+    }
+    box->clear();
+    l.whisperPrefix.clear();
+    General::SendCommand(c, rec);
+}
+
+} // namespace
+
+huifu::huifu(Client &client, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), client_(client)
+{
+    setObjectName(QStringLiteral("huifu"));
+    setVisible(false);
+    resize(320, 180);
+    setAutoFillBackground(true);
+    Image_Resource::LoadResPicture(kBackgroundPicture, "GIF", this);
+    List1 = PhraseList(this);
+    List2 = PhraseList(this);
+    List2->setToolTip(QStringLiteral("双击后发送你想说的话"));
+    List2->hide();
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    connect(List2, &QListWidget::itemDoubleClicked, this, [this] { List2_DblClick(); });
+}
+
+void huifu::Form_Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    // See-through where the window system composites; opaque elsewhere.
+    setWindowOpacity(kWindowAlpha / 255.0);
+    const QString dir = client_.app.ProgramDir();
+    const QString path = Ini::JoinPath(dir, QStringLiteral("chat.ini"));
+    if (!QFileInfo(path).isFile())
+        return;
+    const IniSnapshot ini(path);
+    FillList(List1, ini, QStringLiteral("Phrase1"));
+    FillList(List2, ini, QStringLiteral("Phrase2"));
+}
+
+void huifu::List1_DblClick() { SendPhrase(List1, 1); }
+void huifu::List2_DblClick() { SendPhrase(List2, 2); }
+
+void huifu::SendPhrase(QListWidget *list, int listNumber)
+{
+    Client &c = client_;
+    const int row = list->currentRow();
+    if (list->count() == 0 || row < 0)
+        return;
+    SendPhraseLine(c, listNumber, row + 1, list->item(row)->text());
+    hide();
+    c.form->Chat->setFocus();
+}
+
+namespace Forms {
+
+huifu &PhraseWindow(Client &c)
+{
+    QPointer<huifu> &w = c.window.phraseWindow;
+    if (!w)
+        w = new huifu(c, c.form.get());
+    w->Form_Load();
+    return *w;
+}
+
+void HidePhraseWindow(Client &c)
+{
+    if (c.window.phraseWindow)
+        c.window.phraseWindow->hide();
+}
+
+void UnloadPhrases(Client &c)
+{
+    delete c.window.phraseWindow.data();
+}
+
+QString QuickPhrase(Client &c, int list, int item)
+{
+    if ((list != 1 && list != 2) || !c.form)
+        return {};
+    huifu &w = PhraseWindow(c);
+    const QListWidget *box = list == 1 ? w.List1 : w.List2;
+    if (item < 1 || item > box->count())
+        return {};
+    return box->item(item - 1)->text();
+}
+
+} // namespace Forms
+
+namespace Operate {
+
+void TogglePhrases(Client &c, int list)
+{
+    MainForm &f = *c.form;
+    Forms::HideChatLog(c);
+    huifu &w = Forms::PhraseWindow(c);
+    QListWidget *mine = list == 1 ? w.List1 : w.List2;
+    QListWidget *other = list == 1 ? w.List2 : w.List1;
+    if (w.isHidden()) {
+        w.show();
+        w.raise();
+        const QRectF table = f.WindowTw();
+        const double x0 = table.left() + f.Pic1LeftTw();
+        const double y0 = table.top() + f.Pic1TopTw();
+        if (c.window.sx == 1.0)
+            PopupPlace::MoveTw(&w, x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw());
+        else
+            PopupPlace::MoveTw(&w, x0 + 0.27 * table.width(), y0 + 0.60 * table.height());
+        mine->show();
+        other->hide();
+        return;
+    }
+    if (mine->isVisible()) {
+        w.hide();
+        return;
+    }
+    mine->show();
+    other->hide();
+}
+
+} // namespace Operate
+
+void MainForm::ConnectPhraseButtons()
+{
+    for (PictureImage *b : {imgword1, imgword2})
+        b->setMouseTracking(true);
+    connect(imgword1, &PictureImage::clicked, this, &MainForm::imgword1_Click);
+    connect(imgword2, &PictureImage::clicked, this, &MainForm::imgword2_Click);
+    connect(imgword1, &PictureImage::mouseMove, this, &MainForm::imgword1_MouseMove);
+    connect(imgword2, &PictureImage::mouseMove, this, &MainForm::imgword2_MouseMove);
+}
+
+void MainForm::imgword1_Click() { Operate::TogglePhrases(client_, 1); }
+void MainForm::imgword2_Click() { Operate::TogglePhrases(client_, 2); }
+
+// The lit picture comes once per run and stays: nothing puts the old one
+// back.
+void MainForm::imgword1_MouseMove()
+{
+    if (std::exchange(client_.window.word1Loaded, true))
+        return;
+    Image_Resource::LoadResPicture(kWord1HoverPicture, "GIF", imgword1);
+}
+
+void MainForm::imgword2_MouseMove()
+{
+    if (std::exchange(client_.window.word2Loaded, true))
+        return;
+    Image_Resource::LoadResPicture(kWord2HoverPicture, "GIF", imgword2);
+}

@@ -1,0 +1,252 @@
+#include "window/speak_box.h"
+
+#include "client.h"
+#include "table/resource_pictures.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/popup_place.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+const QString kCaption = QStringLiteral("speakbox");
+const QString kTagProperty = QStringLiteral("Tag");
+constexpr int kFirstBubblePicture = 511;
+// The design's timer asks for 1 ms, but ran at the pace of the system's
+// timer events, about 16 ms; at a true 1 ms a phrase would be gone in a
+// third of a second, before anyone could read it.
+constexpr int kFadeTickMs = 16;
+const QColor kPhraseColour(60, 30, 10);
+
+// The design's places, in twips of the table window (times sx, sy).
+struct Place {
+    double left, top;            // the bubble while shown
+    bool leavesUpwards;          // positions 2, 3 come from above, 0, 1 from the left
+    double labelLeft, labelTop;  // the phrase inside the bubble
+};
+constexpr std::array<Place, 4> kPlaces{{
+    {1500, 8550, false, 260, 180},
+    {1050, 3000, false, 570, 350},
+    {6150, 1050, true, 450, 620},
+    {11400, 3000, true, 270, 470},
+}};
+
+bool ValidPosition(int position) { return position >= 0 && position < int(kPlaces.size()); }
+
+QString TagOf(int position) { return QStringLiteral("speak") + QString::number(position); }
+
+// Where the bubble of `seat` shows, in screen twips.
+QPointF ShownTw(const Client &c, int seat)
+{
+    const Place &p = kPlaces[std::size_t(seat)];
+    const QRectF table = c.form->WindowTw();
+    return {table.left() + p.left * c.window.sx, table.top() + p.top * c.window.sy};
+}
+
+// Off the screen on the side the bubble comes from and leaves by, `times`
+// its own size beyond the edge.
+QPointF OffScreenTw(const Client &c, const QWidget *w, int seat, int times)
+{
+    const QPointF shown = ShownTw(c, seat);
+    if (kPlaces[std::size_t(seat)].leavesUpwards)
+        return {shown.x(), -times * w->height() * kTw};
+    return {-times * w->width() * kTw, shown.y()};
+}
+
+} // namespace
+
+frmSpeakBox::frmSpeakBox(Client &client, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), client_(client)
+{
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    labPhrase = new QLabel(this);
+    labPhrase->setFont(ControlSetup::SongFont(10.5));
+    ControlSetup::SetForeColour(labPhrase, kPhraseColour);
+    labPhrase->setWordWrap(true);
+    labPhrase->setAlignment(Qt::AlignCenter);
+    labPhrase->resize(140, 50);
+    tmrFadeIn = new QTimer(this);
+    tmrFadeIn->setObjectName(QStringLiteral("tmrFadeIn"));
+    tmrFadeIn->setInterval(kFadeTickMs);
+    connect(tmrFadeIn, &QTimer::timeout, this, &frmSpeakBox::tmrFadeIn_Timer);
+}
+
+void frmSpeakBox::MoveToStart(int seat)
+{
+    if (!ValidPosition(seat))
+        return;
+    const QPointF at = OffScreenTw(client_, this, seat, 1);
+    PopupPlace::MoveTw(this, at.x(), at.y());
+    const Place &p = kPlaces[std::size_t(seat)];
+    labPhrase->move(int(std::lround(p.labelLeft * client_.window.sx / kTw)),
+                    int(std::lround(p.labelTop * client_.window.sy / kTw)));
+}
+
+void frmSpeakBox::showMe(int seat, const QString &phrase, int perc, int fadeIn, int fadeOut, int showTime)
+{
+    if (ValidPosition(seat)) {
+        const QPointF at = ShownTw(client_, seat);
+        PopupPlace::MoveTw(this, at.x(), at.y());
+    }
+    boxSeat_ = seat;
+    perc_ = perc;
+    fadeIn_ = fadeIn;
+    fadeOut_ = fadeOut;
+    showTime_ = showTime;
+    labPhrase->setText(phrase);
+    tmrFadeIn->start();
+    // The opacity stays as it is until the first tick.
+    fadeCounter_ = 0;
+}
+
+void frmSpeakBox::tmrFadeIn_Timer()
+{
+    fadeCounter_ += fadeIn_;
+    if (fadeCounter_ < perc_)
+        Mod_SpeakBox::SetFormAlpha(this, fadeCounter_);
+    if (fadeCounter_ > perc_ + showTime_) {
+        perc_ -= fadeOut_;
+        Mod_SpeakBox::SetFormAlpha(this, perc_);
+        if (perc_ <= 1) {
+            tmrFadeIn->stop();
+            labPhrase->clear();
+            if (ValidPosition(boxSeat_)) {
+                const QPointF away = OffScreenTw(client_, this, boxSeat_, 2);
+                // Only the edge it leaves by moves.
+                const QRectF now = PopupPlace::GeometryTw(this);
+                if (kPlaces[std::size_t(boxSeat_)].leavesUpwards)
+                    PopupPlace::MoveTw(this, now.left(), away.y());
+                else
+                    PopupPlace::MoveTw(this, away.x(), now.top());
+            }
+        }
+    }
+}
+
+namespace Mod_SpeakBox {
+
+int BubblePicture(int position) { return kFirstBubblePicture + position; }
+
+frmSpeakBox *FindSpeakBox(Client &c, int position)
+{
+    const QString tag = TagOf(position);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        // Only this client's bubbles: tests run several clients in turn.
+        if (w->parentWidget() != c.form.get() || w->property("Tag").toString() != tag)
+            continue;
+        if (auto *box = qobject_cast<frmSpeakBox *>(w))
+            return box;
+    }
+    return nullptr;
+}
+
+QRegion ShapeRegion(const QImage &picture, QRgb keyColour)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = keyColour & 0xFFFFFF;
+    const int W = img.width() - 1;
+    const int H = img.height() - 1;
+    QRegion region;
+    for (int y = 0; y <= H; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        int start = -1;
+        for (int x = 0; x <= W; ++x) {
+            const bool isKey = (row[x] & 0xFFFFFF) == key;
+            if (!isKey && start == -1)
+                start = x;
+            if (start != -1 && (isKey || x == W)) {
+                region += QRect(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    return region;
+}
+
+bool MakeShapedForm(Client &c, frmSpeakBox *w, int position, std::int32_t &keyColour)
+{
+    if (!w || !ValidPosition(position) || FindSpeakBox(c, position))
+        return false;
+    w->setProperty("Tag", TagOf(position));
+    const int id = BubblePicture(position);
+    Image_Resource::LoadResPicture(id, "GIF", w);
+    QImage picture;
+    if (const auto bytes = Image_Resource::LoadResData(id, u"GIF"))
+        picture.loadFromData(*bytes);
+    w->hide();
+    if (picture.isNull())
+        return true;  // no picture: a plain square bubble
+    w->setFixedSize(picture.size());
+    if (keyColour < 1) {
+        const QRgb corner = picture.pixel(0, 0);
+        keyColour = PopupPlace::ToColourValue(QColor(corner));
+    }
+    w->setMask(ShapeRegion(picture, PopupPlace::FromColourValue(keyColour).rgb()));
+    return true;
+}
+
+void CreateSpeakBox(Client &c, int position)
+{
+    if (!c.form || !ValidPosition(position))
+        return;
+    auto *box = new frmSpeakBox(c, c.form.get());
+    std::int32_t key = 0;
+    if (!MakeShapedForm(c, box, position, key)) {
+        delete box;
+        return;
+    }
+    box->labPhrase->setText(QStringLiteral("  "));
+    box->MoveToStart(position);
+    SetTopMost(box, true);
+    box->show();
+}
+
+bool SetFormAlpha(QWidget *w, int opacity)
+{
+    if (!w || opacity < 0 || opacity > 255)
+        return false;
+    // Without a compositor the window system ignores it: the bubble shows
+    // opaque.
+    w->setWindowOpacity(opacity / 255.0);
+    if (auto *box = qobject_cast<frmSpeakBox *>(w))
+        box->SetAlpha(opacity);
+    return true;
+}
+
+void SetTopMost(QWidget *w, bool onTop)
+{
+    if (!w || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    // A change of flags takes the window down; a shown one comes back.
+    const bool shown = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+        w->show();
+}
+
+void ShowPhraseBubble(Client &c, int position, const QString &phrase)
+{
+    CreateSpeakBox(c, position);
+    frmSpeakBox *box = FindSpeakBox(c, position);
+    if (!box)
+        return;
+    box->showMe(position, phrase, 210, 8, 4, 2000);
+    box->show();
+}
+
+void UnloadSpeakBoxes(Client &c)
+{
+    for (int position = 0; position < int(kPlaces.size()); ++position)
+        delete FindSpeakBox(c, position);
+}
+
+} // namespace Mod_SpeakBox

@@ -1,0 +1,78 @@
+// A chat line typed in the real client (offscreen) travels to the stand-in
+// server over loopback and comes back into the client's own chat log and
+// message strip, as every line does; a whisper to a robot is not relayed
+// back.
+#include "game_server.h"
+#include "loopback.h"
+#include "test_client.h"
+#include "window/chat_log.h"
+#include "window/main_form.h"
+#include "window/table_controls.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList LogLines(Client &c)
+{
+    QStringList out;
+    if (!Forms::ChatLogLoaded(c))
+        return out;
+    for (int i = 0; i < c.window.chatLog->Text1->count(); ++i)
+        out << c.window.chatLog->Text1->item(i)->text();
+    return out;
+}
+
+void TypeLine(MainForm &f, const QString &text)
+{
+    QTest::keyClicks(f.Chat, text);
+    QTest::keyClick(f.Chat, Qt::Key_Return);
+}
+
+TEST(ChatEndToEnd, ATypedLineComesBackFromTheServerIntoTheLog)
+{
+    GameServer::Options o;
+    o.table = true;
+    o.seed = 7;
+    o.paceMs = 10;
+    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 200;
+    GameServer server(o);
+    ASSERT_TRUE(server.Listen());
+
+    TestClient t;
+    t.clock.stepPerRead = 0.05;
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    ASSERT_TRUE(f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return c.link.loggedIn && c.table.custom[0].Seat != 0 && !c.link.users[0].NickName.isEmpty() &&
+                   !c.link.users[1].NickName.isEmpty();
+        },
+        30000));
+
+    TypeLine(f, QStringLiteral("hello table"));
+    ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: hello table")); }, 30000))
+        << LogLines(c).join(u'|').toStdString();
+    // The strip's first line holds the welcome; the newest line is below.
+    ASSERT_EQ(f.Sysmsg[1]->count(), 1);
+    EXPECT_EQ(f.Sysmsg[1]->item(0)->text(), QStringLiteral("你说道: hello table"));
+    EXPECT_TRUE(f.Chat->text().isEmpty());
+    EXPECT_EQ(c.window.chatBlinkCount, 0) << "the own line does not flash the chat button";
+
+    // A whisper to the left robot stays with it; the public line after it
+    // is the next one back.
+    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }, 10000));
+    Q_EMIT f.Tou[1]->clicked();
+    TypeLine(f, QStringLiteral("psst"));
+    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }, 10000));
+    TypeLine(f, QStringLiteral("again"));
+    ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: again")); }, 30000));
+    EXPECT_EQ(LogLines(c), (QStringList{QStringLiteral(" 你说道: hello table"), QStringLiteral(" 你说道: again")}));
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The quick phrases in a real window: the phrase window opened by its
+// button over the table, and a speech bubble at every screen position,
+// photographed into the folder named on the command line and checked: each
+// bubble cut to its shape (the key colour nowhere on the screen, the table
+// showing through the corners), its phrase written inside it, the phrase
+// list painted with its lines.
+#include "screen_checks.h"
+#include "test_client.h"
+#include "window/main_form.h"
+#include "window/quick_phrases.h"
+#include "window/speak_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+using ScreenCheck::ChannelDistance;
+using ScreenCheck::Check;
+using ScreenCheck::Grab;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+// Pixels of `r` in `shot` that are dark enough to be writing.
+int DarkPixels(const QImage &shot, const QRect &r)
+{
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 110)
+                ++dark;
+    return dark;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen->size();
+    const QString out = QDir(QString::fromLocal8Bit(argv[1]))
+                            .filePath(QStringLiteral("phrases-%1x%2.png").arg(screenSize.width()).arg(screenSize.height()));
+
+    TestClient t;
+    t.app.screen = screenSize;
+    QFile::copy(QStringLiteral(MJ_CHAT_INI), t.app.folder.filePath(QStringLiteral("chat.ini")));
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
+        std::fprintf(stderr, "start-up ended the program\n");
+        return 1;
+    }
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+    c.link.handNumber = 1;
+
+    f.imgword2_Click();
+    huifu &w = *c.window.phraseWindow;
+    Check(w.List2->count() >= 5, QStringLiteral("list 2 holds %1 phrases").arg(w.List2->count()));
+
+    std::array<frmSpeakBox *, 4> boxes{};
+    for (int p = 0; p < 4; ++p) {
+        Mod_SpeakBox::ShowPhraseBubble(c, p, Forms::QuickPhrase(c, 1, p + 1));
+        boxes[std::size_t(p)] = Mod_SpeakBox::FindSpeakBox(c, p);
+        // Faded in and holding; the fade itself is left to the window tests.
+        boxes[std::size_t(p)]->tmrFadeIn->stop();
+        for (int i = 0; i < 30; ++i)
+            boxes[std::size_t(p)]->tmrFadeIn_Timer();
+    }
+    Settle(800);
+    const QImage shot = Grab();
+    Check(shot.save(out), QStringLiteral("screenshot saved to %1").arg(out));
+
+    int keyPixels = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (ChannelDistance(shot.pixel(x, y), qRgb(255, 0, 255)) <= 12)
+                ++keyPixels;
+    Check(keyPixels == 0, QStringLiteral("the bubbles' key colour shows nowhere (%1 pixels)").arg(keyPixels));
+
+    for (int p = 0; p < 4; ++p) {
+        frmSpeakBox &box = *boxes[std::size_t(p)];
+        const QRect r = OnScreen(&box);
+        // (On the small layout the right bubble's tip ends a pixel or two
+        // past the screen's edge, as the design's places put it.)
+        Check(QRect(QPoint(), screenSize).contains(box.labPhrase->geometry().translated(r.topLeft())),
+              QStringLiteral("bubble %1's phrase lies on the screen at %2,%3").arg(p).arg(r.x()).arg(r.y()));
+        // Its body is the bubble's light fill, the corner is the table.
+        const QPoint body = r.topLeft() + box.labPhrase->geometry().topLeft() + QPoint(2, 2);
+        Check(qGray(shot.pixel(body)) > 200, QStringLiteral("bubble %1 is light inside").arg(p));
+        Check(ChannelDistance(shot.pixel(r.topLeft()), qRgb(255, 250, 228)) > 40,
+              QStringLiteral("bubble %1 is cut to its shape at its corner").arg(p));
+        const QRect label = box.labPhrase->geometry().translated(r.topLeft());
+        const int dark = DarkPixels(shot, label);
+        Check(dark > 60, QStringLiteral("bubble %1 shows its phrase (%2 dark pixels)").arg(p).arg(dark));
+    }
+
+    const QRect list = OnScreen(w.List2);
+    Check(ChannelDistance(shot.pixel(list.topLeft() + QPoint(270, 3)), qRgb(192, 255, 255)) <= 12,
+          QStringLiteral("the phrase list has its light background"));
+    const int written = DarkPixels(shot, QRect(list.topLeft(), QSize(list.width(), 40)));
+    Check(written > 100, QStringLiteral("the phrase list shows its lines (%1 dark pixels)").arg(written));
+
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
+}
