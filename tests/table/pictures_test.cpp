@@ -223,7 +223,7 @@ TEST(PictureResources, EveryTableIdButTheLastVideoButtonExists)
 TEST(PictureResources, IdsWithoutAPictureHaveNoBytes)
 {
     const int missing[] = {-1, 0, 100, 121, 122, 138, 140, 159, 160, 177, 182, 411, 449, 452,
-                           501, 503, 599, 606, 849, 865, 869, 878, 879, 885, 889, 891, 32767};
+                           599, 606, 849, 865, 869, 878, 879, 885, 889, 891, 32767};
     for (int id : missing)
         EXPECT_FALSE(LoadResData(id, u"GIF")) << id;
     // The type is part of the name; its case is not.
@@ -372,7 +372,7 @@ TEST(LoadResPicture, AFailedLoadLeavesPictureAndIdAsTheyWere)
         int id;
         const char *type;
     };
-    const Attempt attempts[] = {{501, "GIF"}, {503, "GIF"}, {865, "GIF"}, {-1, "GIF"},
+    const Attempt attempts[] = {{599, "GIF"}, {606, "GIF"}, {865, "GIF"}, {-1, "GIF"},
                                 {0, "GIF"},   {121, "GIF"}, {851, "PNG"}, {851, nullptr}};
     for (const Target &t : targets) {
         std::unique_ptr<QWidget> w = t.make();
