@@ -181,6 +181,9 @@ public:
     void Bank_MouseMove();
     void imgLocation_MouseMove();
     void Tou_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    // A click on the portrait of position Index (1 to 3) makes that player
+    // the whisper target of the chat box.
+    void Tou_Click(int Index);
     void vshow_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void Proponeself_MouseMove(int Button, int Shift, float X, float Y);
 
@@ -212,6 +215,8 @@ public:
     void TimerShuffle_Timer();
     // The props bank button: opens the plug-in's bank while it runs.
     void Bank_Click();
+    // The plug-in's tip lifetime and the prize tally.
+    void TimerProp_Timer();
     // The keys (the platform's key codes, see HotKeys). The window's own
     // handler runs first for every key while `keyPreview` is on, then the
     // handler of the control with the focus: F1 is the boss key everywhere,
