@@ -3,6 +3,7 @@
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
+#include "results/treasure_boxes.h"
 #include "platform/clock.h"
 #include "table/auto_discard.h"
 #include "table/claims.h"
@@ -143,6 +144,6 @@ void ReadyCountdownStep(Client &c)
 // until then there is nothing to pump and nothing cuts the tick short.
 bool PropPumpStep(Client &) { return false; }
 bool ScoreHandOffStep(Client &) { return false; }
-void BoxCountdownStep(Client &) {}
+void BoxCountdownStep(Client &c) { Mod_Prop::BoxCountdownTick(c); }
 
 } // namespace General

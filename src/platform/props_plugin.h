@@ -16,6 +16,11 @@ public:
     virtual void SetKeyDown(int &keyCode) = 0;
     // Its bank window: 0 opens it, 2 closes it.
     virtual void setbankstate(int state) = 0;
+    // Its opening animation of the treasure boxes (kind 1), on or off.
+    virtual void ShowGif(int kind, bool show) = 0;
+    // Its display for the next hand: true resets it as a hand is dealt,
+    // false follows each settlement.
+    virtual void InitShowNext(bool next) = 0;
 };
 
 } // namespace platform

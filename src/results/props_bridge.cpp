@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "platform/props_plugin.h"
+#include "results/treasure_boxes.h"
 
 namespace Mod_Prop {
 
@@ -13,11 +14,11 @@ void PassToPlugin(Client &c)
 
 void ExitProp(Client &c, int code)
 {
-    Q_UNUSED(code);
     if (c.results.Prop_GameDllState <= 0)
         return;
     c.results.Prop_GameDllState = PROP_NOT_LOADED;
     c.results.Prop_PumpOn = false;
+    StopBoxPhase(c, code == 0);
 }
 
 void RecState(Client &, int, bool) {}

@@ -90,9 +90,13 @@ public:
             keyCode = keyAnswer;
     }
     void setbankstate(int state) override { bankStates.push_back(state); }
+    void ShowGif(int kind, bool show) override { gifs.push_back({kind, show}); }
+    void InitShowNext(bool next) override { showNext.push_back(next); }
     std::vector<wire::Frame> frames;
     std::vector<int> keys;
     std::vector<int> bankStates;
+    std::vector<std::pair<int, bool>> gifs;
+    std::vector<bool> showNext;
     int keyAnswer = 0;  // when set, the code the plug-in hands back for a key
 };
 
