@@ -106,10 +106,10 @@ void ExitProp(Client &c, int code)
     r.Prop_PumpOn = false;
     MainForm &f = *c.form;
     f.TimerProp->stop();
-    r.Prop_BoxCountdown = false;
-    r.Prop_TallyOn = false;
     r.Prop_TipOn = false;
-    HideBoxes(f);
+    // Closed between the rows and the sheet: the sheet still comes, except
+    // at the program's end.
+    StopBoxPhase(c, code == 0);
     ClearTip(f);
 }
 
@@ -189,7 +189,7 @@ void ResetPropShow(Client &c)
     if (f.LbProp->isVisible())
         ClearTip(f);
     if (Running(r))
-        r.Prop_Dll->InitShowNext(true);
+        InitShowNext(c, true);
     r.Prop_ScoreLines = {};
     r.Prop_ScoreGold = {};
 }
@@ -259,31 +259,5 @@ void ShowPropTip(Client &c, const QString &text, const std::vector<std::int32_t>
     f.TimerProp->start();
 }
 
-bool TipTick(Client &c)
-{
-    ResultsState &r = c.results;
-    if (!r.Prop_TipOn)
-        return false;
-    if (++r.Prop_TipTicks == r.Prop_TipTime) {
-        ClearTip(*c.form);
-        r.Prop_TipTicks = 0;
-        r.Prop_TipOn = false;
-        return true;
-    }
-    c.form->TimerProp->start();
-    return true;
-}
-
 } // namespace Mod_Prop
 
-// The tip's lifetime; a running prize tally takes precedence. Once
-// started the timer keeps ticking until a tip or a tally ends.
-void MainForm::TimerProp_Timer()
-{
-    TimerProp->stop();
-    if (Mod_Prop::TallyTick(client_))
-        return;
-    if (Mod_Prop::TipTick(client_))
-        return;
-    TimerProp->start();
-}

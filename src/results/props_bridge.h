@@ -69,8 +69,6 @@ void AddPropMsg(Client &c, QString &text);
 // (red in the low byte) and alignment (0 left, 1 right, 2 centred).
 void ShowPropTip(Client &c, const QString &text, const std::vector<std::int32_t> &values,
                  const std::array<std::int32_t, 5> &values2);
-// One tick of TimerProp for the tip; false when no tip is timed.
-bool TipTick(Client &c);
 
 // The main tick's plug-in steps. Each answers true when it cuts the rest
 // of the tick short.

@@ -85,7 +85,7 @@ void SettleAndContinue(Client &c)
 {
     Operate::ShowSettlement(c);
     if (Running(c.results))
-        c.results.Prop_Dll->InitShowNext(false);
+        InitShowNext(c, false);
 }
 
 } // namespace

@@ -165,7 +165,6 @@ MainForm::MainForm(Client &client)
 {
     connect(TimerBong, &QTimer::timeout, this, &MainForm::TimerBong_Timer);
     connect(TimerKeepAlive, &QTimer::timeout, this, &MainForm::TimerKeepAlive_Timer);
-    connect(TimerProp, &QTimer::timeout, this, &MainForm::TimerProp_Timer);
     connect(Winsock1, &platform::TcpClient::DataArrival, this, &MainForm::Winsock1_DataArrival);
     connect(Winsock1, &platform::TcpClient::Closed, this, &MainForm::Winsock1_Close);
 

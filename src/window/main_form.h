@@ -215,7 +215,9 @@ public:
     void TimerShuffle_Timer();
     // The props bank button: opens the plug-in's bank while it runs.
     void Bank_Click();
-    // The plug-in's tip lifetime and the prize tally.
+    // A click on a treasure box; TimerProp's tick (the plug-in's tip and
+    // the prize tally).
+    void ImgProp_Click(int Index);
     void TimerProp_Timer();
     // The keys (the platform's key codes, see HotKeys). The window's own
     // handler runs first for every key while `keyPreview` is on, then the

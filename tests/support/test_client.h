@@ -140,7 +140,7 @@ public:
     void InitShowEnd() override { ++showEnds; }
     void FixBuffPos() override {}
     void InitShowNext(bool flag) override { showNext.push_back(flag); }
-    void ShowGif(int, bool) override {}
+    void ShowGif(int kind, bool show) override { gifs.push_back({kind, show}); }
     void InitExit(int &code) override { exitCodes.push_back(code); }
     void rec_state(int kind, bool &flag, int position) override { states.push_back({kind, flag, position}); }
     void SetKeyDown(int &keyCode) override
@@ -160,6 +160,8 @@ public:
     std::vector<wire::Frame> frames;
     std::vector<int> keys;
     std::vector<int> bankStates;
+    std::vector<std::pair<int, bool>> gifs;
+    std::vector<bool> showNext;
     int keyAnswer = 0;  // when set, the code the plug-in hands back for a key
     bool startAnswer = true, boxes = false, playerAnswer = true;
     std::vector<std::pair<int, QString>> players;
@@ -171,7 +173,6 @@ public:
     std::array<QString, 4> scoreLines;
     std::array<double, 4> scoreGold{};
     int showEnds = 0;
-    std::vector<bool> showNext;
     std::vector<int> exitCodes;
     std::vector<State> states;
 };
