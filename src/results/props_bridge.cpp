@@ -99,9 +99,10 @@ bool InitGameDll(Client &c)
 void ExitProp(Client &c, int code)
 {
     ResultsState &r = c.results;
-    if (!Running(r))
+    if (r.Prop_GameDllState != PROP_RUNNING && r.Prop_GameDllState != PROP_BOXES)
         return;
-    r.Prop_Dll->InitExit(code);
+    if (r.Prop_Dll)
+        r.Prop_Dll->InitExit(code);
     r.Prop_GameDllState = PROP_NOT_LOADED;
     r.Prop_PumpOn = false;
     MainForm &f = *c.form;

@@ -178,7 +178,9 @@ int StandinProps::GetScoreInfo(std::array<QString, 4> &lines, std::array<double,
         return 0;
     for (std::size_t p = 0; p < 4; ++p) {
         gold[p] = gold_[p];
-        lines[p] = gold_[p] > 0 ? QStringLiteral("道具奖励|+%1 金币").arg(gold_[p]) : QStringLiteral("道具奖励|无");
+        // Each part ends in eight characters naming the sheet list's colour:
+        // blue, RGB(0, 0, 192), red in the low byte.
+        lines[p] = gold_[p] > 0 ? QStringLiteral("道具奖励 +%1 金币&hC00000").arg(gold_[p]) : QString();
         boxInfo[0][p].clear();
         boxInfo[1][p].clear();
         if (mode_ == WithBoxes && gold_[p] > 0) {
@@ -200,15 +202,15 @@ bool StandinProps::Ainit(const QString &)
     return true;
 }
 
-void StandinProps::InitShowEnd()
-{
-    scoreIn_ = false;
-}
+// The hand's rows are in; the score frame came before them.
+void StandinProps::InitShowEnd() {}
 
 void StandinProps::InitShowNext(bool flag)
 {
-    if (flag)
+    if (flag) {
         gold_ = {};
+        scoreIn_ = false;
+    }
 }
 
 void StandinProps::InitExit(int &code)
@@ -253,8 +255,9 @@ void StandinProps::setbankstate(int state)
             items.push_back({QString::fromUtf8(name), int(rng_() % 9) + 1});
         bank_ = new BankWindow(window_, items);
     }
+    // At the table's right edge, clear of the centre where tips and boxes go.
     if (window_)
-        bank_->move(window_->mapToGlobal(QPoint(window_->width() / 2 - 110, window_->height() / 2 - 100)));
+        bank_->move(window_->mapToGlobal(QPoint(window_->width() - bank_->width() - 150, 60)));
     bank_->show();
     bank_->raise();
 }

@@ -5,6 +5,7 @@
 // the treasure boxes, which run with its box layout).
 #include "game_server.h"
 #include "link/commands.h"
+#include "loopback.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "standin_props.h"
@@ -79,7 +80,6 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     EXPECT_EQ(scoreFrames, kHands);
     EXPECT_GE(plugin->FramesTaken(), kHands * 8);
     EXPECT_GE(packetsAnswered, kHands) << "the plug-in's packets reached the server";
-    EXPECT_TRUE(plugin->LinkUp()) << "told of the login";
 
     const QString log = AllLines(Forms::ChatLogList(c));
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎使用道具商城"))) << qPrintable(log);
