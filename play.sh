@@ -118,8 +118,10 @@ if ((offscreen && hands > 0)); then
   done
   ((shown >= hands)) || { echo "the hands did not finish" >&2; tail -5 "$work/server.log" >&2; exit 1; }
   grep -E '^table: (.*(leaves|sits down|lacks|fee|game|link is|is back).*)' "$work/server.log" | sed 's/^table: /table: /' || true
-  # The client's running totals, seat by seat, against the server's.
-  python3 - "$work/server.log" "$work/hall.log" <<'PY'
+  # The client's running totals, seat by seat, against the server's; the
+  # plug-in's prop gold is in the client's books only.
+  ((props)) && echo "props: the client's totals hold the plug-in's prop gold; not compared with the server's"
+  ((props)) || python3 - "$work/server.log" "$work/hall.log" <<'PY'
 import re, sys
 server = [l for l in open(sys.argv[1], encoding="utf-8") if re.match(r"table: hand \d+: .*; scores: ", l)]
 client = [l for l in open(sys.argv[2], encoding="utf-8") if l.startswith("sheet: hand ")]
