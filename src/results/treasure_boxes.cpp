@@ -64,6 +64,8 @@ void PlaceBox(Client &c, int i, bool clickable)
 {
     const TreasureBoxLayout &l = c.results.boxLayout;
     PictureImage *img = Box(c, i);
+    // The boxes that take no click, and the prizes, keep their colours.
+    img->SetPlainWhenDisabled(true);
     DG::Move(img, l.Prop_BoxPos[std::size_t(i)][0], l.Prop_BoxPos[std::size_t(i)][1], l.Prop_BoxSize[0],
              l.Prop_BoxSize[1]);
     img->setPixmap(QPixmap::fromImage(l.Prop_BoxPicture));
