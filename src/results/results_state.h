@@ -9,6 +9,10 @@
 #include <deque>
 #include <functional>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QImage>
 #include <utility>
 
 namespace platform {
@@ -20,6 +24,7 @@ class Score;
 class Hero;
 class tipMa;
 class frmOtherExit;
+class QPluginLoader;
 class QTimer;
 
 // States of the props plug-in.
@@ -33,7 +38,19 @@ enum : int {
 struct ResultsState {
     int Prop_GameDllState = PROP_NOT_LOADED;
     platform::PropsPlugin *Prop_Dll = nullptr;
+    // The library that holds Prop_Dll; unloading it releases the instance.
+    std::shared_ptr<QPluginLoader> Prop_Loader;
+    // Where the plug-in's library is looked for: plugin/tools beside the
+    // program when empty.
+    QString Prop_Dir;
     bool Prop_PumpOn = false;
+    // The buffers GetSendBuff fills, one message at a time.
+    QImage Prop_MsgPicture;
+    QString Prop_MsgText;
+    std::array<std::uint8_t, 272> Prop_MsgPacket{};
+    int Prop_MsgKind = -1;
+    std::vector<std::int32_t> Prop_MsgValues;
+    std::array<std::int32_t, 5> Prop_MsgValues2{};
     // From the hall's command line, for the plug-in's start.
     QString Prop_UserName, Prop_Password;
     std::int16_t Prop_swicth = 0, Prop_InitArg = 0;

@@ -86,6 +86,10 @@ public:
         // everyone again, each in the seat they had (0: never).
         int shuffleEvery = 0;
         int shuffleShowMs = 4000;
+        // The table runs the props plug-in: the profiles say so, and each
+        // hand brings the plug-in's events, a plug-in chat line and its
+        // score frame before the settlement rows (see props_frames.cpp).
+        bool props = false;
     };
 
     // Each hand frame carries its serial number in bytes 262-265 (the
@@ -222,6 +226,10 @@ private:
     void OnClientLost(QTcpSocket *sock);
     void PlayForAbsentClient();
     void ResumeHand();
+    // The props plug-in's frames around a hand frame about to be queued,
+    // and the answer to a packet of the plug-in.
+    void QueuePropFrames(int cmd);
+    void OnPropPacket(const wire::Frame &f);
 
     Options options_;
     QTcpServer server_;
@@ -245,6 +253,11 @@ private:
     int lastWild_ = 0;
     int wildRun_ = 0;
     std::array<std::int64_t, 4> totals_{};
+    // The props plug-in's side of a hand: frames queued so far and whether
+    // its score frame went out.
+    int propHandFrames_ = 0;
+    bool propScoreSent_ = false;
+    std::mt19937 propRng_;
 
     enum class Phase { Seating, Playing, AwaitingReady, Over };
     Phase phase_ = Phase::Seating;
