@@ -6,11 +6,13 @@
 #include "table/gbk.h"
 #include "table/random.h"
 #include "table/text_helpers.h"
+#include "window/chat_log_list.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
 
+#include <QListWidget>
 #include <QPixmap>
 #include <QTimer>
 
@@ -33,6 +35,7 @@ constexpr int kPauseMs = 1000;
 constexpr int kColumnPx = 14;    // label width per display column
 constexpr int kPromptHeight = 50;
 constexpr int kTallyLineHeight = 30;
+constexpr int kChatColumns = 44;  // the chat log's line width in display columns
 
 const QString kChoosePrompt = QStringLiteral("请选择一个宝箱打开");
 const QString kWaitOthersPrompt = QStringLiteral("请等待其他玩家打开宝箱");
@@ -64,6 +67,8 @@ void PlaceBox(Client &c, int i, bool clickable)
 {
     const TreasureBoxLayout &l = c.results.boxLayout;
     PictureImage *img = Box(c, i);
+    // The boxes that take no click, and the prizes, keep their colours.
+    img->SetPlainWhenDisabled(true);
     DG::Move(img, l.Prop_BoxPos[std::size_t(i)][0], l.Prop_BoxPos[std::size_t(i)][1], l.Prop_BoxSize[0],
              l.Prop_BoxSize[1]);
     img->setPixmap(QPixmap::fromImage(l.Prop_BoxPicture));
@@ -188,9 +193,14 @@ void StartTally(Client &c)
     f.TimerProp->start();
 }
 
-// Writes one line of the box phase out for the player. The table has no
-// chat log window yet; the whole result reaches the message strip.
-void AddChatLine(Client &, const QString &) {}
+// One line of the result in the chat log, which then shows its end.
+void AddChatLine(Client &c, const QString &line)
+{
+    QListWidget *log = Forms::ChatLogList(c);
+    General::AddWrappedText(log, line, kChatColumns);
+    if (log->count() > 0)
+        log->scrollToBottom();
+}
 
 } // namespace
 

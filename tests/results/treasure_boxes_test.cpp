@@ -8,6 +8,7 @@
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
 #include "table/random.h"
+#include "window/chat_log_list.h"
 #include "window/design_geometry.h"
 
 #include <QApplication>
@@ -411,6 +412,13 @@ TEST(TreasureBoxes, TheTallyCountsUpInStepsThenShowsAndWritesTheFinalAmounts)
     const QString final = QStringLiteral("甲120金币\n宝石一颗\n金条两根\n丙丙-30金币");
     EXPECT_EQ(b.f.LbProp->text(), final);
     EXPECT_EQ(StripLast(b.f), final) << "the whole result in one line of the strip";
+    // The chat log: the first line with its unit, each line on its own.
+    const QListWidget *log = Forms::ChatLogList(b.c);
+    QStringList logged;
+    for (int i = 0; i < log->count(); ++i)
+        logged << log->item(i)->text();
+    EXPECT_EQ(logged, (QStringList{QStringLiteral(" 甲120金币"), QStringLiteral(" 宝石一颗"), QStringLiteral(" 金条两根"),
+                                   QStringLiteral(" 丙丙-30")}));
     EXPECT_FALSE(b.f.TimerProp->isActive());
 }
 
