@@ -8,6 +8,9 @@
 #   ./play.sh --proxy          through a SOCKS5 proxy (microsocks) with a password
 #   ./play.sh --drop-link      the server drops the link in the middle of every
 #                              hand; the client reconnects and plays on
+#   ./play.sh --props          the table runs the props plug-in (the stand-in
+#                              plug-in in plugin/tools/): tips, texts, the
+#                              bank button, prop gold on the sheet, treasure boxes
 #   ./play.sh --offscreen --hands N
 #                              plays N hands, the own turns left to the
 #                              automatic discard, and prints each hand as the
@@ -19,6 +22,7 @@ cd "$(dirname "$0")"
 offscreen=0
 proxy=0
 drop_link=0
+props=0
 seconds=8
 hands=0
 while (($#)); do
@@ -26,9 +30,10 @@ while (($#)); do
     --offscreen) offscreen=1 ;;
     --proxy) proxy=1 ;;
     --drop-link) drop_link=1 ;;
+    --props) props=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -74,6 +79,7 @@ server_args=(--port 0 --verbose --hands "$hands" --pages-port "$pages_port" --sh
 if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
 # The link goes after the hand's 40th frame, somewhere in the play.
 if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
+if ((props)); then server_args+=(--props); fi
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
@@ -82,6 +88,7 @@ port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
 echo "stand-in server on 127.0.0.1:$port"
 
 hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane)
+if ((props)); then hall_args+=(--prop-switch 1 --prop-arg 0); fi
 if ((proxy)); then
   proxy_port=$(free_port)
   # Loopback only, with a user and a password.
@@ -111,8 +118,10 @@ if ((offscreen && hands > 0)); then
   done
   ((shown >= hands)) || { echo "the hands did not finish" >&2; tail -5 "$work/server.log" >&2; exit 1; }
   grep -E '^table: (.*(leaves|sits down|lacks|fee|game|link is|is back).*)' "$work/server.log" | sed 's/^table: /table: /' || true
-  # The client's running totals, seat by seat, against the server's.
-  python3 - "$work/server.log" "$work/hall.log" <<'PY'
+  # The client's running totals, seat by seat, against the server's; the
+  # plug-in's prop gold is in the client's books only.
+  ((props)) && echo "props: the client's totals hold the plug-in's prop gold; not compared with the server's"
+  ((props)) || python3 - "$work/server.log" "$work/hall.log" <<'PY'
 import re, sys
 server = [l for l in open(sys.argv[1], encoding="utf-8") if re.match(r"table: hand \d+: .*; scores: ", l)]
 client = [l for l in open(sys.argv[2], encoding="utf-8") if l.startswith("sheet: hand ")]

@@ -4,6 +4,8 @@
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "platform/clock.h"
+#include "results/props_bridge.h"
+#include "results/treasure_boxes.h"
 #include "table/auto_discard.h"
 #include "table/claims.h"
 #include "table/resets.h"
@@ -139,10 +141,20 @@ void ReadyCountdownStep(Client &c)
     l.readyTimer.ticks = 0;
 }
 
-// The props plug-in's steps reach the plug-in once the bridge is built;
-// until then there is nothing to pump and nothing cuts the tick short.
-bool PropPumpStep(Client &) { return false; }
-bool ScoreHandOffStep(Client &) { return false; }
-void BoxCountdownStep(Client &) {}
+bool PropPumpStep(Client &c)
+{
+    return Mod_Prop::PumpMessages(c);
+}
+
+bool ScoreHandOffStep(Client &c)
+{
+    return Mod_Prop::HandOffScore(c);
+}
+
+void BoxCountdownStep(Client &c)
+{
+    if (c.results.Prop_BoxCountdown)
+        Mod_Prop::BoxCountdownTick(c);
+}
 
 } // namespace General

@@ -190,7 +190,7 @@ void MainForm::Form_Unload()
     Forms::UnloadAll(c);
     if (c.results.Prop_GameDllState > 0)
         Mod_Prop::ExitProp(c, 1);
-    c.results.Prop_Dll = nullptr;
+    Mod_Prop::ReleasePlugin(c);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

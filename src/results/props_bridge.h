@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 struct Client;
 
 namespace Mod_Prop {
@@ -10,14 +14,18 @@ namespace Mod_Prop {
 // otherwise the frame is dropped.
 void PassToPlugin(Client &c);
 
+// Closes the running plug-in (code 1 at the program's end, else 0); the
+// instance is kept for a later start.
 void ExitProp(Client &c, int code);
+// The program's end: the instance and its library go.
+void ReleasePlugin(Client &c);
 
 // The plug-in's link state: kind 3 is the link to the server.
 void RecState(Client &c, int kind, bool flag);
 
 // Starts the plug-in when the command line asks for it; it sets
-// Prop_GameDllState itself.
-void InitGameDll(Client &c);
+// Prop_GameDllState itself. True when the plug-in runs.
+bool InitGameDll(Client &c);
 
 // The plug-in's players: forgets screen position k; registers the player
 // of position p (false when the plug-in refuses the player).
@@ -51,4 +59,20 @@ void SetKeyDown(Client &c, int &keyCode);
 // Tells the running plug-in to store the player's props now (the player
 // leaves the table).
 void UpdataMyProp(Client &c, bool flag);
+
+// A plug-in text: whole in the chat log, its first 45 characters (to
+// which `text` is cut) in the system message strip.
+void AddPropMsg(Client &c, QString &text);
+// The plug-in's floating tip: `values` width, height, left, top in the
+// table area's pixels; `values2` the tick interval in ms, the ticks it
+// stays (below 1 on either: until something hides it), font size, colour
+// (red in the low byte) and alignment (0 left, 1 right, 2 centred).
+void ShowPropTip(Client &c, const QString &text, const std::vector<std::int32_t> &values,
+                 const std::array<std::int32_t, 5> &values2);
+
+// The main tick's plug-in steps. Each answers true when it cuts the rest
+// of the tick short.
+bool PumpMessages(Client &c);
+bool HandOffScore(Client &c);
+
 } // namespace Mod_Prop

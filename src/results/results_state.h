@@ -1,20 +1,31 @@
 #pragma once
 
+#include "results/treasure_boxes.h"
+
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <utility>
 
 namespace platform {
 class PropsPlugin;
 }
 
+struct Client;
 class Score;
 class Hero;
 class tipMa;
 class frmOtherExit;
+class QPluginLoader;
+class QTimer;
 
 // States of the props plug-in.
 enum : int {
@@ -27,7 +38,19 @@ enum : int {
 struct ResultsState {
     int Prop_GameDllState = PROP_NOT_LOADED;
     platform::PropsPlugin *Prop_Dll = nullptr;
+    // The library that holds Prop_Dll; unloading it releases the instance.
+    std::shared_ptr<QPluginLoader> Prop_Loader;
+    // Where the plug-in's library is looked for: plugin/tools beside the
+    // program when empty.
+    QString Prop_Dir;
     bool Prop_PumpOn = false;
+    // The buffers GetSendBuff fills, one message at a time.
+    QImage Prop_MsgPicture;
+    QString Prop_MsgText;
+    std::array<std::uint8_t, 272> Prop_MsgPacket{};
+    int Prop_MsgKind = -1;
+    std::vector<std::int32_t> Prop_MsgValues;
+    std::array<std::int32_t, 5> Prop_MsgValues2{};
     // From the hall's command line, for the plug-in's start.
     QString Prop_UserName, Prop_Password;
     std::int16_t Prop_swicth = 0, Prop_InitArg = 0;
@@ -69,6 +92,33 @@ struct ResultsState {
     std::array<QString, 4> Prop_ScoreLines;
     std::array<double, 4> Prop_ScoreGold{};
     std::array<std::array<QString, 4>, 2> Prop_BaoInfo;
+    // The treasure boxes: the plug-in's layout, and the phase of one hand.
+    TreasureBoxLayout boxLayout;
+    std::array<int, 4> Prop_BaoChs{-1, -1, -1, -1};  // chosen box per position, -1 none
+    bool Prop_BoxCountdown = false;
+    int Prop_BoxTicks = 0;     // 50 ms ticks, 0 to 19
+    int Prop_BoxSeconds = 5;
+    bool Prop_BoxChosen = false;  // the own player clicked a box this hand
+    // The own position has a box this hand: the countdown offers the own
+    // boxes, else it waits for the other positions' picks.
+    bool boxOwnChoice = false;
+    // The phase shows the sheet at its end; not yet done this hand.
+    bool boxSheetPending = false;
+    bool Prop_TallyOn = false;
+    int Prop_TallyStep = 0, Prop_TallySteps = 0;
+    std::array<QString, 4> Prop_TallyNames;
+    std::array<double, 4> tallyCount{};
+    std::array<float, 4> tallyIncrement{};
+    int tallyNameWidth = 0, tallyNumberWidth = 0;
+    // The slides and pauses of the phase, run one after another on
+    // `boxMotionTimer`: each action, then the wait in ms before the next.
+    std::deque<std::pair<std::function<void(Client &)>, int>> boxMotion;
+    QPointer<QTimer> boxMotionTimer;
+    bool boxMotionRunning = false;
+    // The plug-in's floating tip on TimerProp (a prize tally takes
+    // precedence over it).
+    bool Prop_TipOn = false;
+    int Prop_TipTicks = 0, Prop_TipTime = 0;
     int settlementRuns = 0;     // times the sheet was asked for
     // Told of each settled hand in one line: every seat's final amount and
     // running total as the sheet and the hero board show them.

@@ -110,6 +110,9 @@ void MainForm::ConnectTableInput()
     Pic1->installEventFilter(new TableAreaInput(this));
     connect(Bank, &PictureImage::clicked, this, &MainForm::Bank_Click);
     ConnectChatInput();
+    for (std::size_t i = 0; i < ImgProp.size(); ++i)
+        connect(ImgProp[i], &PictureImage::clicked, this, [this, i] { ImgProp_Click(int(i)); });
+    connect(TimerProp, &QTimer::timeout, this, &MainForm::TimerProp_Timer);
     ConnectKeys();
 }
 

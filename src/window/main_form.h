@@ -188,6 +188,9 @@ public:
     void Bank_MouseMove();
     void imgLocation_MouseMove();
     void Tou_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    // A click on the portrait of position Index (1 to 3) makes that player
+    // the whisper target of the chat box.
+    void Tou_Click(int Index);
     void vshow_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void Proponeself_MouseMove(int Button, int Shift, float X, float Y);
 
@@ -219,6 +222,10 @@ public:
     void TimerShuffle_Timer();
     // The props bank button: opens the plug-in's bank while it runs.
     void Bank_Click();
+    // A click on a treasure box; TimerProp's tick (the plug-in's tip and
+    // the prize tally).
+    void ImgProp_Click(int Index);
+    void TimerProp_Timer();
     // The keys (the platform's key codes, see HotKeys). The window's own
     // handler runs first for every key while `keyPreview` is on, then the
     // handler of the control with the focus: F1 is the boss key everywhere,

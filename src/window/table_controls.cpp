@@ -41,6 +41,20 @@ void PictureImage::leaveEvent(QEvent *)
     Q_EMIT mouseLeave();
 }
 
+void PictureImage::paintEvent(QPaintEvent *e)
+{
+    if (isEnabled() || !plainWhenDisabled_ || pixmap().isNull()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (hasScaledContents())
+        p.drawPixmap(rect(), pixmap());
+    else
+        p.drawPixmap(0, 0, pixmap());
+}
+
 TextLabel::TextLabel(QWidget *parent) : QLabel(parent)
 {
     setAutoFillBackground(false);

@@ -26,6 +26,9 @@ public:
 
     bool Stretch() const { return hasScaledContents(); }
     void SetStretch(bool on);
+    // A picture that only stops taking clicks when disabled, drawn in its
+    // own colours rather than greyed.
+    void SetPlainWhenDisabled(bool on) { plainWhenDisabled_ = on; }
 
 Q_SIGNALS:
     void clicked();
@@ -39,6 +42,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void leaveEvent(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    bool plainWhenDisabled_ = false;
 };
 
 // A caption on a transparent background.

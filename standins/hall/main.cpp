@@ -90,6 +90,8 @@ int main(int argc, char *argv[])
     opt("proxy-port", "SOCKS5 proxy port.", "port");
     opt("proxy-user", "SOCKS5 user.", "name");
     opt("proxy-password", "SOCKS5 password.", "text");
+    opt("prop-switch", "1 asks the client to start the props plug-in.", "n", "0");
+    opt("prop-arg", "The props plug-in's start argument.", "n", "0");
     opt("send", "Send a message to the client: MS:NUMBER (repeatable).", "ms:msg");
     p.addOption({QStringLiteral("no-client"), QStringLiteral("Only listen; start no client.")});
     p.process(app);
@@ -171,8 +173,8 @@ int main(int argc, char *argv[])
                              p.value(QStringLiteral("proxy-host")), p.value(QStringLiteral("proxy-port")),
                              p.value(QStringLiteral("proxy-user")), p.value(QStringLiteral("proxy-password")),
                              QStringLiteral("0"),                   window.windowTitle(),
-                             QString(),                             QStringLiteral("0"),
-                             QStringLiteral("0")};
+                             QString(),                             p.value(QStringLiteral("prop-switch")),
+                             p.value(QStringLiteral("prop-arg"))};
     QProcess game;
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(&game, &QProcess::finished, &app, [&](int code) {

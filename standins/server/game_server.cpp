@@ -76,7 +76,7 @@ int RandomIn(std::mt19937 &rng, int lo, int hi)
 } // namespace
 
 GameServer::GameServer(Options options, QObject *parent)
-    : QObject(parent), options_(std::move(options)), rng_(options_.seed)
+    : QObject(parent), options_(std::move(options)), rng_(options_.seed), propRng_(options_.seed)
 {
     connect(&server_, &QTcpServer::newConnection, this, &GameServer::OnConnection);
     if (!options_.recordPath.isEmpty()) {
@@ -163,6 +163,9 @@ void GameServer::OnFrame(const wire::Frame &f)
         break;
     case CMD_CHAT:
         RelayChat(f);
+    case CMD_PROP_45:
+        if (options_.props)
+            OnPropPacket(f);
         break;
     case CMD_CLAIM:
     case CMD_DISCARD: {
@@ -330,7 +333,7 @@ FrameBuilder GameServer::Profile(int seatNibble, const Player &who, bool ready) 
         .U64LE(226, 10000 + std::uint64_t(who.gold % 997))
         .U32LE(234, 0)            // no wealth multiplier
         .Byte(238, 1)             // the dice-doubling rule is on
-        .Byte(255, 1);            // no props plug-in at this table
+        .Byte(255, options_.props ? 0 : 1);  // 0: the props plug-in runs at this table
     return f;
 }
 
@@ -456,6 +459,8 @@ void GameServer::StartHand()
     setup.totalsBefore = totals_;
     phase_ = Phase::Playing;
     firstDealFrame_ = true;
+    propHandFrames_ = 0;
+    propScoreSent_ = false;
     lastAsk_.reset();
     handEnd_.clear();
     handFramesSent_ = 0;
@@ -479,6 +484,8 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
     FrameBuilder f = frame;
     f.U32LE(kSerialAt, ++serial_);
     const int cmd = f.Bytes()[wire::FrameAt::Cmd];
+    if (options_.props)
+        QueuePropFrames(cmd);
     if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && f.Bytes()[wire::FrameAt::Values + 3] == 1))
         lastAsk_ = f;
     if (cmd == CMD_HAND_SCORE || cmd == CMD_SETTLEMENT)

@@ -101,6 +101,10 @@ public:
         // The latest moment of a hand's line, after the hand's start; the
         // earliest is a tenth of it.
         int robotChatSpanMs = 40000;
+        // The table runs the props plug-in: the profiles say so, and each
+        // hand brings the plug-in's events, a plug-in chat line and its
+        // score frame before the settlement rows (see props_frames.cpp).
+        bool props = false;
     };
 
     // A chat frame as the table passes one on: the speaker's seat mask,
@@ -248,6 +252,10 @@ private:
     // The robots' lines of the hand just started (robot_chat.cpp).
     void ScheduleRobotChat();
     void SendRobotLine(int hand, int seat, int list, int item);
+    // The props plug-in's frames around a hand frame about to be queued,
+    // and the answer to a packet of the plug-in.
+    void QueuePropFrames(int cmd);
+    void OnPropPacket(const wire::Frame &f);
 
     Options options_;
     QTcpServer server_;
@@ -272,6 +280,11 @@ private:
     int lastWild_ = 0;
     int wildRun_ = 0;
     std::array<std::int64_t, 4> totals_{};
+    // The props plug-in's side of a hand: frames queued so far and whether
+    // its score frame went out.
+    int propHandFrames_ = 0;
+    bool propScoreSent_ = false;
+    std::mt19937 propRng_;
 
     enum class Phase { Seating, Playing, AwaitingReady, Over };
     Phase phase_ = Phase::Seating;

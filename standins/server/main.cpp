@@ -52,6 +52,9 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("pages-port"),
                  QStringLiteral("Loopback port of the page server (standins/pages/serve.py) whose page the login answer names."),
                  QStringLiteral("port"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("props"),
+                 QStringLiteral("The table runs the props plug-in: its events, a plug-in chat line and its score frame "
+                                "in every hand; its packets are answered.")});
     p.process(app);
 
     GameServer::Options o;
@@ -67,6 +70,7 @@ int main(int argc, char *argv[])
     o.paceMs = p.value(QStringLiteral("pace")).toInt();
     o.hands = p.value(QStringLiteral("hands")).toInt();
     o.arrangeClaims = p.isSet(QStringLiteral("arrange-claims"));
+    o.props = p.isSet(QStringLiteral("props"));
     o.offerSeconds = p.value(QStringLiteral("offer-seconds")).toInt();
     o.handPaceMs = p.value(QStringLiteral("hand-pace")).toInt();
     // A draw gives the client time to file the last discard (0.4 s); a

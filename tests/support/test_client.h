@@ -9,12 +9,14 @@
 #include "platform/sound_buffer.h"
 
 #include <QPointer>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdint>
 #include <functional>
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -81,9 +83,67 @@ public:
     std::function<void(std::uint32_t)> receiver;
 };
 
+// A plug-in that records what the client tells it and hands out what the
+// test queues.
 class PluginRecorder final : public platform::PropsPlugin {
 public:
+    struct Message {
+        int kind = -1;
+        QString text;
+        Frame packet{};
+        std::vector<std::int32_t> values;
+        std::array<std::int32_t, 5> values2{};
+    };
+
+    bool Initdll(QString &, QString &, const QString &, QWidget *, const QString &, PropsPlugin *, int &,
+                 int &) override
+    {
+        return startAnswer;
+    }
+    bool GetBaoInfo(TreasureBoxLayout &) override { return boxes; }
+    bool SetUserinfo(QString &nickName, QString &, std::uint8_t &, int &position, bool, std::uint8_t &, QString &,
+                     QString &) override
+    {
+        players.push_back({position, nickName});
+        return playerAnswer;
+    }
+    void ClearUser(int position) override { cleared.push_back(position); }
     void Rec_MSG(std::array<std::uint8_t, 272> &frame) override { frames.push_back(frame); }
+    int CheckSendBuff() override { return int(outbox.size()); }
+    void GetSendBuff(QImage &, QString &text, Frame &packet, int &kind, std::vector<std::int32_t> &values,
+                     std::array<std::int32_t, 5> &values2) override
+    {
+        ++fetched;
+        if (onFetch)
+            onFetch();
+        if (outbox.empty())
+            return;
+        Message m = outbox.front();
+        outbox.erase(outbox.begin());
+        kind = m.kind;
+        text = m.text;
+        packet = m.packet;
+        values = m.values;
+        values2 = m.values2;
+    }
+    int GetScoreInfo(std::array<QString, 4> &lines, std::array<double, 4> &gold,
+                     std::array<std::array<QString, 4>, 2> &) override
+    {
+        ++scoreAsks;
+        if (scoreAsks < scoreReadyAt)
+            return 0;
+        lines = scoreLines;
+        gold = scoreGold;
+        return 1;
+    }
+    bool ShowQvVideo(int, bool, int) override { return false; }
+    bool Ainit(const QString &) override { return true; }
+    void InitShowEnd() override { ++showEnds; }
+    void FixBuffPos() override {}
+    void InitShowNext(bool flag) override { showNext.push_back(flag); }
+    void ShowGif(int kind, bool show) override { gifs.push_back({kind, show}); }
+    void InitExit(int &code) override { exitCodes.push_back(code); }
+    void rec_state(int kind, bool &flag, int position) override { states.push_back({kind, flag, position}); }
     void SetKeyDown(int &keyCode) override
     {
         keys.push_back(keyCode);
@@ -91,10 +151,31 @@ public:
             keyCode = keyAnswer;
     }
     void setbankstate(int state) override { bankStates.push_back(state); }
+    void UpdataMyProp(bool) override {}
+
+    struct State {
+        int kind;
+        bool flag;
+        int position;
+    };
     std::vector<wire::Frame> frames;
     std::vector<int> keys;
     std::vector<int> bankStates;
+    std::vector<std::pair<int, bool>> gifs;
+    std::vector<bool> showNext;
     int keyAnswer = 0;  // when set, the code the plug-in hands back for a key
+    bool startAnswer = true, boxes = false, playerAnswer = true;
+    std::vector<std::pair<int, QString>> players;
+    std::vector<int> cleared;
+    std::vector<Message> outbox;
+    int fetched = 0;
+    std::function<void()> onFetch;
+    int scoreAsks = 0, scoreReadyAt = 1;
+    std::array<QString, 4> scoreLines;
+    std::array<double, 4> scoreGold{};
+    int showEnds = 0;
+    std::vector<int> exitCodes;
+    std::vector<State> states;
 };
 
 // A fresh client with recording services.

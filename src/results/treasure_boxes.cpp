@@ -1,0 +1,540 @@
+#include "results/treasure_boxes.h"
+
+#include "client.h"
+#include "platform/props_plugin.h"
+#include "results/settlement.h"
+#include "table/gbk.h"
+#include "table/random.h"
+#include "table/text_helpers.h"
+#include "window/chat_log_list.h"
+#include "window/control_setup.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
+#include "window/stacking.h"
+
+#include <QListWidget>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+constexpr int kBoxesInGroup = 5;
+constexpr int kTicksPerSecond = 20;
+constexpr int kChoiceSeconds = 5;
+constexpr int kWaitEndsAt = 2;  // the others' picks open three seconds after the start
+constexpr int kSlideSteps = 5;
+constexpr int kSlideStepMs = 37;
+constexpr int kPauseMs = 1000;
+constexpr int kColumnPx = 14;    // label width per display column
+constexpr int kPromptHeight = 50;
+constexpr int kTallyLineHeight = 30;
+constexpr int kChatColumns = 44;  // the chat log's line width in display columns
+
+const QString kChoosePrompt = QStringLiteral("请选择一个宝箱打开");
+const QString kWaitOthersPrompt = QStringLiteral("请等待其他玩家打开宝箱");
+const QString kWaitPrompt = QStringLiteral("请等待玩家打开宝箱");
+const QString kGold = QStringLiteral("金币");
+
+bool HasBox(const ResultsState &r, std::size_t k)
+{
+    return !r.Prop_BaoInfo[0][k].isEmpty() || !r.Prop_BaoInfo[1][k].isEmpty();
+}
+
+bool PlugInRuns(const Client &c)
+{
+    return c.results.Prop_GameDllState == PROP_RUNNING || c.results.Prop_GameDllState == PROP_BOXES;
+}
+
+// A whole number, halves to the even one.
+double Nearest(double v)
+{
+    return std::nearbyint(v);
+}
+
+PictureImage *Box(Client &c, int i)
+{
+    return c.form->ImgProp[std::size_t(i)];
+}
+
+void PlaceBox(Client &c, int i, bool clickable)
+{
+    const TreasureBoxLayout &l = c.results.boxLayout;
+    PictureImage *img = Box(c, i);
+    // The boxes that take no click, and the prizes, keep their colours.
+    img->SetPlainWhenDisabled(true);
+    DG::Move(img, l.Prop_BoxPos[std::size_t(i)][0], l.Prop_BoxPos[std::size_t(i)][1], l.Prop_BoxSize[0],
+             l.Prop_BoxSize[1]);
+    img->setPixmap(QPixmap::fromImage(l.Prop_BoxPicture));
+    img->show();
+    img->setEnabled(clickable);
+    Stacking::BringToFront(img);
+}
+
+void ShowLabel(Client &c, const QString &caption, double width, double height, const QColor &colour)
+{
+    const TreasureBoxLayout &l = c.results.boxLayout;
+    TextLabel *lb = c.form->LbProp;
+    lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    DG::Move(lb, l.Prop_LabelPos[0] - width / 2, l.Prop_LabelPos[1], width, height);
+    lb->setText(caption);
+    ControlSetup::SetForeColour(lb, colour);
+    lb->show();
+    Stacking::BringToFront(lb);
+}
+
+// The phase's slides and pauses run one after another on a timer of their
+// own, so the table keeps handling the link and the window meanwhile.
+QTimer &MotionTimer(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.boxMotionTimer) {
+        r.boxMotionTimer = new QTimer(c.form.get());
+        r.boxMotionTimer->setSingleShot(true);
+        Client *client = &c;
+        QObject::connect(r.boxMotionTimer, &QTimer::timeout, r.boxMotionTimer,
+                         [client] { Mod_Prop::RunBoxMotion(*client); });
+    }
+    return *r.boxMotionTimer;
+}
+
+void Queue(Client &c, std::function<void(Client &)> action, int waitMs = 0)
+{
+    c.results.boxMotion.emplace_back(std::move(action), waitMs);
+}
+
+// Starts the queue unless it is already on its way.
+void Kick(Client &c)
+{
+    if (!c.results.boxMotionRunning && !MotionTimer(c).isActive())
+        Mod_Prop::RunBoxMotion(c);
+}
+
+// Five steps from where the image stands when the slide begins to (x2, y2),
+// each followed by a short wait.
+void MoveStep(Client &c, int box, double x2, double y2)
+{
+    auto from = std::make_shared<QPointF>();
+    Queue(c, [box, from](Client &c) { *from = {DG::Left(Box(c, box)), DG::Top(Box(c, box))}; });
+    for (int i = 1; i <= kSlideSteps; ++i) {
+        Queue(
+            c,
+            [box, from, x2, y2, i](Client &c) {
+                const float dx = float(x2 - from->x()) / kSlideSteps;
+                const float dy = float(y2 - from->y()) / kSlideSteps;
+                DG::Move(Box(c, box), from->x() + double(float(i) * dx), from->y() + double(float(i) * dy));
+            },
+            kSlideStepMs);
+    }
+}
+
+// A chosen box slides to the centre and goes (toCentre), or the box's image
+// becomes the prize, which slides from the centre to the seat of `position`.
+void MoveBao(Client &c, int box, bool toCentre, int position)
+{
+    const TreasureBoxLayout &l = c.results.boxLayout;
+    if (toCentre) {
+        Queue(c, [box](Client &c) {
+            Box(c, box)->setEnabled(false);
+            const int first = kBoxesInGroup * (box / kBoxesInGroup);
+            for (int i = first; i < first + kBoxesInGroup; ++i) {
+                PictureImage *img = Box(c, i);
+                if (i != box && img->isVisible()) {
+                    img->hide();
+                    img->setEnabled(false);
+                }
+            }
+        });
+        MoveStep(c, box, Nearest(l.Prop_Centre[0] - l.Prop_BoxSize[0] / 2.0),
+                 Nearest(l.Prop_Centre[1] - l.Prop_BoxSize[1] / 2.0));
+        Queue(c, [box](Client &c) { Box(c, box)->hide(); });
+    } else {
+        Queue(c, [box](Client &c) {
+            const TreasureBoxLayout &l = c.results.boxLayout;
+            PictureImage *img = Box(c, box);
+            DG::Move(img, l.Prop_Centre[0] - l.Prop_PrizeSize[0] / 2.0, l.Prop_Centre[1] - l.Prop_PrizeSize[1] / 2.0,
+                     l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
+            img->setPixmap(QPixmap::fromImage(l.Prop_PrizePicture));
+            img->show();
+            Stacking::BringToFront(img);
+        });
+        const auto &target = l.Prop_SeatTarget[std::size_t(position)];
+        MoveStep(c, box, target[0], target[1]);
+    }
+}
+
+// The settlement of the hand, once for the box phase.
+void RunSheet(Client &c)
+{
+    if (!c.results.boxSheetPending)
+        return;
+    c.results.boxSheetPending = false;
+    Operate::ShowSettlement(c);
+}
+
+void StartTally(Client &c)
+{
+    ResultsState &r = c.results;
+    MainForm &f = *c.form;
+    // A tally needs a running timer and at least one step: anything less
+    // would divide by zero or never reach the settlement.
+    f.TimerProp->setInterval(std::max<int>(1, r.boxLayout.Prop_Timing[0]));
+    r.Prop_TallyStep = 0;
+    r.Prop_TallyOn = true;
+    r.Prop_TipOn = false;
+    r.Prop_TallySteps = std::max<int>(1, r.boxLayout.Prop_Timing[1]);
+    Mod_Prop::ShowBaoPrize(c, -1);
+    f.TimerProp->start();
+}
+
+// One line of the result in the chat log, which then shows its end.
+void AddChatLine(Client &c, const QString &line)
+{
+    QListWidget *log = Forms::ChatLogList(c);
+    General::AddWrappedText(log, line, kChatColumns);
+    if (log->count() > 0)
+        log->scrollToBottom();
+}
+
+} // namespace
+
+namespace Mod_Prop {
+
+int BoxPick(double r)
+{
+    return int(Nearest(std::clamp(r, 0.0, 1.0) * 4.0));
+}
+
+int GetShowLen(const QString &text)
+{
+    int n = 0;
+    for (const char32_t ch : text.toUcs4()) {
+        const auto enc = Gbk::EncodeChar(ch);
+        n += (enc && enc->size() == 2) ? 2 : 1;
+    }
+    return n;
+}
+
+int PlayBaoXiang(Client &c)
+{
+    ResultsState &r = c.results;
+    MainForm &f = *c.form;
+    f.LbProp->clear();
+    r.Prop_BaoChs.fill(-1);
+
+    std::size_t p = 0;
+    while (p < 4 && !HasBox(r, p))
+        ++p;
+    if (p == 4) {
+        Operate::ShowSettlement(c);
+        if (PlugInRuns(c))
+            InitShowNext(c, false);
+        return 0;
+    }
+    r.boxSheetPending = true;
+    r.boxOwnChoice = p == 0;
+
+    QString prompt;
+    if (r.boxOwnChoice) {
+        if (r.Prop_GameDllState == PROP_BOXES)
+            for (int i = 0; i < kBoxesInGroup; ++i)
+                PlaceBox(c, i, true);
+        prompt = kChoosePrompt;
+    } else {
+        std::mt19937 rng = General::ClockSeededRandom(c);
+        int g = 0;
+        for (std::size_t k = 1; k < 4; ++k) {
+            if (!HasBox(r, k))
+                continue;
+            for (int i = kBoxesInGroup * g; i < kBoxesInGroup * (g + 1); ++i)
+                PlaceBox(c, i, false);
+            r.Prop_BaoChs[k] = kBoxesInGroup * g + BoxPick(std::generate_canonical<double, 32>(rng));
+            ++g;
+        }
+        prompt = kWaitOthersPrompt;
+    }
+    ShowLabel(c, prompt + u'\n' + QString::number(kChoiceSeconds), GetShowLen(prompt) * kColumnPx,
+              kPromptHeight, QColor(255, 0, 0));
+
+    r.Prop_TipOn = false;
+    r.Prop_BoxTicks = 0;
+    r.Prop_BoxSeconds = kChoiceSeconds;
+    r.Prop_BoxCountdown = true;
+    return 0;
+}
+
+void BoxCountdownTick(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.Prop_BoxCountdown)
+        return;
+    if (++r.Prop_BoxTicks < kTicksPerSecond)
+        return;
+    r.Prop_BoxTicks = 0;
+    --r.Prop_BoxSeconds;
+    if (r.Prop_BoxChosen) {
+        r.Prop_BoxCountdown = false;
+        return;
+    }
+    const QString seconds = QString::number(r.Prop_BoxSeconds);
+    // Waiting or choosing as the boxes were laid out: the own position's
+    // box (by its name or its prize lines) is what offers the own choice.
+    if (!r.boxOwnChoice) {
+        c.form->LbProp->setText(kWaitPrompt + u'\n' + seconds);
+        if (r.Prop_BoxSeconds <= kWaitEndsAt) {
+            r.Prop_BoxCountdown = false;
+            OpenBaoXiang(c, -1);
+        }
+    } else {
+        c.form->LbProp->setText(kChoosePrompt + u'\n' + seconds);
+        if (r.Prop_BoxSeconds <= 0) {
+            r.Prop_BoxCountdown = false;
+            std::mt19937 rng = General::ClockSeededRandom(c);
+            OpenBaoXiang(c, BoxPick(std::generate_canonical<double, 32>(rng)));
+        }
+    }
+}
+
+void OpenBaoXiang(Client &c, int index)
+{
+    ResultsState &r = c.results;
+    if (index < -1 || index >= kBoxesInGroup)
+        return;
+    if (index == -1) {
+        for (std::size_t k = 1; k < 4; ++k)
+            if (r.Prop_BaoChs[k] != -1)
+                MoveBao(c, r.Prop_BaoChs[k], true, 0);
+    } else {
+        r.Prop_BaoChs[0] = index;
+        MoveBao(c, index, true, 0);
+    }
+    Queue(c, [](Client &c) {
+        for (const int box : c.results.Prop_BaoChs) {
+            if (box != -1) {
+                Box(c, box)->hide();
+                Box(c, box)->setEnabled(false);
+            }
+        }
+        if (c.results.Prop_GameDllState == PROP_BOXES)
+            ShowGif(c, 1, true);
+        StartTally(c);
+    });
+    Kick(c);
+}
+
+int ShowBaoPrize(Client &c, int step)
+{
+    ResultsState &r = c.results;
+    TextLabel *lb = c.form->LbProp;
+    if (step < 0) {
+        r.tallyNameWidth = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            r.Prop_TallyNames[k] = r.Prop_BaoInfo[0][k];
+            r.tallyNameWidth = std::max(r.tallyNameWidth, GetShowLen(r.Prop_TallyNames[k]));
+        }
+        r.tallyCount.fill(0);
+        r.tallyIncrement.fill(0);
+        double maxGold = 0;
+        int lines = 0, maxPart = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (r.Prop_ScoreGold[k] > 0) {
+                maxGold = std::max(maxGold, r.Prop_ScoreGold[k]);
+                r.tallyIncrement[k] = float(r.Prop_ScoreGold[k] / r.Prop_TallySteps);
+                lines += 2;
+            }
+            if (!r.Prop_BaoInfo[1][k].isEmpty()) {
+                for (const QString &part : r.Prop_BaoInfo[1][k].split(u'|')) {
+                    maxPart = std::max(maxPart, GetShowLen(part));
+                    ++lines;
+                }
+            }
+        }
+        const int height = lines <= 2 ? kPromptHeight : lines * kTallyLineHeight;
+        r.tallyNumberWidth = int(General::AmountText(maxGold).size());
+        const int width = (std::max(r.tallyNameWidth + r.tallyNumberWidth, maxPart) + 4) * kColumnPx;
+        ShowLabel(c, QString(), width, height, QColor(255, 255, 0));
+        return 0;
+    }
+
+    if (step < r.Prop_TallySteps) {
+        QStringList lines;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (r.Prop_ScoreGold[k] == 0)
+                continue;
+            lines << r.Prop_TallyNames[k] +
+                         General::PadRight(General::AmountText(Nearest(r.tallyCount[k])), r.tallyNumberWidth) + kGold;
+            r.tallyCount[k] += r.tallyIncrement[k];
+        }
+        lb->setText(lines.join(u'\n'));
+        Stacking::BringToFront(lb);
+        return 0;
+    }
+
+    QString text;
+    const auto addLine = [&text](const QString &line) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += line;
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (r.Prop_ScoreGold[k] != 0) {
+            const QString line = r.Prop_TallyNames[k] +
+                                 General::PadRight(General::AmountText(r.Prop_ScoreGold[k]), r.tallyNumberWidth);
+            AddChatLine(c, text.isEmpty() ? line + kGold : line);
+            addLine(line + kGold);
+        }
+        if (!r.Prop_BaoInfo[1][k].isEmpty()) {
+            for (const QString &part : r.Prop_BaoInfo[1][k].split(u'|')) {
+                addLine(part);
+                AddChatLine(c, part);
+            }
+        }
+    }
+    c.form->PostSystemMessage(text);
+    lb->setText(text);
+    Stacking::BringToFront(lb);
+    return 0;
+}
+
+bool TallyTick(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.Prop_TallyOn)
+        return false;
+    if (++r.Prop_TallyStep < r.Prop_TallySteps) {
+        ShowBaoPrize(c, r.Prop_TallyStep);
+        c.form->TimerProp->start();
+        return true;
+    }
+    r.Prop_TallyOn = false;
+    r.Prop_TallyStep = 0;
+    ShowBaoPrize(c, r.Prop_TallySteps);
+    if (PlugInRuns(c))
+        ShowGif(c, 1, false);
+    if (r.Prop_BaoChs[0] == -1) {
+        for (std::size_t k = 1; k < 4; ++k)
+            if (r.Prop_BaoChs[k] != -1)
+                MoveBao(c, r.Prop_BaoChs[k], false, int(k));
+    } else {
+        MoveBao(c, r.Prop_BaoChs[0], false, 0);
+    }
+    // The prizes rest at the seats a second before the sheet, and the
+    // tally a second after it.
+    Queue(c, [](Client &) {}, kPauseMs);
+    Queue(c, [](Client &c) {
+        RunSheet(c);
+        if (PlugInRuns(c)) {
+            InitShowNext(c, false);
+            Queue(c, [](Client &) {}, kPauseMs);
+            Queue(c, [](Client &c) { c.form->LbProp->hide(); });
+        }
+    });
+    Kick(c);
+    return true;
+}
+
+void RunBoxMotion(Client &c)
+{
+    ResultsState &r = c.results;
+    if (r.boxMotionRunning)
+        return;
+    r.boxMotionRunning = true;
+    while (!r.boxMotion.empty()) {
+        auto [action, waitMs] = std::move(r.boxMotion.front());
+        r.boxMotion.pop_front();
+        action(c);
+        if (waitMs > 0 && !r.boxMotion.empty()) {
+            MotionTimer(c).start(waitMs);
+            break;
+        }
+    }
+    r.boxMotionRunning = false;
+}
+
+void UnloadBoxes(Client &c)
+{
+    for (std::size_t i = 1; i < c.form->ImgProp.size(); ++i) {
+        PictureImage *img = c.form->ImgProp[i];
+        img->hide();
+        img->setEnabled(false);
+        img->clear();
+    }
+}
+
+void StopBoxPhase(Client &c, bool showPendingSheet)
+{
+    ResultsState &r = c.results;
+    r.Prop_BoxCountdown = false;
+    r.Prop_TallyOn = false;
+    r.Prop_TallyStep = 0;
+    r.boxMotion.clear();
+    if (r.boxMotionTimer)
+        r.boxMotionTimer->stop();
+    if (!c.form)
+        return;
+    c.form->ImgProp[0]->hide();
+    c.form->ImgProp[0]->setEnabled(false);
+    UnloadBoxes(c);
+    // The hand's totals and the next-hand countdown come with the sheet: a
+    // phase cut short shows it now, unless the program is closing.
+    if (showPendingSheet)
+        RunSheet(c);
+    else
+        r.boxSheetPending = false;
+}
+
+void ShowGif(Client &c, int kind, bool show)
+{
+    if (PlugInRuns(c) && c.results.Prop_Dll)
+        c.results.Prop_Dll->ShowGif(kind, show);
+}
+
+void InitShowNext(Client &c, bool next)
+{
+    if (PlugInRuns(c) && c.results.Prop_Dll)
+        c.results.Prop_Dll->InitShowNext(next);
+}
+
+} // namespace Mod_Prop
+
+void MainForm::ImgProp_Click(int Index)
+{
+    Client &c = client_;
+    ResultsState &r = c.results;
+    if (r.Prop_GameDllState != PROP_BOXES) {
+        Mod_Prop::UnloadBoxes(c);
+        return;
+    }
+    // Only the own boxes, and only while the choice is open: a second
+    // click, or one after the countdown picked, opens nothing.
+    if (r.Prop_BoxChosen || !r.Prop_BoxCountdown || !r.boxOwnChoice || Index < 0 || Index >= kBoxesInGroup)
+        return;
+    r.Prop_BoxChosen = true;
+    Mod_Prop::OpenBaoXiang(c, Index);
+}
+
+void MainForm::TimerProp_Timer()
+{
+    Client &c = client_;
+    TimerProp->stop();
+    if (Mod_Prop::TallyTick(c))
+        return;
+    ResultsState &r = c.results;
+    if (r.Prop_TipOn) {
+        if (++r.Prop_TipTicks == r.Prop_TipTime) {
+            LbProp->clear();
+            LbProp->hide();
+            r.Prop_TipTicks = 0;
+            r.Prop_TipOn = false;
+            return;
+        }
+    }
+    // Once started the timer keeps ticking until a tip or a tally ends.
+    TimerProp->start();
+}

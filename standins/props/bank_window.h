@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class QListWidget;
+
+// The stand-in plug-in's bank: a small window listing the player's props.
+class BankWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Item {
+        QString name;
+        int count = 0;
+    };
+    BankWindow(QWidget *owner, const std::vector<Item> &items);
+    QListWidget *List() const { return list_; }
+
+private:
+    QListWidget *list_;
+};

@@ -1,0 +1,95 @@
+// A whole game with the props plug-in: the stand-in plug-in is loaded from
+// its library through the plug-in loader, the server's plug-in frames reach
+// it, its tips and texts show at the table, its packets go to the server and
+// are answered, and its prop gold lines stand on every hand's sheet (after
+// the treasure boxes, which run with its box layout).
+#include "game_server.h"
+#include "link/commands.h"
+#include "loopback.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "standin_props.h"
+#include "test_client.h"
+#include "window/chat_log_list.h"
+#include "window/main_form.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPluginLoader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString AllLines(const QListWidget *list)
+{
+    QStringList out;
+    for (int k = 0; k < list->count(); ++k)
+        out << list->item(k)->text();
+    return out.join(u'\n');
+}
+
+TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
+{
+    constexpr int kHands = 2;
+    GameServer::Options o;
+    o.table = true;
+    o.props = true;
+    o.seed = 7;
+    o.hands = kHands;
+    o.paceMs = 10;
+    o.offerSeconds = 2;
+    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
+    o.dealDelayMs = 200;
+    o.nextHandDelayMs = 100;
+    o.patienceMs = 600000;
+    GameServer server(o);
+    ASSERT_TRUE(server.Listen());
+    int packetsAnswered = 0, scoreFrames = 0;
+    QObject::connect(&server, &GameServer::TableNews, [&](const QString &line) {
+        packetsAnswered += line.startsWith(QStringLiteral("props packet from the client"));
+        scoreFrames += line.contains(QStringLiteral("props score frame sent"));
+    });
+
+    TestClient t;
+    t.clock.stepPerRead = 0.3;
+    Client &c = t.c();
+    c.results.Prop_Dir = QStringLiteral(MJ_BIN_DIR "/plugin/tools");
+    std::vector<QString> sheets;
+    QStringList propLinesSeen;
+    c.results.onSheet = [&](const QString &line) {
+        sheets.push_back(line);
+        // Each sheet as it is shown: the plug-in's line of each position.
+        const Score &score = Forms::ScoreForm(c);
+        for (QListWidget *list : score.State)
+            if (AllLines(list).contains(QStringLiteral("道具奖励")))
+                propLinesSeen << AllLines(list);
+    };
+    ASSERT_TRUE(c.form->Form_Load(
+        QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$1$%2$").arg(server.Port()).arg(int(StandinProps::WithBoxes))));
+    ASSERT_TRUE(WaitUntil([&] { return int(sheets.size()) >= kHands && server.GameOver(); }, 600000))
+        << sheets.size() << " sheets";
+
+    // Loaded from the library, and running with its boxes.
+    ASSERT_TRUE(c.results.Prop_Loader);
+    EXPECT_TRUE(c.results.Prop_Loader->isLoaded());
+    auto *plugin = dynamic_cast<StandinProps *>(c.results.Prop_Dll);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_GE(c.results.Prop_GameDllState, PROP_RUNNING);
+    // Six events, a score frame and a packet's answer per hand at least.
+    EXPECT_EQ(scoreFrames, kHands);
+    EXPECT_GE(plugin->FramesTaken(), kHands * 8);
+    EXPECT_GE(packetsAnswered, kHands) << "the plug-in's packets reached the server";
+
+    const QString log = AllLines(Forms::ChatLogList(c));
+    EXPECT_TRUE(log.contains(QStringLiteral("欢迎使用道具商城"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("已收到：查询道具余额"))) << "the server's answer to the packet";
+    EXPECT_TRUE(c.form->Chat->text().startsWith(QStringLiteral("你对"))) << "the plug-in's whisper set the target";
+
+    // Every hand's sheet has its prop gold line.
+    EXPECT_GE(propLinesSeen.size(), kHands);
+    EXPECT_TRUE(propLinesSeen.join(u'\n').contains(QStringLiteral("金币")));
+    EXPECT_FALSE(t.app.Ended());
+}
+
+} // namespace

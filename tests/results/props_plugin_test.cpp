@@ -1,0 +1,404 @@
+// The props plug-in as the client meets it: loaded from its library through
+// the plug-in loader (the stand-in plug-in the build puts in plugin/tools),
+// started with the seating, pumped by the main tick, handed the end of the
+// hand, reset once per hand and closed at the program's end.
+#include "../table/table_fixture.h"
+#include "link/link_state.h"
+#include "platform/props_plugin.h"
+#include "results/props_bridge.h"
+#include "standin_props.h"
+#include "table/resets.h"
+#include "window/chat_log_list.h"
+#include "window/player_card.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Started from the hall's command line with the props switch and argument.
+std::unique_ptr<TestClient> ClientWithProps(int propSwitch, int initArg, const QString &pluginDir)
+{
+    auto t = std::make_unique<TestClient>();
+    t->clock.stepPerRead = 0.05;
+    t->c().form->Form_Load(
+        QStringLiteral("alice$pw$127.0.0.1$1$一号桌$9$$$$$0$$$%1$%2$").arg(propSwitch).arg(initArg));
+    t->c().results.Prop_Dir = pluginDir;
+    t->c().link.loggedIn = true;
+    return t;
+}
+
+RawFrame PropsProfile(int seat, const std::string &account, int propsOff = 0)
+{
+    Profile p;
+    p.seat = seat;
+    p.account = account;
+    p.nickname = QString::fromStdString(account).toUpper();
+    RawFrame f = ProfileFrame(p);
+    f.Set(255, {propsOff});
+    return f;
+}
+
+const QString kPluginDir = QStringLiteral(MJ_PLUGIN_DIR);
+
+StandinProps *Standin(Client &c)
+{
+    return dynamic_cast<StandinProps *>(c.results.Prop_Dll);
+}
+
+// What the first profile of the seating leaves, for each way the plug-in
+// can be found or fail.
+TEST(PropsPluginLoading, StatesAfterTheFirstProfile)
+{
+    QTemporaryDir empty;
+    QTemporaryDir notAPlugin;
+    {
+        QFile f(notAPlugin.filePath(QStringLiteral("PropDll.so")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a library\n");
+    }
+    struct Case {
+        const char *what;
+        QString dir;
+        int propSwitch, initArg, propsOffByte;
+        bool loggedIn;
+        int state;
+        bool instance, pump;
+    };
+    const Case cases[] = {
+        {"no file", empty.path(), 1, 0, 0, true, PROP_DISABLED, false, false},
+        {"a file that is no plug-in", notAPlugin.path(), 1, 0, 0, true, PROP_DISABLED, false, false},
+        {"not logged in", kPluginDir, 1, 0, 0, false, PROP_DISABLED, false, false},
+        {"the switch off", kPluginDir, 0, 0, 0, true, PROP_DISABLED, false, false},
+        {"the table without props", kPluginDir, 1, 0, 1, true, PROP_DISABLED, false, false},
+        {"Initdll refuses", kPluginDir, 1, StandinProps::RefuseStart, 0, true, PROP_NOT_LOADED, false, false},
+        {"GetBaoInfo false", kPluginDir, 1, StandinProps::WithoutBoxes, 0, true, PROP_RUNNING, true, true},
+        {"GetBaoInfo true", kPluginDir, 1, StandinProps::WithBoxes, 0, true, PROP_BOXES, true, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        auto t = ClientWithProps(k.propSwitch, k.initArg, k.dir);
+        t->c().link.loggedIn = k.loggedIn;
+        Dispatch(*t, PropsProfile(1, "alice", k.propsOffByte));
+        ResultsState &r = t->c().results;
+        EXPECT_EQ(r.Prop_GameDllState, k.state);
+        EXPECT_EQ(r.Prop_Dll != nullptr, k.instance);
+        EXPECT_EQ(r.Prop_PumpOn, k.pump);
+        if (k.state == PROP_BOXES) {
+            EXPECT_FALSE(r.boxLayout.Prop_BoxPicture.isNull()) << "the plug-in draws its own box";
+            EXPECT_FALSE(r.boxLayout.Prop_PrizePicture.isNull());
+            EXPECT_EQ(r.boxLayout.Prop_BoxSize[0], 105);
+        }
+        if (k.propSwitch == 1 && k.propsOffByte == 0) {
+            EXPECT_TRUE(t->c().form->Bank->isVisibleTo(t->c().form.get())) << "the bank button shows with props asked for";
+        }
+    }
+}
+
+// A refused start leaves the state at 0, so the next profile tries again;
+// a running plug-in is started once however many profiles come.
+TEST(PropsPluginLoading, StartedOnceAndRetriedAfterARefusal)
+{
+    auto t = ClientWithProps(1, StandinProps::WithoutBoxes, kPluginDir);
+    Dispatch(*t, PropsProfile(1, "alice"));
+    platform::PropsPlugin *first = t->c().results.Prop_Dll;
+    ASSERT_NE(first, nullptr);
+    Dispatch(*t, PropsProfile(2, "bob"));
+    EXPECT_EQ(t->c().results.Prop_Dll, first);
+    EXPECT_EQ(t->c().results.Prop_GameDllState, PROP_RUNNING);
+
+    // Closed (a gold shortage, say): the next profile starts the same instance.
+    Mod_Prop::ExitProp(t->c(), 0);
+    EXPECT_EQ(t->c().results.Prop_GameDllState, PROP_NOT_LOADED);
+    EXPECT_EQ(Standin(t->c())->LastExitCode(), 0);
+    Dispatch(*t, PropsProfile(4, "carol"));
+    EXPECT_EQ(t->c().results.Prop_Dll, first);
+    EXPECT_EQ(t->c().results.Prop_GameDllState, PROP_RUNNING);
+
+    // A profile that says the table has no props disables it, instance kept.
+    Dispatch(*t, PropsProfile(8, "dave", 1));
+    EXPECT_EQ(t->c().results.Prop_GameDllState, PROP_DISABLED);
+    EXPECT_EQ(t->c().results.Prop_Dll, first);
+    t->c().form->Bank_Click();
+    EXPECT_EQ(Standin(t->c())->Bank(), nullptr) << "the bank button answers nothing once disabled";
+}
+
+TEST(PropsPluginLoading, APlayerRefusedDisablesThePlugin)
+{
+    auto t = ClientWithProps(1, StandinProps::RefusePlayers, kPluginDir);
+    t->c().table.custom[0].Seat = 1;
+    Dispatch(*t, PropsProfile(1, "alice"));
+    Dispatch(*t, PropsProfile(2, "bob"));
+    EXPECT_EQ(t->c().results.Prop_GameDllState, PROP_DISABLED);
+    EXPECT_FALSE(t->c().results.Prop_PumpOn);
+}
+
+// A client whose plug-in runs, the recorder standing in for it.
+struct RunningPlugin {
+    RunningPlugin()
+    {
+        t = SeatedClientOn({1024, 768});
+        Client &c = t->c();
+        c.results.Prop_Dll = &plugin;
+        c.results.Prop_GameDllState = PROP_RUNNING;
+        c.results.Prop_PumpOn = true;
+        c.link.loggedIn = true;
+    }
+    void Queue(int kind, const QString &text, std::vector<std::int32_t> values = {},
+               std::array<std::int32_t, 5> values2 = {})
+    {
+        PluginRecorder::Message m;
+        m.kind = kind;
+        m.text = text;
+        m.values = std::move(values);
+        m.values2 = values2;
+        plugin.outbox.push_back(m);
+    }
+    PluginRecorder plugin;
+    std::unique_ptr<TestClient> t;
+};
+
+QStringList Lines(const QListWidget *list)
+{
+    QStringList out;
+    for (int k = 0; k < list->count(); ++k)
+        out << list->item(k)->text();
+    return out;
+}
+
+TEST(PropsPump, TextGoesWholeToTheLogAndCutToTheStrip)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    const QString longText = QString(50, QChar(u'道'));
+    p.Queue(platform::PropsPlugin::PROPMSG_TEXT, QStringLiteral("欢迎"));
+    p.Queue(platform::PropsPlugin::PROPMSG_TEXT, longText);
+    p.Queue(platform::PropsPlugin::PROPMSG_TEXT, QString());  // dropped
+    p.t->Tick();
+    EXPECT_EQ(p.plugin.fetched, 3);
+    const QString log = Lines(Forms::ChatLogList(c)).join(QString());
+    EXPECT_TRUE(log.contains(QStringLiteral("欢迎")));
+    EXPECT_EQ(log.count(QChar(u'道')), 50) << "the log keeps the whole text";
+    ASSERT_EQ(c.form->Sysmsg[1]->count(), 1);
+    EXPECT_EQ(c.form->Sysmsg[0]->item(0)->text(), QStringLiteral("欢迎"));
+    EXPECT_EQ(c.form->Sysmsg[1]->item(0)->text(), QString(45, QChar(u'道')));
+    EXPECT_TRUE(c.results.Prop_MsgText.isEmpty());
+}
+
+TEST(PropsPump, TipShowsInTheTableWindowAndGoesAfterItsTicks)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    p.Queue(platform::PropsPlugin::PROPMSG_TIP, QStringLiteral("三个数不够"), {300, 30, 100});
+    p.Queue(platform::PropsPlugin::PROPMSG_TIP, QStringLiteral("道具提示"), {300, 30, 100, 200},
+            {100, 3, 12, 0x0000FF, 2});
+    p.t->Tick();
+    TextLabel *tip = c.form->LbProp;
+    ASSERT_TRUE(tip->isVisibleTo(c.form.get()));
+    EXPECT_EQ(tip->text(), QStringLiteral("道具提示"));
+    EXPECT_EQ(tip->geometry(), QRect(100, 200, 300, 30));
+    EXPECT_EQ(tip->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << "red in the low byte";
+    EXPECT_TRUE(tip->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(c.form->TimerProp->interval(), 100);
+    EXPECT_TRUE(c.results.Prop_MsgValues.empty()) << "the buffers are cleared after a tip";
+    for (int n = 0; n < 2; ++n) {
+        c.form->TimerProp_Timer();
+        EXPECT_TRUE(tip->isVisibleTo(c.form.get()));
+    }
+    c.form->TimerProp_Timer();
+    EXPECT_FALSE(tip->isVisibleTo(c.form.get()));
+    EXPECT_FALSE(c.form->TimerProp->isActive());
+
+    // No tick count: the tip stays.
+    p.Queue(platform::PropsPlugin::PROPMSG_TIP, QStringLiteral("一直在"), {300, 30, 100, 200}, {100, 0, 12, 0, 0});
+    p.t->Tick();
+    EXPECT_TRUE(tip->isVisibleTo(c.form.get()));
+    EXPECT_FALSE(c.results.Prop_TipOn);
+}
+
+TEST(PropsPump, PacketGoesToTheServerWithTheSessionKey)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    c.link.frameKey = {0x5A, 0xA5};
+    PluginRecorder::Message m;
+    m.kind = platform::PropsPlugin::PROPMSG_PACKET;
+    m.packet[3] = CMD_PROP_45;
+    m.packet[100] = 77;
+    p.plugin.outbox.push_back(m);
+    const int before = c.link.sendRing.Unread();
+    p.t->Tick();
+    ASSERT_EQ(c.link.sendRing.Unread(), before + 272);
+    const wire::Frame sent = c.link.sendRing.TakeFrame();
+    EXPECT_EQ(sent[3], CMD_PROP_45);
+    EXPECT_EQ(sent[100], 77);
+    EXPECT_EQ(sent[260], 0x5A);
+    EXPECT_EQ(sent[261], 0xA5);
+}
+
+TEST(PropsPump, WhisperKeyAndCardActOnTheTable)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    c.link.users[2].NickName = QStringLiteral("老王");
+    c.table.custom[2].Seat = 4;
+    // Out of range whispers do nothing; a valid one sets the chat box's prefix.
+    for (const char *text : {"0", "4", "abc"})
+        p.Queue(platform::PropsPlugin::PROPMSG_WHISPER, QString::fromLatin1(text));
+    p.t->Tick();
+    EXPECT_TRUE(c.form->Chat->text().isEmpty());
+    p.Queue(platform::PropsPlugin::PROPMSG_WHISPER, QStringLiteral("2.2"));
+    p.t->Tick();
+    EXPECT_EQ(c.form->Chat->text(), QStringLiteral("你对老王说:"));
+    EXPECT_EQ(c.link.whisperSeat, 4);
+
+    // A key as if pressed on the table: F1 is the boss key there.
+    p.Queue(platform::PropsPlugin::PROPMSG_KEY, QStringLiteral("112"));
+    p.t->Tick();
+    EXPECT_TRUE(c.link.bossHidden);
+
+    // Kind 5 with "0" shows the own card; "7" does nothing.
+    c.link.users[0].NickName = QStringLiteral("我");
+    p.Queue(platform::PropsPlugin::PROPMSG_CARD, QStringLiteral("7"));
+    p.t->Tick();
+    EXPECT_TRUE(!c.form->information || !c.form->information->isVisible());
+    p.Queue(platform::PropsPlugin::PROPMSG_CARD, QStringLiteral("0"));
+    p.t->Tick();
+    ASSERT_TRUE(c.form->information);
+    EXPECT_TRUE(c.form->information->isVisible());
+}
+
+// A plug-in that closes while its messages are fetched: the pump stops at
+// once and the rest of the tick is skipped.
+TEST(PropsPump, StopsWhenThePluginClosesMidway)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    for (int n = 0; n < 3; ++n)
+        p.Queue(platform::PropsPlugin::PROPMSG_TEXT, QStringLiteral("行%1").arg(n));
+    p.plugin.onFetch = [&] { c.results.Prop_GameDllState = PROP_DISABLED; };
+    std::vector<TickStep> steps;
+    c.link.onTickStep = [&](TickStep s) { steps.push_back(s); };
+    p.t->Tick();
+    EXPECT_EQ(p.plugin.fetched, 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), TickStep::ScoreHandOff), 0);
+}
+
+struct HandOff : RunningPlugin {
+    HandOff()
+    {
+        Client &c = t->c();
+        c.results.Prop_ScoreWait = true;
+        c.results.Prop_ScoreState = 1;
+    }
+};
+
+TEST(PropsScoreHandOff, WaitsForTheScoresWhenTheirFrameCame)
+{
+    HandOff h;
+    Client &c = h.t->c();
+    c.results.Prop_ScoreMsg = true;
+    h.plugin.scoreReadyAt = 3;
+    h.plugin.scoreLines[0] = QStringLiteral("道具奖励|+30 金币");
+    h.plugin.scoreGold[0] = 30;
+    h.t->Tick(2);
+    EXPECT_EQ(c.results.settlementRuns, 0) << "no sheet while the plug-in is not ready";
+    EXPECT_TRUE(c.results.Prop_ScoreWait);
+    h.t->Tick();
+    EXPECT_EQ(c.results.settlementRuns, 1);
+    EXPECT_FALSE(c.results.Prop_ScoreWait);
+    EXPECT_FALSE(c.results.Prop_ScoreMsg);
+    EXPECT_EQ(h.plugin.scoreAsks, 3);
+    EXPECT_EQ(h.plugin.showNext, std::vector<bool>{false});
+    h.t->Tick(3);
+    EXPECT_EQ(c.results.settlementRuns, 1) << "the sheet runs once";
+}
+
+TEST(PropsScoreHandOff, WithoutAScoreFrameTheSheetComesAtOnce)
+{
+    HandOff h;
+    Client &c = h.t->c();
+    h.t->Tick();
+    EXPECT_EQ(c.results.settlementRuns, 1);
+    EXPECT_EQ(h.plugin.scoreAsks, 0);
+    EXPECT_EQ(h.plugin.showNext, std::vector<bool>{false});
+}
+
+TEST(PropsScoreHandOff, APluginThatStoppedStillGetsTheSheetShownOnce)
+{
+    HandOff h;
+    Client &c = h.t->c();
+    c.results.Prop_ScoreMsg = true;
+    c.results.Prop_GameDllState = PROP_DISABLED;
+    h.t->Tick(3);
+    EXPECT_EQ(c.results.settlementRuns, 1);
+    EXPECT_EQ(h.plugin.scoreAsks, 0);
+
+    // The rows came while it was off: the sheet ran then; the tick does not
+    // show it a second time.
+    HandOff off;
+    Client &d = off.t->c();
+    d.results.Prop_GameDllState = PROP_DISABLED;
+    d.results.Prop_ScoreState = 0;
+    off.t->Tick(3);
+    EXPECT_EQ(d.results.settlementRuns, 0);
+    EXPECT_FALSE(d.results.Prop_ScoreWait);
+}
+
+TEST(PropsPlugin, DisplayResetOncePerHand)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    c.form->LbProp->setText(QStringLiteral("旧"));
+    c.form->LbProp->show();
+    c.results.Prop_ScoreGold[1] = 5;
+    Mod_Prop::ResetPropShow(c);
+    Mod_Prop::ResetPropShow(c);
+    EXPECT_EQ(p.plugin.showNext, std::vector<bool>{true});
+    EXPECT_FALSE(c.form->LbProp->isVisibleTo(c.form.get()));
+    EXPECT_EQ(c.results.Prop_ScoreGold[1], 0);
+    NewGame::ResetTable(c);
+    Mod_Prop::ResetPropShow(c);
+    EXPECT_EQ(p.plugin.showNext, (std::vector<bool>{true, true}));
+}
+
+TEST(PropsPlugin, ClosedWithCodeOneAtTheProgramsEnd)
+{
+    RunningPlugin p;
+    Client &c = p.t->c();
+    c.form->Form_Unload();
+    EXPECT_EQ(p.plugin.exitCodes, std::vector<int>{1});
+    EXPECT_EQ(c.results.Prop_Dll, nullptr);
+    EXPECT_EQ(c.results.Prop_GameDllState, PROP_NOT_LOADED);
+    EXPECT_FALSE(c.results.Prop_PumpOn);
+}
+
+// The stand-in plug-in loaded for real: its bank window opens from the bank
+// button and closes again; F2 becomes a text and a packet for the server.
+TEST(PropsPlugin, StandinBankAndKeys)
+{
+    auto t = ClientWithProps(1, StandinProps::WithoutBoxes, kPluginDir);
+    Dispatch(*t, PropsProfile(1, "alice"));
+    Client &c = t->c();
+    ASSERT_NE(Standin(c), nullptr);
+    c.form->Bank_Click();
+    ASSERT_NE(Standin(c)->Bank(), nullptr);
+    EXPECT_TRUE(Standin(c)->Bank()->isVisible());
+    Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
+    EXPECT_FALSE(Standin(c)->Bank()->isVisible());
+
+    int key = 113;
+    Mod_Prop::SetKeyDown(c, key);
+    const int before = c.link.sendRing.Unread();
+    t->Tick();
+    EXPECT_EQ(c.link.sendRing.Unread(), before + 272);
+    EXPECT_TRUE(Lines(Forms::ChatLogList(c)).join(QString()).contains(QStringLiteral("鲜花")));
+    c.form->Form_Unload();
+    EXPECT_EQ(c.results.Prop_Dll, nullptr);
+}
+
+} // namespace

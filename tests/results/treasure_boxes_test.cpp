@@ -1,0 +1,507 @@
+// The treasure boxes after a hand: the boxes laid out from the plug-in's
+// layout, the own choice by click or by the countdown, the other positions'
+// random picks, the slides to the centre and to the seats, the prize tally,
+// its lines, and the settlement sheet once at the end.
+#include "../table/hand_fixture.h"
+#include "results/props_bridge.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "results/treasure_boxes.h"
+#include "table/random.h"
+#include "window/chat_log_list.h"
+#include "window/design_geometry.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace DG = DesignGeometry;
+
+constexpr int kOwn = 1;
+
+QImage Picture(QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(colour);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    return img;
+}
+
+// Three rows of five 100 x 60 boxes; the centre of the table at (512, 350);
+// a 40 x 40 prize; four tally steps of 50 ms.
+TreasureBoxLayout SmallLayout()
+{
+    TreasureBoxLayout l;
+    for (int i = 0; i < 15; ++i)
+        l.Prop_BoxPos[std::size_t(i)] = {150 + 150 * (i % 5), 250 + 80 * (i / 5)};
+    l.Prop_Centre = {512, 350};
+    l.Prop_SeatTarget = {{{490, 600}, {900, 330}, {490, 90}, {80, 330}}};
+    l.Prop_LabelPos = {512, 150};
+    l.Prop_Timing = {50, 4};
+    l.Prop_BoxPicture = Picture({100, 60}, QColor(200, 120, 20));
+    l.Prop_BoxSize = {100, 60};
+    l.Prop_PrizePicture = Picture({40, 40}, QColor(250, 220, 0));
+    l.Prop_PrizeSize = {40, 40};
+    return l;
+}
+
+// A hand just ended with the plug-in running with the box layout, its
+// scores handed over; the box phase is the next thing to run.
+struct BoxTable {
+    PluginRecorder plugin;  // outlives the client, which holds it
+    std::unique_ptr<TestClient> t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    ResultsState &r = c.results;
+
+    BoxTable()
+    {
+        r.Prop_Dll = &plugin;
+        r.Prop_GameDllState = PROP_BOXES;
+        r.Prop_PumpOn = true;
+        r.boxLayout = SmallLayout();
+        t->clock.stepPerRead = 0;  // the random picks are seeded from the clock
+    }
+
+    // Own box with prize lines and gold, or only other positions'.
+    void Boxes(std::array<QString, 4> names, std::array<QString, 4> prizes, std::array<double, 4> gold)
+    {
+        r.Prop_BaoInfo[0] = names;
+        r.Prop_BaoInfo[1] = prizes;
+        r.Prop_ScoreGold = gold;
+    }
+
+    // One second of the main tick's box countdown step.
+    void Second()
+    {
+        for (int i = 0; i < 20; ++i)
+            Mod_Prop::BoxCountdownTick(c);
+    }
+
+    // The phase's next slide step or pause, as its timer would run it.
+    bool Motion()
+    {
+        if (!r.boxMotionTimer || !r.boxMotionTimer->isActive())
+            return false;
+        r.boxMotionTimer->stop();
+        Mod_Prop::RunBoxMotion(c);
+        return true;
+    }
+
+    // TimerProp's tick.
+    void PropTimer()
+    {
+        ASSERT_TRUE(f.TimerProp->isActive());
+        f.TimerProp->stop();
+        f.TimerProp_Timer();
+    }
+
+    QPointF At(int box) const { return {DG::Left(f.ImgProp[std::size_t(box)]), DG::Top(f.ImgProp[std::size_t(box)])}; }
+
+    std::vector<int> Shown() const
+    {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < f.ImgProp.size(); ++i)
+            if (!f.ImgProp[i]->isHidden())
+                out.push_back(int(i));
+        return out;
+    }
+    std::vector<int> Clickable() const
+    {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < f.ImgProp.size(); ++i)
+            if (!f.ImgProp[i]->isHidden() && f.ImgProp[i]->isEnabled())
+                out.push_back(int(i));
+        return out;
+    }
+
+    // The random box that the clock's seed gives, as the n-th draw.
+    int Seeded(int n = 0)
+    {
+        std::mt19937 rng = General::ClockSeededRandom(c);
+        double u = 0;
+        for (int i = 0; i <= n; ++i)
+            u = std::generate_canonical<double, 32>(rng);
+        return Mod_Prop::BoxPick(u);
+    }
+
+    // Runs the slides and pauses to their end; the sheet's own waits pass
+    // on a clock that moves.
+    void RunToEnd()
+    {
+        t->clock.stepPerRead = 1.0;
+        for (int guard = 0; guard < 200 && (Motion() || f.TimerProp->isActive()); ++guard)
+            if (f.TimerProp->isActive() && r.Prop_TallyOn)
+                PropTimer();
+    }
+};
+
+// A slide's steps are worked out in single precision.
+void ExpectAt(QPointF at, QPointF expected)
+{
+    EXPECT_NEAR(at.x(), expected.x(), 1e-3);
+    EXPECT_NEAR(at.y(), expected.y(), 1e-3);
+}
+
+// The newer of the two lines of the message strip.
+QString StripLast(const MainForm &f)
+{
+    for (int i : {1, 0})
+        if (f.Sysmsg[std::size_t(i)]->count())
+            return f.Sysmsg[std::size_t(i)]->item(0)->text();
+    return {};
+}
+
+void Click(QWidget *w)
+{
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST(TreasureBoxes, PickOfFiveFromARandomValueFavoursTheMiddleBoxes)
+{
+    struct Case {
+        double r;
+        int box;
+    };
+    // 4r rounded to the nearest whole number, halves to the even one.
+    const Case cases[] = {{0.0, 0},   {0.124, 0}, {0.125, 0},   {0.126, 1}, {0.374, 1}, {0.375, 2},
+                          {0.5, 2},   {0.625, 2}, {0.626, 3},   {0.874, 3}, {0.875, 4}, {0.9999, 4}};
+    for (const Case &k : cases)
+        EXPECT_EQ(Mod_Prop::BoxPick(k.r), k.box) << "r = " << k.r;
+
+    std::array<int, 5> counts{};
+    constexpr int kSamples = 8000;
+    for (int i = 0; i < kSamples; ++i)
+        ++counts[std::size_t(Mod_Prop::BoxPick((i + 0.5) / kSamples))];
+    EXPECT_EQ(counts, (std::array<int, 5>{1000, 2000, 2000, 2000, 1000})) << "weights 1, 2, 2, 2, 1";
+}
+
+TEST(TreasureBoxes, DisplayWidthCountsDoubleByteCharactersTwice)
+{
+    EXPECT_EQ(Mod_Prop::GetShowLen(QString()), 0);
+    EXPECT_EQ(Mod_Prop::GetShowLen(QStringLiteral("abc 12")), 6);
+    EXPECT_EQ(Mod_Prop::GetShowLen(QStringLiteral("请选择一个宝箱打开")), 18);
+    EXPECT_EQ(Mod_Prop::GetShowLen(QStringLiteral("甲a乙")), 5);
+}
+
+TEST(TreasureBoxes, WithoutAnyBoxTheSheetRunsAtOnce)
+{
+    BoxTable b;
+    b.t->clock.stepPerRead = 1.0;  // the sheet's own waits pass
+    b.Boxes({}, {}, {0, 10, 0, 0});
+    EXPECT_EQ(Mod_Prop::PlayBaoXiang(b.c), 0);
+    EXPECT_EQ(b.r.settlementRuns, 1);
+    EXPECT_TRUE(Forms::ScoreForm(b.c).isVisible());
+    EXPECT_EQ(b.plugin.showNext, std::vector<bool>{false});
+    EXPECT_FALSE(b.r.Prop_BoxCountdown);
+    EXPECT_TRUE(b.Shown().empty());
+}
+
+TEST(TreasureBoxes, OwnBoxShowsFiveClickableBoxesAndCountsDownFromFive)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
+    b.r.Prop_TipOn = true;
+    Mod_Prop::PlayBaoXiang(b.c);
+
+    EXPECT_EQ(b.Clickable(), (std::vector<int>{0, 1, 2, 3, 4}));
+    for (int i = 0; i < 5; ++i) {
+        const QRectF g = DG::Get(b.f.ImgProp[std::size_t(i)]);
+        EXPECT_EQ(g, QRectF(150 + 150 * i, 250, 100, 60)) << "box " << i;
+        EXPECT_FALSE(b.f.ImgProp[std::size_t(i)]->pixmap().isNull());
+    }
+    EXPECT_FALSE(b.f.LbProp->isHidden());
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n5"));
+    EXPECT_EQ(b.f.LbProp->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // 18 columns of 14 pixels, centred on the anchor.
+    EXPECT_EQ(DG::Get(b.f.LbProp), QRectF(512 - 126, 150, 252, 50));
+    EXPECT_FALSE(b.r.Prop_TipOn) << "a tip stops counting";
+    EXPECT_EQ(b.r.settlementRuns, 0) << "the sheet waits for the boxes";
+
+    // 4, 3, 2, 1, 0, each after 20 ticks; at 0 a random box opens.
+    for (int s = 4; s >= 1; --s) {
+        for (int i = 0; i < 19; ++i)
+            Mod_Prop::BoxCountdownTick(b.c);
+        EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n%1").arg(s + 1)) << "not before the 20th tick";
+        Mod_Prop::BoxCountdownTick(b.c);
+        EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n%1").arg(s));
+    }
+    const int expected = b.Seeded();
+    b.Second();
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n0"));
+    EXPECT_FALSE(b.r.Prop_BoxCountdown);
+    EXPECT_EQ(b.r.Prop_BaoChs, (std::array<int, 4>{expected, -1, -1, -1}));
+    EXPECT_EQ(b.Shown(), std::vector<int>{expected}) << "the rest of the group goes, the chosen box slides";
+    EXPECT_TRUE(b.Clickable().empty());
+
+    b.f.ImgProp_Click(expected == 0 ? 1 : 0);  // the countdown chose: a late click opens nothing
+    EXPECT_EQ(b.r.Prop_BaoChs[0], expected);
+    EXPECT_FALSE(b.r.Prop_BoxChosen);
+}
+
+TEST(TreasureBoxes, TheMainTickRunsTheCountdownWhileThePlugInRuns)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {}, {5, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.t->Tick(20);
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n4"));
+    b.r.Prop_PumpOn = false;
+    b.t->Tick(40);
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n4")) << "no plug-in steps without the pump";
+}
+
+TEST(TreasureBoxes, AClickOpensThatBoxOnceAndTheCountdownStops)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.Second();
+    Click(b.f.ImgProp[3]);  // through the widget, as the player clicks
+    EXPECT_TRUE(b.r.Prop_BoxChosen);
+    EXPECT_EQ(b.r.Prop_BaoChs[0], 3);
+    EXPECT_EQ(b.Shown(), std::vector<int>{3});
+    EXPECT_FALSE(b.f.ImgProp[3]->isEnabled());
+
+    b.f.ImgProp_Click(1);
+    Click(b.f.ImgProp[1]);
+    EXPECT_EQ(b.r.Prop_BaoChs[0], 3) << "a second click does nothing";
+    EXPECT_EQ(b.Shown(), std::vector<int>{3});
+
+    b.Second();
+    EXPECT_FALSE(b.r.Prop_BoxCountdown);
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n4")) << "the caption stays";
+}
+
+TEST(TreasureBoxes, OtherPositionsBoxesAreShownInGroupsAndOpenTogetherAfterThreeSeconds)
+{
+    BoxTable b;
+    // Positions 2 and 3 have boxes (one by its name only); the own none.
+    b.Boxes({QString(), QString(), QStringLiteral("丙"), QStringLiteral("丁")},
+            {QString(), QString(), QStringLiteral("金币袋"), QString()}, {0, 0, 40, 0});
+    const int first = b.Seeded(0), second = b.Seeded(1);
+    Mod_Prop::PlayBaoXiang(b.c);
+
+    EXPECT_EQ(b.Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "groups 0 and 1 in order of position";
+    EXPECT_TRUE(b.Clickable().empty()) << "the others' boxes never react";
+    EXPECT_EQ(b.r.Prop_BaoChs, (std::array<int, 4>{-1, -1, first, 5 + second}));
+    EXPECT_EQ(DG::Get(b.f.ImgProp[7]), QRectF(150 + 150 * 2, 330, 100, 60));
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请等待其他玩家打开宝箱\n5"));
+    EXPECT_EQ(DG::Width(b.f.LbProp), 22 * 14);
+
+    Click(b.f.ImgProp[first]);
+    b.f.ImgProp_Click(first);
+    EXPECT_FALSE(b.r.Prop_BoxChosen);
+    EXPECT_EQ(b.Shown().size(), 10u);
+
+    for (int s : {4, 3}) {
+        b.Second();
+        EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请等待玩家打开宝箱\n%1").arg(s));
+        EXPECT_TRUE(b.r.Prop_BoxCountdown);
+    }
+    b.Second();
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请等待玩家打开宝箱\n2"));
+    EXPECT_FALSE(b.r.Prop_BoxCountdown);
+    EXPECT_EQ(b.Shown(), (std::vector<int>{first, 5, 6, 7, 8, 9})) << "the first pick slides, its group is gone";
+    while (b.Motion())
+        if (b.r.Prop_TallyOn)
+            break;
+    EXPECT_TRUE(b.r.Prop_TallyOn) << "both picks slid, one after the other";
+    EXPECT_TRUE(b.Shown().empty());
+    EXPECT_EQ(b.plugin.gifs, (std::vector<std::pair<int, bool>>{{1, true}}));
+}
+
+// The own box given by its name alone is still the own choice: the
+// countdown offers it and picks one at 0, and never waits for others.
+TEST(TreasureBoxes, AnOwnBoxByNameOnlyIsChosenNotWaitedFor)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {}, {0, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.Second();
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n4"));
+    for (int s = 0; s < 3; ++s)
+        b.Second();
+    EXPECT_TRUE(b.r.Prop_BoxCountdown) << "not opened at 2";
+    b.Second();
+    b.Second();
+    EXPECT_FALSE(b.r.Prop_BoxCountdown);
+    EXPECT_NE(b.r.Prop_BaoChs[0], -1);
+}
+
+TEST(TreasureBoxes, TheChosenBoxSlidesToTheCentreInFiveStepsAndThePrizeToTheSeat)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.f.ImgProp_Click(3);
+    // From (600, 250) to the centre less half the box: (462, 320).
+    const QPointF from(600, 250), to(462, 320);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        ExpectAt(b.At(3), from + (to - from) * i / 5.0);
+        ASSERT_TRUE(b.r.boxMotionTimer->isActive());
+        EXPECT_EQ(b.r.boxMotionTimer->interval(), 37);
+        EXPECT_FALSE(b.f.ImgProp[3]->isHidden());
+        b.Motion();
+    }
+    EXPECT_TRUE(b.f.ImgProp[3]->isHidden()) << "the opened box goes";
+    EXPECT_EQ(b.plugin.gifs, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_TRUE(b.r.Prop_TallyOn);
+    EXPECT_EQ(b.f.TimerProp->interval(), 50);
+
+    for (int i = 0; i < 4; ++i)
+        b.PropTimer();
+    EXPECT_FALSE(b.r.Prop_TallyOn);
+    EXPECT_EQ(b.plugin.gifs.back(), (std::pair<int, bool>{1, false}));
+    // The box's image is the prize now, centred, then slides to position 0.
+    const QPointF centre(492, 330), seat(490, 600);
+    EXPECT_EQ(DG::Get(b.f.ImgProp[3]).size(), QSizeF(40, 40));
+    EXPECT_FALSE(b.f.ImgProp[3]->isHidden());
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        ExpectAt(b.At(3), centre + (seat - centre) * i / 5.0);
+        b.Motion();
+    }
+    ExpectAt(b.At(3), seat);
+    EXPECT_FALSE(b.f.ImgProp[3]->isHidden()) << "the prize stays at the seat";
+    EXPECT_EQ(b.r.settlementRuns, 0);
+    EXPECT_EQ(b.r.boxMotionTimer->interval(), 1000) << "a second before the sheet";
+}
+
+TEST(TreasureBoxes, TheTallyCountsUpInStepsThenShowsAndWritesTheFinalAmounts)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲"), {}, QStringLiteral("丙丙"), {}},
+            {QStringLiteral("宝石一颗|金条两根"), {}, {}, {}}, {120, 0, -30, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.f.ImgProp_Click(2);
+    while (!b.r.Prop_TallyOn && b.Motion()) {
+    }
+    ASSERT_TRUE(b.r.Prop_TallyOn);
+    // Names of up to 4 columns, amounts of 3 ("120"), prize parts of up to
+    // 8; 2 + 2 lines for the own gold and prize parts: 4 lines of 30 pixels.
+    EXPECT_EQ(b.f.LbProp->text(), QString());
+    EXPECT_EQ(b.f.LbProp->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(DG::Get(b.f.LbProp), QRectF(512 - 84, 150, 168, 120)) << "(8 + 4) columns: the longest prize part";
+
+    const QString gold = QStringLiteral("金币");
+    for (const char *shown : {"0  ", "30 ", "60 "}) {
+        b.PropTimer();
+        EXPECT_EQ(b.f.LbProp->text(),
+                  QStringLiteral("甲") + QLatin1String(shown) + gold + u'\n' + QStringLiteral("丙丙0  ") + gold)
+            << "a negative amount counts from 0 and stays there";
+    }
+    b.PropTimer();
+    const QString final = QStringLiteral("甲120金币\n宝石一颗\n金条两根\n丙丙-30金币");
+    EXPECT_EQ(b.f.LbProp->text(), final);
+    EXPECT_EQ(StripLast(b.f), final) << "the whole result in one line of the strip";
+    // The chat log: the first line with its unit, each line on its own.
+    const QListWidget *log = Forms::ChatLogList(b.c);
+    QStringList logged;
+    for (int i = 0; i < log->count(); ++i)
+        logged << log->item(i)->text();
+    EXPECT_EQ(logged, (QStringList{QStringLiteral(" 甲120金币"), QStringLiteral(" 宝石一颗"), QStringLiteral(" 金条两根"),
+                                   QStringLiteral(" 丙丙-30")}));
+    EXPECT_FALSE(b.f.TimerProp->isActive());
+}
+
+TEST(TreasureBoxes, TheSheetFollowsOnceAndTheLabelGoesASecondLater)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.f.ImgProp_Click(0);
+    b.RunToEnd();
+    EXPECT_EQ(b.r.settlementRuns, 1);
+    EXPECT_TRUE(Forms::ScoreForm(b.c).isVisible());
+    EXPECT_EQ(b.plugin.showNext, std::vector<bool>{false});
+    EXPECT_TRUE(b.f.LbProp->isHidden());
+    EXPECT_FALSE(b.f.ImgProp[0]->isHidden()) << "the prize stays until the next hand";
+
+    b.f.ImgProp_Click(1);
+    Mod_Prop::StopBoxPhase(b.c, true);
+    b.RunToEnd();
+    EXPECT_EQ(b.r.settlementRuns, 1) << "neither a late click nor the plug-in's end shows it again";
+}
+
+TEST(TreasureBoxes, OddTallyTimingStillEndsWithTheSheet)
+{
+    // No steps and no interval: one step, a timer that fires.
+    BoxTable b;
+    b.r.boxLayout.Prop_Timing = {0, 0};
+    b.Boxes({QStringLiteral("甲")}, {}, {8, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.f.ImgProp_Click(4);
+    while (!b.r.Prop_TallyOn && b.Motion()) {
+    }
+    EXPECT_GE(b.f.TimerProp->interval(), 1);
+    b.PropTimer();
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("甲8金币")) << "the first tick shows the final amounts";
+    b.RunToEnd();
+    EXPECT_EQ(b.r.settlementRuns, 1);
+}
+
+TEST(TreasureBoxes, ThePlugInsEndDuringTheCountdownClearsTheBoxesAndShowsTheSheet)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {}, {8, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.Second();
+    b.t->clock.stepPerRead = 1.0;
+    Mod_Prop::ExitProp(b.c, 0);
+    EXPECT_FALSE(b.r.Prop_BoxCountdown);
+    EXPECT_TRUE(b.Shown().empty());
+    EXPECT_EQ(b.r.settlementRuns, 1);
+    b.Second();
+    b.RunToEnd();
+    EXPECT_EQ(b.r.settlementRuns, 1);
+}
+
+TEST(TreasureBoxes, AClickOutsideTheBoxStateUnloadsTheBoxes)
+{
+    BoxTable b;
+    b.Boxes({QStringLiteral("甲")}, {}, {8, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    b.r.Prop_GameDllState = PROP_DISABLED;
+    b.f.ImgProp_Click(2);
+    EXPECT_EQ(b.Shown(), std::vector<int>{0}) << "element 0 belongs to the window";
+    for (std::size_t i = 1; i < b.f.ImgProp.size(); ++i)
+        EXPECT_FALSE(b.f.ImgProp[i]->isEnabled());
+    EXPECT_EQ(b.r.Prop_BaoChs[0], -1) << "nothing opened";
+}
+
+TEST(TreasureBoxes, TheTipCountsItsTicksUnlessATallyRuns)
+{
+    BoxTable b;
+    b.r.Prop_TipOn = true;
+    b.r.Prop_TipTime = 3;
+    b.f.LbProp->setText(QStringLiteral("提示"));
+    b.f.LbProp->show();
+    b.f.TimerProp->start();
+    b.PropTimer();
+    b.PropTimer();
+    EXPECT_FALSE(b.f.LbProp->isHidden());
+    b.PropTimer();
+    EXPECT_TRUE(b.f.LbProp->isHidden());
+    EXPECT_FALSE(b.r.Prop_TipOn);
+    EXPECT_FALSE(b.f.TimerProp->isActive());
+}
+
+} // namespace
