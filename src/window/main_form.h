@@ -188,9 +188,6 @@ public:
     void Bank_MouseMove();
     void imgLocation_MouseMove();
     void Tou_MouseMove(int Index, int Button, int Shift, float X, float Y);
-    // A click on the portrait of position Index (1 to 3) makes that player
-    // the whisper target of the chat box.
-    void Tou_Click(int Index);
     void vshow_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void Proponeself_MouseMove(int Button, int Shift, float X, float Y);
 
