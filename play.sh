@@ -13,12 +13,16 @@
 #                              automatic discard, and prints each hand as the
 #                              server scored it and as the client's sheet
 #                              shows it, then checks the running totals
+#   ./play.sh --watch          watch a table of four robots as an onlooker
+#                              (with --offscreen --hands N: each hand as the
+#                              server scored it and as the onlooker saw it)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 offscreen=0
 proxy=0
 drop_link=0
+watch=0
 seconds=8
 hands=0
 while (($#)); do
@@ -26,9 +30,10 @@ while (($#)); do
     --offscreen) offscreen=1 ;;
     --proxy) proxy=1 ;;
     --drop-link) drop_link=1 ;;
+    --watch) watch=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--watch] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -74,6 +79,8 @@ server_args=(--port 0 --verbose --hands "$hands" --pages-port "$pages_port" --sh
 if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 100); fi
 # The link goes after the hand's 40th frame, somewhere in the play.
 if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
+# Four robots play; the client watches one of them.
+if ((watch)); then server_args+=(--watch); fi
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
@@ -82,6 +89,8 @@ port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
 echo "stand-in server on 127.0.0.1:$port"
 
 hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane)
+# The robot the stand-in server's onlookers watch.
+if ((watch)); then hall_args+=(--watch 880001); fi
 if ((proxy)); then
   proxy_port=$(free_port)
   # Loopback only, with a user and a password.

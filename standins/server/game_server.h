@@ -86,7 +86,14 @@ public:
         // everyone again, each in the seat they had (0: never).
         int shuffleEvery = 0;
         int shuffleShowMs = 4000;
+        // The table is four robots and whoever logs in watches it: the
+        // robot numbered kWatchedPlayerNo, whose tiles the frames carry.
+        // The first login starts the game; a later one joins it where it
+        // stands (in a hand: the hand's state, the players, a snapshot
+        // of every seat, at the next draw).
+        bool watch = false;
     };
+    static constexpr std::uint64_t kWatchedPlayerNo = 880001;
 
     // Each hand frame carries its serial number in bytes 262-265 (the
     // client does not read them); the journal holds, per serial, the
@@ -101,6 +108,11 @@ public:
         int hand = 0;
         std::vector<engine::Tile> ownHand;  // sorted
         int accounted = 0;
+        // The whole table as it stood (every seat, by seat index, and the
+        // wall), as an onlooker's table must show it.
+        std::array<engine::SeatState, 4> seats{};
+        int wallHead = 0, wallTail = 0, tilesOut = 0;
+        engine::Tile wild = 0, flipped = 0;
     };
     const std::vector<JournalEntry> &Journal() const { return journal_; }
     // The hand under way (or the last one), if any.
@@ -149,6 +161,7 @@ public:
         QString title;
         QString place;
         bool robot = true;
+        std::uint64_t number = 0;  // the player number; 0: one made from the coins
     };
 
     // What the server decided for a hand, and where the client will find
@@ -222,6 +235,12 @@ private:
     void OnClientLost(QTcpSocket *sock);
     void PlayForAbsentClient();
     void ResumeHand();
+    // The onlookers' table (watch_table.cpp).
+    void WatcherLogin();
+    void SeatWatchedTable();
+    bool SkipForWatcher();
+    void QueueWatchedProfiles(std::size_t at);
+    void WatchedNextHand();
 
     Options options_;
     QTcpServer server_;
@@ -272,4 +291,6 @@ private:
     int handFramesSent_ = 0;
     int reconnects_ = 0;
     int endsResent_ = 0;
+    // An onlooker came in during a hand and waits for its place to join.
+    bool watcherJoining_ = false;
 };

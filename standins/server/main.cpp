@@ -45,6 +45,10 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("pages-port"),
                  QStringLiteral("Loopback port of the page server (standins/pages/serve.py) whose page the login answer names."),
                  QStringLiteral("port"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("watch"),
+                 QStringLiteral("Four robots play; whoever logs in watches the robot numbered %1 (an onlooker's "
+                                "hall line names it).")
+                     .arg(GameServer::kWatchedPlayerNo)});
     p.process(app);
 
     GameServer::Options o;
@@ -58,6 +62,7 @@ int main(int argc, char *argv[])
     o.paceMs = p.value(QStringLiteral("pace")).toInt();
     o.hands = p.value(QStringLiteral("hands")).toInt();
     o.arrangeClaims = p.isSet(QStringLiteral("arrange-claims"));
+    o.watch = p.isSet(QStringLiteral("watch"));
     o.offerSeconds = p.value(QStringLiteral("offer-seconds")).toInt();
     o.handPaceMs = p.value(QStringLiteral("hand-pace")).toInt();
     // A draw gives the client time to file the last discard (0.4 s); a
