@@ -6,7 +6,3 @@ namespace AI {
 void WatchDealTiles(Client &, int, int, std::array<std::int16_t, 4> &) {}
 void WatchShowDiscard(Client &, int, int, int) {}
 } // namespace AI
-
-namespace Side {
-void WatchShowClaim(Client &, int, int, const std::array<std::int16_t, 3> &) {}
-}
