@@ -357,12 +357,12 @@ TEST(WatchClaims, ATileAddedToAPungLiesOverItsMiddleTile)
         EXPECT_EQ(s.HandCount, 10);
         EXPECT_EQ(CountTiles(c), 108);
 
-        // No pung of 0x31: resized and brought forward, nothing more.
-        w.Deal(p, {0x31});
+        // No pung of 0x41: resized and brought forward, nothing more.
+        w.Deal(p, {0x41});
         const int lone = s.Slot[std::size_t(s.HandStart + s.HandCount - 1)].ImgIndex;
         const QPointF where = At(w.image(lone));
         const int picture = PicId(w.image(lone));
-        w.Claim(p, OP_SINGLE_GANG, 0, 0, 0x31, 5);
+        w.Claim(p, OP_SINGLE_GANG, 0, 0, 0x41, 5);
         EXPECT_EQ(At(w.image(lone)), where);
         EXPECT_EQ(PicId(w.image(lone)), picture);
         EXPECT_EQ(Rect(w.image(lone)).width(), kMeldW[p]);
@@ -420,14 +420,14 @@ TEST(WatchClaims, AClaimedTileLeavesTheEndOfALongRiver)
     Client &c = w.c();
     w.DealAll(13);
     for (int i = 0; i < 9; ++i)
-        w.Discard(3, 0x31 + (i % 9));
+        w.Discard(3, 0x41 + (i % 9));
     const SeatRecord &right = w.seat(3);
     const QPoint ninth(c.table.prevRiverX, c.table.prevRiverY);
     const int discard = c.table.lastDiscardImage;
     ASSERT_EQ(c.table.rightRiverCount, 9);
     ASSERT_EQ(ninth, QPoint(715, 418)) << "the ninth tile starts the second column";
 
-    w.Pung(1, 0x39);
+    w.Pung(1, 0x49);
 
     EXPECT_EQ(QPoint(right.RiverX, right.RiverY), ninth);
     EXPECT_EQ(c.table.rightRiverCount, 8);
@@ -435,7 +435,7 @@ TEST(WatchClaims, AClaimedTileLeavesTheEndOfALongRiver)
     EXPECT_EQ(w.seat(1).Slot[4].ImgIndex, discard);
     EXPECT_EQ(At(w.image(discard)), MeldPlace(1, 4));
     EXPECT_EQ(CountTiles(c), 108);
-    w.Discard(3, 0x11);
+    w.Discard(3, 0x41);
     EXPECT_EQ(At(w.image(c.table.lastDiscardImage)), QPointF(ninth));
     EXPECT_EQ(c.table.rightRiverImages[8], c.table.lastDiscardImage);
 }

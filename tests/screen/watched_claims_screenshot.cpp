@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     w.Discard(2, 0x24);
     const int punged = c.table.lastDiscardImage;
     w.Pung(1, 0x24);
-    w.Discard(1, 0x31);
+    w.Discard(1, 0x41);
     // The watched player discards 0x26 and the right one kongs it.
     w.Deal(0, {0x26});
     w.Discard(0, 0x26);
