@@ -310,6 +310,36 @@ TEST(WatchClaims, OneTileKongsStackOnTheirPiles)
     }
 }
 
+// The face-up hand gives up the kong's tile where it lies: the tiles right
+// of it close up one place, those left of it stay.
+TEST(WatchClaims, AOneTileKongOfTheFaceUpHandClosesTheRow)
+{
+    for (int at : {9, 17}) {
+        SCOPED_TRACE(testing::Message() << "the wild tile in slot " << at);
+        WatchedTable w;
+        Client &c = w.c();
+        c.link.users[0].HandShown = 1;
+        c.table.laiZiTile = 0x88;
+        c.table.wallTaken[107] = 1;
+        std::vector<int> hand = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27};
+        hand[std::size_t(at - 4)] = 0x88;
+        w.Deal(0, hand);
+        const std::vector<int> before = Images(w, 0, 4, 17);
+        w.Claim(0, OP_SINGLE_GANG, 0, 0, 0x88, 2);
+        const SeatRecord &s = w.seat(0);
+        EXPECT_EQ(s.Slot[1].ImgIndex, before[std::size_t(at - 4)]);
+        EXPECT_EQ(s.Slot[1].State, SLOT_SINGLE_GANG);
+        EXPECT_EQ(s.HandCount, 13);
+        std::vector<int> rest = before;
+        rest.erase(rest.begin() + (at - 4));
+        EXPECT_EQ(Images(w, 0, 4, 16), rest);
+        for (int i = 4; i <= 16; ++i)
+            EXPECT_EQ(At(w.slotImage(0, i)), QPointF(19 + 48 * i, 564)) << "slot " << i;
+        EXPECT_EQ(Rect(w.image(before[std::size_t(at - 4)])), QRectF(62, 564, 45, 56)) << "on the wild pile";
+        EXPECT_EQ(CountTiles(c), 108);
+    }
+}
+
 // On a small screen the right-hand wild pile follows the scale.
 TEST(WatchClaims, TheRightWildPileOnASmallScreen)
 {
