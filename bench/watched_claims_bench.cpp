@@ -1,7 +1,7 @@
 // A watched table's claims through the dispatcher into the onlooker view,
 // offscreen: a pung of a discard, an exposed kong, a concealed kong and a
 // red-dragon kong, each laid from the tiles already on the table.
-#include "../tests/onlooker/watch_fixture.h"
+#include "../tests/onlooker/claim_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // position, laid from the sprites already on the watched table, with the
 // watched hand shown face up and not; the announcement and its pause; and
 // claims that no game sends staying inside the seat records.
-#include "watch_fixture.h"
+#include "claim_fixture.h"
 
 #include "link/commands.h"
 #include "table/sound.h"

@@ -5,7 +5,7 @@
 // command line and checked: the window on the screen as drawn, the tiles
 // in front of each meld and kong in sight as they are drawn, and the
 // claimed discards gone from their rivers.
-#include "../onlooker/watch_fixture.h"
+#include "../onlooker/claim_fixture.h"
 #include "screen_checks.h"
 
 #include <QApplication>
