@@ -1,5 +1,0 @@
-#include "onlooker/watch.h"
-
-namespace Side {
-void WatchShowClaim(Client &, int, int, const std::array<std::int16_t, 3> &) {}
-}
