@@ -101,6 +101,7 @@ void GameServer::OnConnection()
     }
     client_ = sock;
     pending_.clear();
+    watcherAwaitingLogin_ = options_.watch;
     connect(sock, &QTcpSocket::readyRead, this, &GameServer::OnReadyRead);
     connect(sock, &QTcpSocket::disconnected, this, [this, sock] { OnClientLost(sock); });
 }

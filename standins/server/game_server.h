@@ -291,6 +291,9 @@ private:
     int handFramesSent_ = 0;
     int reconnects_ = 0;
     int endsResent_ = 0;
-    // An onlooker came in during a hand and waits for its place to join.
+    // An onlooker came in during a hand and waits for its place to join;
+    // a new connection has not logged in yet (the table's frames are not
+    // for it until then).
     bool watcherJoining_ = false;
+    bool watcherAwaitingLogin_ = false;
 };

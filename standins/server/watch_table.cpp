@@ -38,6 +38,7 @@ std::uint32_t SerialOf(const QByteArray &bytes)
 
 void GameServer::WatcherLogin()
 {
+    watcherAwaitingLogin_ = false;
     if (phase_ == Phase::Seating) {
         SeatWatchedTable();
         return;
@@ -90,7 +91,7 @@ bool GameServer::SkipForWatcher()
 {
     if (queue_.empty())
         return false;
-    if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
+    if (!client_ || client_->state() != QAbstractSocket::ConnectedState || watcherAwaitingLogin_) {
         queue_.pop_front();
         return true;
     }

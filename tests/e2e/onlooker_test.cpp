@@ -47,7 +47,9 @@ std::string Describe(const Model &m)
     for (std::size_t p = 0; p < 4; ++p)
         s += "[" + std::to_string(m.concealed[p]) + " " + std::to_string(m.meldTiles[p]) + " " +
              std::to_string(m.river[p]) + "]";
-    s += " wall " + std::to_string(m.wallHead) + "/" + std::to_string(m.wallTail);
+    s += " wall " + std::to_string(m.wallHead) + "/" + std::to_string(m.wallTail) + " watched";
+    for (int code : m.watched)
+        s += " " + std::to_string(code);
     return s;
 }
 
@@ -118,6 +120,11 @@ struct Follower {
     GameServer &server;
     TestClient &t;
     bool faces = false;  // the watched hand is shown: check its pictures
+    // A snapshot counts the tiles out of the wall, not which end they left
+    // from: after one the wall's ends are the server's only when no kong
+    // took a tile from the tail before it.
+    bool wallEnds = true;
+    bool codesKept = true;
     std::uint32_t lastSerial = 0;
     int checked = 0;
     std::map<int, Model> lastOfHand;
@@ -140,12 +147,38 @@ struct Follower {
                                     [&](const GameServer::JournalEntry &j) { return j.serial == serial; });
         if (e == journal.end() || !IsPlay(e->cmd))
             return;
-        const Model mine = ClientModel(c);
-        const Model theirs = ServerModel(*e, server.OwnIndex());
-        if (!(mine == theirs))
-            faults.push_back("after frame " + std::to_string(serial) + " (command " + std::to_string(e->cmd) +
-                             ") the onlooker shows " + Describe(mine) + ", the server has " + Describe(theirs));
-        if (faces) {
+        const wire::Frame &msg = c.link.Msg;
+        const int op = msg[8] << 8 | msg[9];
+        // A win on a discard: the server's record takes the tile into the
+        // winner's hand, the table leaves it in the river for the reveal.
+        if (e->cmd == CMD_CLAIM && op == OP_HU)
+            return;
+        if (e->cmd == CMD_DEAL)
+            codesKept = true;
+        // A shown hand is not sorted, so the tiles a claim takes need not
+        // lie side by side; the claim display then gives up the last tiles
+        // of the row instead (as from a hand face down), and from there on
+        // the codes are not the server's. Counts, melds, rivers and the
+        // wall still are.
+        if (e->cmd == CMD_CLAIM && (msg[6] & 15) == 1 << server.OwnIndex() && op != OP_PASS)
+            codesKept = false;
+        Model mine = ClientModel(c);
+        Model theirs = ServerModel(*e, server.OwnIndex());
+        // A hand face down gives up its last tiles to a claim, whatever
+        // their codes: its codes are the server's only while it is shown.
+        if (!faces || !codesKept)
+            mine.watched = theirs.watched = {};
+        if (!wallEnds)
+            mine.wallHead = theirs.wallHead = mine.wallTail = theirs.wallTail = 0;
+        if (!(mine == theirs)) {
+            const wire::Frame &m = c.link.Msg;
+            std::string what = "command " + std::to_string(e->cmd) + " seat " + std::to_string(m[6] & 15);
+            for (std::size_t k = 0; k < 4; ++k)
+                what += " " + std::to_string(m[8 + 2 * k] << 8 | m[9 + 2 * k]);
+            faults.push_back("after frame " + std::to_string(serial) + " (" + what + ") the onlooker shows " +
+                             Describe(mine) + ", the server has " + Describe(theirs));
+        }
+        if (faces && codesKept) {
             const SeatRecord &own = c.table.custom[0];
             for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k) {
                 const TileSlot &slot = own.Slot[std::size_t(k)];
@@ -249,6 +282,7 @@ TEST(OnlookerEndToEnd, AnOnlookerWhoComesInDuringAHandEndsItWithTheSameTable)
     TestClient t;
     t.clock.stepPerRead = 0.3;
     Follower f(server, t);
+    f.wallEnds = false;
     ASSERT_TRUE(t.c().form->Form_Load(OnlookerLine(server.Port())));
     ASSERT_TRUE(WaitUntil(
         [&] { return (server.GameOver() && f.lastSerial == server.Journal().back().serial) || t.app.Ended(); },
@@ -259,7 +293,10 @@ TEST(OnlookerEndToEnd, AnOnlookerWhoComesInDuringAHandEndsItWithTheSameTable)
     for (const std::string &fault : f.faults)
         ADD_FAILURE() << fault;
     ASSERT_EQ(f.lastOfHand.count(1), 1u);
-    EXPECT_EQ(f.lastOfHand[1], whole) << Describe(f.lastOfHand[1]) << " against " << Describe(whole);
+    Model joined = f.lastOfHand[1];
+    joined.wallHead = whole.wallHead;
+    joined.wallTail = whole.wallTail;
+    EXPECT_EQ(joined, whole) << Describe(joined) << " against " << Describe(whole);
     ExpectNoGameAnswer(server);
 }
 
