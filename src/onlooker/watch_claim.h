@@ -16,7 +16,9 @@ struct WatchedClaim {
     int op = 0;
     int p = 0;  // the claimer's screen position
     std::array<std::int16_t, 3> tiles{};
-    bool handShown = false;  // p is 0 and the watched hand shows its faces
+    // The claimer is the watched player, whose tile codes the server sends
+    // face up or not: the claim takes the very tiles it names.
+    bool byCode = false;
     // The claimer's HandStart, HandCount and MeldEnd before the claim, and
     // its melds' tile size.
     int S = 0, C = 0, M = 0;

@@ -144,7 +144,7 @@ void WatchChowPung(Client &c, const WatchedClaim &k)
     WatchTakeFromRiver(c);
     if (!MeldFits(k, 3, 1))
         return;
-    const bool moved = k.handShown && (pung ? AI::WatchPeng(c, k.tiles[0]) : AI::WatchChi(c, k.tiles[0], k.tiles[1]));
+    const bool moved = k.byCode && (pung ? AI::WatchPeng(c, k.tiles[0]) : AI::WatchChi(c, k.tiles[0], k.tiles[1]));
     if (!moved) {
         // The first two concealed tiles join the discard; the third takes
         // the place of the last.
@@ -192,7 +192,11 @@ void WatchShowClaim(Client &c, int op, int seat, const std::array<std::int16_t, 
     k.op = op;
     k.p = General::ScreenPosition(t.custom[0].Seat, seat);
     k.tiles = tiles;
-    k.handShown = k.p == 0 && c.link.users[0].HandShown != 0;
+    // The watched hand keeps its true codes whether or not it is shown:
+    // they are what the hand shows when it is turned up, at the end of the
+    // hand or in the visible-hand mode. Taking the first concealed tiles
+    // instead would leave the claimed tiles' codes in the hand.
+    k.byCode = k.p == 0;
     const SeatRecord &s = t.custom[std::size_t(k.p)];
     k.S = s.HandStart;
     k.C = s.HandCount;

@@ -76,7 +76,7 @@ void WatchKong(Client &c, const WatchedClaim &k)
     if (!MeldFits(k, concealed ? 4 : 3, 0))
         return;
     bool moved = false;
-    if (k.handShown)
+    if (k.byCode)
         moved = concealed ? WatchConcealedKong(c, k.tiles[0]) : AI::WatchExposedKong(c, k.tiles[0]);
     if (!moved) {
         At(s, M) = At(s, S);
@@ -135,7 +135,7 @@ void WatchOneTileKong(Client &c, const WatchedClaim &k)
     t.drawFromHead = false;  // the replacement tile comes from the tail
     if (!MeldFits(k, 1, 0))
         return;
-    if (!(k.handShown && AI::WatchSingleTileKong(c, tile)))
+    if (!(k.byCode && AI::WatchSingleTileKong(c, tile)))
         At(s, M - 2) = At(s, S + C - 1);  // the last concealed tile is the kong's
     const int image = At(s, M - 2).ImgIndex;
     TM::ToFront(c, image);

@@ -4,7 +4,9 @@
 #include "table/table_state.h"
 #include "table/tile_moves.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -20,25 +22,44 @@ struct Hand {
 
     TileSlot &At(int i) { return s.Slot[std::size_t(i)]; }
 
-    // The lowest concealed slot from `from` on holding tile x, or -1.
-    int Find(int x, int from = -1) const
+    // The first n concealed slots holding tile x (its low byte), leaving out
+    // those in `besides`; empty when the hand holds fewer.
+    std::vector<int> Holding(int x, int n, const std::vector<int> &besides = {}) const
     {
-        for (int i = from < 0 ? S : from; i < S + C; ++i)
-            if (s.Slot[std::size_t(i)].Tile == (x & 0xFF))
-                return i;
-        return -1;
-    }
-    bool Holds(int i, int x) const { return i >= S && i < S + C && s.Slot[std::size_t(i)].Tile == (x & 0xFF); }
-
-    // Slot i takes slot j; its image moves n tile widths along the row.
-    void Take(int i, int j, int n)
-    {
-        At(i) = At(j);
-        const int image = At(i).ImgIndex;
-        TM::MoveTo(c, image, TM::Left(c, image) + n * W, TM::Top(c, image));
+        std::vector<int> found;
+        for (int i = S; i < S + C && int(found.size()) < n; ++i) {
+            const bool left = std::find(besides.begin(), besides.end(), i) == besides.end();
+            if (left && s.Slot[std::size_t(i)].Tile == (x & 0xFF))
+                found.push_back(i);
+        }
+        if (int(found.size()) < n)
+            found.clear();
+        return found;
     }
 
-    // The meld's record: the slot's tile as it is, in the meld's state.
+    // Takes the records of `picked` out of the concealed range, in that
+    // order. The tiles left close up in their order into the slots from
+    // `from` on, each image moving along the row by as many places as its
+    // slot moved, so that it stands at its new slot.
+    std::vector<TileSlot> TakeOut(const std::vector<int> &picked, int from)
+    {
+        std::vector<TileSlot> taken;
+        for (int i : picked)
+            taken.push_back(At(i));
+        std::vector<std::pair<int, TileSlot>> rest;
+        for (int i = S; i < S + C; ++i)
+            if (std::find(picked.begin(), picked.end(), i) == picked.end())
+                rest.emplace_back(i, At(i));
+        for (std::size_t j = 0; j < rest.size(); ++j) {
+            const int to = from + int(j);
+            At(to) = rest[j].second;
+            const int image = At(to).ImgIndex;
+            TM::MoveTo(c, image, TM::Left(c, image) + (to - rest[j].first) * W, TM::Top(c, image));
+        }
+        return taken;
+    }
+
+    // A meld record: the tile as it was in the hand, in the meld's state.
     void Meld(int i, const TileSlot &from, std::int16_t state)
     {
         At(i) = from;
@@ -46,7 +67,7 @@ struct Hand {
     }
 };
 
-// The hand, when its slots leave room for `taken` claimed tiles and the
+// The hand, when its picked leave room for `taken` claimed tiles and the
 // records the move writes (up to slot S + C - 1 + grow) stay within the
 // seat. The tile sizes set for the claim's meld are left as they are.
 std::optional<Hand> Watched(Client &c, int taken, int grow)
@@ -58,6 +79,21 @@ std::optional<Hand> Watched(Client &c, int taken, int grow)
     return Hand{c, s, S, C, M, double(TM::Scaled(48, c.window.sx))};
 }
 
+// The meld of a discard: two tiles from the hand, then the discard.
+bool WithDiscard(Hand &h, const std::vector<int> &picked, std::int16_t state, int tile)
+{
+    if (picked.size() != 2)
+        return false;
+    const std::vector<TileSlot> taken = h.TakeOut(picked, h.S + 3);
+    h.Meld(h.M - 2, taken[0], state);
+    h.Meld(h.M - 1, taken[1], state);
+    TileSlot &last = h.At(h.M);
+    last.Tile = std::int16_t(tile);
+    last.State = state;
+    last.ImgIndex = std::int16_t(h.c.table.lastDiscardImage);
+    return true;
+}
+
 } // namespace
 
 namespace AI {
@@ -67,47 +103,20 @@ bool WatchChi(Client &c, int a, int b)
     auto h = Watched(c, 2, 1);
     if (!h)
         return false;
-    const int A = h->Find(a);
-    const int B = A < 0 ? -1 : h->Find(b, A + 1);
-    if (B < 0)
+    std::vector<int> picked = h->Holding(a, 1);
+    if (picked.empty())
         return false;
-    h->Meld(h->M - 2, h->At(A), SLOT_CHI);
-    h->Meld(h->M - 1, h->At(B), SLOT_CHI);
-    for (int i = B; i >= A + 2; --i)
-        h->Take(i, i - 1, 1);
-    for (int i = A + 1; i >= h->S + 2; --i)
-        h->Take(i, i - 2, 2);
-    for (int i = h->S + h->C; i >= h->S + 3; --i)
-        h->Take(i, i - 1, 1);
-    TileSlot &last = h->At(h->M);
-    last.Tile = std::int16_t(c.table.lastDiscardTile);
-    last.State = SLOT_CHI;
-    last.ImgIndex = std::int16_t(c.table.lastDiscardImage);
-    return true;
+    const std::vector<int> B = h->Holding(b, 1, picked);
+    if (B.empty())
+        return false;
+    picked.push_back(B[0]);
+    return WithDiscard(*h, picked, SLOT_CHI, c.table.lastDiscardTile);
 }
 
 bool WatchPeng(Client &c, int t)
 {
     auto h = Watched(c, 2, 1);
-    if (!h)
-        return false;
-    int P = -1;
-    for (int i = h->S; i <= h->S + h->C - 2 && P < 0; ++i)
-        if (h->Holds(i, t) && h->Holds(i + 1, t))
-            P = i;
-    if (P < 0)
-        return false;
-    h->Meld(h->M - 2, h->At(P), SLOT_PENG);
-    h->Meld(h->M - 1, h->At(P + 1), SLOT_PENG);
-    for (int i = P + 1; i >= h->S + 2; --i)
-        h->Take(i, i - 2, 2);
-    for (int i = h->S + h->C; i >= h->S + 3; --i)
-        h->Take(i, i - 1, 1);
-    TileSlot &last = h->At(h->M);
-    last.Tile = std::int16_t(t);
-    last.State = SLOT_PENG;
-    last.ImgIndex = std::int16_t(c.table.lastDiscardImage);
-    return true;
+    return h && WithDiscard(*h, h->Holding(t, 2), SLOT_PENG, t);
 }
 
 bool WatchExposedKong(Client &c, int t)
@@ -115,15 +124,12 @@ bool WatchExposedKong(Client &c, int t)
     auto h = Watched(c, 3, 0);
     if (!h)
         return false;
-    const int P = h->Find(t);
-    if (P < 0 || !h->Holds(P + 1, t) || !h->Holds(P + 2, t))
+    const std::vector<int> picked = h->Holding(t, 3);
+    if (picked.empty())
         return false;
-    const TileSlot third = h->At(P + 2);
-    h->Meld(h->M - 2, h->At(P), SLOT_GANG);
-    h->Meld(h->M - 1, h->At(P + 1), SLOT_GANG);
-    for (int i = P + 2; i >= h->S + 3; --i)
-        h->Take(i, i - 3, 3);
-    h->Meld(h->M, third, SLOT_GANG);
+    const std::vector<TileSlot> taken = h->TakeOut(picked, h->S + 3);
+    for (int j = 0; j < 3; ++j)
+        h->Meld(h->M - 2 + j, taken[std::size_t(j)], SLOT_GANG);
     return true;
 }
 
@@ -132,12 +138,11 @@ bool WatchSingleTileKong(Client &c, int t)
     auto h = Watched(c, 1, 0);
     if (!h)
         return false;
-    const int P = h->Find(t);
-    if (P < 0)
+    const std::vector<int> picked = h->Holding(t, 1);
+    if (picked.empty())
         return false;
-    h->Meld(h->M - 2, h->At(P), SLOT_SINGLE_GANG);
-    for (int i = P; i <= h->S + h->C - 2; ++i)
-        h->Take(i, i + 1, -1);
+    const std::vector<TileSlot> taken = h->TakeOut(picked, h->S);
+    h->Meld(h->M - 2, taken[0], SLOT_SINGLE_GANG);
     return true;
 }
 
@@ -150,18 +155,13 @@ bool WatchConcealedKong(Client &c, int t)
     auto h = Watched(c, 4, 0);
     if (!h)
         return false;
-    const int P = h->Find(t);
-    if (P < 0 || !h->Holds(P + 1, t) || !h->Holds(P + 2, t) || !h->Holds(P + 3, t))
+    const std::vector<int> picked = h->Holding(t, 4);
+    if (picked.empty())
         return false;
-    const TileSlot third = h->At(P + 2);
-    h->Meld(h->M - 2, h->At(P), SLOT_ANGANG);
-    h->Meld(h->M - 1, h->At(P + 1), SLOT_ANGANG);
-    c.table.lastDiscardImage = h->At(P + 3).ImgIndex;
-    for (int i = P; i <= h->S + h->C - 5; ++i)
-        h->Take(i, i + 4, -4);
-    for (int i = h->S + h->C - 2; i >= h->S + 3; --i)
-        h->Take(i, i - 3, 3);
-    h->Meld(h->M, third, SLOT_ANGANG);
+    const std::vector<TileSlot> taken = h->TakeOut(picked, h->S + 3);
+    for (int j = 0; j < 3; ++j)
+        h->Meld(h->M - 2 + j, taken[std::size_t(j)], SLOT_ANGANG);
+    c.table.lastDiscardImage = taken[3].ImgIndex;  // the fourth tile, laid by the caller
     return true;
 }
 

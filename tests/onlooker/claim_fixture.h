@@ -25,7 +25,10 @@ inline int TilePic(int pictureIndex) { return 201 + pictureIndex; }
 // A missing image (index -1) reads as picture -1 at (-1, -1), so that a
 // failing check says so instead of reaching outside the table.
 inline int PicId(const QWidget *w) { return w ? w->property("picId").toInt() : -1; }
-inline QPointF At(const QWidget *w) { return w ? QPointF(DesignGeometry::Left(w), DesignGeometry::Top(w)) : QPointF(-1, -1); }
+inline QPointF At(const QWidget *w)
+{
+    return w ? QPointF(DesignGeometry::Left(w), DesignGeometry::Top(w)) : QPointF(-1, -1);
+}
 inline QRectF Rect(const QWidget *w) { return w ? DesignGeometry::Get(w) : QRectF(); }
 
 // The lying face of a tile seen from position q, and q's lying back.

@@ -73,7 +73,9 @@ TEST(WatchClaims, APungOfEachPositionIsLaidFromItsHandAndTheRiver)
             EXPECT_EQ(s.HandStart, 7);
             EXPECT_EQ(s.HandCount, 11);
             EXPECT_EQ(s.MeldEnd, M + 3);
-            const bool moved = shown && p == 0;
+            // The watched player's tiles are found by their codes, face up
+            // or not; the others' are the first concealed ones.
+            const bool moved = p == 0;
             // The pair of the face-up hand, else the first two concealed tiles.
             const std::vector<int> meld = {before[moved ? 4 : 0], before[moved ? 5 : 1], discard};
             EXPECT_EQ(Images(w, p, M - 2, M), meld);
@@ -93,6 +95,9 @@ TEST(WatchClaims, APungOfEachPositionIsLaidFromItsHandAndTheRiver)
             EXPECT_TRUE(c.table.drawFromHead);
             EXPECT_EQ(CountTiles(c), 108);
             if (moved) {
+                std::vector<int> codes = kWatched;
+                codes.erase(codes.begin() + 4, codes.begin() + 6);
+                EXPECT_EQ(Sorted(OwnHand(c)), Sorted(codes)) << "the watched hand keeps its codes";
                 // The tiles left of the pair move three places, those right
                 // of it one: each stands at its new slot.
                 std::vector<int> rest(before.begin(), before.begin() + 4);
@@ -183,7 +188,9 @@ TEST(WatchClaims, AnExposedKongRaisesTheDiscardOverTheMiddleTile)
             EXPECT_EQ(s.HandCount, 10);
             EXPECT_EQ(s.HandStart, 7);
             EXPECT_EQ(s.MeldEnd, M + 3);
-            const bool moved = shown && p == 0;
+            // The watched player's tiles are found by their codes, face up
+            // or not; the others' are the first concealed ones.
+            const bool moved = p == 0;
             const std::vector<int> meld = moved ? std::vector<int>{before[8], before[9], before[10]}
                                                 : std::vector<int>{before[2], before[1], before[0]};
             EXPECT_EQ(Images(w, p, M - 2, M), meld);
@@ -228,7 +235,9 @@ TEST(WatchClaims, AConcealedKongLaysFourTilesWithTheLastOneRaised)
             w.Claim(p, OP_ANGANG, 0x26, 0x26, 0x26, 2);
 
             const SeatRecord &s = w.seat(p);
-            const bool moved = shown && p == 0;
+            // The watched player's tiles are found by their codes, face up
+            // or not; the others' are the first concealed ones.
+            const bool moved = p == 0;
             EXPECT_EQ(s.HandCount, 10);
             EXPECT_EQ(s.HandStart, 7);
             EXPECT_FALSE(c.table.drawFromHead);
@@ -407,7 +416,8 @@ TEST(WatchClaims, KongsOfTheFlippedTileTakeOnlyTheTilesThereAre)
 {
     for (int op : {OP_GANG, OP_ANGANG})
         for (int p = 0; p < 4; ++p) {
-            SCOPED_TRACE(testing::Message() << "position " << p << (op == OP_GANG ? " on a discard" : " from the hand"));
+            SCOPED_TRACE(testing::Message() << "position " << p
+                                            << (op == OP_GANG ? " on a discard" : " from the hand"));
             WatchedTable w;
             Client &c = w.c();
             c.table.flippedTile = 0x87;
@@ -426,7 +436,7 @@ TEST(WatchClaims, KongsOfTheFlippedTileTakeOnlyTheTilesThereAre)
             const int M = w.seat(p).MeldEnd;
             w.Claim(p, op, 0x87, 0x87, 0x87);
             const SeatRecord &s = w.seat(p);
-            EXPECT_EQ(s.HandCount, op == OP_GANG ? 11 : 11);
+            EXPECT_EQ(s.HandCount, 11);
             EXPECT_EQ(s.HandStart, 7);
             EXPECT_EQ(s.MeldEnd, M + 3);
             if (op == OP_GANG) {
@@ -596,23 +606,46 @@ TEST(WatchClaims, TheFirstWinOfAHandMarksTheWinnerOnTheScoreBoard)
     EXPECT_EQ(w.seat(2).HandCount, 13);
 }
 
-// The face-up hand's moves find the claimed tiles where they lie; when the
-// hand does not hold them side by side the meld is laid from the first
-// concealed tiles, as for a hand shown face down.
-TEST(WatchClaims, AFaceUpHandWithoutTheClaimedTilesSideBySide)
+// The watched hand is never sorted: a claim takes the first tiles that hold
+// its codes wherever they lie, and the hand keeps the codes the server
+// knows. A hand without them (the model and the server disagree) gives its
+// first concealed tiles, as the other players' hands do.
+TEST(WatchClaims, TheWatchedHandGivesUpTheTilesItNamesWhereverTheyLie)
 {
-    WatchedTable w;
-    Client &c = w.c();
-    c.link.users[0].HandShown = 1;
-    w.Deal(0, {0x24, 0x11, 0x24, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22});
-    w.Deal(1, std::vector<int>(14, 0));
-    w.Discard(1, 0x24);
-    const std::vector<int> before = Images(w, 0, 4, 16);
-    w.Pung(0, 0x24);
-    EXPECT_EQ(Images(w, 0, 1, 3), (std::vector<int>{before[0], before[1], c.table.lastDiscardImage}));
-    EXPECT_EQ(w.seat(0).Slot[17].ImgIndex, before[2]);
-    EXPECT_EQ(w.seat(0).HandCount, 11);
-    EXPECT_EQ(CountTiles(c), 108);
+    const std::vector<int> hand = {0x24, 0x11, 0x24, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x21, 0x22, 0x23, 0x24};
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "face up" : "face down");
+        WatchedTable w;
+        Client &c = w.c();
+        c.link.users[0].HandShown = shown;
+        w.Deal(0, hand);
+        w.Deal(1, std::vector<int>(14, 0));
+        w.Discard(1, 0x24);
+        std::vector<int> before = Images(w, 0, 4, 16);
+        w.Claim(0, OP_GANG, 0x24, 0x24, 0x24, 1);
+        const SeatRecord &s = w.seat(0);
+        EXPECT_EQ(Images(w, 0, 1, 3), (std::vector<int>{before[0], before[2], before[12]}));
+        EXPECT_EQ(s.Slot[1].State, SLOT_GANG);
+        const std::vector<int> rest = {before[1], before[3], before[4], before[5], before[6],
+                                       before[7], before[8], before[9], before[10], before[11]};
+        EXPECT_EQ(Images(w, 0, 7, 16), rest);
+        for (int i = 7; i <= 16; ++i)
+            EXPECT_EQ(At(w.slotImage(0, i)), QPointF(19 + 48 * i, 564)) << "slot " << i;
+        EXPECT_EQ(Sorted(OwnHand(c)), Sorted({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x21, 0x22, 0x23}));
+        EXPECT_EQ(CountTiles(c), 108);
+
+        // A pung of a tile the hand does not hold: the first two concealed
+        // tiles make it.
+        w.Discard(0, 0x23);
+        w.Deal(2, {0x41});
+        w.Discard(2, 0x45);
+        before = Images(w, 0, 7, 15);
+        w.Pung(0, 0x45);
+        EXPECT_EQ(Images(w, 0, 4, 6), (std::vector<int>{before[0], before[1], c.table.lastDiscardImage}));
+        EXPECT_EQ(s.Slot[16].ImgIndex, before[2]);
+        EXPECT_EQ(s.HandCount, 7);
+        EXPECT_EQ(CountTiles(c), 108);
+    }
 }
 
 // Claims that no game sends (on an empty hand, more melds than slots, a
