@@ -124,7 +124,6 @@ struct Follower {
     // from: after one the wall's ends are the server's only when no kong
     // took a tile from the tail before it.
     bool wallEnds = true;
-    bool codesKept = true;
     std::uint32_t lastSerial = 0;
     int checked = 0;
     std::map<int, Model> lastOfHand;
@@ -153,20 +152,11 @@ struct Follower {
         // winner's hand, the table leaves it in the river for the reveal.
         if (e->cmd == CMD_CLAIM && op == OP_HU)
             return;
-        if (e->cmd == CMD_DEAL)
-            codesKept = true;
-        // A shown hand is not sorted, so the tiles a claim takes need not
-        // lie side by side; the claim display then gives up the last tiles
-        // of the row instead (as from a hand face down), and from there on
-        // the codes are not the server's. Counts, melds, rivers and the
-        // wall still are.
-        if (e->cmd == CMD_CLAIM && (msg[6] & 15) == 1 << server.OwnIndex() && op != OP_PASS)
-            codesKept = false;
         Model mine = ClientModel(c);
         Model theirs = ServerModel(*e, server.OwnIndex());
-        // A hand face down gives up its last tiles to a claim, whatever
-        // their codes: its codes are the server's only while it is shown.
-        if (!faces || !codesKept)
+        // A hand face down lets its last tile go for any discard, as it
+        // shows none of them: its codes are the server's only while shown.
+        if (!faces)
             mine.watched = theirs.watched = {};
         if (!wallEnds)
             mine.wallHead = theirs.wallHead = mine.wallTail = theirs.wallTail = 0;
@@ -178,7 +168,7 @@ struct Follower {
             faults.push_back("after frame " + std::to_string(serial) + " (" + what + ") the onlooker shows " +
                              Describe(mine) + ", the server has " + Describe(theirs));
         }
-        if (faces && codesKept) {
+        if (faces) {
             const SeatRecord &own = c.table.custom[0];
             for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k) {
                 const TileSlot &slot = own.Slot[std::size_t(k)];
