@@ -16,6 +16,9 @@
 #                              automatic discard, and prints each hand as the
 #                              server scored it and as the client's sheet
 #                              shows it, then checks the running totals
+#   ./play.sh --watch          watch a table of four robots as an onlooker
+#                              (with --offscreen --hands N: each hand as the
+#                              server scored it and as the onlooker saw it)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,6 +26,7 @@ offscreen=0
 proxy=0
 drop_link=0
 props=0
+watch=0
 seconds=8
 hands=0
 while (($#)); do
@@ -31,9 +35,10 @@ while (($#)); do
     --proxy) proxy=1 ;;
     --drop-link) drop_link=1 ;;
     --props) props=1 ;;
+    --watch) watch=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -80,6 +85,8 @@ if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 
 # The link goes after the hand's 40th frame, somewhere in the play.
 if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
 if ((props)); then server_args+=(--props); fi
+# Four robots play; the client watches one of them.
+if ((watch)); then server_args+=(--watch); fi
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
@@ -89,6 +96,8 @@ echo "stand-in server on 127.0.0.1:$port"
 
 hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane)
 if ((props)); then hall_args+=(--prop-switch 1 --prop-arg 0); fi
+# The robot the stand-in server's onlookers watch.
+if ((watch)); then hall_args+=(--watch 880001); fi
 if ((proxy)); then
   proxy_port=$(free_port)
   # Loopback only, with a user and a password.

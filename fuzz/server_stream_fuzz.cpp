@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     t.c().table.inHand = mode & 4;
     t.c().table.custom[0].Seat = std::uint8_t(1 << (mode >> 6));
     t.hall.present = mode & 8;
+    // A watched table takes the deal, discards and claims into the onlooker
+    // view, with the watched hand face down or face up.
+    t.c().link.onlookerMode = mode & 16;
+    t.c().link.users[0].HandShown = mode & 32 ? 1 : 0;
 
     // The second byte picks the arrival size; the rest is the stream.
     const std::size_t chunk = 1 + data[1] * 3u;

@@ -105,6 +105,8 @@ bool MainForm::Form_Load(const QString &commandLine)
         return false;
     }
     l.onlookerMode = cl->onlookerMode;
+    if (l.onlookerMode)
+        l.users[0].PlayerNo = double(cl->PlayerNo);  // the player to watch
     c.table.custom[0].UserName = cl->UserName;
     c.results.Prop_UserName = cl->UserName;
     c.results.Prop_Password = cl->Password;

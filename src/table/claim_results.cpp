@@ -226,11 +226,8 @@ void PlaceSingleKong(Client &c, int p, const Tiles &tiles)
 {
     TableState &t = c.table;
     SeatRecord &s = t.custom[std::size_t(p)];
-    const double sx = c.window.sx, sy = c.window.sy;
     const int image = At(s, s.MeldEnd - 2).ImgIndex;
     const int tile = tiles[2];
-    const double tw = t.TileW[std::size_t(p)];
-    const double th = t.TileH[std::size_t(p)];
     Pt at{0, 0};
     if (tile == t.laiZiTile) {
         const int n = s.LaiZiGangs;
@@ -259,13 +256,7 @@ void PlaceSingleKong(Client &c, int p, const Tiles &tiles)
             TM::Show(c, image);
             return;
         }
-        const int mid = found + 1;
-        switch (p) {
-        case 0: at = {TM::Left(c, At(s, mid).ImgIndex), s.HandY - 18 * sy}; break;
-        case 1: at = {s.HandX - 5 * sx * mid, s.HandY + mid * (th - 17 * sy) - 17 * sy}; break;
-        case 2: at = {s.HandX - mid * tw, s.HandY - 18 * sy}; break;
-        default: at = {TM::Left(c, At(s, mid).ImgIndex), s.HandY - mid * (th - 17 * sy) - 17 * sy}; break;
-        }
+        at = TilePlaces::AddedKong(c, p, found + 1);
         TM::MoveTo(c, image, at.left, at.top);
         General::SetTileImage(c, image, Face(p, tile));
         return;
@@ -323,8 +314,11 @@ void OwnWinningTile(Client &c)
     General::SetTileImage(c, t.lastDiscardImage, General::TilePicture(0, t.lastDiscardTile & 0xFF));
 }
 
-// The side positions' tiles overlap: their order is laid again.
-void Restack(Client &c, int p, int op)
+} // namespace
+
+namespace Operate {
+
+void RestackSide(Client &c, int p, int op)
 {
     TableState &t = c.table;
     SeatRecord &s = t.custom[std::size_t(p)];
@@ -338,9 +332,15 @@ void Restack(Client &c, int p, int op)
         else
             TM::ToBack(c, At(s, k).ImgIndex);
     }
-    if (op != OP_SINGLE_GANG)
-        return;
-    const auto &images = t.meldImages[std::size_t(p)];
+    if (op == OP_SINGLE_GANG)
+        RestackKongPiles(c, p);
+}
+
+void RestackKongPiles(Client &c, int p)
+{
+    TableState &t = c.table;
+    SeatRecord &s = t.custom[std::size_t(p & 3)];
+    const auto &images = t.meldImages[std::size_t(p & 3)];
     const int laiZi = std::min<int>(s.LaiZiGangs, 4), red = std::min<int>(s.HongZhongGangs, 4);
     if (p == 1) {
         if (At(s, 1).ImgIndex >= 0)
@@ -353,7 +353,7 @@ void Restack(Client &c, int p, int op)
             for (int k = laiZi; k < red; ++k)
                 TM::ToFront(c, images[std::size_t(k)]);
         }
-    } else {
+    } else if (p == 3) {
         for (int k = 0; k < laiZi; ++k)
             TM::ToFront(c, images[std::size_t(4 + k)]);
         for (int k = 0; k < red; ++k)
@@ -361,9 +361,17 @@ void Restack(Client &c, int p, int op)
     }
 }
 
-} // namespace
-
-namespace Operate {
+void MarkFirstWinner(Client &c, int p)
+{
+    TableState &t = c.table;
+    if (t.winnerSeat >= 0)
+        return;
+    Score &score = Forms::ScoreForm(c);
+    for (TextLabel *name : score.ID)
+        ControlSetup::SetForeColour(name, PopupPlace::FromColourValue(0xFF00));
+    t.winnerSeat = p;
+    ControlSetup::SetForeColour(score.ID[std::size_t(p & 3)], PopupPlace::FromColourValue(0xFF));
+}
 
 int ClaimWord(int op, int tile, int flippedTile, int laiZiTile)
 {
@@ -421,18 +429,14 @@ void ShowOperation(Client &c, int op, int seat, const std::array<std::int16_t, 3
     case OP_SINGLE_GANG: SingleKong(c, p, tiles); break;
     case OP_HU:
         if (t.winnerSeat < 0) {
-            Score &score = Forms::ScoreForm(c);
-            for (TextLabel *name : score.ID)
-                ControlSetup::SetForeColour(name, PopupPlace::FromColourValue(0xFF00));
-            t.winnerSeat = p;
-            ControlSetup::SetForeColour(score.ID[std::size_t(p)], PopupPlace::FromColourValue(0xFF));
+            MarkFirstWinner(c, p);
             if (p == 0)
                 OwnWinningTile(c);
         }
         break;
     default: break;
     }
-    Restack(c, p, op);
+    RestackSide(c, p, op);
 }
 
 void OnClaim(Client &c)

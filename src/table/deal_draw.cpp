@@ -258,6 +258,19 @@ bool IsWallTaken(const Client &c, int position)
 
 namespace Operate {
 
+int TakeReplacementPlace(Client &c)
+{
+    return ReplacementPlace(c);
+}
+
+void AfterHeadTakeBy(Client &c, int i, int keptLeft, int keptTop, int p, int count)
+{
+    if (!TM::IsImage(i))
+        return;
+    const CatchUp rule = count != 1 ? CatchUp::None : p == POS_SELF ? CatchUp::Own : CatchUp::Others;
+    AfterHeadTake(c, i, keptLeft, keptTop, rule);
+}
+
 void DealTiles(Client &c, int seat, int count, std::array<std::int16_t, 4> &tiles)
 {
     TableState &t = c.table;

@@ -19,6 +19,14 @@ void DealTiles(Client &c, int seat, int count, std::array<std::int16_t, 4> &tile
 // catch-up rule.
 void AfterOwnHeadTake(Client &c, int i, int keptLeft, int keptTop);
 
+// The wall's side of a deal or draw to any seat, for a table that lays
+// its tiles its own way (the watched table): the place of a kong's
+// replacement, marked taken (-1 when the wall has none left); and the
+// bookkeeping after the head gave tile image i to screen position p in a
+// packet of `count` (4 a deal packet, 1 a draw).
+int TakeReplacementPlace(Client &c);
+void AfterHeadTakeBy(Client &c, int i, int keptLeft, int keptTop, int p, int count);
+
 // The dispatcher's CMD_DEAL and CMD_DRAW cases.
 void OnDeal(Client &c);
 void OnDraw(Client &c);

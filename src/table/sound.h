@@ -75,14 +75,22 @@ void EndSound(SoundState &s);
 // The voices of the players, each spoken while sound is on with the
 // speaker's own record (see VoiceFileName).
 
-// A discarded tile, on the shared buffer: it cuts off the discard's effect.
-template <VoiceSpeaker R> void PlayTileVoice(SoundState &s, R &speaker, int code)
+// A voice on the shared buffer, at full volume: it cuts off whatever played
+// there (the discard's effect). An empty tail names no file, so the buffer
+// is only released.
+template <VoiceSpeaker R> void PlaySharedVoice(SoundState &s, R &speaker, QStringView tail)
 {
     if (!s.soundOn)
         return;
     General::NormaliseVoiceCode(speaker.VoiceCode);
-    PlaySound(s, General::VoiceFileName(s.voiceDir, speaker, General::TileVoiceTail(code)), 0);
+    PlaySound(s, General::VoiceFileName(s.voiceDir, speaker, tail), 0);
     SetVolume(s, 3000);
+}
+
+// A discarded tile, on the shared buffer.
+template <VoiceSpeaker R> void PlayTileVoice(SoundState &s, R &speaker, int code)
+{
+    PlaySharedVoice(s, speaker, General::TileVoiceTail(code));
 }
 
 // A claim, on the speaker's position buffer; `tail` as the caller's claim

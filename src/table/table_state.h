@@ -155,6 +155,10 @@ struct TableState {
     int lastDiscardTile = 0;
     int lastDiscardImage = -1;
     int lastDiscarder = 0;
+    // Onlooker mode files each discard into its river at once; this is the
+    // discarder's river cursor from before, so that a claim of the discard
+    // can put the cursor back where the tile lay.
+    std::int16_t prevRiverX = 0, prevRiverY = 0;
     int blinkPrevImage = -1;
     int blinkCount = 0;
 };

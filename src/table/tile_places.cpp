@@ -25,16 +25,27 @@ void SetSizes(Client &c, const int (&w)[4], const int (&h)[4])
 void SetHandSizes(Client &c) { SetSizes(c, kHandW, kHandH); }
 void SetMeldSizes(Client &c) { SetSizes(c, kMeldW, kMeldH); }
 
-Place HandSlot(Client &c, int p, int v)
+namespace {
+
+Place HandSlotOfWidth(Client &c, int p, int v, double w)
 {
     const SeatRecord &s = c.table.custom[std::size_t(p & 3)];
     const double sx = c.window.sx;
     switch (p) {
-    case 0: return {s.HandX + double(c.table.TileW[0]) * v, double(s.HandY)};
-    case 1: return {s.HandX - 5 * sx * v, s.HandY + c.table.TileW[1] * v / 2.0};
-    case 2: return {s.HandX - double(c.table.TileW[2]) * v, double(s.HandY)};
-    default: return {s.HandX - 5 * sx * (v + 1), s.HandY - c.table.TileW[3] * (v + 1) / 2.0};
+    case 0: return {s.HandX + w * v, double(s.HandY)};
+    case 1: return {s.HandX - 5 * sx * v, s.HandY + w * v / 2.0};
+    case 2: return {s.HandX - w * v, double(s.HandY)};
+    default: return {s.HandX - 5 * sx * (v + 1), s.HandY - w * (v + 1) / 2.0};
     }
+}
+
+} // namespace
+
+Place HandSlot(Client &c, int p, int v) { return HandSlotOfWidth(c, p, v, c.table.TileW[std::size_t(p & 3)]); }
+
+Place StandingHandSlot(Client &c, int p, int v)
+{
+    return HandSlotOfWidth(c, p, v, TileMoves::Scaled(kHandW[p & 3], c.window.sx));
 }
 
 Place MeldSlot(Client &c, int p, int i)
@@ -63,6 +74,21 @@ Place SingleKong(Client &c, int p, bool wild, int n)
     case 1: return {s.HandX - 5 * sx, s.HandY + (th - 17 * sy) - up};
     case 2: return {s.HandX - tw, s.HandY - up};
     default: return {s.HandX - 15 * sx, s.HandY - (th - 17 * sy) - up};
+    }
+}
+
+Place AddedKong(Client &c, int p, int mid)
+{
+    const SeatRecord &s = c.table.custom[std::size_t(p & 3)];
+    const double sx = c.window.sx, sy = c.window.sy;
+    const double tw = c.table.TileW[std::size_t(p & 3)];
+    const double th = c.table.TileH[std::size_t(p & 3)];
+    const int middle = mid >= 0 && mid < SeatRecord::kSlots ? s.Slot[std::size_t(mid)].ImgIndex : -1;
+    switch (p) {
+    case 0: return {TileMoves::Left(c, middle), s.HandY - 18 * sy};
+    case 1: return {s.HandX - 5 * sx * mid, s.HandY + mid * (th - 17 * sy) - 17 * sy};
+    case 2: return {s.HandX - mid * tw, s.HandY - 18 * sy};
+    default: return {TileMoves::Left(c, middle), s.HandY - mid * (th - 17 * sy) - 17 * sy};
     }
 }
 

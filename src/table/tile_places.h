@@ -20,11 +20,18 @@ struct Place {
 // Slot v of the concealed hand of screen position p.
 Place HandSlot(Client &c, int p, int v);
 
+// The same with the standing hand's tile size, whatever size is set now.
+Place StandingHandSlot(Client &c, int p, int v);
+
 // Slot i of the melds of screen position p (the melds' tile size set).
 Place MeldSlot(Client &c, int p, int i);
 
 // The n-th (from 0) one-tile kong of the red dragon, or of the wild tile
 // when `wild`, of screen position p; each lies 18 rows above the one before.
 Place SingleKong(Client &c, int p, bool wild, int n);
+
+// A tile added to the pung of screen position p whose middle tile is in
+// slot `mid`: it lies raised over that tile.
+Place AddedKong(Client &c, int p, int mid);
 
 } // namespace TilePlaces

@@ -93,6 +93,7 @@ int main(int argc, char *argv[])
     opt("prop-switch", "1 asks the client to start the props plug-in.", "n", "0");
     opt("prop-arg", "The props plug-in's start argument.", "n", "0");
     opt("send", "Send a message to the client: MS:NUMBER (repeatable).", "ms:msg");
+    opt("watch", "Start the client as an onlooker of the player with this number.", "number");
     p.addOption({QStringLiteral("no-client"), QStringLiteral("Only listen; start no client.")});
     p.process(app);
 
@@ -175,13 +176,18 @@ int main(int argc, char *argv[])
                              QStringLiteral("0"),                   window.windowTitle(),
                              QString(),                             p.value(QStringLiteral("prop-switch")),
                              p.value(QStringLiteral("prop-arg"))};
+    // An onlooker's line stops after the place: the watched player's
+    // number follows it, and the line has no last "$".
+    QString line = fields.join(u'$') + u'$';
+    if (p.isSet(QStringLiteral("watch")))
+        line = QStringList(fields.mid(0, 5)).join(u'$') + u'$' + p.value(QStringLiteral("watch"));
     QProcess game;
     game.setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(&game, &QProcess::finished, &app, [&](int code) {
         Say(QStringLiteral("the table client ended (%1)").arg(code));
         app.exit(code);
     });
-    game.start(p.value(QStringLiteral("client")), {fields.join(u'$') + u'$'});
+    game.start(p.value(QStringLiteral("client")), {line});
     if (!game.waitForStarted()) {
         std::fprintf(stderr, "cannot start %s\n", qPrintable(p.value(QStringLiteral("client"))));
         return 1;

@@ -105,6 +105,7 @@ void GameServer::OnConnection()
     }
     client_ = sock;
     pending_.clear();
+    watcherAwaitingLogin_ = options_.watch;
     connect(sock, &QTcpSocket::readyRead, this, &GameServer::OnReadyRead);
     connect(sock, &QTcpSocket::disconnected, this, [this, sock] { OnClientLost(sock); });
 }
@@ -133,6 +134,9 @@ void GameServer::OnFrame(const wire::Frame &f)
     }
     emit FrameReceived(line);
 
+    // An onlooker's frames are recorded, and answer nothing.
+    if (options_.watch && f[wire::FrameAt::Cmd] != CMD_LOGIN)
+        return;
     const bytes::Reader r(f);
     switch (f[wire::FrameAt::Cmd]) {
     case CMD_LOGIN: {
@@ -147,6 +151,10 @@ void GameServer::OnFrame(const wire::Frame &f)
         Send(answer.Wire(), false);
         if (options_.loginResult != 1)
             return;
+        if (options_.watch) {
+            WatcherLogin();
+            break;
+        }
         if (options_.table && options_.script.empty()) {
             SeatTable(Gbk::DecodeSingleByte(std::span(f).subspan(wire::FrameAt::Payload, 16)));
             break;
@@ -254,6 +262,10 @@ void GameServer::SendNextScriptLine()
             pumping_ = false;
             return;
         }
+        if (options_.watch && SkipForWatcher()) {
+            SendNextScriptLine();
+            return;
+        }
         // While the client's link is down the frames wait for it to come
         // back.
         if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
@@ -330,7 +342,7 @@ FrameBuilder GameServer::Profile(int seatNibble, const Player &who, bool ready) 
         .Byte(208, ready ? 1 : 0)
         .Latin1(210, 8, QStringLiteral("00"))
         .Latin1(218, 8, who.sex == 0 ? QStringLiteral("20") : QStringLiteral("10"))
-        .U64LE(226, 10000 + std::uint64_t(who.gold % 997))
+        .U64LE(226, who.number != 0 ? who.number : 10000 + std::uint64_t(who.gold % 997))
         .U32LE(234, 0)            // no wealth multiplier
         .Byte(238, 1)             // the dice-doubling rule is on
         .Byte(255, options_.props ? 0 : 1);  // 0: the props plug-in runs at this table
@@ -450,6 +462,7 @@ void GameServer::StartHand()
     setup.number = h.number;
     setup.dealerIndex = dealerIndex;
     setup.ownIndex = ownIndex_;
+    setup.ownIsRobot = options_.watch;
     setup.dice = h.dice;
     setup.wallHead = h.wallHead;
     setup.wall = h.wall;
@@ -497,6 +510,12 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
     e.ownHand = engine_->Seats()[std::size_t(ownIndex_)].hand;
     std::sort(e.ownHand.begin(), e.ownHand.end());
     e.accounted = engine_->TilesAccountedFor();
+    e.seats = engine_->Seats();
+    e.wallHead = engine_->WallHead();
+    e.wallTail = engine_->WallTail();
+    e.tilesOut = engine_->TilesOut();
+    e.wild = engine_->Wild();
+    e.flipped = engine_->Flipped();
     journal_.push_back(std::move(e));
     queue_.push_back(ScriptLine{delay, f.Wire(), false, true});
 }
@@ -563,6 +582,10 @@ void GameServer::EndOfHand()
         Queue(options_.handPaceMs, exit);
         Pump();
         EndGame(QStringLiteral("all %1 hands are played; the client is sent away").arg(handsFinished_));
+        return;
+    }
+    if (options_.watch) {
+        WatchedNextHand();
         return;
     }
     QueueRobotsReady();
@@ -764,7 +787,7 @@ void GameServer::EndGame(const QString &why)
 // back: the table plays its turns as its automatic play would.
 void GameServer::OnClientLost(QTcpSocket *sock)
 {
-    if (sock != client_ || !options_.table)
+    if (sock != client_ || !options_.table || options_.watch)
         return;
     answersOpen_ = false;
     if (phase_ != Phase::Playing && phase_ != Phase::AwaitingReady)

@@ -105,7 +105,14 @@ public:
         // hand brings the plug-in's events, a plug-in chat line and its
         // score frame before the settlement rows (see props_frames.cpp).
         bool props = false;
+        // The table is four robots and whoever logs in watches it: the
+        // robot numbered kWatchedPlayerNo, whose tiles the frames carry.
+        // The first login starts the game; a later one joins it where it
+        // stands (in a hand: the hand's state, the players, a snapshot
+        // of every seat, at the next draw).
+        bool watch = false;
     };
+    static constexpr std::uint64_t kWatchedPlayerNo = 880001;
 
     // A chat frame as the table passes one on: the speaker's seat mask,
     // the list (0 typed, 1 or 2 a quick phrase) and the phrase's number,
@@ -125,6 +132,11 @@ public:
         int hand = 0;
         std::vector<engine::Tile> ownHand;  // sorted
         int accounted = 0;
+        // The whole table as it stood (every seat, by seat index, and the
+        // wall), as an onlooker's table must show it.
+        std::array<engine::SeatState, 4> seats{};
+        int wallHead = 0, wallTail = 0, tilesOut = 0;
+        engine::Tile wild = 0, flipped = 0;
     };
     const std::vector<JournalEntry> &Journal() const { return journal_; }
     // The hand under way (or the last one), if any.
@@ -173,6 +185,7 @@ public:
         QString title;
         QString place;
         bool robot = true;
+        std::uint64_t number = 0;  // the player number; 0: one made from the coins
     };
 
     // What the server decided for a hand, and where the client will find
@@ -256,6 +269,12 @@ private:
     // and the answer to a packet of the plug-in.
     void QueuePropFrames(int cmd);
     void OnPropPacket(const wire::Frame &f);
+    // The onlookers' table (watch_table.cpp).
+    void WatcherLogin();
+    void SeatWatchedTable();
+    bool SkipForWatcher();
+    void QueueWatchedProfiles(std::size_t at);
+    void WatchedNextHand();
 
     Options options_;
     QTcpServer server_;
@@ -317,4 +336,9 @@ private:
     std::mt19937 chatRng_;
     bool chatStarted_ = false;
     std::array<QStringList, 2> phrases_;
+    // An onlooker came in during a hand and waits for its place to join;
+    // a new connection has not logged in yet (the table's frames are not
+    // for it until then).
+    bool watcherJoining_ = false;
+    bool watcherAwaitingLogin_ = false;
 };

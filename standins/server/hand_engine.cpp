@@ -192,7 +192,7 @@ Hand::Hand(const HandSetup &setup, std::uint32_t seed, Send send)
     : setup_(setup), rng_(seed), send_(std::move(send)), wall_(setup.wall)
 {
     for (int s = 0; s < 4; ++s)
-        seats_[std::size_t(s)].robot = s != setup_.ownIndex;
+        seats_[std::size_t(s)].robot = s != setup_.ownIndex || setup_.ownIsRobot;
     head_ = setup_.wallHead;
     tail_ = (head_ + 105) % kSetSize;
     result_.wallLeft = kSetSize;
@@ -394,7 +394,7 @@ void Hand::Draw(int seat, bool replacement, int die)
     drewReplacement_ = replacement;
     seats_[std::size_t(seat)].hand.push_back(t);
     FrameBuilder draw(CMD_DRAW);
-    draw.Seat(MaskOf(seat)).Values({0, 0, 0, std::int16_t(seats_[std::size_t(seat)].robot ? 0 : t)});
+    draw.Seat(MaskOf(seat)).Values({0, 0, 0, std::int16_t(seat == setup_.ownIndex ? t : 0)});
     Emit(draw, kDraw);
     Turn(seat, true);
 }

@@ -79,6 +79,9 @@ struct HandSetup {
     int number = 1;
     int dealerIndex = 0;  // server seat index 0..3 (mask 1 << index)
     int ownIndex = 0;     // the client's seat index
+    // The client watches the seat at ownIndex, which a robot plays: it is
+    // asked nothing, and is told that seat's tiles.
+    bool ownIsRobot = false;
     std::array<int, 2> dice{1, 1};
     int wallHead = 0;     // the client's wall place of the first tile dealt
     std::array<Tile, kSetSize> wall{};  // tiles by the client's wall places

@@ -55,6 +55,10 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("props"),
                  QStringLiteral("The table runs the props plug-in: its events, a plug-in chat line and its score frame "
                                 "in every hand; its packets are answered.")});
+    p.addOption({QStringLiteral("watch"),
+                 QStringLiteral("Four robots play; whoever logs in watches the robot numbered %1 (an onlooker's "
+                                "hall line names it).")
+                     .arg(GameServer::kWatchedPlayerNo)});
     p.process(app);
 
     GameServer::Options o;
@@ -71,6 +75,7 @@ int main(int argc, char *argv[])
     o.hands = p.value(QStringLiteral("hands")).toInt();
     o.arrangeClaims = p.isSet(QStringLiteral("arrange-claims"));
     o.props = p.isSet(QStringLiteral("props"));
+    o.watch = p.isSet(QStringLiteral("watch"));
     o.offerSeconds = p.value(QStringLiteral("offer-seconds")).toInt();
     o.handPaceMs = p.value(QStringLiteral("hand-pace")).toInt();
     // A draw gives the client time to file the last discard (0.4 s); a
