@@ -1,9 +1,7 @@
 #include "video/local_video.h"
 
 namespace Operate {
-void ToggleLocalVideo(Client &, bool, bool) {}
-
-// The camera and the seat video windows come with the video step.
-void StartLocalCamera(Client &) {}
+// The seat video windows come with their own step.
 void CloseSeatVideoWindow(Client &, int) {}
+platform::VideoViewer *ShownSeatViewer(Client &, int) { return nullptr; }
 }
