@@ -1,9 +1,10 @@
 #include "platform/camera_source.h"
 
+#include "platform/test_pattern.h"
+
 #include <QCamera>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QPainter>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -68,25 +69,8 @@ public:
     void Close() override { running_ = false; }
     QImage Latest() override
     {
-        if (!running_)
-            return {};
         // Each picture moves the band on, so successive frames differ.
-        const int step = tick_++;
-        QImage img(320, 240, QImage::Format_RGB32);
-        QPainter p(&img);
-        static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan,   Qt::green,
-                                      Qt::magenta, Qt::red,  Qt::blue,   Qt::black};
-        for (int i = 0; i < 8; ++i)
-            p.fillRect(i * 40, 0, 40, 240, bars[i]);
-        p.fillRect(0, (step * 6) % 240, 320, 24, QColor(40, 40, 40));
-        p.fillRect(60, 90, 200, 60, QColor(0, 0, 0, 200));
-        p.setPen(Qt::white);
-        QFont f = p.font();
-        f.setPixelSize(30);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(60, 90, 200, 60), Qt::AlignCenter, label_);
-        return img;
+        return running_ ? TestPattern::Picture(label_, tick_++) : QImage();
     }
 
 private:

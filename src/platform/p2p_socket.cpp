@@ -19,7 +19,12 @@ P2PSocket::P2PSocket(QWidget *parent) : QWidget(parent), socket_(new QTcpSocket(
     });
 }
 
-P2PSocket::~P2PSocket() = default;
+P2PSocket::~P2PSocket()
+{
+    // The socket goes with this control; its last signals find nobody.
+    socket_->disconnect(this);
+    socket_->abort();
+}
 
 void P2PSocket::Login(const QString &userName)
 {
