@@ -3,7 +3,6 @@
 namespace Operate {
 void ToggleLocalVideo(Client &, bool, bool) {}
 
-// The camera and the seat video windows come with the video step.
+// The camera comes with the video step.
 void StartLocalCamera(Client &) {}
-void CloseSeatVideoWindow(Client &, int) {}
 }

@@ -185,6 +185,7 @@ MainForm::MainForm(Client &client)
     connect(WebBrowser2, &platform::WebView::NavigateError, this, &MainForm::WebBrowser2_NavigateError);
     ConnectChrome();
     ConnectHoverTips();
+    ConnectVideoBoxes();
 }
 
 MainForm::~MainForm() = default;

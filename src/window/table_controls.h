@@ -85,6 +85,8 @@ public:
     explicit CameraControl(QWidget *parent);
     // No capture device behind this control: opening fails.
     bool OpenDevice();
+    // 0 when capturing; without a device it never is.
+    int StartCapture() { return -1; }
     void StopCapture() {}
     void CloseDevice() {}
     int openCalls = 0;
@@ -111,6 +113,7 @@ public:
     QString RelayHost;
     int RelayPort = 0;
     int UserCount = 0;
+    void Login(const QString &userName) { (void)userName; }
     void DropPeer(int slot) { (void)slot; }
     void Logout() {}
 };
