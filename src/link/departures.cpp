@@ -95,6 +95,7 @@ void CloseVideoBox(Client &c, int k)
     f.ImgShow[i]->hide();
     c.video.boxShown[i] = false;
     c.video.boxClosed[i] = false;
+    c.video.lastVideoFrame[i].clear();
     Operate::CloseSeatVideoWindow(c, k);
 }
 

@@ -2,7 +2,7 @@
 
 #include "client.h"
 #include "platform/app.h"
-#include "platform/props_plugin.h"
+#include "results/props_bridge.h"
 #include "table/ini_file.h"
 #include "table/resource_pictures.h"
 #include "video/seat_video_window.h"
@@ -174,8 +174,8 @@ void VosSet::SoundRow(bool tellPlugin)
     Client &c = client_;
     c.sound.soundOn = !c.sound.soundOn;
     SetRowPicture(2, c.sound.soundOn);
-    if (tellPlugin && c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
-        c.results.Prop_Dll->rec_state(kPropStateSound, c.sound.soundOn, 0);
+    if (tellPlugin)
+        Mod_Prop::RecState(c, kPropStateSound, c.sound.soundOn);
 }
 
 void VosSet::DialectRow()

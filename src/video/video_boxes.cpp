@@ -2,7 +2,7 @@
 
 #include "client.h"
 #include "platform/app.h"
-#include "platform/props_plugin.h"
+#include "results/props_bridge.h"
 #include "table/resource_pictures.h"
 #include "video/local_video.h"
 #include "video/seat_video_window.h"
@@ -24,8 +24,6 @@ namespace DG = DesignGeometry;
 using Stacking::BringToFront;
 
 namespace {
-
-constexpr int kPropStateVideo = 2;
 
 // Normal and lit pictures of the sixteen buttons: the own box's four,
 // then the same four roles on each remote box.
@@ -99,10 +97,8 @@ void ShowFrame(VideoViewer *viewer, const QByteArray &frame)
 
 void TellPlugin(Client &c, bool hidden, int k)
 {
-    if (c.results.Prop_GameDllState <= 0 || !c.results.Prop_Dll)
-        return;
-    bool flag = hidden;
-    c.results.Prop_Dll->rec_state(kPropStateVideo, flag, k);
+    if (c.results.Prop_GameDllState > 0)
+        Mod_Prop::RecVideoState(c, hidden, k);
 }
 
 void RevealBox(Client &c, int k)

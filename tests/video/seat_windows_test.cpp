@@ -5,6 +5,7 @@
 // the seat's last frame after opening or a resize.
 #include "video_fixture.h"
 
+#include "link/command_handlers.h"
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
 
@@ -223,6 +224,27 @@ TEST(SeatWindows, TheLeftButtonDragsTheWindowAndTheRightDoesNot)
     Press(&w, Qt::LeftButton, {4, 4});
     DragBy(&w, {4, 4}, {30, 20});
     EXPECT_EQ(w.GeometryTw().topLeft(), before.topLeft() + QPointF(450, 300));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeatWindows, APlayerLeavingTakesHisBoxWindowAndLastFrameAway)
+{
+    auto t = StartedOn(kLargeScreen);
+    Client &c = t->c();
+    SeatPlayers(c);
+    c.video.lastVideoFrame[3] = JpegFrame(Qt::red);
+    VideoBoxes::RevealBox(c, 3);
+    VideoBoxes::ToggleSeatWindow(c, 3);
+    General::CloseVideoBox(c, 3);
+    EXPECT_TRUE(c.video.lastVideoFrame[3].isEmpty());
+    EXPECT_FALSE(c.video.boxShown[3]);
+    EXPECT_TRUE(c.form->vshow[3]->isHidden());
+    EXPECT_EQ(VideoBoxes::LoadedSeatWindow(c, 3), nullptr);
+    // A photo of the empty seat writes nothing.
+    EXPECT_FALSE(VideoBoxes::TakePhoto(c, 3, QDateTime::currentDateTime()));
 }
 
 } // namespace
