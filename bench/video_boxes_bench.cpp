@@ -5,7 +5,7 @@
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
 #include "window/main_form.h"
-#include "window/table_controls.h"
+#include "platform/video_viewer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,10 +45,10 @@ void BoxFrame(benchmark::State &state)
     Client &c = t->c();
     c.video.lastVideoFrame[1] = CameraFrame({160, 120});
     VideoBoxes::RevealBox(c, 1);
-    VideoViewer *view = c.form->vshow[1];
+    platform::VideoViewer *view = c.form->vshow[1];
     QPixmap target(view->size());
     for (auto _ : state) {
-        VideoBoxes::RepaintBox(c, 1);
+        c.form->Timer_Vshow_Timer(1);
         view->render(&target);
         benchmark::DoNotOptimize(target);
     }

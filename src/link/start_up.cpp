@@ -175,7 +175,6 @@ void MainForm::Form_Unload()
     c.hall.SetReceiver(nullptr);
     Mod_Sound::EndSound(c.sound);
     P2PSocket1->Logout();
-    c.video.relayLoggedIn = false;
     if (c.video.cameraOn) {
         vcap1->StopCapture();
         vcap1->CloseDevice();

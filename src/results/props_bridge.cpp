@@ -24,7 +24,11 @@ void ExitProp(Client &c, int code)
     c.results.Prop_PumpOn = false;
 }
 
-void RecState(Client &, int, bool) {}
+void RecState(Client &c, int kind, bool flag)
+{
+    if (c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
+        c.results.Prop_Dll->rec_state(kind, flag, 0);
+}
 
 void SetBankState(Client &c, int state)
 {
@@ -57,12 +61,6 @@ void RecVideoState(Client &c, bool own, int k)
         return;
     bool hidden = own;
     c.results.Prop_Dll->rec_state(kPropStateVideo, hidden, k);
-}
-
-void RecState(Client &c, int kind, bool flag)
-{
-    if (c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
-        c.results.Prop_Dll->rec_state(kind, flag, 0);
 }
 
 } // namespace Mod_Prop

@@ -1,6 +1,7 @@
 #include "video/seat_video_window.h"
 
 #include "client.h"
+#include "platform/video_viewer.h"
 #include "table/resource_pictures.h"
 #include "video/video_art.h"
 #include "window/design_geometry.h"
@@ -52,7 +53,7 @@ SeatVideoWindow::SeatVideoWindow(Client &client, int seat, QWidget *owner)
     setWindowTitle(objectName());
     setVisible(false);
     DG::SetUnit(this, kTw);
-    vshow = new VideoViewer(this);
+    vshow = new platform::VideoViewer(this);
     const QString tips[3] = {QStringLiteral("关闭"), QStringLiteral("放大"), QStringLiteral("缩小")};
     for (int i = 0; i < 3; ++i) {
         auto *button = new PictureImage(this);
@@ -71,6 +72,7 @@ void SeatVideoWindow::Form_Load()
     const double sx = client_.window.sx, sy = client_.window.sy;
     skinOffset = sx < 1.0 ? 3 : 0;
     LoadSkin(Medium);
+    vshow->ViewOption0 = true;
     vshow->ViewOption1 = true;
     SetWidthTw(sx * kSizes[Medium].width);
     SetHeightTw(sy * kSizes[Medium].height);

@@ -7,9 +7,12 @@
 #include <array>
 
 class PictureImage;
-class VideoViewer;
 class QMouseEvent;
 struct Client;
+
+namespace platform {
+class VideoViewer;
+}
 
 // A seat's own video window (frm_Local for screen position 0, frm_Remote1
 // to frm_Remote3 for positions 1 to 3): a borderless window beside the
@@ -29,7 +32,7 @@ public:
     int Seat() const { return seat_; }
     int skinOffset = 0;
 
-    VideoViewer *vshow = nullptr;
+    platform::VideoViewer *vshow = nullptr;
     std::array<PictureImage *, 3> ImgCmd{};  // 0 close, 1 enlarge, 2 shrink
 
     // The load step: medium size and skin, the view, the buttons. It does

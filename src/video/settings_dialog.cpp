@@ -7,6 +7,7 @@
 #include "table/resource_pictures.h"
 #include "video/seat_video_window.h"
 #include "video/video_art.h"
+#include "video/local_video.h"
 #include "video/video_boxes.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
@@ -24,7 +25,6 @@ using Stacking::BringToFront;
 namespace {
 
 constexpr int kPropStateSound = 1;
-constexpr int kRelayPort = 8888;
 constexpr int kRelaySlots = 3;
 const QString kIniName = QStringLiteral("vidiosetting.ini");
 const QString kSection = QStringLiteral("vidiosetting");
@@ -247,7 +247,7 @@ void VosSet::VideoRow()
     if (!own.isEmpty() && !v.relayConfigured) {
         v.relayConfigured = true;
         f.P2PSocket1->RelayHost = c.link.serverHost.Host;
-        f.P2PSocket1->RelayPort = kRelayPort;
+        f.P2PSocket1->RelayPort = Operate::RelayPort();
         f.P2PSocket1->UserCount = kRelaySlots;
         f.P2PSocket1->Login(own);
     }

@@ -11,6 +11,7 @@
 #include "window/form_slots.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
+#include "platform/video_viewer.h"
 #include "window/table_controls.h"
 
 #include <QDir>
@@ -89,12 +90,6 @@ private:
 
 namespace VideoBoxes {
 
-void ShowFrame(VideoViewer *viewer, const QByteArray &frame)
-{
-    if (viewer)
-        viewer->ShowFrame(QImage::fromData(frame));
-}
-
 void TellPlugin(Client &c, bool hidden, int k)
 {
     if (c.results.Prop_GameDllState > 0)
@@ -119,17 +114,6 @@ void ArmBoxRepaint(Client &c, int k)
 {
     if (QTimer *t = BoxTimer(*c.form, k))
         t->start();
-}
-
-void RepaintBox(Client &c, int k)
-{
-    MainForm &f = *c.form;
-    QTimer *t = BoxTimer(f, k);
-    if (!t)
-        return;
-    t->stop();
-    if (Shows(f.PicLocal[std::size_t(k)]))
-        ShowFrame(f.vshow[k], c.video.lastVideoFrame[std::size_t(k)]);
 }
 
 void HideBox(Client &c, int k)
@@ -164,7 +148,7 @@ void ShowInSeatWindow(Client &c, int k, const QByteArray &frame)
     if (!SeatWindowShown(c, k))
         return;
     SeatVideoWindow *w = LoadedSeatWindow(c, k);
-    ShowFrame(w->vshow, frame);
+    w->vshow->ShowFrame(frame);
     w->vshow->show();
     w->vshow->raise();
 }
@@ -261,6 +245,11 @@ namespace Operate {
 void CloseSeatVideoWindow(Client &c, int k)
 {
     VideoBoxes::UnloadSeatWindow(c, k);
+}
+
+platform::VideoViewer *ShownSeatViewer(Client &c, int k)
+{
+    return VideoBoxes::SeatWindowShown(c, k) ? VideoBoxes::LoadedSeatWindow(c, k)->vshow : nullptr;
 }
 
 } // namespace Operate
@@ -397,15 +386,12 @@ void MainForm::Timer_Zoom_Timer()
     if (k < 0 || k > 3)
         return;
     if (SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, k))
-        VideoBoxes::ShowFrame(w->vshow, c.video.lastVideoFrame[std::size_t(k)]);
+        w->vshow->ShowFrame(c.video.lastVideoFrame[std::size_t(k)]);
 }
 
 void MainForm::ConnectVideoBoxes()
 {
-    Client &c = client_;
     connect(Timer_Zoom, &QTimer::timeout, this, &MainForm::Timer_Zoom_Timer);
-    for (int k = 1; k <= 3; ++k)
-        connect(BoxTimer(*this, k), &QTimer::timeout, this, [&c, k] { VideoBoxes::RepaintBox(c, k); });
     for (std::size_t i = 0; i < ImCmd.size(); ++i) {
         const int index = int(i);
         ImCmd[i]->setMouseTracking(true);

@@ -4,8 +4,11 @@
 #include <QDateTime>
 #include <QString>
 
-class VideoViewer;
 struct Client;
+
+namespace platform {
+class VideoViewer;
+}
 
 // The four video boxes on the table (the own camera view and the boxes of
 // screen positions 1 to 3) as the rest of the video code drives them. The
@@ -13,16 +16,12 @@ struct Client;
 // PicLocal_MouseMove.
 namespace VideoBoxes {
 
-// Paints a frame as the video component delivered it into a viewer.
-void ShowFrame(VideoViewer *viewer, const QByteArray &frame);
-
 // The first frame of remote box k since its last reset: the box appears,
 // and its stored frame is painted by the repaint shortly after.
 void RevealBox(Client &c, int k);
-// Arms the short one-shot repaint of remote box k.
+// Arms the short one-shot repaint of remote box k (MainForm's
+// Timer_Vshow_Timer paints the stored frame while the box's panel shows).
 void ArmBoxRepaint(Client &c, int k);
-// The repaint itself: the stored frame, while the box's panel shows.
-void RepaintBox(Client &c, int k);
 // Remote box k goes away at the end of a hand's video: the avatar comes
 // back in front of it.
 void HideBox(Client &c, int k);

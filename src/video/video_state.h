@@ -11,18 +11,21 @@ class VosSet;
 struct VideoState {
     bool videoOn = false;
     bool relayConfigured = false;
-    bool relayLoggedIn = false;
     bool cameraOn = false;
+    // The peers of this hand were requested (set by the first discard,
+    // cleared by the login at the deal).
+    bool videoPeersConnected = false;
     bool camTogglePending = false;
     int camToggleTicks = 0;
     // The remote boxes of positions 1 to 3 (index 0 unused).
     std::array<bool, 4> boxClosed{}, boxShown{};
-
-    // The last frame of each box by screen position (0 the own camera), as
-    // the video component delivered it; each new frame replaces it whole.
-    std::array<QByteArray, 4> lastVideoFrame;
-    // The seat whose video window was opened or resized last: the one the
-    // delayed repaint paints.
+    // Own frames sent per relay slot 1 to 3 (index 0 unused).
+    std::array<int, 4> peerFrameCount{};
+    // The last frame of each box: 0 the own camera, 1 to 3 the remote
+    // positions; JPEG bytes kept unchanged.
+    std::array<QByteArray, 4> lastVideoFrame{};
+    // The screen position whose seat video window was opened or resized
+    // last: the one the delayed repaint paints.
     int zoomSeat = 0;
     // The sixteen box buttons show their lit pictures.
     std::array<bool, 16> cmdHover{};

@@ -303,13 +303,16 @@ TEST(SettingsDialog, SwitchingVideoOffHidesTheBoxesAndWindowsAndOnReopensTheOffe
     // On again: the relay logs in anew (its address was dropped), and only
     // the box whose open button is offered comes back.
     plugin.states.clear();
-    c.link.serverHost.Host = QStringLiteral("10.9.8.7");
+    // The login goes to a loopback port where nothing listens.
+    qputenv("MJ_RELAY_PORT", "1");
+    c.link.serverHost.Host = QStringLiteral("127.0.0.2");
     f.P2PSocket1->RelayHost.clear();
     d.Command2_Click(4);
+    qunsetenv("MJ_RELAY_PORT");
     EXPECT_TRUE(c.video.videoOn);
     EXPECT_TRUE(c.video.relayConfigured);
-    EXPECT_EQ(f.P2PSocket1->RelayHost, QStringLiteral("10.9.8.7"));
-    EXPECT_EQ(f.P2PSocket1->RelayPort, 8888);
+    EXPECT_EQ(f.P2PSocket1->RelayHost, QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(f.P2PSocket1->RelayPort, 1);
     EXPECT_EQ(f.P2PSocket1->UserCount, 3);
     EXPECT_TRUE(f.vshow[1]->isHidden());
     EXPECT_TRUE(f.vshow[2]->isHidden());
