@@ -12,6 +12,7 @@
 #include "table/ini_file.h"
 #include "table/picture_ids.h"
 #include "table/sound.h"
+#include "video/video_boxes.h"
 #include "window/control_setup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
@@ -182,6 +183,7 @@ void MainForm::Form_Unload()
         delete c.link.reconnectDialog.data();
     Forms::UnloadQuitDialog(c);
     Forms::UnloadAll(c);
+    VideoBoxes::UnloadVideoWindows(c);
     if (c.results.Prop_GameDllState > 0)
         Mod_Prop::ExitProp(c, 1);
     c.results.Prop_Dll = nullptr;

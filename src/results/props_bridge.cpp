@@ -5,6 +5,10 @@
 
 namespace Mod_Prop {
 
+namespace {
+constexpr int kPropStateVideo = 2;
+}
+
 void PassToPlugin(Client &c)
 {
     if (c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
@@ -20,7 +24,11 @@ void ExitProp(Client &c, int code)
     c.results.Prop_PumpOn = false;
 }
 
-void RecState(Client &, int, bool) {}
+void RecState(Client &c, int kind, bool flag)
+{
+    if (c.results.Prop_GameDllState > 0 && c.results.Prop_Dll)
+        c.results.Prop_Dll->rec_state(kind, flag, 0);
+}
 
 void SetBankState(Client &c, int state)
 {
@@ -39,11 +47,20 @@ void SetKeyDown(Client &c, int &keyCode)
 void InitGameDll(Client &) {}
 void ClearUser(Client &, int) {}
 bool SetUserinfo(Client &, int) { return true; }
-void RecVideoState(Client &, bool, int) {}
 void ResetPropShow(Client &) {}
 void Ainit(Client &, const QString &) {}
 bool ShowQvVideo(Client &, int, bool) { return false; }
 void InitShowEnd(Client &c) { ++c.results.showEndCalls; }
 void UpdataMyProp(Client &, bool) {}
+
+// Also told while the plug-in is only loaded: the seating resets the video
+// boxes whenever the instance exists.
+void RecVideoState(Client &c, bool own, int k)
+{
+    if (!c.results.Prop_Dll)
+        return;
+    bool hidden = own;
+    c.results.Prop_Dll->rec_state(kPropStateVideo, hidden, k);
+}
 
 } // namespace Mod_Prop

@@ -1,6 +1,7 @@
 #include "client.h"
 #include "results/props_bridge.h"
 #include "video/local_video.h"
+#include "video/video_boxes.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
 
@@ -14,13 +15,6 @@ constexpr int kLinked = 10;
 constexpr int kEveryFrame = 15;
 constexpr int kFirstFrames = 3;
 constexpr int kLastSkipped = 22;
-
-void ShowIn(platform::VideoViewer *viewer, const QByteArray &frame)
-{
-    viewer->ShowFrame(frame);
-    viewer->show();
-    Stacking::BringToFront(viewer);
-}
 
 QTimer *RepaintTimer(MainForm &f, int k)
 {
@@ -73,8 +67,7 @@ void MainForm::vcap1_FrameCaptured(const QByteArray &frame)
             P2PSocket1->SendFrame(slot, frame);
         }
     }
-    if (platform::VideoViewer *own = Operate::ShownSeatViewer(client_, 0))
-        ShowIn(own, frame);
+    VideoBoxes::ShowInSeatWindow(client_, 0, frame);
 }
 
 void MainForm::P2PSocket1_FrameArrived(int slot, const QByteArray &frame)
@@ -97,20 +90,12 @@ void MainForm::P2PSocket1_FrameArrived(int slot, const QByteArray &frame)
     if (!open)
         return;
     platform::VideoViewer *view = vshow[k];
-    if (view->isHidden() && !v.boxShown[i]) {
-        if (c.results.Prop_GameDllState > 0)
-            Mod_Prop::RecVideoState(c, false, k);
-        ImgKuang[k]->show();
-        PicLocal[i]->show();
-        RepaintTimer(*this, k)->start();
-        view->show();
-        Stacking::BringToFront(view);
-        v.boxShown[i] = true;
-    } else {
+    // The first frame only reveals the box; its repaint paints it.
+    if (view->isHidden() && !v.boxShown[i])
+        VideoBoxes::RevealBox(c, k);
+    else
         view->ShowFrame(frame);
-    }
-    if (platform::VideoViewer *seat = Operate::ShownSeatViewer(c, k))
-        ShowIn(seat, frame);
+    VideoBoxes::ShowInSeatWindow(c, k, frame);
 }
 
 void MainForm::P2PSocket1_PeerRequest(int slot, int code)

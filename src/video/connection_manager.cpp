@@ -1,6 +1,7 @@
 #include "client.h"
 #include "results/props_bridge.h"
 #include "video/local_video.h"
+#include "video/video_boxes.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
@@ -121,20 +122,15 @@ void CloseAllVideo(Client &c)
     for (int k = 1; k <= 3; ++k) {
         const auto i = std::size_t(k);
         const QString name = c.table.custom[i].UserName;
-        f.vshow[k]->hide();
-        f.PicLocal[i]->hide();
-        f.ImgKuang[k]->hide();
-        f.ImgShow[i]->hide();
-        ShowAvatar(f, k);
-        if (!name.isEmpty() && PluginRuns(c))
-            Mod_Prop::RecVideoState(c, true, k);
+        VideoBoxes::HideBox(c, k);
         for (int j = 1; j <= kRelaySlots; ++j)
             if (relay.UserID(j) == name)
                 relay.DropPeer(j);
         v.boxShown[i] = false;
         v.boxClosed[i] = false;
         v.peerFrameCount[i] = 0;
-        CloseSeatVideoWindow(c, k);
+        // Hidden, not closed: the enlarge button shows it again as it was.
+        VideoBoxes::HideSeatWindow(c, k);
         v.lastVideoFrame[i].clear();
     }
     if (v.cameraOn) {

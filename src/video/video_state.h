@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 
 #include <array>
+
+class SeatVideoWindow;
+class VosSet;
 
 struct VideoState {
     bool videoOn = false;
@@ -21,6 +25,12 @@ struct VideoState {
     // positions; JPEG bytes kept unchanged.
     std::array<QByteArray, 4> lastVideoFrame{};
     // The screen position whose seat video window was opened or resized
-    // last.
+    // last: the one the delayed repaint paints.
     int zoomSeat = 0;
+    // The sixteen box buttons show their lit pictures.
+    std::array<bool, 16> cmdHover{};
+
+    // The settings dialog and the seat video windows, once loaded.
+    QPointer<VosSet> settings;
+    std::array<QPointer<SeatVideoWindow>, 4> seatWindows;
 };

@@ -198,6 +198,7 @@ MainForm::MainForm(Client &client)
     ConnectChrome();
     ConnectHoverTips();
     ConnectVideo();
+    ConnectVideoBoxes();
 }
 
 MainForm::~MainForm() = default;

@@ -187,6 +187,16 @@ public:
     void vshow_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void Proponeself_MouseMove(int Button, int Shift, float X, float Y);
 
+    // The video boxes: their sixteen buttons (four to a box, own box first),
+    // the open buttons, the pointer over a box panel, the photo notice and
+    // the seat video window's delayed repaint.
+    void ImCmd_Click(int Index);
+    void ImCmd_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void PicLocal_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void ImgShow_Click(int Index);
+    void ShowPhotoSavedNotice();
+    void Timer_Zoom_Timer();
+
     // Event procedures.
     void TimerBong_Timer();
     void TimerKeepAlive_Timer();
@@ -268,6 +278,7 @@ private:
 
     void ConnectChrome();
     void ConnectHoverTips();
+    void ConnectVideoBoxes();
     friend class DragStrip;
     // A drag of the caption strip that the window system does not carry
     // out itself: where the pointer was pressed and where the window stood.

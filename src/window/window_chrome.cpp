@@ -6,6 +6,7 @@
 #include "results/result_windows.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popups.h"
 #include "window/quit_dialog.h"
 
 #include <QMouseEvent>
@@ -210,9 +211,10 @@ void MainForm::moveEvent(QMoveEvent *e)
 void MainForm::Pic1_Click()
 {
     Client &c = client_;
-    // The chat log, the quick phrases and the settings go the same way
-    // once the table has them.
+    // The chat log and the quick phrases go the same way once the table
+    // has them.
     Forms::HideBoards(c);
+    Forms::HideSettings(c);
     Forms::HideQuitDialog(c);
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();

@@ -1,15 +1,20 @@
-// Video chat in a real window: the table joins a relay (in this process,
-// its three robot players answering with their test patterns), the hand's
-// deal and first discard open the links, and each remote box must show its
-// player's pattern on the screen, the own camera's pattern over the own
-// portrait. The screenshot goes into the folder named on the command line.
-#include "../table/hand_fixture.h"
-#include "platform/camera_source.h"
-#include "relay_server.h"
+// The video boxes and the settings dialog in a real window: three remote
+// boxes revealed with frames of known colours, the own box's tip under the
+// pointer, a seat video window beside the table, then the settings dialog
+// opened over the table. Each state is photographed into the folder named
+// on the command line and checked on the screen.
 #include "screen_checks.h"
+#include "test_client.h"
+#include "video/seat_video_window.h"
+#include "video/settings_dialog.h"
+#include "video/video_boxes.h"
 #include "window/main_form.h"
+#include "window/popups.h"
+#include "window/table_controls.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QScreen>
 #include <QWindow>
 
@@ -18,25 +23,25 @@
 namespace {
 
 using ScreenCheck::Check;
+using ScreenCheck::ChannelDistance;
 using ScreenCheck::Grab;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
 
-// Share of the pattern's saturated bar colours among the pixels of `r`.
-double PatternShare(const QImage &shot, const QRect &r)
+QByteArray Frame(const QColor &colour)
 {
-    int hits = 0, all = 0;
-    const QRect area = r.intersected(shot.rect());
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2) {
-            const QColor c = shot.pixelColor(x, y);
-            ++all;
-            const int hi = std::max({c.red(), c.green(), c.blue()});
-            const int lo = std::min({c.red(), c.green(), c.blue()});
-            hits += hi > 180 && lo < 90;
-        }
-    return all ? double(hits) / all : 0.0;
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(colour);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    img.save(&out, "JPEG", 95);
+    return out.data();
+}
+
+QRgb CentreOf(const QImage &shot, const QRect &r)
+{
+    return shot.pixel(r.center());
 }
 
 } // namespace
@@ -48,53 +53,81 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 1;
+    const QSize size = screen->size();
+    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 
-    RelayServer::Options options;
-    options.port = 0;
-    options.robotPeers = {QStringLiteral("bot_a"), QStringLiteral("bot_b"), QStringLiteral("bot_c")};
-    options.robotFrameMs = 100;
-    RelayServer relay(options);
-    if (!relay.Listen())
+    TestClient t;
+    t.app.screen = size;
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    if (!f.Form_Load(QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    qputenv("MJ_RELAY_PORT", QByteArray::number(relay.Port()));
-
-    auto t = PlayingClient(0, 1, screen->size());
-    MainForm &f = *t->c().form;
-    f.vcap1->SetSource(platform::MakePatternCamera(QStringLiteral("ME")));
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
           QStringLiteral("the window is exposed"));
 
-    Dispatch(*t, DealFrame({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22, 0x23}));
-    Dispatch(*t, DiscardFrame(2, 0x31));
-    Check(t->c().video.cameraOn, QStringLiteral("the own camera runs"));
-    Check(WaitFor([&] {
-              for (int k = 1; k <= 3; ++k)
-                  if (f.vshow[k]->FramesShown() < 2)
-                      return false;
-              return true;
-          }, 20000),
-          QStringLiteral("every remote box has painted frames"));
-    t->Tick(4);  // the delayed own preview
+    const QString names[4] = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
+                              QStringLiteral("dave")};
+    const QColor colours[4] = {QColor(230, 60, 40), QColor(40, 200, 80), QColor(50, 90, 230), QColor(240, 200, 30)};
+    for (int k = 0; k < 4; ++k) {
+        c.table.custom[std::size_t(k)].UserName = names[k];
+        c.video.lastVideoFrame[std::size_t(k)] = Frame(colours[k]);
+    }
+    for (int k = 1; k <= 3; ++k)
+        VideoBoxes::RevealBox(c, k);
     Settle(800);
 
-    const QImage shot = Grab();
-    const QString file = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/video-boxes.png");
-    Check(shot.save(file), QStringLiteral("screenshot saved to %1").arg(file));
+    QImage shot = Grab();
+    Check(shot.save(out.filePath(QStringLiteral("video-boxes-%1.png").arg(tag))), QStringLiteral("boxes photographed"));
     for (int k = 1; k <= 3; ++k) {
-        const QRect r = OnScreen(f.vshow[k]);
-        const double share = PatternShare(shot, r);
-        Check(f.vshow[k]->isVisible() && share > 0.3,
-              QStringLiteral("box %1 at %2,%3 %4x%5 shows the robot's pattern (%6% bar colours)")
-                  .arg(k).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(int(share * 100)));
+        const QRect box = OnScreen(f.vshow[k]);
+        Check(box.width() > 40 && QRect(QPoint(), size).contains(box),
+              QStringLiteral("box %1 on the screen at %2,%3").arg(k).arg(box.x()).arg(box.y()));
+        Check(ChannelDistance(CentreOf(shot, box), colours[k].rgb()) < 40,
+              QStringLiteral("box %1 shows its player's frame").arg(k));
+        const QRect panel = OnScreen(f.PicLocal[std::size_t(k)]);
+        Check(!f.PicLocal[std::size_t(k)]->isHidden() && panel.height() > 8 && !panel.intersects(box),
+              QStringLiteral("box %1's buttons beside its picture").arg(k));
     }
-    const QRect own = OnScreen(f.vcap1);
-    Check(f.vcap1->isVisible() && PatternShare(shot, own) > 0.3,
-          QStringLiteral("the own camera's pattern over the own portrait (%1%)")
-              .arg(int(PatternShare(shot, own) * 100)));
 
-    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
-    return ScreenCheck::Failures() ? 1 : 0;
+    // A seat window beside the table with the top player's video.
+    f.ImCmd_Click(9);
+    SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
+    Check(seat && WaitFor([seat] { return seat->windowHandle() && seat->windowHandle()->isExposed(); }, 10000),
+          QStringLiteral("the top seat's video window is shown"));
+    Settle(800);
+    shot = Grab();
+    Check(shot.save(out.filePath(QStringLiteral("video-seat-%1.png").arg(tag))), QStringLiteral("seat window photographed"));
+    if (seat) {
+        const QRect view = OnScreen(seat->vshow);
+        Check(ChannelDistance(CentreOf(shot, view), colours[2].rgb()) < 40,
+              QStringLiteral("the seat window shows the frame"));
+        const QRect close = OnScreen(seat->ImgCmd[0]);
+        Check(QRect(QPoint(), size).contains(close) && !close.intersects(view),
+              QStringLiteral("its close button on the screen, off the view"));
+    }
+    seat->ImgCmd_Click(0);
+
+    // The settings dialog over the table.
+    Operate::ToggleSettings(c);
+    VosSet *dlg = Forms::LoadedSettings(c);
+    Check(dlg && WaitFor([dlg] { return dlg->windowHandle() && dlg->windowHandle()->isExposed(); }, 10000),
+          QStringLiteral("the settings dialog is shown"));
+    Settle(800);
+    shot = Grab();
+    Check(shot.save(out.filePath(QStringLiteral("video-settings-%1.png").arg(tag))),
+          QStringLiteral("settings photographed"));
+    if (dlg) {
+        const QRect r = OnScreen(dlg);
+        Check(QRect(QPoint(), size).contains(r), QStringLiteral("the dialog lies on the screen"));
+        for (QWidget *b : {static_cast<QWidget *>(dlg->Command2[0]), static_cast<QWidget *>(dlg->Command2[4]),
+                           static_cast<QWidget *>(dlg->Command1[0])}) {
+            const QRect br = OnScreen(b);
+            Check(r.contains(br) && br.width() > 40, QStringLiteral("a button inside the dialog"));
+        }
+    }
+    return ScreenCheck::Failures() == 0 ? 0 : 1;
 }

@@ -90,6 +90,14 @@ public:
             keyCode = keyAnswer;
     }
     void setbankstate(int state) override { bankStates.push_back(state); }
+    struct State {
+        int kind;
+        bool flag;
+        int position;
+        bool operator==(const State &) const = default;
+    };
+    void rec_state(int kind, bool &flag, int position) override { states.push_back({kind, flag, position}); }
+    std::vector<State> states;
     std::vector<wire::Frame> frames;
     std::vector<int> keys;
     std::vector<int> bankStates;
