@@ -11,6 +11,9 @@
 #   ./play.sh --props          the table runs the props plug-in (the stand-in
 #                              plug-in in plugin/tools/): tips, texts, the
 #                              bank button, prop gold on the sheet, treasure boxes
+#   ./play.sh --video          video chat through the stand-in relay: the client's
+#                              camera is a test pattern, and the three robots
+#                              send patterns with their names to their boxes
 #   ./play.sh --offscreen --hands N
 #                              plays N hands, the own turns left to the
 #                              automatic discard, and prints each hand as the
@@ -27,6 +30,7 @@ proxy=0
 drop_link=0
 props=0
 watch=0
+video=0
 seconds=8
 hands=0
 while (($#)); do
@@ -36,9 +40,10 @@ while (($#)); do
     --drop-link) drop_link=1 ;;
     --props) props=1 ;;
     --watch) watch=1 ;;
+    --video) video=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--video] [--seconds N] [--hands N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -93,6 +98,20 @@ for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; slee
 port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
 [ -n "$port" ] || { cat "$work/server.log"; echo "the stand-in server did not start" >&2; exit 1; }
 echo "stand-in server on 127.0.0.1:$port"
+
+if ((video)); then
+  # The relay beside the server, on a port of this run; the robots' names
+  # (and the newcomers') answer with a pattern. No camera here: the client
+  # films a pattern too.
+  robots=robot_dong,robot_nan,robot_xi,robot_bei,robot_lan,robot_shi,robot_yun
+  "$bin/standin-relay" --port 0 --robot-peers "$robots" >"$work/relay.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q "listening on" "$work/relay.log" && break; sleep 0.05; done
+  relay_port=$(sed -n 's/.*relay listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/relay.log")
+  [ -n "$relay_port" ] || { cat "$work/relay.log"; echo "the relay did not start" >&2; exit 1; }
+  echo "video relay on 127.0.0.1:$relay_port"
+  export MJ_RELAY_PORT="$relay_port" MJ_FAKE_CAMERA=pattern MJ_FAKE_CAMERA_LABEL=YOU
+fi
 
 hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane)
 if ((props)); then hall_args+=(--prop-switch 1 --prop-arg 0); fi
@@ -166,6 +185,15 @@ elif ((offscreen)); then
   else
     echo "no hand started" >&2
     exit 1
+  fi
+  if ((video)); then
+    grep -E '^relay:' "$work/relay.log" || true
+    if grep -q 'linked to robot_' "$work/relay.log"; then
+      echo "video: the client logged in to the relay and linked to the robots' cameras"
+    else
+      echo "video: no links on the relay" >&2
+      exit 1
+    fi
   fi
 else
   "$bin/standin-hall" "${hall_args[@]}" &

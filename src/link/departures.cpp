@@ -84,7 +84,8 @@ void StartNextHandCountdown(Client &c)
 
 } // namespace
 
-// The relay keeps the frame count of the peer itself.
+// The box of a player who left starts afresh for the next one: hidden,
+// its marks and send count cleared, its last frame gone.
 void CloseVideoBox(Client &c, int k)
 {
     MainForm &f = *c.form;
@@ -95,6 +96,8 @@ void CloseVideoBox(Client &c, int k)
     f.ImgShow[i]->hide();
     c.video.boxShown[i] = false;
     c.video.boxClosed[i] = false;
+    c.video.peerFrameCount[i] = 0;
+    c.video.lastVideoFrame[i].clear();
     Operate::CloseSeatVideoWindow(c, k);
 }
 

@@ -6,6 +6,7 @@
 #include "table/gbk.h"
 #include "table/seat.h"
 #include "table/tiles.h"
+#include "video/local_video.h"
 
 #include <QListWidget>
 
@@ -76,7 +77,7 @@ void OnHandScore(Client &c)
         }
         c.results.winnerNote = Gbk::Decode(note).trimmed();
     }
-    // The video links close with the hand; the video step owns them.
+    Operate::CloseAllVideo(c);
 }
 
 } // namespace General

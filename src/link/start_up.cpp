@@ -12,6 +12,7 @@
 #include "table/ini_file.h"
 #include "table/picture_ids.h"
 #include "table/sound.h"
+#include "video/video_boxes.h"
 #include "window/control_setup.h"
 #include "window/layout.h"
 #include "window/main_form.h"
@@ -178,7 +179,6 @@ void MainForm::Form_Unload()
     c.hall.SetReceiver(nullptr);
     Mod_Sound::EndSound(c.sound);
     P2PSocket1->Logout();
-    c.video.relayLoggedIn = false;
     if (c.video.cameraOn) {
         vcap1->StopCapture();
         vcap1->CloseDevice();
@@ -190,6 +190,7 @@ void MainForm::Form_Unload()
     Forms::UnloadPhrases(c);
     Forms::UnloadQuitDialog(c);
     Forms::UnloadAll(c);
+    VideoBoxes::UnloadVideoWindows(c);
     if (c.results.Prop_GameDllState > 0)
         Mod_Prop::ExitProp(c, 1);
     Mod_Prop::ReleasePlugin(c);

@@ -20,7 +20,8 @@ void ExitProp(Client &c, int code);
 // The program's end: the instance and its library go.
 void ReleasePlugin(Client &c);
 
-// The plug-in's link state: kind 3 is the link to the server.
+// A change of state told to the running plug-in: kind 1 the function
+// sounds were switched, kind 3 the link to the server.
 void RecState(Client &c, int kind, bool flag);
 
 // Starts the plug-in when the command line asks for it; it sets

@@ -307,6 +307,7 @@ void OnDeal(Client &c)
 {
     const wire::Frame &m = c.link.Msg;
     Operate::StartLocalCamera(c);
+    Operate::LoginVideoServer(c);
     Operate::ToggleLocalVideo(c, c.video.cameraOn, false);
     if (c.table.custom[POS_SELF].HandCount == 0 && c.results.Prop_GameDllState > 0)
         Mod_Prop::ResetPropShow(c);

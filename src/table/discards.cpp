@@ -8,6 +8,7 @@
 #include "table/tile_moves.h"
 #include "table/tiles.h"
 #include "table/waits.h"
+#include "video/local_video.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void RiverStep(Client &c, int seat, int count)
 
 void OnDiscard(Client &c)
 {
+    Operate::ConnectVideoPeers(c);
     if (c.sound.soundOn) {
         Mod_Sound::PlaySound(c.sound, c.sound.soundFiles[SND_DISCARD], 0);
         Mod_Sound::SetVolume(c.sound, 3000);

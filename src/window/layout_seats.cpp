@@ -76,7 +76,7 @@ void LayoutSeats(Client &c)
         show->hide();
 
     for (int k = 1; k <= 3; ++k) {
-        VideoViewer *view = f.vshow[k];
+        platform::VideoViewer *view = f.vshow[k];
         PictureImage *frame = f.ImgKuang[k];
         view->ViewOption1 = true;
         DG::SetTop(view, DG::Top(frame) + 5 * sy);

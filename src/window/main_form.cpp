@@ -140,6 +140,18 @@ T *Windowed(QWidget *parent, QRectF geometry)
     return w;
 }
 
+// The video component's controls: windows of their own on the table.
+template <class T>
+T *VideoControl(QWidget *parent, QRectF geometry)
+{
+    T *w = new T(parent);
+    Stacking::SetWindowed(w);
+    Stacking::Enter(w);
+    DG::Set(w, geometry);
+    w->hide();
+    return w;
+}
+
 platform::WebView *WebPage(QWidget *parent, QRectF geometry)
 {
     auto *page = Windowed<platform::WebView>(parent, geometry);
@@ -186,6 +198,8 @@ MainForm::MainForm(Client &client)
     ConnectChrome();
     ConnectHoverTips();
     ConnectPhraseButtons();
+    ConnectVideo();
+    ConnectVideoBoxes();
 }
 
 MainForm::~MainForm() = default;
@@ -282,7 +296,7 @@ void MainForm::BuildSeats()
 
     // Windowed: the video boxes and their strips with the icons in twips.
     for (int k = 1; k <= 3; ++k) {
-        auto *view = Windowed<VideoViewer>(t, {DG::Left(ImgKuang[k]) + 5, 8, 116, 95});
+        auto *view = VideoControl<platform::VideoViewer>(t, {DG::Left(ImgKuang[k]) + 5, 8, 116, 95});
         vshow.Set(k, view);
     }
     const QRectF strips[4] = {{9, 742, 87, 17}, {126, 88, 145, 17}, {468, 88, 145, 17}, {811, 88, 145, 17}};
@@ -401,7 +415,7 @@ void MainForm::BuildCentre()
     SetForeColour(Chat, kCyan);
     Chat->setMaxLength(100);
     WebBrowser1 = WebPage(t, {938, 682, 82, 80});
-    vcap1 = Windowed<CameraControl>(t, {10, 668, 85, 83});
+    vcap1 = VideoControl<platform::VideoCapture>(t, {10, 668, 85, 83});
 }
 
 void MainForm::BuildOthers()
@@ -433,7 +447,7 @@ void MainForm::BuildOthers()
     LblShuffle = Label(t, {0, 0, 200, 24}, ControlSetup::SongFont(12), Qt::white, false);
     Tiplbl = TextBox(t, {0, 0, 120, 20}, false);
     WebBrowser2 = WebPage(t, {0, 0, 300, 200});
-    P2PSocket1 = Windowed<RelayClient>(t, {0, 0, 32, 32});
+    P2PSocket1 = VideoControl<platform::P2PSocket>(t, {0, 0, 32, 32});
 }
 
 void MainForm::SetWindowTw(const QRectF &r)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "anigif/ani_gif.h"
+#include "platform/p2p_socket.h"
+#include "platform/video_capture.h"
+#include "platform/video_viewer.h"
 #include "platform/web_view.h"
 #include "window/table_controls.h"
 
@@ -65,7 +68,7 @@ public:
     PictureImage *LaiZi, *LZ_Image, *laiziImg, *lianlaiImg;
     std::array<PictureImage *, 4> Tou{};
     ControlArray<PictureImage, 1, 3> ImgKuang;
-    ControlArray<VideoViewer, 1, 3> vshow;
+    ControlArray<platform::VideoViewer, 1, 3> vshow;
     std::array<PictureBox *, 4> PicLocal{};
     std::array<PictureImage *, 16> ImCmd{};  // four icons on each strip PicLocal(i / 4), in twips
     std::array<PictureImage *, 4> ImgShow{};
@@ -93,7 +96,7 @@ public:
     QLineEdit *Chat;
     PictureImage *Bird;
     platform::WebView *WebBrowser1, *WebBrowser2;
-    CameraControl *vcap1;
+    platform::VideoCapture *vcap1;
     TextLabel *Proponeself;
     PictureImage *imgBeishu, *Imgwealth;
     TextLabel *lblDifen, *lbwealth;
@@ -114,7 +117,7 @@ public:
     PictureImage *ImgShuffle;
     TextLabel *LblShuffle;
     QLineEdit *Tiplbl;
-    RelayClient *P2PSocket1;
+    platform::P2PSocket *P2PSocket1;
 
     // The font size of text the window draws itself (not its controls').
     double ownFontPointSize = 9;
@@ -191,11 +194,29 @@ public:
     void vshow_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void Proponeself_MouseMove(int Button, int Shift, float X, float Y);
 
+    // The video boxes: their sixteen buttons (four to a box, own box first),
+    // the open buttons, the pointer over a box panel, the photo notice and
+    // the seat video window's delayed repaint.
+    void ImCmd_Click(int Index);
+    void ImCmd_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void PicLocal_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void ImgShow_Click(int Index);
+    void ShowPhotoSavedNotice();
+    void Timer_Zoom_Timer();
+
     // Event procedures.
     void TimerBong_Timer();
     void TimerKeepAlive_Timer();
     void Winsock1_DataArrival();
     void Winsock1_Close();
+    // The video component's events and the remote boxes' repaints
+    // (Timer_Vshow1 to 3 for positions 1 to 3); connected by ConnectVideo.
+    void vcap1_FrameCaptured(const QByteArray &frame);
+    void P2PSocket1_FrameArrived(int slot, const QByteArray &frame);
+    void P2PSocket1_PeerRequest(int slot, int code);
+    void P2PSocket1_StateChanged(int state);
+    void Timer_Vshow_Timer(int k);
+    void ConnectVideo();
 
     // Player input on the table (Button 1 left, 2 right, 4 middle; X, Y in
     // the control's pixels).
@@ -278,6 +299,7 @@ private:
     void ConnectChrome();
     void ConnectHoverTips();
     void ConnectPhraseButtons();
+    void ConnectVideoBoxes();
     friend class DragStrip;
     // A drag of the caption strip that the window system does not carry
     // out itself: where the pointer was pressed and where the window stood.

@@ -96,38 +96,3 @@ void PictureBox::mousePressEvent(QMouseEvent *e)
         Q_EMIT clicked();
 }
 
-CameraControl::CameraControl(QWidget *parent) : QWidget(parent)
-{
-    Stacking::SetWindowed(this);
-}
-
-bool CameraControl::OpenDevice()
-{
-    ++openCalls;
-    return false;
-}
-
-VideoViewer::VideoViewer(QWidget *parent) : QWidget(parent)
-{
-    Stacking::SetWindowed(this);
-}
-
-void VideoViewer::ShowFrame(const QImage &frame)
-{
-    frame_ = frame;
-    update();
-}
-
-void VideoViewer::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (frame_.isNull())
-        p.fillRect(rect(), Qt::black);
-    else
-        p.drawImage(rect(), frame_);
-}
-
-RelayClient::RelayClient(QWidget *parent) : QWidget(parent)
-{
-    Stacking::SetWindowed(this);
-}

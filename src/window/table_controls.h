@@ -84,44 +84,6 @@ private:
     QPixmap picture_;
 };
 
-// Stand-ins with the members the table uses, until the camera and viewer
-// controls of their own subsystems take their place.
-class CameraControl : public QWidget {
-    Q_OBJECT
-public:
-    explicit CameraControl(QWidget *parent);
-    // No capture device behind this control: opening fails.
-    bool OpenDevice();
-    void StopCapture() {}
-    void CloseDevice() {}
-    int openCalls = 0;
-};
-
-class VideoViewer : public QWidget {
-    Q_OBJECT
-public:
-    explicit VideoViewer(QWidget *parent);
-    bool ViewOption1 = false;
-    void ShowFrame(const QImage &frame);
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-
-private:
-    QImage frame_;
-};
-
-class RelayClient : public QWidget {
-    Q_OBJECT
-public:
-    explicit RelayClient(QWidget *parent);
-    QString RelayHost;
-    int RelayPort = 0;
-    int UserCount = 0;
-    void DropPeer(int slot) { (void)slot; }
-    void Logout() {}
-};
-
 // A control array indexed First..Last as the design numbers it. Indexes
 // outside the range give no control.
 template <class T, int First, int Last>

@@ -213,10 +213,10 @@ void MainForm::moveEvent(QMoveEvent *e)
 void MainForm::Pic1_Click()
 {
     Client &c = client_;
-    // The settings go the same way once the table has them.
     Forms::HideChatLog(c);
     Forms::HidePhrases(c);
     Forms::HideBoards(c);
+    Forms::HideSettings(c);
     Forms::HideQuitDialog(c);
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();

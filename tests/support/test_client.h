@@ -157,6 +157,7 @@ public:
         int kind;
         bool flag;
         int position;
+        bool operator==(const State &) const = default;
     };
     std::vector<wire::Frame> frames;
     std::vector<int> keys;

@@ -31,7 +31,9 @@ QImage Portrait(int index, bool female);
 QImage Compass(int ownSeatIndex);
 QImage Banner(int which);
 QImage DialogButton(QSize size, const QString &caption, int style, bool lit);
-QImage VideoSkin(QSize size, bool small);
+// A seat video window's skin: the caption strip above `view`, where the
+// window's video picture lies (pixels of the skin).
+QImage VideoSkin(QSize size, bool small, QRectF view);
 QImage VideoIcon(int icon, bool lit, QSize size);
 QImage PromptButton(const QString &caption, bool hover);
 QImage PromptWord();

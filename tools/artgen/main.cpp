@@ -111,9 +111,16 @@ std::map<int, Picture> Catalogue()
     Add(all, 864, [] { return art::VideoIcon(13, true, QSize(16, 14)); });
 
     // Seat video window skins, stored as JPEG: full layout, then reduced.
+    // The picture area is where the window puts its view: the design's
+    // twips (15 to a pixel), times 0.78125 on the reduced layout.
     static const QSize skins[] = {{175, 138}, {276, 215}, {434, 341}, {137, 108}, {216, 168}, {339, 266}};
-    for (int i = 0; i < 6; ++i)
-        all[870 + i] = Picture{[=] { return Still(art::VideoSkin(skins[i], i >= 3)); }, true};
+    static const QRectF views[] = {{110, 230, 2400, 1800}, {150, 240, 3840, 2880}, {240, 480, 6000, 4500}};
+    for (int i = 0; i < 6; ++i) {
+        const qreal scale = (i >= 3 ? 0.78125 : 1.0) / 15.0;
+        const QRectF v = views[i % 3];
+        const QRectF view(v.x() * scale, v.y() * scale, v.width() * scale, v.height() * scale);
+        all[870 + i] = Picture{[=] { return Still(art::VideoSkin(skins[i], i >= 3, view)); }, true};
+    }
 
     all[876] = Picture{[] {
                            std::vector<art::GifFrame> frames;

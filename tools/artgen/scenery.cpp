@@ -192,13 +192,14 @@ QImage Banner(int which)
     return img;
 }
 
-QImage VideoSkin(QSize size, bool small)
+QImage VideoSkin(QSize size, bool small, QRectF view)
 {
     QImage img = Canvas(size.width(), size.height(), QColor(0x20, 0x24, 0x2a));
     QPainter p(&img);
     Prepare(p);
     const qreal border = small ? 4 : 5;
-    const qreal title = std::round(size.height() * 0.1) + 4;
+    // The caption strip fills what the picture leaves above it.
+    const qreal title = view.top();
     const QRectF all(0, 0, size.width(), size.height());
     QLinearGradient frame(all.topLeft(), all.bottomRight());
     frame.setColorAt(0, QColor(0x6a, 0x86, 0xa8));
@@ -212,7 +213,6 @@ QImage VideoSkin(QSize size, bool small)
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.drawLine(QPointF(border, border / 2 + 0.5), QPointF(all.width() - border, border / 2 + 0.5));
     // The picture area, with a faint camera mark where no video runs yet.
-    const QRectF view(border, title + 1, all.width() - 2 * border, all.height() - title - border - 1);
     QRadialGradient screen(view.center(), view.width() * 0.7);
     screen.setColorAt(0, QColor(0x24, 0x2c, 0x38));
     screen.setColorAt(1, QColor(0x08, 0x0a, 0x10));
@@ -228,7 +228,7 @@ QImage VideoSkin(QSize size, bool small)
     QPolygonF lens{{c.x() + cam * 0.55, c.y() - cam * 0.15}, {c.x() + cam, c.y() - cam * 0.5},
                    {c.x() + cam, c.y() + cam * 0.5}, {c.x() + cam * 0.55, c.y() + cam * 0.15}};
     p.drawPolygon(lens);
-    FitText(p, QRectF(border + 4, border / 2 + 1, title * 2.4, title - border / 2 - 2), QStringLiteral("视频"),
+    FitText(p, QRectF(border + 4, border / 2 + 1, title * 2.2, title - border / 2 - 2), QStringLiteral("视频"),
             Sans(true), QColor(0xf0, 0xf6, 0xff));
     return img;
 }

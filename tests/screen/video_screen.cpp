@@ -1,0 +1,133 @@
+// The video boxes and the settings dialog in a real window: three remote
+// boxes revealed with frames of known colours, the own box's tip under the
+// pointer, a seat video window beside the table, then the settings dialog
+// opened over the table. Each state is photographed into the folder named
+// on the command line and checked on the screen.
+#include "screen_checks.h"
+#include "test_client.h"
+#include "video/seat_video_window.h"
+#include "video/settings_dialog.h"
+#include "video/video_boxes.h"
+#include "window/main_form.h"
+#include "window/popups.h"
+#include "window/table_controls.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::ChannelDistance;
+using ScreenCheck::Grab;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+QByteArray Frame(const QColor &colour)
+{
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(colour);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    img.save(&out, "JPEG", 95);
+    return out.data();
+}
+
+QRgb CentreOf(const QImage &shot, const QRect &r)
+{
+    return shot.pixel(r.center());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1;
+    const QSize size = screen->size();
+    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+
+    TestClient t;
+    t.app.screen = size;
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    if (!f.Form_Load(QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
+        return 1;
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+
+    const QString names[4] = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
+                              QStringLiteral("dave")};
+    const QColor colours[4] = {QColor(230, 60, 40), QColor(40, 200, 80), QColor(50, 90, 230), QColor(240, 200, 30)};
+    for (int k = 0; k < 4; ++k) {
+        c.table.custom[std::size_t(k)].UserName = names[k];
+        c.video.lastVideoFrame[std::size_t(k)] = Frame(colours[k]);
+    }
+    for (int k = 1; k <= 3; ++k)
+        VideoBoxes::RevealBox(c, k);
+    Settle(800);
+
+    QImage shot = Grab();
+    Check(shot.save(out.filePath(QStringLiteral("video-boxes-%1.png").arg(tag))), QStringLiteral("boxes photographed"));
+    for (int k = 1; k <= 3; ++k) {
+        const QRect box = OnScreen(f.vshow[k]);
+        Check(box.width() > 40 && QRect(QPoint(), size).contains(box),
+              QStringLiteral("box %1 on the screen at %2,%3").arg(k).arg(box.x()).arg(box.y()));
+        Check(ChannelDistance(CentreOf(shot, box), colours[k].rgb()) < 40,
+              QStringLiteral("box %1 shows its player's frame").arg(k));
+        const QRect panel = OnScreen(f.PicLocal[std::size_t(k)]);
+        Check(!f.PicLocal[std::size_t(k)]->isHidden() && panel.height() > 8 && !panel.intersects(box),
+              QStringLiteral("box %1's buttons beside its picture").arg(k));
+    }
+
+    // A seat window beside the table with the top player's video.
+    f.ImCmd_Click(9);
+    SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
+    Check(seat && WaitFor([seat] { return seat->windowHandle() && seat->windowHandle()->isExposed(); }, 10000),
+          QStringLiteral("the top seat's video window is shown"));
+    Settle(800);
+    shot = Grab();
+    Check(shot.save(out.filePath(QStringLiteral("video-seat-%1.png").arg(tag))), QStringLiteral("seat window photographed"));
+    if (seat) {
+        const QRect view = OnScreen(seat->vshow);
+        Check(ChannelDistance(CentreOf(shot, view), colours[2].rgb()) < 40,
+              QStringLiteral("the seat window shows the frame"));
+        const QRect close = OnScreen(seat->ImgCmd[0]);
+        Check(QRect(QPoint(), size).contains(close) && !close.intersects(view),
+              QStringLiteral("its close button on the screen, off the view"));
+    }
+    seat->ImgCmd_Click(0);
+
+    // The settings dialog over the table.
+    Operate::ToggleSettings(c);
+    VosSet *dlg = Forms::LoadedSettings(c);
+    Check(dlg && WaitFor([dlg] { return dlg->windowHandle() && dlg->windowHandle()->isExposed(); }, 10000),
+          QStringLiteral("the settings dialog is shown"));
+    Settle(800);
+    shot = Grab();
+    Check(shot.save(out.filePath(QStringLiteral("video-settings-%1.png").arg(tag))),
+          QStringLiteral("settings photographed"));
+    if (dlg) {
+        const QRect r = OnScreen(dlg);
+        Check(QRect(QPoint(), size).contains(r), QStringLiteral("the dialog lies on the screen"));
+        for (QWidget *b : {static_cast<QWidget *>(dlg->Command2[0]), static_cast<QWidget *>(dlg->Command2[4]),
+                           static_cast<QWidget *>(dlg->Command1[0])}) {
+            const QRect br = OnScreen(b);
+            Check(r.contains(br) && br.width() > 40, QStringLiteral("a button inside the dialog"));
+        }
+    }
+    return ScreenCheck::Failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,279 @@
+// The video boxes on the table, in both layouts: the lit pictures and the
+// own box's tip under the pointer, closing and reopening a remote box,
+// switching the own video off and on, the first frame revealing a box and
+// its delayed repaint, photos of a box's last frame written into the
+// album folder, and the album opened.
+#include "video_fixture.h"
+
+#include "platform/app.h"
+#include "video/seat_video_window.h"
+#include "video/video_boxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void MoveOver(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+// Lets a one-shot timer run out on the event loop.
+
+QStringList Lines(const MainForm &f)
+{
+    QStringList lines;
+    for (const QListWidget *l : f.Sysmsg)
+        lines << (l->count() ? l->item(0)->text() : QString());
+    return lines;
+}
+
+const QString kNotice = QStringLiteral("照相成功,照片保存在本机相册中。");
+
+TEST(VideoBoxes, ButtonsLightUnderThePointerAndTheOwnBoxShowsItsTip)
+{
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        MainForm &f = *t->c().form;
+        const double sx = t->c().window.sx, sy = t->c().window.sy;
+        for (PictureBox *panel : f.PicLocal)
+            panel->show();
+        const int lit[16] = {864, 855, 856, 857, 854, 855, 856, 859, 854, 855, 856, 859, 854, 855, 856, 859};
+        const char *tips[4] = {"像册", "放大", "拍照", "视频开关"};
+        for (std::size_t i = 0; i < 16; ++i) {
+            SCOPED_TRACE(i);
+            MoveOver(f.ImCmd[i]);
+            EXPECT_EQ(PicId(f.ImCmd[i]), lit[i]);
+            EXPECT_TRUE(t->c().video.cmdHover[i]);
+            if (i < 4) {
+                ASSERT_FALSE(f.Tiplbl->isHidden());
+                EXPECT_EQ(f.Tiplbl->text(), QString::fromUtf8(tips[i]));
+                EXPECT_DOUBLE_EQ(Stored(f.Tiplbl).width(), (i == 3 ? 54 : 28) * sx);
+                // Just right of the icon, in the table's pixels.
+                const double iconRight = (Stored(f.ImCmd[i]).right()) / 15.0;
+                EXPECT_DOUBLE_EQ(Stored(f.Tiplbl).left(), Stored(f.PicLocal[0]).left() + iconRight);
+                EXPECT_DOUBLE_EQ(Stored(f.Tiplbl).top(), Stored(f.PicLocal[0]).top() + 10 * sy);
+                EXPECT_TRUE(f.Tiplbl->geometry().intersects(f.Pic1->rect()));
+            }
+        }
+        // Over any panel: the tip goes and every button is normal again.
+        MoveOver(f.PicLocal[2]);
+        EXPECT_TRUE(f.Tiplbl->isHidden());
+        const int normal[16] = {863, 851, 852, 853, 850, 851, 852, 858, 850, 851, 852, 858, 850, 851, 852, 858};
+        for (std::size_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(PicId(f.ImCmd[i]), normal[i]) << i;
+            EXPECT_FALSE(t->c().video.cmdHover[i]) << i;
+        }
+    }
+}
+
+TEST(VideoBoxes, ARemoteBoxClosesAndReopens)
+{
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        SeatPlayers(c);
+        PluginRecorder plugin;
+        c.results.Prop_Dll = &plugin;
+        c.results.Prop_GameDllState = 1;
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const auto i = std::size_t(k);
+            plugin.states.clear();
+            c.video.lastVideoFrame[i] = JpegFrame(Qt::red);
+            VideoBoxes::RevealBox(c, k);
+            EXPECT_TRUE(c.video.boxShown[i]);
+            EXPECT_FALSE(f.vshow[k]->isHidden());
+            EXPECT_FALSE(f.ImgKuang[k]->isHidden());
+            EXPECT_FALSE(f.PicLocal[i]->isHidden());
+            // The box stays where the layout put it.
+            EXPECT_TRUE(Stored(f.vshow[k]).intersects(Stored(f.ImgKuang[k])));
+            VideoBoxes::ToggleSeatWindow(c, k);
+            ASSERT_TRUE(VideoBoxes::SeatWindowShown(c, k));
+
+            Click(f.ImCmd[4 * i]);  // 屏蔽
+            EXPECT_TRUE(c.video.boxClosed[i]);
+            EXPECT_TRUE(f.vshow[k]->isHidden());
+            EXPECT_TRUE(f.ImgKuang[k]->isHidden());
+            EXPECT_TRUE(f.PicLocal[i]->isHidden());
+            EXPECT_FALSE(f.ImgShow[i]->isHidden());
+            EXPECT_FALSE(VideoBoxes::SeatWindowShown(c, k));
+            EXPECT_NE(VideoBoxes::LoadedSeatWindow(c, k), nullptr);
+            Click(f.ImCmd[4 * i]);  // already closed: nothing more
+            EXPECT_EQ(plugin.states, (std::vector<PluginRecorder::State>{{2, false, k}, {2, true, k}}));
+
+            Click(f.ImgShow[i]);  // 打开视频
+            EXPECT_FALSE(c.video.boxClosed[i]);
+            EXPECT_FALSE(f.vshow[k]->isHidden());
+            EXPECT_FALSE(f.ImgKuang[k]->isHidden());
+            EXPECT_FALSE(f.PicLocal[i]->isHidden());
+            EXPECT_FALSE(f.ImgShow[i]->isHidden());  // a remote box keeps its open button
+            EXPECT_EQ(plugin.states.back(), (PluginRecorder::State{2, false, k}));
+            // The stored frame is painted shortly after.
+            RunOut(k == 1 ? f.Timer_Vshow1 : k == 2 ? f.Timer_Vshow2 : f.Timer_Vshow3);
+            EXPECT_TRUE(Near(PaintedCentre(f.vshow[k]), Qt::red));
+
+            Click(f.ImCmd[4 * i + 3]);  // 加为好友 does nothing
+            EXPECT_FALSE(c.video.boxClosed[i]);
+        }
+        // Closing a box whose viewer is hidden while its panel shows makes
+        // the viewer visible and hides the rest.
+        VideoBoxes::HideBox(c, 2);
+        f.PicLocal[2]->show();
+        c.video.boxClosed[2] = false;
+        Click(f.ImCmd[8]);
+        EXPECT_FALSE(f.vshow[2]->isHidden());
+        EXPECT_TRUE(f.ImgKuang[2]->isHidden());
+        EXPECT_TRUE(f.PicLocal[2]->isHidden());
+    }
+}
+
+TEST(VideoBoxes, TheFirstFrameRevealsABoxAndOnlyTheRepaintPaintsIt)
+{
+    auto t = StartedOn(kLargeScreen);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    c.video.lastVideoFrame[2] = JpegFrame(Qt::blue);
+    VideoBoxes::RevealBox(c, 2);
+    EXPECT_TRUE(f.Timer_Vshow2->isActive());
+    EXPECT_FALSE(Near(PaintedCentre(f.vshow[2]), Qt::blue));
+    RunOut(f.Timer_Vshow2);
+    EXPECT_TRUE(Near(PaintedCentre(f.vshow[2]), Qt::blue));
+
+    // The panel hidden before the repaint: nothing is painted.
+    c.video.lastVideoFrame[2] = JpegFrame(Qt::green);
+    VideoBoxes::ArmBoxRepaint(c, 2);
+    f.PicLocal[2]->hide();
+    RunOut(f.Timer_Vshow2);
+    EXPECT_TRUE(Near(PaintedCentre(f.vshow[2]), Qt::blue));
+
+    // The end of the hand's video brings the avatar back.
+    VideoBoxes::HideBox(c, 2);
+    EXPECT_TRUE(f.vshow[2]->isHidden());
+    EXPECT_TRUE(f.ImgShow[2]->isHidden());
+    EXPECT_FALSE(f.Tou[2]->isHidden());
+}
+
+TEST(VideoBoxes, TheOwnVideoSwitchesOffAndOnOnlyWithARunningCamera)
+{
+    auto t = StartedOn(kLargeScreen);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    // Without a camera both do nothing.
+    Click(f.ImgShow[0]);
+    EXPECT_TRUE(f.vcap1->isHidden());
+    c.video.cameraOn = true;
+    f.vcap1->show();
+    f.PicLocal[0]->show();
+    f.Tou[0]->hide();
+    Click(f.ImCmd[3]);  // 视频开关
+    EXPECT_TRUE(f.vcap1->isHidden());
+    EXPECT_TRUE(f.PicLocal[0]->isHidden());
+    EXPECT_FALSE(f.ImgShow[0]->isHidden());
+    EXPECT_FALSE(f.Tou[0]->isHidden());
+    EXPECT_TRUE(c.video.cameraOn);  // can be opened again
+    Click(f.ImCmd[3]);  // the view is hidden now: nothing
+    EXPECT_FALSE(f.ImgShow[0]->isHidden());
+
+    Click(f.ImgShow[0]);
+    EXPECT_FALSE(f.vcap1->isHidden());
+    EXPECT_FALSE(f.PicLocal[0]->isHidden());
+    EXPECT_TRUE(f.ImgShow[0]->isHidden());
+    EXPECT_TRUE(f.Tou[0]->isHidden());
+    EXPECT_FALSE(f.Tou[0]->isEnabled());
+}
+
+TEST(VideoBoxes, PhotoNamesAreTheUnpaddedDateAndTime)
+{
+    struct Case {
+        QDateTime at;
+        const char *name;
+    } cases[] = {
+        {{{2026, 1, 5}, {3, 4, 5}}, "202615345.bmp"},
+        {{{2026, 12, 31}, {23, 59, 58}}, "20261231235958.bmp"},
+        {{{2026, 11, 1}, {1, 1, 1}}, "2026111111.bmp"},
+        {{{2026, 1, 11}, {1, 1, 1}}, "2026111111.bmp"},  // the same digits
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(VideoBoxes::PhotoFileName(k.at), QString::fromLatin1(k.name));
+}
+
+TEST(VideoBoxes, APhotoIsTheBoxsFrameAsAJpegInTheAlbumFolder)
+{
+    auto t = StartedOn(kLargeScreen);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    const QDir album(QDir(t->app.ProgramDir()).filePath(QStringLiteral("photo")));
+    ASSERT_FALSE(album.exists());
+
+    // No frame yet: no file and no notice.
+    Click(f.ImCmd[6]);
+    EXPECT_TRUE(album.entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(Lines(f).contains(kNotice));
+
+    const QByteArray frame = JpegFrame(QColor(200, 40, 160), {64, 48});
+    c.video.lastVideoFrame[1] = frame;
+    Click(f.ImCmd[6]);  // 照相 on box 1
+    const QStringList files = album.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].endsWith(QStringLiteral(".bmp")));
+    QFile file(album.filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), frame);
+    file.close();
+    QImageReader reader(album.filePath(files[0]));
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    const QImage photo = reader.read();
+    EXPECT_EQ(photo.size(), QSize(64, 48));
+    EXPECT_TRUE(Near(photo.pixelColor(32, 24), QColor(200, 40, 160)));
+    EXPECT_EQ(Lines(f).last(), kNotice);
+
+    // Two photos within one second: the first one is kept.
+    const QDateTime at({2026, 3, 4}, {5, 6, 7});
+    c.video.lastVideoFrame[0] = JpegFrame(Qt::yellow);
+    ASSERT_TRUE(VideoBoxes::TakePhoto(c, 0, at));
+    c.video.lastVideoFrame[0] = JpegFrame(Qt::cyan);
+    ASSERT_TRUE(VideoBoxes::TakePhoto(c, 0, at));
+    QFile first(album.filePath(VideoBoxes::PhotoFileName(at)));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), JpegFrame(Qt::yellow));
+    EXPECT_EQ(album.entryList(QDir::Files).size(), 3);
+}
+
+TEST(VideoBoxes, TheAlbumButtonMakesTheFolderAndOpensIt)
+{
+    auto t = StartedOn(kLargeScreen);
+    MainForm &f = *t->c().form;
+    Click(f.ImCmd[0]);
+    const QString album = QDir(t->app.ProgramDir()).filePath(QStringLiteral("photo"));
+    EXPECT_TRUE(QDir(album).exists());
+    ASSERT_EQ(t->app.opened.size(), 1u);
+    EXPECT_EQ(t->app.opened[0], QUrl::fromLocalFile(album));
+}
+
+} // namespace
