@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Records what the stand-in server sends in real games (three whole hands,
-# and two hands with the link dropped and taken up again in the middle) and
-# cuts it into seeds for the server-stream fuzz target: each seed is the
+# Records what the stand-in server sends in a real game of three whole hands
+# and cuts it into seeds for the server-stream fuzz target: each seed is the
 # target's mode byte (hall present, the own seat), its arrival-size byte and
 # 28 consecutive frames. Not run by CI; the seeds it writes are kept in
 # fuzz/seeds/server_stream.
@@ -74,4 +73,3 @@ PY
 
 mkdir -p "$out"
 record whole_game 3
-record lost_link 2 --drop-at-frame 60

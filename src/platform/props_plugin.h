@@ -75,10 +75,6 @@ public:
     virtual void rec_state(int kind, bool &flag, int position) = 0;
     // A key F1 to F6 (112 to 117); the plug-in may change the code.
     virtual void SetKeyDown(int &keyCode) = 0;
-    // A change of state: kind 1 the function sounds were switched (flag the
-    // new switch), kind 2 the video box of screen position `position` was
-    // hidden (flag true) or shown.
-    virtual void rec_state(int kind, bool &flag, int position) = 0;
     // Its bank window: 0 opens it, 2 closes it.
     virtual void setbankstate(int state) = 0;
     virtual void UpdataMyProp(bool flag) = 0;

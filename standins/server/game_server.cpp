@@ -171,6 +171,7 @@ void GameServer::OnFrame(const wire::Frame &f)
         break;
     case CMD_CHAT:
         RelayChat(f);
+        break;
     case CMD_PROP_45:
         if (options_.props)
             OnPropPacket(f);

@@ -221,8 +221,12 @@ int main(int argc, char **argv)
         Check(!Items(f.Sysmsg[0]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")) &&
                   !Items(f.Sysmsg[1]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")),
               QStringLiteral("the call to press 继续 is gone"));
-        Check(Share(nextShot, OnScreen(f.Sysmsg[0]), [](QRgb p) { return qGreen(p) > 150; }) < 0.002,
-              QStringLiteral("nothing painted on the upper message line"));
+        // The line may carry the new hand's own news (the camera that is
+        // missing, a chat line); an empty line shows nothing of the old.
+        Check(!Items(f.Sysmsg[0]).isEmpty() ||
+                  Share(nextShot, OnScreen(f.Sysmsg[0]), [](QRgb p) { return qGreen(p) > 150; }) < 0.002,
+              QStringLiteral("nothing painted on the empty upper message line (%1)")
+                  .arg(Items(f.Sysmsg[0]).join(QStringLiteral(" | "))));
     }
     Check(!t.app.Ended() && t.app.boxes.empty(), QStringLiteral("the client did not end"));
 
