@@ -24,14 +24,6 @@ using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
 
-void CheckDrawn(const QImage &shot, MainForm &f, int image, const QString &what)
-{
-    const PictureImage *tile = f.MJ_Image[std::size_t(image)];
-    const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
-    Check(tile->isVisible() && match > 0.9,
-          QStringLiteral("%1: image %2, %3% on the screen as drawn").arg(what).arg(image).arg(int(match * 100)));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,7 +68,7 @@ int main(int argc, char **argv)
     const SeatRecord &own = tb.custom[0];
     Check(own.HandCount == 13, QStringLiteral("the watched hand holds 13 tiles"));
     for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
-        CheckDrawn(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("watched hand slot %1").arg(k));
+        ScreenCheck::CheckTileDrawn(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("watched hand slot %1").arg(k));
     for (int p = 1; p < 4; ++p) {
         const SeatRecord &s = tb.custom[std::size_t(p)];
         for (int k = s.HandStart; k < s.HandStart + s.HandCount; ++k)
@@ -85,7 +77,7 @@ int main(int argc, char **argv)
     }
     for (int p : {0, 2})
         for (int k = 0; k < tb.riverCount[std::size_t(p)]; ++k)
-            CheckDrawn(shot, f, tb.riverImages[std::size_t(p)][std::size_t(k)],
+            ScreenCheck::CheckTileDrawn(shot, f, tb.riverImages[std::size_t(p)][std::size_t(k)],
                        QStringLiteral("river of position %1, tile %2").arg(p).arg(k));
     Check(tb.riverCount == (std::array<int, 4>{3, 3, 3, 2}), QStringLiteral("every seat has a river"));
 

@@ -47,14 +47,6 @@ RawFrame SnapshotFrame(const Seat &s, int head)
     return f;
 }
 
-void Check90(const QImage &shot, MainForm &f, int image, const QString &what)
-{
-    const PictureImage *tile = f.MJ_Image[std::size_t(image)];
-    const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
-    Check(tile->isVisible() && match > 0.9,
-          QStringLiteral("%1: image %2, %3% on the screen as drawn").arg(what).arg(image).arg(int(match * 100)));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,14 +93,14 @@ int main(int argc, char **argv)
 
     const SeatRecord &own = tb.custom[0];
     for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
-        Check90(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("own hand slot %1").arg(k));
+        ScreenCheck::CheckTileDrawn(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("own hand slot %1").arg(k));
     for (int k = 1; k <= own.MeldEnd - 3; ++k)
-        Check90(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("own meld slot %1").arg(k));
+        ScreenCheck::CheckTileDrawn(shot, f, own.Slot[std::size_t(k)].ImgIndex, QStringLiteral("own meld slot %1").arg(k));
     for (int k = 0; k < 8; ++k)
-        Check90(shot, f, tb.riverImages[0][std::size_t(k)], QStringLiteral("own river tile %1").arg(k));
+        ScreenCheck::CheckTileDrawn(shot, f, tb.riverImages[0][std::size_t(k)], QStringLiteral("own river tile %1").arg(k));
     // The right seat's melds overlap as its column does; its red-dragon kong
     // lies in front of them.
-    Check90(shot, f, tb.meldImages[3][0], QStringLiteral("the right seat's red-dragon kong"));
+    ScreenCheck::CheckTileDrawn(shot, f, tb.meldImages[3][0], QStringLiteral("the right seat's red-dragon kong"));
 
     const double wild = Match(shot, OnScreen(f.LZ_Image), AloneOnTable(f, f.LZ_Image));
     Check(f.LZ_Image->isVisible() && wild > 0.9,

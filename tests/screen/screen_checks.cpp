@@ -104,4 +104,12 @@ QImage AloneOnTable(MainForm &f, const QLabel *w)
     return out;
 }
 
+void CheckTileDrawn(const QImage &shot, MainForm &f, int image, const QString &what)
+{
+    const PictureImage *tile = f.MJ_Image[std::size_t(image)];
+    const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
+    Check(tile->isVisible() && match > 0.9,
+          QStringLiteral("%1: image %2, %3% on the screen as drawn").arg(what).arg(image).arg(int(match * 100)));
+}
+
 } // namespace ScreenCheck

@@ -37,4 +37,8 @@ double Match(const QImage &shot, const QRect &r, const QImage &expected);
 // picture under the rectangle, the widget's picture drawn over it.
 QImage AloneOnTable(MainForm &f, const QLabel *w);
 
+// Checks that tile sprite `image` is shown and that the screen shows at
+// least 90% of it as drawn (nothing covers it).
+void CheckTileDrawn(const QImage &shot, MainForm &f, int image, const QString &what);
+
 } // namespace ScreenCheck

@@ -25,14 +25,6 @@ using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
 
-void InSight(const QImage &shot, MainForm &f, int image, const QString &what)
-{
-    const PictureImage *tile = f.MJ_Image[std::size_t(image)];
-    const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
-    Check(tile->isVisible() && match > 0.9,
-          QStringLiteral("%1: image %2, %3% on the screen as drawn").arg(what).arg(image).arg(int(match * 100)));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,10 +73,10 @@ int main(int argc, char **argv)
     Check(same > 0.97, QStringLiteral("%1% of the window on the screen as drawn").arg(int(same * 100)));
 
     const TableState &tb = c.table;
-    InSight(shot, f, punged, QStringLiteral("the left pung's discard"));
-    InSight(shot, f, konged, QStringLiteral("the right kong's discard, raised"));
-    InSight(shot, f, hidden, QStringLiteral("the top concealed kong's fourth tile, raised"));
-    InSight(shot, f, tb.meldImages[1][0], QStringLiteral("the left red-dragon kong"));
+    ScreenCheck::CheckTileDrawn(shot, f, punged, QStringLiteral("the left pung's discard"));
+    ScreenCheck::CheckTileDrawn(shot, f, konged, QStringLiteral("the right kong's discard, raised"));
+    ScreenCheck::CheckTileDrawn(shot, f, hidden, QStringLiteral("the top concealed kong's fourth tile, raised"));
+    ScreenCheck::CheckTileDrawn(shot, f, tb.meldImages[1][0], QStringLiteral("the left red-dragon kong"));
     Check(tb.riverCount[2] == 0 && tb.riverCount[0] == 0, QStringLiteral("the claimed discards left their rivers"));
     Check(tb.custom[1].MeldEnd == 7 && tb.custom[2].MeldEnd == 7 && tb.custom[3].MeldEnd == 7,
           QStringLiteral("one meld each at the left, the top and the right"));
