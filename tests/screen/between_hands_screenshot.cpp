@@ -38,28 +38,8 @@ using ScreenCheck::Grab;
 using ScreenCheck::Match;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
+using ScreenCheck::Share;
 using ScreenCheck::WaitFor;
-
-QImage Shot(QScreen *screen, const QString &path)
-{
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
-    return shot;
-}
-
-// Share of the pixels of `r` on the screen that `keep` accepts.
-double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &keep)
-{
-    int yes = 0, all = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!shot.rect().contains(x, y))
-                continue;
-            ++all;
-            yes += keep(shot.pixel(x, y)) ? 1 : 0;
-        }
-    return all ? double(yes) / all : 0.0;
-}
 
 bool Green(QRgb p) { return qGreen(p) > 190 && qRed(p) < 90 && qBlue(p) < 90; }
 bool Red(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) < 90; }
@@ -168,7 +148,7 @@ int main(int argc, char **argv)
         // The sheet, in front of the table, with the server's amounts.
         Score &score = Forms::ScoreForm(c);
         CheckSheetAgainstServer(c, lastResult, o.stake, hand);
-        const QImage sheetShot = Shot(screen, png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png"));
+        const QImage sheetShot = ScreenCheck::GrabSaved(png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png"));
         const QRect sheetRect = OnScreen(&score);
         const QImage sheetPicture = sheetShot.copy(sheetRect);
         Check(score.isVisible() && Match(sheetShot, sheetRect, score.grab().toImage().convertToFormat(
@@ -190,7 +170,7 @@ int main(int argc, char **argv)
                         30000),
               QStringLiteral("hand %1: the robots are ready").arg(hand));
         Settle();
-        const QImage waitShot = Shot(screen, png(hand == 1 ? "wait-hand1.png" : "wait-hand2.png"));
+        const QImage waitShot = ScreenCheck::GrabSaved(png(hand == 1 ? "wait-hand1.png" : "wait-hand2.png"));
         Check(c.link.readyTimer.on && !f.Number->isHidden() && !f.Time_Img->isHidden(),
               QStringLiteral("hand %1: the ready countdown runs and is shown (%2)").arg(hand).arg(f.Number->text()));
         Check(Share(waitShot, OnScreen(f.Number), Green) > 0.03,
@@ -204,7 +184,7 @@ int main(int argc, char **argv)
             Settle(120);
         }
         Settle();
-        const QImage lateShot = Shot(screen, png(hand == 1 ? "wait-late-hand1.png" : "wait-late-hand2.png"));
+        const QImage lateShot = ScreenCheck::GrabSaved(png(hand == 1 ? "wait-late-hand1.png" : "wait-late-hand2.png"));
         Check(Share(lateShot, OnScreen(f.Number), Red) > 0.03,
               QStringLiteral("hand %1: the last seconds in red (%2)").arg(hand).arg(f.Number->text()));
 
@@ -214,7 +194,7 @@ int main(int argc, char **argv)
         Check(WaitUntil([&] { return c.link.handNumber == 2 && c.table.inHand; }, 120000),
               QStringLiteral("the next hand starts"));
         Settle();
-        const QImage nextShot = Shot(screen, png("next-hand.png"));
+        const QImage nextShot = ScreenCheck::GrabSaved(png("next-hand.png"));
         Check(!score.isVisible(), QStringLiteral("the Score window is closed in the next hand"));
         Check(Match(nextShot, sheetRect, sheetPicture) < 0.5,
               QStringLiteral("the sheet no longer covers the table"));

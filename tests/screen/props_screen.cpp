@@ -24,22 +24,10 @@ namespace {
 using ScreenCheck::Check;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
+using ScreenCheck::Share;
 using ScreenCheck::WaitFor;
 
 bool Blue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60; }
-
-double Share(const QImage &shot, const QRect &r, bool (*keep)(QRgb))
-{
-    int yes = 0, all = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!shot.rect().contains(x, y))
-                continue;
-            ++all;
-            yes += keep(shot.pixel(x, y)) ? 1 : 0;
-        }
-    return all ? double(yes) / all : 0.0;
-}
 
 // Distinct colours in a rectangle of the screen: a window left blank has one.
 int Colours(const QImage &shot, const QRect &r)

@@ -104,6 +104,26 @@ QImage AloneOnTable(MainForm &f, const QLabel *w)
     return out;
 }
 
+QImage GrabSaved(const QString &path)
+{
+    const QImage shot = Grab();
+    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    return shot;
+}
+
+double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &keep)
+{
+    int yes = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (!shot.rect().contains(x, y))
+                continue;
+            ++all;
+            yes += keep(shot.pixel(x, y)) ? 1 : 0;
+        }
+    return all ? double(yes) / all : 0.0;
+}
+
 void CheckTileDrawn(const QImage &shot, MainForm &f, int image, const QString &what)
 {
     const PictureImage *tile = f.MJ_Image[std::size_t(image)];

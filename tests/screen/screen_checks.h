@@ -37,6 +37,12 @@ double Match(const QImage &shot, const QRect &r, const QImage &expected);
 // picture under the rectangle, the widget's picture drawn over it.
 QImage AloneOnTable(MainForm &f, const QLabel *w);
 
+// The screen now, saved to `path` (the save is checked).
+QImage GrabSaved(const QString &path);
+
+// Share of the pixels of `r` on the screen that `keep` accepts.
+double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &keep);
+
 // Checks that tile sprite `image` is shown and that the screen shows at
 // least 90% of it as drawn (nothing covers it).
 void CheckTileDrawn(const QImage &shot, MainForm &f, int image, const QString &what);

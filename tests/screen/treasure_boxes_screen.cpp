@@ -30,6 +30,7 @@ using ScreenCheck::Check;
 using ScreenCheck::Match;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
+using ScreenCheck::Share;
 using ScreenCheck::WaitFor;
 
 // A closed chest and a gold coin, drawn as the plug-in draws its own.
@@ -59,27 +60,6 @@ QImage Coin()
     p.setBrush(QColor(250, 210, 40));
     p.drawEllipse(QRectF(3, 3, 42, 42));
     return img;
-}
-
-QImage Shot(const QString &path)
-{
-    const QImage shot = ScreenCheck::Grab();
-    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
-    return shot;
-}
-
-// Share of the pixels of `r` on the screen that `keep` accepts.
-double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &keep)
-{
-    int yes = 0, all = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!shot.rect().contains(x, y))
-                continue;
-            ++all;
-            yes += keep(shot.pixel(x, y)) ? 1 : 0;
-        }
-    return all ? double(yes) / all : 0.0;
 }
 
 bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
@@ -145,7 +125,7 @@ int main(int argc, char **argv)
 
     Mod_Prop::PlayBaoXiang(c);
     Settle();
-    const QImage boxes = Shot(out.filePath(QStringLiteral("treasure-boxes.png")));
+    const QImage boxes = ScreenCheck::GrabSaved(out.filePath(QStringLiteral("treasure-boxes.png")));
     for (int i = 0; i < 5; ++i)
         CheckDrawn(boxes, f, f.ImgProp[std::size_t(i)], QStringLiteral("box %1").arg(i));
     const double red = Share(boxes, OnScreen(f.LbProp), Red);
@@ -167,7 +147,7 @@ int main(int argc, char **argv)
           QStringLiteral("the tally ended and the prize slid to the own seat"));
     Check(r.settlementRuns == 0, QStringLiteral("the sheet waits a second after the prize"));
     Settle(300);
-    const QImage prize = Shot(out.filePath(QStringLiteral("treasure-prize.png")));
+    const QImage prize = ScreenCheck::GrabSaved(out.filePath(QStringLiteral("treasure-prize.png")));
     CheckDrawn(prize, f, f.ImgProp[2], QStringLiteral("the prize"));
     const double yellow = Share(prize, OnScreen(f.LbProp), Yellow);
     Check(yellow > 0.02,
