@@ -2,7 +2,7 @@
 // of texts and packets fetched and carried out in one tick.
 #include "results/props_bridge.h"
 #include "test_client.h"
-#include "window/chat_log_list.h"
+#include "window/chat_log.h"
 
 #include <QListWidget>
 
@@ -46,7 +46,7 @@ void PropPumpBurst(benchmark::State &state)
             r.plugin.outbox.push_back(m);
         }
         c.link.sendRing.Clear();
-        Forms::ChatLogList(c)->clear();
+        Forms::ChatLog(c).Text1->clear();
         state.ResumeTiming();
         Mod_Prop::PumpMessages(c);
     }

@@ -8,10 +8,9 @@
 #include "results/settlement.h"
 #include "results/treasure_boxes.h"
 #include "table/text_helpers.h"
-#include "window/chat_log_list.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 
-#include <QListWidget>
 
 #include <cmath>
 
@@ -92,10 +91,7 @@ void SettleAndContinue(Client &c)
 
 void AddPropMsg(Client &c, QString &text)
 {
-    QListWidget *log = Forms::ChatLogList(c);
-    General::AddWrappedText(log, text, kLogColumns);
-    if (log->count() > 0)
-        log->scrollToBottom();
+    Forms::AddChatLogText(c, text, kLogColumns);
     text.truncate(kStripChars);
     c.form->PostSystemMessage(text);
 }

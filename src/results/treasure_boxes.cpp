@@ -6,13 +6,12 @@
 #include "table/gbk.h"
 #include "table/random.h"
 #include "table/text_helpers.h"
-#include "window/chat_log_list.h"
+#include "window/chat_log.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
 
-#include <QListWidget>
 #include <QPixmap>
 #include <QTimer>
 
@@ -196,10 +195,7 @@ void StartTally(Client &c)
 // One line of the result in the chat log, which then shows its end.
 void AddChatLine(Client &c, const QString &line)
 {
-    QListWidget *log = Forms::ChatLogList(c);
-    General::AddWrappedText(log, line, kChatColumns);
-    if (log->count() > 0)
-        log->scrollToBottom();
+    Forms::AddChatLogText(c, line, kChatColumns);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "results/score_window.h"
 #include "standin_props.h"
 #include "test_client.h"
-#include "window/chat_log_list.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 
 #include <QLineEdit>
@@ -81,7 +81,7 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     EXPECT_GE(plugin->FramesTaken(), kHands * 8);
     EXPECT_GE(packetsAnswered, kHands) << "the plug-in's packets reached the server";
 
-    const QString log = AllLines(Forms::ChatLogList(c));
+    const QString log = AllLines(Forms::ChatLog(c).Text1);
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎使用道具商城"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("已收到：查询道具余额"))) << "the server's answer to the packet";
     EXPECT_TRUE(c.form->Chat->text().startsWith(QStringLiteral("你对"))) << "the plug-in's whisper set the target";

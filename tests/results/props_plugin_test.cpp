@@ -8,7 +8,7 @@
 #include "results/props_bridge.h"
 #include "standin_props.h"
 #include "table/resets.h"
-#include "window/chat_log_list.h"
+#include "window/chat_log.h"
 #include "window/player_card.h"
 
 #include <QFile>
@@ -180,7 +180,7 @@ TEST(PropsPump, TextGoesWholeToTheLogAndCutToTheStrip)
     p.Queue(platform::PropsPlugin::PROPMSG_TEXT, QString());  // dropped
     p.t->Tick();
     EXPECT_EQ(p.plugin.fetched, 3);
-    const QString log = Lines(Forms::ChatLogList(c)).join(QString());
+    const QString log = Lines(Forms::ChatLog(c).Text1).join(QString());
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎")));
     EXPECT_EQ(log.count(QChar(u'道')), 50) << "the log keeps the whole text";
     ASSERT_EQ(c.form->Sysmsg[1]->count(), 1);
@@ -396,7 +396,7 @@ TEST(PropsPlugin, StandinBankAndKeys)
     const int before = c.link.sendRing.Unread();
     t->Tick();
     EXPECT_EQ(c.link.sendRing.Unread(), before + 272);
-    EXPECT_TRUE(Lines(Forms::ChatLogList(c)).join(QString()).contains(QStringLiteral("鲜花")));
+    EXPECT_TRUE(Lines(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("鲜花")));
     c.form->Form_Unload();
     EXPECT_EQ(c.results.Prop_Dll, nullptr);
 }

@@ -8,7 +8,7 @@
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
 #include "table/random.h"
-#include "window/chat_log_list.h"
+#include "window/chat_log.h"
 #include "window/design_geometry.h"
 
 #include <QApplication>
@@ -413,7 +413,7 @@ TEST(TreasureBoxes, TheTallyCountsUpInStepsThenShowsAndWritesTheFinalAmounts)
     EXPECT_EQ(b.f.LbProp->text(), final);
     EXPECT_EQ(StripLast(b.f), final) << "the whole result in one line of the strip";
     // The chat log: the first line with its unit, each line on its own.
-    const QListWidget *log = Forms::ChatLogList(b.c);
+    const QListWidget *log = Forms::ChatLog(b.c).Text1;
     QStringList logged;
     for (int i = 0; i < log->count(); ++i)
         logged << log->item(i)->text();
