@@ -285,25 +285,46 @@ std::optional<std::string> KeyIndex::Lookup(std::string_view section, std::strin
     return found->second;
 }
 
+// One lookup walks the lines to the key and allocates nothing on the way;
+// building an index only pays when many lookups share it.
 std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section, std::string_view key)
 {
-    return KeyIndex(doc).Lookup(section, key);
+    section = Trim(UpToZero(section));
+    key = Trim(UpToZero(key));
+    if (key.empty())
+        return std::nullopt;
+    const auto r = FindSection(doc, section);
+    if (!r)
+        return std::nullopt;
+    const auto k = FindKey(doc, *r, key);
+    if (!k)
+        return std::nullopt;
+    return std::string(UpToZero(Classify(doc.lines[*k].text).value));
 }
+
+namespace {
+
+// The found value or the fallback, cut to the caller's buffer.
+std::string Profile(const std::optional<std::string> &found, std::string_view fallback, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const std::string_view value = found ? std::string_view(*found) : UpToZero(fallback);
+    return std::string(value.substr(0, CutAt(value, size - 1)));
+}
+
+} // namespace
 
 std::string GetProfileString(const KeyIndex &index, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t size)
 {
-    if (size == 0)
-        return {};
-    const auto found = index.Lookup(section, key);
-    const std::string_view value = found ? std::string_view(*found) : UpToZero(fallback);
-    return std::string(value.substr(0, CutAt(value, size - 1)));
+    return Profile(index.Lookup(section, key), fallback, size);
 }
 
 std::string GetProfileString(const IniDocument &doc, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t size)
 {
-    return GetProfileString(KeyIndex(doc), section, key, fallback, size);
+    return Profile(Lookup(doc, section, key), fallback, size);
 }
 
 bool WriteProfileString(IniDocument &doc, std::string_view section, std::optional<std::string_view> key,
@@ -403,6 +424,22 @@ bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<c
     return true;
 }
 
+bool WriteKeys(IniDocument &doc, const QString &section, const QList<QPair<QString, QString>> &keyValues)
+{
+    const std::string sectionBytes = Gbk::Encode(section);
+    std::vector<std::string> bytes;
+    bytes.reserve(std::size_t(keyValues.size()) * 2);
+    for (const auto &[key, value] : keyValues) {
+        bytes.push_back(Gbk::Encode(key));
+        bytes.push_back(Gbk::Encode(value));
+    }
+    std::vector<KeyValue> entries;
+    entries.reserve(std::size_t(keyValues.size()));
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        entries.push_back({bytes[i], bytes[i + 1]});
+    return WriteProfileStrings(doc, sectionBytes, entries);
+}
+
 QString JoinPath(QString dir, QString file)
 {
     const auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
@@ -470,18 +507,7 @@ bool classIniFile::WriteIniKey(const QString &strSection, const QString &strKey,
 
 bool classIniFile::WriteIniKeys(const QString &strSection, const QList<QPair<QString, QString>> &keyValues)
 {
-    const std::string section = Gbk::Encode(strSection);
-    std::vector<std::string> bytes;
-    bytes.reserve(std::size_t(keyValues.size()) * 2);
-    for (const auto &[key, value] : keyValues) {
-        bytes.push_back(Gbk::Encode(key));
-        bytes.push_back(Gbk::Encode(value));
-    }
-    std::vector<Ini::KeyValue> entries;
-    entries.reserve(std::size_t(keyValues.size()));
-    for (std::size_t i = 0; i < bytes.size(); i += 2)
-        entries.push_back({bytes[i], bytes[i + 1]});
-    return Rewrite(true, [&](Ini::IniDocument &doc) { return Ini::WriteProfileStrings(doc, section, entries); });
+    return Rewrite(true, [&](Ini::IniDocument &doc) { return Ini::WriteKeys(doc, strSection, keyValues); });
 }
 
 void classIniFile::DelIniKey(const QString &SectionName, const QString &KeyWord)

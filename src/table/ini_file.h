@@ -97,6 +97,10 @@ struct KeyValue {
 };
 bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<const KeyValue> entries);
 
+// WriteProfileStrings with names and values as text, crossing to GBK as
+// classIniFile writes them.
+bool WriteKeys(IniDocument &doc, const QString &section, const QList<QPair<QString, QString>> &keyValues);
+
 // Ends a name or value at its first zero byte.
 std::string_view UpToZero(std::string_view s);
 
@@ -113,6 +117,8 @@ class IniSnapshot {
 public:
     IniSnapshot() : index_(Ini::IniDocument{}) {}
     explicit IniSnapshot(const QString &path);
+    // The values of a document already in memory.
+    explicit IniSnapshot(const Ini::IniDocument &doc) : index_(doc) {}
 
     // As classIniFile::GetIniKey.
     QString GetIniKey(const QString &strSection, const QString &strKey) const;
