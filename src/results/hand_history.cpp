@@ -23,7 +23,14 @@ QString Section(int n)
 // "name( 2 )": the blanks inside the parentheses belong to the key.
 QString Indexed(const QString &name, int i)
 {
-    return name + QStringLiteral("( ") + QString::number(i) + QStringLiteral(" )");
+    // Built in place: a sheet's load asks for a key per item.
+    QString key;
+    key.reserve(name.size() + 16);
+    key += name;
+    key += u"( ";
+    key += QString::number(i);
+    key += u" )";
+    return key;
 }
 
 QString NameKey(int i)
@@ -63,9 +70,7 @@ std::optional<int> ReadCount(const QString &text)
     return int(std::min(std::floor(value), double(kMaxItems)));
 }
 
-} // namespace
-
-bool Save(classIniFile &file, int n, const SheetPage &page)
+QList<QPair<QString, QString>> Keys(const SheetPage &page)
 {
     QList<QPair<QString, QString>> keys;
     for (int i = 0; i < 4; ++i) {
@@ -80,14 +85,32 @@ bool Save(classIniFile &file, int n, const SheetPage &page)
     }
     for (int k = 0; k < 4; ++k)
         keys.append({ColorKey(k), QString::number(page.foreColor[std::size_t(k)])});
-    return file.WriteIniKeys(Section(n), keys);
+    return keys;
+}
+
+} // namespace
+
+bool Save(classIniFile &file, int n, const SheetPage &page)
+{
+    return file.WriteIniKeys(Section(n), Keys(page));
+}
+
+bool Save(Ini::IniDocument &doc, int n, const SheetPage &page)
+{
+    return Ini::WriteKeys(doc, Section(n), Keys(page));
 }
 
 void Load(const classIniFile &file, int n, SheetPage &page)
 {
     if (n == 0)
         return;
-    const IniSnapshot ini = file.Snapshot();
+    Load(file.Snapshot(), n, page);
+}
+
+void Load(const IniSnapshot &ini, int n, SheetPage &page)
+{
+    if (n == 0)
+        return;
     const QString section = Section(n);
 
     for (int i = 0; i < 4; ++i) {
@@ -101,8 +124,9 @@ void Load(const classIniFile &file, int n, SheetPage &page)
             return;
         QStringList items;
         items.reserve(*count);
+        const QString list = CountKey(j);
         for (int k = 0; k < *count; ++k) {
-            const QString item = ini.GetIniKey(section, ItemKey(j, k));
+            const QString item = ini.GetIniKey(section, Indexed(list, k));
             items.append(item.isEmpty() ? QStringLiteral(" ") : item);
         }
         page.lists[std::size_t(j)] = std::move(items);

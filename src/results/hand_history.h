@@ -3,7 +3,12 @@
 #include "results/sheet_page.h"
 
 class classIniFile;
+class IniSnapshot;
 struct Client;
+
+namespace Ini {
+struct IniDocument;
+}
 
 // The hand history "info.qv" beside the program: one INI section per
 // settled hand ("juNum:" and the hand number), holding the sheet the Score
@@ -15,6 +20,8 @@ namespace HandHistory {
 // is written whole or not at all; false when the file could not be
 // written, and then every earlier hand is still there as it was.
 bool Save(classIniFile &file, int n, const SheetPage &page);
+// The same section written into a document in memory; false when refused.
+bool Save(Ini::IniDocument &doc, int n, const SheetPage &page);
 
 // Fills the page from section "juNum:" & n the way the Score window takes
 // it: names (empty when missing), avatar numbers ("" leaves the avatar),
@@ -25,6 +32,8 @@ bool Save(classIniFile &file, int n, const SheetPage &page);
 // missing one does, a list takes at most 1024 items, and a colour that is
 // not a 32-bit number leaves the colour as it was.
 void Load(const classIniFile &file, int n, SheetPage &page);
+// The same from values already read.
+void Load(const IniSnapshot &ini, int n, SheetPage &page);
 
 } // namespace HandHistory
 
