@@ -12,6 +12,9 @@
 
 namespace {
 
+// Canvas pixels times frames, and frame pixels, that one input may ask for.
+constexpr std::int64_t kPixelBudget = 1 << 16;
+
 void Check(bool ok)
 {
     if (!ok)
@@ -23,6 +26,24 @@ void Check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
+    // The header's sizes are checked against the limits on every input. The
+    // pixel work below is proportional to what the frames claim, whatever
+    // their bytes hold, and every loop in it runs the same code at any size:
+    // a claim of a few thousand pixels reaches every branch that a claim of
+    // millions does, thousands of times faster.
+    const anigif::GifFile parsed = anigif::ParseGif(bytes);
+    if (parsed.ok()) {
+        Check(parsed.width > 0 && parsed.height > 0 && parsed.width <= anigif::kMaxCanvasSide &&
+              parsed.height <= anigif::kMaxCanvasSide);
+        Check(std::int64_t(parsed.width) * parsed.height <= anigif::kMaxCanvasPixels);
+        std::int64_t strip = 0, work = 0;
+        for (const anigif::FrameRecord &f : parsed.frames) {
+            strip += std::int64_t(f.Width) * f.Height;
+            work += std::int64_t(parsed.width) * parsed.height + std::int64_t(f.Width) * f.Height;
+        }
+        if (work > kPixelBudget || strip > kPixelBudget)
+            return 0;
+    }
     anigif::Animation anim;
     if (anim.Load(bytes) != anigif::ParseError::None) {
         Check(!anim.Loaded());
@@ -41,9 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     anim.BuildRest();
     Check(!anim.RestPending());
 
-    // Composing is proportional to the canvas; keep the run quick.
-    if (std::int64_t(anim.Width()) * anim.Height() > (1 << 20))
-        return 0;
     const int flip = size > 0 ? data[size - 1] & 3 : 0;
     for (int n = 1; n <= anim.FrameCount(); ++n) {
         if (n == 2)

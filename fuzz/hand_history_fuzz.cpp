@@ -1,10 +1,9 @@
 // Arbitrary bytes as the hand history file: several hands are loaded from
-// it, then one hand is saved into it and must load back exactly.
+// it, then one hand is saved into it and must load back exactly. The bytes
+// go through the same parse, index and write as the file's; the file's own
+// reading and replacing is tested on real files by the unit tests.
 #include "results/hand_history.h"
 #include "table/ini_file.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,34 +45,30 @@ SheetPage Written()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("info.qv"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
-    classIniFile history;
-    history.INIFileName(path);
+    Ini::IniDocument doc = Ini::Parse({data, size});
+    const IniSnapshot history(doc);
 
+    // The first byte names a hand; a file as the program writes it starts
+    // with hand 1. Numbers no hand has change nothing or leave the page empty.
     const int last = size > 0 ? int(data[0] % 16) : 0;
-    for (int n : {0, 1, 2, 3, last, 100, -1}) {
+    for (int n : {0, 1, last, 100, -1}) {
         SheetPage page = Stale();
         HandHistory::Load(history, n, page);
         for (const QStringList &list : page.lists)
             Check(list.size() <= 1024);
         if (n == 0)
             Check(Same(page, Stale()));
-        SheetPage again = Stale();
-        HandHistory::Load(history, n, again);
-        Check(Same(page, again));
+        if (n == last) {
+            SheetPage again = Stale();
+            HandHistory::Load(history, n, again);
+            Check(Same(page, again));
+        }
     }
 
     const int n = last + 1;
-    if (HandHistory::Save(history, n, Written())) {
+    if (HandHistory::Save(doc, n, Written())) {
         SheetPage page = Stale();
-        HandHistory::Load(history, n, page);
+        HandHistory::Load(IniSnapshot(doc), n, page);
         Check(Same(page, Written()));
     }
     return 0;

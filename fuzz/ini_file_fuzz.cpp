@@ -1,5 +1,6 @@
-// Arbitrary bytes as an INI file: read back exactly, looked up, then changed
-// by one write or delete whose effect is checked after a fresh parse.
+// Arbitrary bytes as an INI file: read back exactly, looked up (the single
+// lookup and the index of many must agree), then changed by one write or
+// delete whose effect is checked after a fresh parse.
 //
 // Input: three length bytes, a section name, a key name, a value, and the
 // rest is the file.
@@ -92,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     std::vector<std::optional<std::string>> before;
+    const Ini::KeyIndex index(doc);
     for (const auto &[s, k] : probes) {
         const auto found = Ini::Lookup(doc, s, k);
+        Check(index.Lookup(s, k) == found);
         before.push_back(found);
         const std::size_t buffer = (data[0] ^ data[1]) + 1u;
         const std::string got = Ini::GetProfileString(doc, s, k, "", buffer);
@@ -128,8 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     // Nothing else changed.
+    const Ini::KeyIndex indexAgain(again);
     for (std::size_t i = 0; i < probes.size(); ++i) {
         const auto &[s, k] = probes[i];
+        Check(indexAgain.Lookup(s, k) == Ini::Lookup(again, s, k));
         if (Loose(s) == Loose(section) && (mode == 3 || Loose(k) == Loose(key)))
             continue;
         Check(Ini::Lookup(again, s, k) == before[i]);
