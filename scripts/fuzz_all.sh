@@ -27,6 +27,8 @@ export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrac
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
 mkdir -p build/fuzz/findings
+# Findings of earlier runs stay in the folder; only newer ones count here.
+touch "$work/started"
 targets=()
 for bin in build/fuzz/fuzz/fuzz_*; do
   [ -f "$bin" ] && [ -x "$bin" ] || continue
@@ -45,20 +47,24 @@ for bin in build/fuzz/fuzz/fuzz_*; do
 done
 wait || true
 
-printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' target executions exec/s cov ft findings
-printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' --- --- --- --- --- ---
+printf '| %-16s | %12s | %8s | %7s | %7s | %7s | %7s | %s\n' target executions exec/s cov ft corpus max-len findings
+printf '| %-16s | %12s | %8s | %7s | %7s | %7s | %7s | %s\n' --- --- --- --- --- --- --- ---
 for name in "${targets[@]}"; do
   log="$work/$name.log"
   # A single process prints its totals at the end; a forked run its last
   # progress line.
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
   [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
-  rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1 || true)
+  [ -n "$rate" ] || rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
   cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
   ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
-  found=$(find build/fuzz/findings -name "$name-*" | wc -l)
+  corpus=build/fuzz/corpus/$name
+  files=$(find "$corpus" -type f | wc -l)
+  longest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1)
+  found=$(find build/fuzz/findings -name "$name-*" -newer "$work/started" | wc -l)
   reports=$(grep -cE 'ERROR: AddressSanitizer|runtime error:|ERROR: libFuzzer' "$log" || true)
-  printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
-    "$found files, $reports reports"
+  printf '| %-16s | %12s | %8s | %7s | %7s | %7s | %7s | %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
+    "$files" "${longest:-0}" "$found files, $reports reports"
   if ((reports > 0)); then grep -m3 -E 'ERROR: AddressSanitizer|runtime error:|ERROR: libFuzzer' "$log" | sed 's/^/    /'; fi
 done
