@@ -13,7 +13,7 @@
 namespace {
 
 // Canvas pixels times frames, and frame pixels, that one input may ask for.
-constexpr std::int64_t kPixelBudget = 1 << 16;
+constexpr std::int64_t kPixelBudget = 1 << 14;
 
 void Check(bool ok)
 {

@@ -56,11 +56,11 @@ public:
         const std::size_t n = std::size_t(1) << bits;
         if (!in_.Has(pos_, 3 * n + 1))
             return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t at = pos_ + 3 * i;
-            p.colours[i] = std::uint32_t(*in_.U8(at)) << 16 | std::uint32_t(*in_.U8(at + 1)) << 8 |
-                           std::uint32_t(*in_.U8(at + 2));
-        }
+        // One checked read of the whole table, then plain indexing within it.
+        const std::span<const std::uint8_t> rgb = *in_.Bytes(pos_, 3 * n);
+        for (std::size_t i = 0; i < n; ++i)
+            p.colours[i] = std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 |
+                           std::uint32_t(rgb[3 * i + 2]);
         p.count = int(n);
         pos_ += 3 * n;
         return true;
