@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(index.Lookup(s, k) == found);
         before.push_back(found);
         const std::size_t buffer = (data[0] ^ data[1]) + 1u;
-        const std::string got = Ini::GetProfileString(doc, s, k, "", buffer);
+        const std::string got = Ini::GetProfileString(index, s, k, "", buffer);
         Check(got.size() < buffer);
         Check(std::string_view(found ? *found : std::string()).substr(0, got.size()) == got);
         (void)Gbk::Decode(Bytes(got));
@@ -134,10 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Ini::KeyIndex indexAgain(again);
     for (std::size_t i = 0; i < probes.size(); ++i) {
         const auto &[s, k] = probes[i];
-        Check(indexAgain.Lookup(s, k) == Ini::Lookup(again, s, k));
+        const auto now = Ini::Lookup(again, s, k);
+        Check(indexAgain.Lookup(s, k) == now);
         if (Loose(s) == Loose(section) && (mode == 3 || Loose(k) == Loose(key)))
             continue;
-        Check(Ini::Lookup(again, s, k) == before[i]);
+        Check(now == before[i]);
     }
     return 0;
 }

@@ -175,6 +175,7 @@ IniDocument Parse(std::span<const std::uint8_t> bytes)
 {
     IniDocument doc;
     const std::string_view all(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    doc.lines.reserve(std::size_t(std::count(all.begin(), all.end(), '\n')) + 1);
     std::size_t at = 0;
     while (at < all.size()) {
         const std::size_t lf = all.find('\n', at);
@@ -200,7 +201,11 @@ IniDocument Parse(std::span<const std::uint8_t> bytes)
 
 std::string Serialize(const IniDocument &doc)
 {
+    std::size_t size = 0;
+    for (const Line &line : doc.lines)
+        size += line.text.size() + line.eol.size();
     std::string out;
+    out.reserve(size);
     for (const Line &line : doc.lines) {
         out += line.text;
         out += line.eol;
@@ -285,7 +290,7 @@ std::optional<std::string> KeyIndex::Lookup(std::string_view section, std::strin
     return found->second;
 }
 
-// One lookup walks the lines to the key and allocates nothing on the way;
+// One lookup walks the lines once, to the key, and allocates nothing on the way;
 // building an index only pays when many lookups share it.
 std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section, std::string_view key)
 {
@@ -293,13 +298,20 @@ std::optional<std::string> Lookup(const IniDocument &doc, std::string_view secti
     key = Trim(UpToZero(key));
     if (key.empty())
         return std::nullopt;
-    const auto r = FindSection(doc, section);
-    if (!r)
-        return std::nullopt;
-    const auto k = FindKey(doc, *r, key);
-    if (!k)
-        return std::nullopt;
-    return std::string(UpToZero(Classify(doc.lines[*k].text).value));
+    // Only the first section of the name counts: the next header after it
+    // ends the search.
+    bool inSection = false;
+    for (const Line &line : doc.lines) {
+        const LineView v = Classify(line.text);
+        if (v.kind == LineKind::Section) {
+            if (inSection)
+                return std::nullopt;
+            inSection = SameName(v.name, section);
+        } else if (inSection && v.kind == LineKind::Key && SameName(v.name, key)) {
+            return std::string(UpToZero(v.value));
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {
