@@ -6,13 +6,14 @@
 #include "anigif/frame_export.h"
 #include "anigif/gif_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace {
 
-// Canvas pixels times frames, and frame pixels, that one input may ask for.
+// Canvas pixels times frames, and strip pixels, that one input may ask for.
 constexpr std::int64_t kPixelBudget = 1 << 14;
 
 void Check(bool ok)
@@ -36,12 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(parsed.width > 0 && parsed.height > 0 && parsed.width <= anigif::kMaxCanvasSide &&
               parsed.height <= anigif::kMaxCanvasSide);
         Check(std::int64_t(parsed.width) * parsed.height <= anigif::kMaxCanvasPixels);
-        std::int64_t strip = 0, work = 0;
+        // The strip holds the frames side by side, as high as the highest.
+        std::int64_t stripWidth = 0, stripHeight = 0, work = 0;
         for (const anigif::FrameRecord &f : parsed.frames) {
-            strip += std::int64_t(f.Width) * f.Height;
+            stripWidth += f.Width;
+            stripHeight = std::max<std::int64_t>(stripHeight, f.Height);
             work += std::int64_t(parsed.width) * parsed.height + std::int64_t(f.Width) * f.Height;
         }
-        if (work > kPixelBudget || strip > kPixelBudget)
+        if (work > kPixelBudget || stripWidth * stripHeight > kPixelBudget)
             return 0;
     }
     anigif::Animation anim;
