@@ -302,6 +302,13 @@ std::optional<std::string> Lookup(const IniDocument &doc, std::string_view secti
     // ends the search.
     bool inSection = false;
     for (const Line &line : doc.lines) {
+        // Outside the section only a header matters, and a header starts
+        // with '[' after its blanks.
+        if (!inSection) {
+            const std::string_view t = Trim(line.text);
+            if (t.empty() || t.front() != '[')
+                continue;
+        }
         const LineView v = Classify(line.text);
         if (v.kind == LineKind::Section) {
             if (inSection)
