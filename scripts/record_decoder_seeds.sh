@@ -2,7 +2,8 @@
 # Seeds for the decoder fuzz targets, from files the program itself makes:
 # GIFs drawn by tools/artgen, WAVs spoken by tools/soundgen, the hand
 # history and INI files a client writes beside itself after a few hands, and
-# the command lines the stand-in hall starts the client with. Small files
+# the command lines the stand-in hall starts the client with, and the
+# player-information frames of a recorded game. Small files
 # only; they are kept in fuzz/seeds/NAME. Not run by CI.
 #
 #   scripts/record_decoder_seeds.sh [BUILD]
@@ -65,6 +66,22 @@ ini_seed("video_write", b"vidiosetting", b"vidiovalue", b"0", 0, video)
 ini_seed("video_new_key", b"vidiosetting", b"other", b"1", 1, video)
 if hands:
     ini_seed("history_write", b"juNum:1", b"count( 1 )", b"2", 0, hands[0][:2048])
+PY
+
+# Player-information frames as the stand-in server sent them in a recorded
+# game (the server stream's seeds: two bytes, then whole frames).
+mkdir -p "$seeds/user_info"
+python3 - "$seeds" <<'PY'
+import glob, os, sys
+seeds = sys.argv[1]
+kept = set()
+for f in sorted(glob.glob(os.path.join(seeds, "server_stream", "whole_game_*"))):
+    data = open(f, "rb").read()[2:]
+    for at in range(0, len(data) - 271, 272):
+        frame = data[at:at + 272]
+        if frame[2] * 256 + frame[3] == 20 and frame not in kept:
+            kept.add(frame)
+            open(os.path.join(seeds, "user_info", "player_info_%02d" % len(kept)), "wb").write(frame)
 PY
 
 # The lines the stand-in hall hands to the client, through a client that
