@@ -4,7 +4,8 @@
 # commands, split, coalesced, cut, closed, reset or after a silence. Passes
 # when the client makes no sanitizer report, does not spin, keeps talking to
 # the server throughout (its answers in a hand, its keep-alives between
-# hands: never a minute of silence) or ends cleanly with its reason printed,
+# hands: never two minutes of silence; a hand whose seating the link garbled
+# can pass without a word from it) or ends cleanly with its reason printed,
 # and its resident memory stays flat after the warm-up.
 #
 #   chaos_soak.sh BIN_DIR SECONDS [SEED]
@@ -28,53 +29,62 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$bin/standin-server" --port 0 --verbose --stamps --chaos "$seed" --chaos-rate "${MJ_CHAOS_RATE:-5}" --think-time 1 --offer-seconds 1 --hand-pace 100 \
-  --next-hand-delay 1000 >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
-port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/server.log")
-[ -n "$port" ] || { cat "$work/server.log"; echo "FAIL: the server did not start"; exit 1; }
-"$bin/standin-hall" --client "$bin/mjclient" --port "$port" --title Tolvane >"$work/hall.log" 2>&1 &
-hall=$!
-pids+=($hall)
-client=""
-for _ in $(seq 400); do client=$(pgrep -P "$hall" -f mjclient || true); [ -n "$client" ] && break; sleep 0.05; done
-[ -n "$client" ] || { cat "$work/hall.log"; echo "FAIL: the hall started no client"; exit 1; }
+# A session whose client ends cleanly (the hostile link can leave it no way
+# back, e.g. a reconnect the server refuses) passes that session; the soak
+# then goes on with a new server, hall and client and the next seed, until
+# the time is up. The table plays for a client that lets its time pass
+# after a second (garbled seating can leave it never knowing its turn), so
+# the hands go on and its keep-alives between them are heard.
+session() {
+  local seed=$1 seconds=$2 dir=$3
+  mkdir -p "$dir"
+  "$bin/standin-server" --port 0 --verbose --stamps --chaos "$seed" --chaos-rate "${MJ_CHAOS_RATE:-5}" --think-time 1 --offer-seconds 1 --patience 1000 --hand-pace 100 \
+    --next-hand-delay 1000 >"$dir/server.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 200); do grep -q "listening on" "$dir/server.log" && break; sleep 0.05; done
+  port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$dir/server.log")
+  [ -n "$port" ] || { cat "$dir/server.log"; echo "FAIL: the server did not start"; exit 1; }
+  "$bin/standin-hall" --client "$bin/mjclient" --port "$port" --title Tolvane >"$dir/hall.log" 2>&1 &
+  hall=$!
+  pids+=($hall)
+  client=""
+  for _ in $(seq 400); do client=$(pgrep -P "$hall" -f mjclient || true); [ -n "$client" ] && break; sleep 0.05; done
+  [ -n "$client" ] || { cat "$dir/hall.log"; echo "FAIL: the hall started no client"; exit 1; }
 
-ticks_per_s=$(getconf CLK_TCK)
-start=$(date +%s.%N)
-cpu() { awk '{print $14 + $15}' "/proc/$client/stat" 2>/dev/null || echo ""; }
-rss() { awk '/^VmRSS:/ {print $2}' "/proc/$client/status" 2>/dev/null || echo ""; }
-warm_rss="" last_rss="" last_cpu="" ended=0
-warmup=$((seconds / 3 < 20 ? 20 : seconds / 3))
-for ((t = 0; t < seconds; t += 5)); do
-  sleep 5
-  if ! kill -0 "$client" 2>/dev/null; then ended=1; break; fi
-  r=$(rss); c=$(cpu)
-  [ -n "$r" ] && last_rss=$r
-  [ -n "$c" ] && last_cpu=$c
-  if [ -z "$warm_rss" ] && ((t + 5 >= warmup)); then warm_rss=$last_rss; fi
-done
-elapsed=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN{print e - s}')
+  ticks_per_s=$(getconf CLK_TCK)
+  start=$(date +%s.%N)
+  cpu() { awk '{print $14 + $15}' "/proc/$client/stat" 2>/dev/null || echo ""; }
+  rss() { awk '/^VmRSS:/ {print $2}' "/proc/$client/status" 2>/dev/null || echo ""; }
+  warm_rss="" last_rss="" last_cpu="" ended=0
+  warmup=$((seconds / 3 < 20 ? 20 : seconds / 3))
+  for ((t = 0; t < seconds; t += 5)); do
+    sleep 5
+    if ! kill -0 "$client" 2>/dev/null; then ended=1; break; fi
+    r=$(rss); c=$(cpu)
+    [ -n "$r" ] && last_rss=$r
+    [ -n "$c" ] && last_cpu=$c
+    if [ -z "$warm_rss" ] && ((t + 5 >= warmup)); then warm_rss=$last_rss; fi
+  done
+  elapsed=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN{print e - s}')
 
-fail=0
-echo "chaos: $(grep -c '^table: chaos:' "$work/server.log") disturbances;" \
-  "hands ended: $(grep -cE '^table: hand [0-9]+: (.* wins .*|empty wall.*); scores: ' "$work/server.log");" \
-  "reconnects: $(grep -c 'CMD_RECONNECT' "$work/server.log")"
-if grep -qE 'ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer|ERROR: LeakSanitizer' "$work/hall.log"; then
-  grep -m20 -E -A12 'ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer' "$work/hall.log"
-  echo "FAIL: a sanitizer report"
-  fail=1
-fi
-if ((ended)); then
-  code=$(sed -n 's/.*the table client ended (\([0-9-]*\)).*/\1/p' "$work/hall.log" | tail -1)
-  echo "the client ended after about $elapsed s (exit code ${code:-?}); its last words:"
-  grep -v '^hall:' "$work/hall.log" | tail -5 | sed 's/^/  /'
-  if [ "${code:-1}" != 0 ]; then echo "FAIL: the client did not end cleanly"; fail=1; fi
-else
-  # The client's frames as the server got them: the largest gap, and the
-  # time since the last.
-  python3 - "$work/server.log" <<'PY' || fail=1
+  local fail=0
+  echo "chaos: $(grep -c '^table: chaos:' "$dir/server.log") disturbances;" \
+    "hands ended: $(grep -cE '^table: hand [0-9]+: (.* wins .*|empty wall.*); scores: ' "$dir/server.log");" \
+    "reconnects: $(grep -c 'CMD_RECONNECT' "$dir/server.log")"
+  if grep -qE 'ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer|ERROR: LeakSanitizer' "$dir/hall.log"; then
+    grep -m20 -E -A12 'ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer' "$dir/hall.log"
+    echo "FAIL: a sanitizer report"
+    fail=1
+  fi
+  if ((ended)); then
+    code=$(sed -n 's/.*the table client ended (\([0-9-]*\)).*/\1/p' "$dir/hall.log" | tail -1)
+    echo "the client ended after about $elapsed s (exit code ${code:-?}); its last words:"
+    grep -v '^hall:' "$dir/hall.log" | tail -5 | sed 's/^/  /'
+    if [ "${code:-1}" != 0 ]; then echo "FAIL: the client did not end cleanly"; fail=1; fi
+  else
+    # The client's frames as the server got them: the largest gap, and the
+    # time since the last.
+    python3 - "$dir/server.log" <<'PY' || fail=1
 import re, sys, time
 stamps = [float(m) for m in re.findall(r"^client: .* @([0-9.]+)$", open(sys.argv[1], encoding="utf-8", errors="replace").read(), re.M)]
 if not stamps:
@@ -83,17 +93,42 @@ now = time.clock_gettime(time.CLOCK_MONOTONIC) * 1000
 gaps = [b - a for a, b in zip(stamps, stamps[1:])] + [now - stamps[-1]]
 worst = max(gaps) / 1000
 print("client frames: %d, longest silence %.1f s" % (len(stamps), worst))
-if worst > 60:
+if worst > 120:
     sys.exit("FAIL: the client fell silent for %.1f s" % worst)
 PY
-  share=$(awk -v c="$last_cpu" -v hz="$ticks_per_s" -v e="$elapsed" 'BEGIN{printf "%.2f", c / hz / e}')
-  echo "CPU: ${share} of one core over ${elapsed%.*} s"
-  if awk -v s="$share" 'BEGIN{exit !(s > 0.9)}'; then echo "FAIL: the client spins"; fail=1; fi
-  echo "resident memory: ${warm_rss:-?} kB after the warm-up, ${last_rss:-?} kB at the end"
-  if [ -n "$warm_rss" ] && [ -n "$last_rss" ] && ((last_rss - warm_rss > 48 * 1024)); then
-    echo "FAIL: the resident memory grew by $(((last_rss - warm_rss) / 1024)) MB after the warm-up"
-    fail=1
+    share=$(awk -v c="$last_cpu" -v hz="$ticks_per_s" -v e="$elapsed" 'BEGIN{printf "%.2f", c / hz / e}')
+    echo "CPU: ${share} of one core over ${elapsed%.*} s"
+    if awk -v s="$share" 'BEGIN{exit !(s > 0.9)}'; then echo "FAIL: the client spins"; fail=1; fi
+    echo "resident memory: ${warm_rss:-?} kB after the warm-up, ${last_rss:-?} kB at the end"
+    if [ -n "$warm_rss" ] && [ -n "$last_rss" ] && ((last_rss - warm_rss > 48 * 1024)); then
+      echo "FAIL: the resident memory grew by $(((last_rss - warm_rss) / 1024)) MB after the warm-up"
+      fail=1
+    fi
   fi
-fi
+  # Stop this session's processes before the next one starts.
+  stop_all
+  return "$fail"
+}
+
+stop_all() {
+  for pid in "${pids[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  pids=()
+}
+
+soak_start=$(date +%s)
+fail=0 sessions=0
+while :; do
+  left=$((seconds - ($(date +%s) - soak_start)))
+  # A short remainder is not worth a new login and warm-up.
+  if ((sessions > 0 && left < 20)); then break; fi
+  ((left < 20)) && left=20
+  echo "-- session $((sessions + 1)), seed $seed, up to ${left} s"
+  if ! session "$seed" "$left" "$work/session$sessions"; then fail=1; fi
+  sessions=$((sessions + 1))
+  seed=$((seed + 1))
+  ((fail)) && break
+done
+echo "sessions: $sessions over $(($(date +%s) - soak_start)) s"
 ((fail == 0)) && echo "PASS"
 exit "$fail"
