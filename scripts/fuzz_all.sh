@@ -22,8 +22,11 @@ work=$(mktemp -d)
 mkdir -m 700 "$work/tmp" "$work/runtime"
 export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 # The GUI libraries keep caches for the life of the process, which a leak
-# check would report at every exit; every other report stops the run.
-export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# check would report at every exit; every other report stops the run. Filling
+# each new block and holding 256 MB of freed ones for later reuse halve the
+# runs a second of the allocating targets while finding nothing the
+# inputs' own size of quarantine does not.
+export ASAN_OPTIONS=detect_leaks=0:max_malloc_fill_size=0:quarantine_size_mb=16 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
 mkdir -p build/fuzz/findings
