@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
+#include <QVariant>
 
 namespace {
 
@@ -183,11 +184,18 @@ void BlinkStep(Client &c)
 
     int &chat = c.window.chatBlinkCount;
     const auto &ids = c.pics.buttonPicIds;
+    // Only a change of picture is loaded: the same picture loaded again
+    // repaints the button for nothing, and this runs every 0.4 s all the
+    // time the table waits.
+    const auto showChatButton = [&f](int id) {
+        if (f.AnNiu[1]->property("picId").toInt() != id)
+            Image_Resource::LoadResPicture(id, "GIF", f.AnNiu[1]);
+    };
     if (chat >= 1) {
         --chat;
-        Image_Resource::LoadResPicture(chat % 2 == 0 ? ids[3] : ids[2], "GIF", f.AnNiu[1]);
+        showChatButton(chat % 2 == 0 ? ids[3] : ids[2]);
     } else {
-        Image_Resource::LoadResPicture(ids[2], "GIF", f.AnNiu[1]);
+        showChatButton(ids[2]);
     }
     c.link.blinkTimer.ticks = 0;
 }

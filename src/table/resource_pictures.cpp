@@ -1,14 +1,16 @@
 #include "table/resource_pictures.h"
 
+#include <QCache>
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 #ifdef MJ_BUILT_IN_PICTURES
 // The pictures are compiled into a library of their own; naming its
@@ -35,13 +37,19 @@ void EnsureRegistered()
     (void)registered;
 }
 
-QHash<int, QPixmap> &PictureCache()
+// A picture's share of the cache, in kilobytes (at least one).
+qsizetype CostOf(const QPixmap &pixmap)
+{
+    return std::max<qsizetype>(1, qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8 / 1024);
+}
+
+QCache<int, QPixmap> &PictureCache()
 {
     // Pixmaps must go before the application object does: the cache is
     // emptied when the application ends.
-    static QHash<int, QPixmap> *cache = [] {
+    static QCache<int, QPixmap> *cache = [] {
         qAddPostRoutine(ClearPictureCache);
-        return new QHash<int, QPixmap>;
+        return new QCache<int, QPixmap>(kPictureCacheKilobytes);
     }();
     return *cache;
 }
@@ -57,9 +65,9 @@ std::optional<QPixmap> DecodedPicture(int id, QStringView type)
 {
     if (!IsPictureType(type))
         return std::nullopt;
-    QHash<int, QPixmap> &cache = PictureCache();
-    if (const auto it = cache.constFind(id); it != cache.cend())
-        return *it;
+    QCache<int, QPixmap> &cache = PictureCache();
+    if (const QPixmap *cached = cache.object(id))
+        return *cached;
     const std::optional<QByteArray> bytes = LoadResData(id, type);
     if (!bytes)
         return std::nullopt;
@@ -70,7 +78,8 @@ std::optional<QPixmap> DecodedPicture(int id, QStringView type)
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     if (pixmap.isNull())
         return std::nullopt;
-    cache.insert(id, pixmap);
+    // A picture larger than the whole cache is not kept (insert drops it).
+    cache.insert(id, new QPixmap(pixmap), CostOf(pixmap));
     return pixmap;
 }
 
@@ -129,6 +138,11 @@ void ClearPicture(QLabel *target)
 void ClearPictureCache()
 {
     PictureCache().clear();
+}
+
+qsizetype PictureCacheKilobytes()
+{
+    return PictureCache().totalCost();
 }
 
 } // namespace Image_Resource

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QStringView>
 
 #include <optional>
@@ -29,8 +30,15 @@ bool LoadResPicture(std::optional<int> id, const char *resType, QWidget *target)
 // Takes the picture off a label, and its `picId` with it.
 void ClearPicture(QLabel *target);
 
-// Each picture is decoded once and then shared by every widget showing it;
-// this forgets the decoded pictures.
+// A decoded picture is shared by every widget showing it, and kept after
+// that in a cache of at most this many kilobytes, the pictures used least
+// recently going first; a picture asked for after it went is decoded again.
+constexpr qsizetype kPictureCacheKilobytes = 2048;
+
+// Forgets the decoded pictures.
 void ClearPictureCache();
+
+// The kilobytes of decoded pictures the cache holds.
+qsizetype PictureCacheKilobytes();
 
 } // namespace Image_Resource

@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("quit-after"), QStringLiteral("Stop after this many milliseconds."), QStringLiteral("ms")});
     p.addOption({QStringLiteral("verbose"), QStringLiteral("Print each frame the client sends.")});
     p.addOption({QStringLiteral("think-time"), QStringLiteral("Seconds the login answer gives the client for each turn before its automatic play."), QStringLiteral("s"), QStringLiteral("8")});
+    p.addOption({QStringLiteral("timeout-limit"), QStringLiteral("Turns the client may let run out before its table hides itself (the login answer's limit)."), QStringLiteral("n"), QStringLiteral("3")});
     p.addOption({QStringLiteral("chaos"), QStringLiteral("From the seating on, disturb the link at a rate, seeded: random fields and commands, split, coalesced and cut frames, closes, resets and silences."), QStringLiteral("seed")});
     p.addOption({QStringLiteral("chaos-rate"), QStringLiteral("With --chaos, disturb one frame in N."), QStringLiteral("n"), QStringLiteral("12")});
     p.addOption({QStringLiteral("stamps"), QStringLiteral("With --verbose, end each printed frame with \" @\" and the monotonic clock's milliseconds (the server answers a login as it prints it).")});
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("own-gold"), QStringLiteral("The client's starting coins."), QStringLiteral("coins"), QStringLiteral("66000")});
     p.addOption({QStringLiteral("robot-gold"), QStringLiteral("The three robots' starting coins."), QStringLiteral("a,b,c"), QStringLiteral("88000,52000,31000")});
     p.addOption({QStringLiteral("next-hand-delay"), QStringLiteral("Milliseconds after the ready before the next hand is arranged."), QStringLiteral("ms"), QStringLiteral("3000")});
+    p.addOption({QStringLiteral("deal-delay"), QStringLiteral("Milliseconds from a hand's start to its first deal frame (the table waits seated)."),
+                 QStringLiteral("ms"), QStringLiteral("2500")});
     p.addOption({QStringLiteral("shuffle-every"), QStringLiteral("Shuffle the seats before every N-th next hand (0: never)."),
                  QStringLiteral("n"), QStringLiteral("0")});
     p.addOption({QStringLiteral("arrange-claims"),
@@ -99,18 +102,25 @@ int main(int argc, char *argv[])
     good = good && ok && o.leaveAfter >= 0;
     o.nextHandDelayMs = p.value(QStringLiteral("next-hand-delay")).toInt(&ok);
     good = good && ok && o.nextHandDelayMs >= 0;
+    o.dealDelayMs = p.value(QStringLiteral("deal-delay")).toInt(&ok);
+    good = good && ok && o.dealDelayMs >= 0;
     o.shuffleEvery = p.value(QStringLiteral("shuffle-every")).toInt(&ok);
     good = good && ok && o.shuffleEvery >= 0;
     o.dropAtFrame = p.value(QStringLiteral("drop-at-frame")).toInt(&ok);
     good = good && ok && o.dropAtFrame >= 0;
     if (!good) {
         std::fprintf(stderr, "--fee, --min-gold, --own-gold, --robot-gold (three numbers), --leave-after, "
-                             "--next-hand-delay, --shuffle-every and --drop-at-frame take whole numbers of 0 or more\n");
+                             "--next-hand-delay, --deal-delay, --shuffle-every and --drop-at-frame take whole numbers of 0 or more\n");
         return 2;
     }
     o.thinkTime = p.value(QStringLiteral("think-time")).toInt(&ok);
     if (!ok || o.thinkTime < 1 || o.thinkTime > 255) {
         std::fprintf(stderr, "--think-time takes seconds from 1 to 255\n");
+        return 2;
+    }
+    o.timeoutLimit = p.value(QStringLiteral("timeout-limit")).toInt(&ok);
+    if (!ok || o.timeoutLimit < 1 || o.timeoutLimit > 32767) {
+        std::fprintf(stderr, "--timeout-limit takes a whole number from 1 to 32767\n");
         return 2;
     }
     if (p.isSet(QStringLiteral("chaos"))) {

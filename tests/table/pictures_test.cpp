@@ -420,6 +420,41 @@ TEST(LoadResPicture, EachPictureIsDecodedOnceAndShared)
     EXPECT_EQ(c.pixmap().toImage(), a.pixmap().toImage());
 }
 
+// Every picture of the program asked for once, one after the other: the
+// cache keeps no more than its bound, and a picture it let go comes back the
+// same, decoded anew, onto the widget that asks for it.
+TEST(LoadResPicture, TheCacheStaysBoundedAndADroppedPictureComesBackTheSame)
+{
+    Image_Resource::ClearPictureCache();
+    QLabel first;
+    ASSERT_TRUE(LoadResPicture(205, "GIF", &first));
+    const QImage firstPicture = first.pixmap().toImage();
+    const qint64 firstKey = first.pixmap().cacheKey();
+
+    const QStringList names = QDir(QStringLiteral(":/res/GIF")).entryList(QDir::Files);
+    qsizetype decodedKb = 0;
+    for (const QString &name : names) {
+        QLabel other;
+        if (!LoadResPicture(name.toInt(), "GIF", &other))
+            continue;
+        const QPixmap p = other.pixmap();
+        decodedKb += qsizetype(p.width()) * p.height() * p.depth() / 8 / 1024;
+        EXPECT_LE(Image_Resource::PictureCacheKilobytes(), Image_Resource::kPictureCacheKilobytes) << qPrintable(name);
+    }
+    // The program's pictures together are more than the cache keeps.
+    ASSERT_GT(decodedKb, 2 * Image_Resource::kPictureCacheKilobytes);
+
+    QLabel again;
+    again.resize(1, 1);
+    ASSERT_TRUE(LoadResPicture(205, "GIF", &again));
+    EXPECT_NE(again.pixmap().cacheKey(), firstKey);  // it had gone: decoded anew
+    EXPECT_EQ(again.pixmap().toImage(), firstPicture);
+    EXPECT_EQ(again.property("picId").toInt(), 205);
+    EXPECT_EQ(again.size(), firstPicture.size());
+    // The widget that showed it all along still does.
+    EXPECT_EQ(first.pixmap().cacheKey(), firstKey);
+}
+
 TEST(LoadResPicture, LeavesNoFileBehind)
 {
     const QDir programFolder(QCoreApplication::applicationDirPath());
