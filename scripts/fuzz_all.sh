@@ -22,7 +22,9 @@ work=$(mktemp -d)
 mkdir -m 700 "$work/tmp" "$work/runtime"
 export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 # The GUI libraries keep caches for the life of the process, which a leak
-# check would report at every exit; every other report stops the run.
+# check would report at every exit; every other report stops the run. The
+# fuzzer's own leak check is off too: it would run again every input that
+# leaves more blocks allocated than it found, only to find nothing.
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -40,7 +42,7 @@ for bin in build/fuzz/fuzz/fuzz_*; do
   [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   fork=()
   [ "$name" = server_stream ] && ((workers > 1)) && fork=(-fork="$workers" -ignore_crashes=0)
-  "$bin" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "${dict[@]}" "${fork[@]}" \
+  "$bin" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 -detect_leaks=0 "${dict[@]}" "${fork[@]}" \
     -artifact_prefix="build/fuzz/findings/$name-" "$corpus" "${seeds[@]}" >"$work/$name.log" 2>&1 &
 done
 wait || true
@@ -49,13 +51,24 @@ printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' target executions exec/s cov ft
 printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' --- --- --- --- --- ---
 for name in "${targets[@]}"; do
   log="$work/$name.log"
-  # A single process prints its totals at the end; a forked run its last
-  # progress line.
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
-  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
-  rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
-  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
-  ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
+  # A single process prints its totals at the end. A forked run prints only
+  # progress lines, "#EXECS: cov: C ft: F corp: N exec/s R oom/timeout/crash:
+  # a/b/c time: Ts job: J", whose rate is the last job's alone: its rate is
+  # the executions over the time.
+  forked=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -1 || true)
+  if [ -n "$forked" ]; then
+    execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$forked")
+    secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$forked")
+    rate=$((execs / (${secs:-0} > 0 ? secs : 1)))
+    cov=$(sed -nE 's/.* cov: ([0-9]+) .*/\1/p' <<<"$forked")
+    ft=$(sed -nE 's/.* ft: ([0-9]+) .*/\1/p' <<<"$forked")
+  else
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
+    [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
+    rate=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
+    cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
+    ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | awk '{print $2}' || true)
+  fi
   found=$(find build/fuzz/findings -name "$name-*" | wc -l)
   reports=$(grep -cE 'ERROR: AddressSanitizer|runtime error:|ERROR: libFuzzer' "$log" || true)
   printf '| %-16s | %12s | %8s | %7s | %7s | %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
