@@ -3,7 +3,14 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
+
 namespace platform {
+
+int Clock::WaitSliceMs(int remaining) const
+{
+    return std::clamp(remaining, 1, 10);
+}
 
 double SystemClock::SecondsSinceMidnight() const
 {

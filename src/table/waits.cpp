@@ -41,7 +41,7 @@ void WaitSeconds(Client &c, float seconds)
         // has passed, instead of spinning on the clock.
         const int remaining = int(std::ceil((double(seconds) - elapsed) * 1000.0));
         QEventLoop loop;
-        QTimer::singleShot(std::clamp(remaining, 1, 10), &loop, &QEventLoop::quit);
+        QTimer::singleShot(c.clock.WaitSliceMs(remaining), &loop, &QEventLoop::quit);
         loop.exec();
     }
 }

@@ -82,7 +82,14 @@ double Unit(const QWidget *container)
 
 QRect ToPixels(const QRectF &design, double unitsPerPixel)
 {
-    const auto edge = [unitsPerPixel](double v) { return int(std::nearbyint(v / unitsPerPixel)); };
+    // An edge far off any screen (a plug-in may name any place for its tip)
+    // stops at the largest size a widget takes, where an int still holds it
+    // and the control stays on the side it was put.
+    static constexpr double kFar = QWIDGETSIZE_MAX;
+    const auto edge = [unitsPerPixel](double v) {
+        const double pixels = std::nearbyint(v / unitsPerPixel);
+        return int(pixels > -kFar ? std::min(pixels, kFar) : -kFar);
+    };
     const int left = edge(design.x());
     const int top = edge(design.y());
     const int right = edge(design.x() + design.width());

@@ -60,18 +60,47 @@ void BringToFront(QWidget *w)
 {
     if (!w)
         return;
-    w->raise();
-    if (IsWindowed(w))
+    if (IsWindowed(w)) {
+        w->raise();
         return;
-    // The windowed siblings climb back over it, keeping their own order:
-    // the bottom one first.
+    }
     QWidget *parent = w->parentWidget();
-    std::vector<std::pair<qsizetype, QWidget *>> windowed;
-    for (const QPointer<QWidget> &marked : WindowedChildren(parent))
-        if (marked && marked != w)
-            windowed.emplace_back(parent->children().indexOf(marked.data()), marked.data());
-    std::sort(windowed.begin(), windowed.end());
-    for (const auto &[at, sibling] : windowed)
+    Marked windowed = WindowedChildren(parent);
+    // Only those still among its siblings count.
+    windowed.removeIf([&](const QPointer<QWidget> &m) { return !m || m == w || m->parentWidget() != parent; });
+    if (windowed.isEmpty()) {
+        w->raise();
+        return;
+    }
+    // As the layers keep them, the windowed siblings are the top of the
+    // stack: the control goes right under the lowest of them, one move
+    // instead of raising it and then every windowed sibling over it. Looked
+    // at from the top, so only those few and the control under them are read.
+    const QObjectList &children = parent->children();
+    QWidget *lowest = nullptr;
+    qsizetype seen = 0;
+    for (qsizetype i = children.size() - 1; i >= 0 && seen < windowed.size(); --i) {
+        auto *sibling = qobject_cast<QWidget *>(children[i]);
+        if (!sibling || sibling == w || sibling->isWindow())
+            continue;
+        if (!windowed.contains(sibling))
+            break;
+        lowest = sibling;
+        ++seen;
+    }
+    if (seen == windowed.size()) {
+        w->stackUnder(lowest);
+        return;
+    }
+    // A light control lies among them (made and not yet entered): the
+    // windowed siblings climb back over it, keeping their own order, the
+    // bottom one first.
+    w->raise();
+    std::vector<std::pair<qsizetype, QWidget *>> order;
+    for (const QPointer<QWidget> &marked : windowed)
+        order.emplace_back(children.indexOf(marked.data()), marked.data());
+    std::sort(order.begin(), order.end());
+    for (const auto &[at, sibling] : order)
         if (at >= 0)
             sibling->raise();
 }

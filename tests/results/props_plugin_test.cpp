@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+
 namespace {
 
 // Started from the hall's command line with the props switch and argument.
@@ -139,9 +142,9 @@ TEST(PropsPluginLoading, APlayerRefusedDisablesThePlugin)
 
 // A client whose plug-in runs, the recorder standing in for it.
 struct RunningPlugin {
-    RunningPlugin()
+    explicit RunningPlugin(QSize screen = {1024, 768})
     {
-        t = SeatedClientOn({1024, 768});
+        t = SeatedClientOn(screen);
         Client &c = t->c();
         c.results.Prop_Dll = &plugin;
         c.results.Prop_GameDllState = PROP_RUNNING;
@@ -218,6 +221,43 @@ TEST(PropsPump, TipShowsInTheTableWindowAndGoesAfterItsTicks)
     p.t->Tick();
     EXPECT_TRUE(tip->isVisibleTo(c.form.get()));
     EXPECT_FALSE(c.results.Prop_TipOn);
+}
+
+// The plug-in may put its tip anywhere an int reaches, on either table:
+// a tip far off one side stays off that side, within the sizes a widget
+// takes, instead of wrapping round to the other.
+TEST(PropsPump, TipFarOffTheTableStaysOnItsSide)
+{
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char *name;
+        std::vector<std::int32_t> values;  // width, height, left, top
+        bool right, below, left, above;
+    };
+    const Case cases[] = {
+        {"far right", {300, 30, kMax - 10, 200}, true, false, false, false},
+        {"far down, as wide as can be", {kMax, kMax, 100, kMax}, false, true, false, false},
+        {"far left and up", {300, 30, kMin, kMin}, false, false, true, true},
+        {"left edge past the right", {kMax, 30, kMax, 0}, true, false, false, false},
+    };
+    for (QSize screen : {QSize(1024, 768), QSize(800, 600)})
+        for (const Case &k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << " on " << screen.width());
+            RunningPlugin p(screen);
+            Client &c = p.t->c();
+            p.Queue(platform::PropsPlugin::PROPMSG_TIP, QStringLiteral("远"), k.values, {100, 3, 12, 0, 0});
+            p.t->Tick();
+            const QRect g = c.form->LbProp->geometry();
+            const QRect table = c.form->rect();
+            EXPECT_EQ(g.left() >= table.right(), k.right) << g.left();
+            EXPECT_EQ(g.top() >= table.bottom(), k.below) << g.top();
+            EXPECT_EQ(g.right() < 0, k.left) << g.right();
+            EXPECT_EQ(g.bottom() < 0, k.above) << g.bottom();
+            for (int corner : {g.x(), g.y()})
+                EXPECT_LE(std::abs(corner), QWIDGETSIZE_MAX);
+            EXPECT_TRUE(g.width() >= 0 && g.height() >= 0);
+        }
 }
 
 TEST(PropsPump, PacketGoesToTheServerWithTheSessionKey)

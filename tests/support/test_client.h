@@ -39,6 +39,12 @@ public:
         slept.push_back(milliseconds);
         now += milliseconds / 1000.0;
     }
+    // A clock that moves on each reading needs no real time to pass in an
+    // event-loop wait: the wait reads it again after one round of events.
+    int WaitSliceMs(int remaining) const override
+    {
+        return stepPerRead > 0 ? 0 : platform::Clock::WaitSliceMs(remaining);
+    }
 
     mutable double now = 36000.0;
     double stepPerRead = 0.0;

@@ -10,6 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 namespace DG = DesignGeometry;
@@ -70,6 +74,89 @@ TEST(Stacking, LightControlsNeverClimbOverWindowedOnes)
         Siblings s;
         k.act(s);
         EXPECT_EQ(s.Order(), k.expected(s));
+    }
+}
+
+// Long runs of restacking, with controls made on top without entering their
+// layer, windowed ones moved to another container or deleted, against a
+// plain model of the two layers: every move of a light control puts it at
+// the top of the stack with the windowed siblings climbing back over it in
+// their own order; every move of a windowed one to the back takes the light
+// siblings under it in theirs.
+TEST(Stacking, RestackingMatchesTheModelOfTheTwoLayers)
+{
+    struct Model {
+        std::vector<QWidget *> order;
+        void ToTop(QWidget *w)
+        {
+            std::erase(order, w);
+            order.push_back(w);
+        }
+        void ToBottom(QWidget *w)
+        {
+            std::erase(order, w);
+            order.insert(order.begin(), w);
+        }
+        void Front(QWidget *w)
+        {
+            ToTop(w);
+            if (Stacking::IsWindowed(w))
+                return;
+            for (QWidget *sibling : std::vector(order))
+                if (sibling != w && Stacking::IsWindowed(sibling))
+                    ToTop(sibling);
+        }
+        void Back(QWidget *w)
+        {
+            ToBottom(w);
+            if (!Stacking::IsWindowed(w))
+                return;
+            std::stable_partition(order.begin(), order.end(), [](QWidget *s) { return !Stacking::IsWindowed(s); });
+        }
+    };
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+        QWidget parent, elsewhere;
+        Model model;
+        const auto make = [&](bool windowed, bool enter) {
+            auto *w = new QWidget(&parent);
+            Stacking::SetWindowed(w, windowed);
+            model.order.push_back(w);
+            if (enter) {
+                Stacking::Enter(w);
+                model.Front(w);
+            }
+        };
+        for (int i = 0; i < 12; ++i)
+            make(i % 3 == 0, true);
+        for (int step = 0; step < 400; ++step) {
+            SCOPED_TRACE(step);
+            QWidget *w = model.order[std::size_t(pick(int(model.order.size())))];
+            switch (pick(20)) {
+            case 0: make(pick(2), false); break;  // on top, not entered
+            case 1: make(pick(2), true); break;
+            case 2:
+                if (model.order.size() > 6) {
+                    std::erase(model.order, w);
+                    if (pick(2))
+                        w->setParent(&elsewhere);
+                    else
+                        delete w;
+                }
+                break;
+            case 3: case 4: case 5: case 6:
+                Stacking::SendToBack(w);
+                model.Back(w);
+                break;
+            default:
+                Stacking::BringToFront(w);
+                model.Front(w);
+                break;
+            }
+            ASSERT_EQ(Stacking::BottomToTop(&parent), model.order);
+        }
     }
 }
 
