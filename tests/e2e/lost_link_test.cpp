@@ -177,7 +177,9 @@ public:
     CutRun(std::uint32_t seed, std::uint32_t cutAt, CuttingRelay::Cut how)
         : server_(TableOptions(seed)), cutAt_(cutAt), how_(how)
     {
-        deadline_.setRemainingTime(180000);
+        // Generous: six runs share one event loop, on a machine that may
+        // be busy with every other test too.
+        deadline_.setRemainingTime(360000);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
