@@ -76,7 +76,7 @@ int RandomIn(std::mt19937 &rng, int lo, int hi)
 } // namespace
 
 GameServer::GameServer(Options options, QObject *parent)
-    : QObject(parent), options_(std::move(options)), rng_(options_.seed), propRng_(options_.seed)
+    : QObject(parent), options_(std::move(options)), rng_(options_.seed), propRng_(options_.seed), key_(options_.key)
 {
     connect(&server_, &QTcpServer::newConnection, this, &GameServer::OnConnection);
     if (!options_.recordPath.isEmpty()) {
@@ -178,6 +178,8 @@ void GameServer::OnFrame(const wire::Frame &f)
         break;
     case CMD_CLAIM:
     case CMD_DISCARD: {
+        if (FromLostLink(f, line))
+            break;
         if (phase_ != Phase::Playing || !engine_ || engine_->Result().over || !engine_->WaitingForClient() ||
             clientAway_ || !answersOpen_)
             break;
@@ -196,6 +198,8 @@ void GameServer::OnFrame(const wire::Frame &f)
     }
     case CMD_CHUZHENG: {
         // The answer to the 出争 question: value(1) 0 passes, 1 declares.
+        if (FromLostLink(f, line))
+            break;
         if (phase_ != Phase::Playing || !engine_ || !engine_->AskingChuZheng() || clientAway_ || !answersOpen_)
             break;
         engine_->OnClientChuZheng(f[wire::FrameAt::Values + 3] == 1 ? 1 : 0);
@@ -203,10 +207,19 @@ void GameServer::OnFrame(const wire::Frame &f)
         break;
     }
     case CMD_RECONNECT: {
+        // The key is the one of the last frame the client took, on this
+        // link or on one lost before it.
         const bool known = *r.U32LE(wire::FrameAt::Ticket) == options_.ticket &&
-                           wire::KeyOf(f) == options_.key;
+                           (wire::KeyOf(f) == key_ || IsLostKey(wire::KeyOf(f)));
+        const bool resumes = known && options_.reconnectResult == 1 && options_.table && phase_ != Phase::Seating;
+        if (resumes) {
+            // The session goes on under a new key: what the client queued
+            // before the loss still carries the old one.
+            lostKeys_.push_back(key_);
+            key_[1] = std::uint8_t(key_[1] + 1);
+        }
         SendHeader(CMD_RECONNECT_RESULT, 0, {0, 0, 0, std::int16_t(known ? options_.reconnectResult : 2)});
-        if (known && options_.reconnectResult == 1 && options_.table && phase_ != Phase::Seating) {
+        if (resumes) {
             ++reconnects_;
             clientAway_ = false;
             ResumeHand();
@@ -224,9 +237,24 @@ void GameServer::SendHeader(int cmd, int seat, std::array<std::int16_t, 4> value
     rec.Cmd = std::int16_t(cmd);
     rec.Seat = std::uint8_t(seat);
     rec.value = values;
-    wire::Frame f = wire::EncodeFrame(rec, options_.key);
+    wire::Frame f = wire::EncodeFrame(rec, key_);
     bytes::Writer(f).U32LE(wire::FrameAt::Ticket, ticket);
     Send(QByteArray(reinterpret_cast<const char *>(f.data()), wire::FRAME_SIZE), true);
+}
+
+bool GameServer::IsLostKey(wire::SessionKey key) const
+{
+    return key != key_ && std::find(lostKeys_.begin(), lostKeys_.end(), key) != lostKeys_.end();
+}
+
+bool GameServer::FromLostLink(const wire::Frame &f, const QString &line)
+{
+    if (!IsLostKey(wire::KeyOf(f)))
+        return false;
+    emit TableNews(QStringLiteral("hand %1: the client's %2 was queued before its link was lost; it answers nothing")
+                       .arg(hand_.number)
+                       .arg(line));
+    return true;
 }
 
 void GameServer::DropClient()
@@ -240,8 +268,8 @@ void GameServer::Send(QByteArray bytes, bool keepKey)
     if (!client_)
         return;
     if (!keepKey && bytes.size() == wire::FRAME_SIZE) {
-        bytes[wire::FrameAt::SessionKey] = char(options_.key[0]);
-        bytes[wire::FrameAt::SessionKey + 1] = char(options_.key[1]);
+        bytes[wire::FrameAt::SessionKey] = char(key_[0]);
+        bytes[wire::FrameAt::SessionKey + 1] = char(key_[1]);
     }
     if (chaos_)
         chaos_->Write(client_, bytes);

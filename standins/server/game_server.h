@@ -314,6 +314,18 @@ private:
     // they are out answers the countdown they are about to restart.
     int departuresInFlight_ = 0;
 
+    // The session key the table's frames carry now, and the keys of the
+    // links lost before it. Each reconnect gives the session a new key, and
+    // the client stamps a frame with the key it holds when it queues it; so
+    // an answer carrying an old key was queued before the loss and answers
+    // a question the table has settled, however late the client's send ring
+    // lets it out (before or after the table asks again).
+    wire::SessionKey key_{};
+    std::vector<wire::SessionKey> lostKeys_;
+    bool IsLostKey(wire::SessionKey key) const;
+    // Such an answer: told on the console, and true.
+    bool FromLostLink(const wire::Frame &f, const QString &line);
+
     // The client's seat is away: its link was lost and no reconnect has
     // come. The table plays its turns as its automatic play would.
     bool clientAway_ = false;

@@ -41,14 +41,15 @@ session() {
   "$bin/standin-server" --port 0 --verbose --stamps --chaos "$seed" --chaos-rate "${MJ_CHAOS_RATE:-5}" --think-time 1 --offer-seconds 1 --patience 1000 --hand-pace 100 \
     --next-hand-delay 1000 >"$dir/server.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 200); do grep -q "listening on" "$dir/server.log" && break; sleep 0.05; done
+  # Sanitized programs start slowly on a busy machine: a minute for each.
+  for _ in $(seq 1200); do grep -q "listening on" "$dir/server.log" && break; sleep 0.05; done
   port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$dir/server.log")
   [ -n "$port" ] || { cat "$dir/server.log"; echo "FAIL: the server did not start"; exit 1; }
   "$bin/standin-hall" --client "$bin/mjclient" --port "$port" --title Tolvane >"$dir/hall.log" 2>&1 &
   hall=$!
   pids+=($hall)
   client=""
-  for _ in $(seq 400); do client=$(pgrep -P "$hall" -f mjclient || true); [ -n "$client" ] && break; sleep 0.05; done
+  for _ in $(seq 1200); do client=$(pgrep -P "$hall" -f mjclient || true); [ -n "$client" ] && break; sleep 0.05; done
   [ -n "$client" ] || { cat "$dir/hall.log"; echo "FAIL: the hall started no client"; exit 1; }
 
   ticks_per_s=$(getconf CLK_TCK)

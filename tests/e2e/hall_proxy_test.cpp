@@ -21,6 +21,8 @@ namespace {
 const QString kBin = QStringLiteral(MJ_BIN_DIR);
 // What a client prints when another one holds its one-instance lock.
 const QString kAlreadyRunning = QStringLiteral("Morvane游戏已经运行！");
+// The longest wait for anything a program does.
+constexpr int kGenerousMs = 120000;
 
 // A program run for the test, its output gathered as it comes. It gets a
 // temporary and a runtime folder of its own (or those of `sharing`), where
@@ -57,8 +59,10 @@ public:
     }
     bool Started() { return process_.waitForStarted(); }
     // Waits for `pattern` in the output; a client that found its lock taken
-    // fails the wait at once, saying so.
-    ::testing::AssertionResult WaitFor(const QString &pattern, int ms = 15000)
+    // fails the wait at once, saying so. The sanitized programs start and
+    // reconnect slowly on a busy machine: the wait is generous, and ends as
+    // soon as the line comes.
+    ::testing::AssertionResult WaitFor(const QString &pattern, int ms = kGenerousMs)
     {
         const QRegularExpression re(pattern);
         WaitUntil([&] { return re.match(Output()).hasMatch() || Output().contains(kAlreadyRunning); }, ms);
@@ -96,7 +100,7 @@ std::unique_ptr<Program> StartServer(const QStringList &extra, quint16 &port)
                                             QStringList{QStringLiteral("--port"), QStringLiteral("0"),
                                                         QStringLiteral("--verbose")} + extra);
     const QRegularExpression re(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
-    if (server->WaitFor(re.pattern(), 5000))
+    if (server->WaitFor(re.pattern()))
         port = quint16(re.match(server->Output()).captured(1).toUInt());
     return server;
 }
@@ -118,7 +122,7 @@ TEST(HallToServer, ThroughTheProxyLoginDropAndReconnectWithTicketAndKey)
         QTcpSocket probe;
         probe.connectToHost(QStringLiteral("127.0.0.1"), proxyPort);
         return probe.waitForConnected(100);
-    }));
+    }, kGenerousMs));
 
     Program hall(kBin + QStringLiteral("/standin-hall"),
                  {QStringLiteral("--client"), kBin + QStringLiteral("/mjclient"), QStringLiteral("--port"),
@@ -134,7 +138,7 @@ TEST(HallToServer, ThroughTheProxyLoginDropAndReconnectWithTicketAndKey)
     ASSERT_TRUE(hall.WaitFor(QStringLiteral("got WM_HALL_CONNECTED")));
     ASSERT_TRUE(server->WaitFor(QStringLiteral("dropping the client's link")));
     // The seating's ticket (-2) and the last key come back byte for byte.
-    ASSERT_TRUE(server->WaitFor(QStringLiteral("client: CMD_RECONNECT .*key=18,52 ticket=4294967294"), 20000))
+    ASSERT_TRUE(server->WaitFor(QStringLiteral("client: CMD_RECONNECT .*key=18,52 ticket=4294967294")))
         << qPrintable(server->Output());
     EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
@@ -168,7 +172,7 @@ TEST(HallToServer, TheTableIsSeatedAndAHandStarts)
     ASSERT_TRUE(hall.Started());
     ASSERT_TRUE(server->WaitFor(QStringLiteral("table: seated: player1 in seat")));
     ASSERT_TRUE(server->WaitFor(QStringLiteral("table: hand 1: dealer seat")));
-    ASSERT_TRUE(hall.WaitFor(QStringLiteral("got WM_HALL_HANDSTART"), 20000)) << qPrintable(hall.Output());
+    ASSERT_TRUE(hall.WaitFor(QStringLiteral("got WM_HALL_HANDSTART"))) << qPrintable(hall.Output());
     EXPECT_TRUE(hall.Output().contains(QStringLiteral("got minimize"))) << "the full table comes forward";
     EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
@@ -241,7 +245,7 @@ TEST(HallToServer, NoServerToLogInToEndsWithAMessageAndTheHall)
                 QTcpSocket probe;
                 probe.connectToHost(QStringLiteral("127.0.0.1"), proxyPort);
                 return probe.waitForConnected(100);
-            }));
+            }, kGenerousMs));
         }
         if (k.proxy != None) {
             args += {QStringLiteral("--mode"), QStringLiteral("5"), QStringLiteral("--proxy-host"),
@@ -251,7 +255,7 @@ TEST(HallToServer, NoServerToLogInToEndsWithAMessageAndTheHall)
         ASSERT_TRUE(hall.Started());
         // Offscreen the message box is printed, and the client goes on as
         // after its OK.
-        ASSERT_TRUE(hall.WaitFor(QStringLiteral("the table client ended"), 40000));
+        ASSERT_TRUE(hall.WaitFor(QStringLiteral("the table client ended")));
         EXPECT_TRUE(hall.Output().contains(k.message));
         EXPECT_TRUE(hall.Output().contains(QStringLiteral("got WM_HALL_LOGIN")));
         EXPECT_EQ(hall.Output().count(QStringLiteral("got restore")), k.restores);
@@ -276,7 +280,7 @@ TEST(HallToServer, ASecondClientBesideTheFirstEndsWithItsMessage)
                    {QStringLiteral("player2$pw$127.0.0.1$%1$p$0$$$$$0$$$0$0$").arg(serverPort)}, &hall);
     ASSERT_TRUE(second.Started());
     ASSERT_TRUE(second.WaitFor(kAlreadyRunning));
-    EXPECT_TRUE(WaitUntil([&] { return second.Finished(); }, 15000)) << qPrintable(second.Output());
+    EXPECT_TRUE(WaitUntil([&] { return second.Finished(); }, kGenerousMs)) << qPrintable(second.Output());
     EXPECT_FALSE(server->Output().contains(QStringLiteral("player2"))) << "the second never connects";
     EXPECT_FALSE(hall.Output().contains(QStringLiteral("ended")));
 }
@@ -306,7 +310,7 @@ TEST(StandInHall, EndsTheRunWhenTheClientComesBackFromItsTable)
         ASSERT_TRUE(WaitUntil([&] {
             client.connectToServer(name);
             return client.waitForConnected(100);
-        }));
+        }, kGenerousMs));
         QByteArray pending;
         std::vector<std::uint32_t> asked;
         QObject::connect(&client, &QLocalSocket::readyRead, [&] {
@@ -323,13 +327,13 @@ TEST(StandInHall, EndsTheRunWhenTheClientComesBackFromItsTable)
         post(hall_channel::WM_SYSCOMMAND, hall_channel::SC_RESTORE);
         ASSERT_TRUE(hall.WaitFor(QStringLiteral("got restore")));
         if (k.played) {
-            ASSERT_TRUE(WaitUntil([&] { return !asked.empty(); }));
+            ASSERT_TRUE(WaitUntil([&] { return !asked.empty(); }, kGenerousMs));
             EXPECT_EQ(asked, std::vector<std::uint32_t>{kInGame});
         }
         post(k.answer);
         if (k.ends) {
             ASSERT_TRUE(hall.WaitFor(QStringLiteral("the run ends")));
-            EXPECT_TRUE(WaitUntil([&] { return hall.Finished(); }));
+            EXPECT_TRUE(WaitUntil([&] { return hall.Finished(); }, kGenerousMs));
             EXPECT_EQ(hall.ExitCode(), 0);
         } else {
             EXPECT_FALSE(WaitUntil([&] { return hall.Finished(); }, 500)) << qPrintable(hall.Output());

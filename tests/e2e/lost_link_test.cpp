@@ -66,6 +66,31 @@ struct HandEnd {
     bool operator==(const HandEnd &) const = default;
 };
 
+// What differs between two ends, for the failure message.
+std::string DescribeDifference(const HandEnd &got, const HandEnd &want)
+{
+    std::ostringstream out;
+    for (std::size_t p = 0; p < 4; ++p) {
+        if (got.scores[p] != want.scores[p])
+            out << " position " << p << " scores " << got.scores[p] << " not " << want.scores[p] << ";";
+        if (got.totals[p] != want.totals[p])
+            out << " position " << p << " total " << got.totals[p] << " not " << want.totals[p] << ";";
+    }
+    // The rows' cells by column, four positions each: the first that
+    // differs, and how many do.
+    int cells = 0;
+    for (std::size_t i = 0; i < got.rows.size(); ++i) {
+        if (got.rows[i] == want.rows[i])
+            continue;
+        if (cells++ == 0)
+            out << " row of position " << i % 4 << " column " << i / 4 << " " << got.rows[i] << " not "
+                << want.rows[i];
+    }
+    if (cells > 0)
+        out << " (" << cells << " cells of the rows differ);";
+    return out.str();
+}
+
 struct Outcome {
     bool ok = false;
     std::string fault;
@@ -152,7 +177,9 @@ public:
     CutRun(std::uint32_t seed, std::uint32_t cutAt, CuttingRelay::Cut how)
         : server_(TableOptions(seed)), cutAt_(cutAt), how_(how)
     {
-        deadline_.setRemainingTime(180000);
+        // Generous: six runs share one event loop, on a machine that may
+        // be busy with every other test too.
+        deadline_.setRemainingTime(360000);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -164,13 +191,17 @@ public:
         }
         relay_->CutAt(cutAt, how);
         if (std::getenv("MJ_LOST_LINK_VERBOSE")) {
-            QObject::connect(&server_, &GameServer::TableNews, [](const QString &line) {
-                std::printf("  table: %s\n", qPrintable(line));
+            // Runs side by side interleave their lines: each names its cut.
+            const QString run = cutAt == 0 ? QStringLiteral("uncut")
+                                           : QStringLiteral("k=%1 %2").arg(cutAt).arg(
+                                                 how == CuttingRelay::Cut::AfterFrame ? "after" : "inside");
+            QObject::connect(&server_, &GameServer::TableNews, [run](const QString &line) {
+                std::printf("  %s table: %s\n", qPrintable(run), qPrintable(line));
                 std::fflush(stdout);
             });
-            QObject::connect(&server_, &GameServer::FrameReceived, [](const QString &line) {
+            QObject::connect(&server_, &GameServer::FrameReceived, [run](const QString &line) {
                 if (!line.startsWith(QStringLiteral("CMD_KEEP")))
-                    std::printf("  client: %s\n", qPrintable(line.left(60)));
+                    std::printf("  %s client: %s\n", qPrintable(run), qPrintable(line.left(60)));
                 std::fflush(stdout);
             });
         }
@@ -384,7 +415,7 @@ TEST(LostLinkCampaign, EveryCutOfAHandComesBackToTheSameEnd)
         const auto [k, how] = cuts[i];
         if (o.ok && !(o.end == reference.end))
             o.fault = o.end.sheets != 1 ? "the hand was settled " + std::to_string(o.end.sheets) + " times"
-                                        : "the hand ends otherwise";
+                                        : "the hand ends otherwise:" + DescribeDifference(o.end, reference.end);
         const char *kind = how == CuttingRelay::Cut::AfterFrame ? "after" : "inside next";
         std::printf("k=%3u (%-11s, command %2d): %s%s (snapshots %d)\n", k, kind, cmds[k - 1],
                     o.fault.empty() ? "pass" : "FAIL ", o.fault.c_str(), o.snapshotsChecked);
