@@ -1,6 +1,6 @@
 // Draws every picture the table client shows and writes them, one file per
-// resource id, with a resource collection file that files them under
-// res/GIF/<id>.
+// resource id or window picture, with a resource collection file that files
+// them under res/GIF/<id> and res/art/<name>.png.
 //
 //   artgen OUTDIR
 #include "art.h"
@@ -192,6 +192,16 @@ int main(int argc, char **argv)
         }
         qrc += QStringLiteral("  <file alias=\"res/GIF/%1\">%2</file>\n").arg(id).arg(name).toUtf8();
     }
+    // The table window's own pictures, by name.
+    const std::vector<std::pair<QString, std::function<QImage()>>> window = art::WindowPictures();
+    for (const auto &[key, draw] : window) {
+        const QString name = QStringLiteral("art_%1.png").arg(key);
+        if (!draw().save(out.filePath(name), "PNG")) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(out.filePath(name)));
+            return 1;
+        }
+        qrc += QStringLiteral("  <file alias=\"res/art/%1.png\">%2</file>\n").arg(key, name).toUtf8();
+    }
     qrc += "</qresource>\n</RCC>\n";
 
     // The collection file last: it marks a complete set.
@@ -200,6 +210,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(file.fileName()));
         return 1;
     }
-    std::printf("artgen: %zu pictures in %lld ms\n", all.size(), static_cast<long long>(clock.elapsed()));
+    std::printf("artgen: %zu pictures in %lld ms\n", all.size() + window.size(),
+                static_cast<long long>(clock.elapsed()));
     return 0;
 }
