@@ -59,10 +59,11 @@ QPixmap Picture(const QString &key)
     QHash<QString, QPixmap> &cache = Cache();
     if (const auto it = cache.constFind(key); it != cache.cend())
         return *it;
-    const QImage img = Read(key);
+    QImage img = Read(key);
     if (img.isNull())
         return {};
-    QPixmap pixmap = QPixmap::fromImage(img);
+    // Handed over, not copied: the pixmap takes the image's pixels as they are.
+    QPixmap pixmap = QPixmap::fromImage(std::move(img));
     cache.insert(key, pixmap);
     return pixmap;
 }

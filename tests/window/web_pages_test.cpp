@@ -47,6 +47,13 @@ void ShuffleSeats(TestClient &t)
     Dispatch(t, f);
 }
 
+// The title of the document the engine's own view shows.
+QString PageTitle(const platform::WebView *view)
+{
+    const auto *engine = qobject_cast<const QWebEngineView *>(view->Engine());
+    return engine ? engine->title() : QString();
+}
+
 // Counts a view's load ends.
 struct Loads {
     explicit Loads(platform::WebView *view)
@@ -103,7 +110,7 @@ TEST_F(WebPages, LoginPageLoadsOutOfSightThenCoversTheBird)
         EXPECT_TRUE(Stacking::IsAbove(f.WebBrowser1, f.Bird));
         EXPECT_FALSE(t->c().link.page1Failed);
         ASSERT_NE(f.WebBrowser1->Engine(), nullptr);
-        EXPECT_EQ(f.WebBrowser1->Engine()->title(), QStringLiteral("今日活动")) << "the page's own document";
+        EXPECT_EQ(PageTitle(f.WebBrowser1), QStringLiteral("今日活动")) << "the page's own document";
         EXPECT_EQ(f.WebBrowser1->Engine()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 }
@@ -166,7 +173,7 @@ TEST_F(WebPages, ShufflePageShowsUnderTheBanner)
     EXPECT_TRUE(f.WebBrowser2->isVisibleTo(f.Pic1));
     ASSERT_TRUE(loads.WaitForEnd());
     EXPECT_EQ(loads.complete, 1);
-    EXPECT_EQ(f.WebBrowser2->Engine()->title(), QStringLiteral("换座时间"));
+    EXPECT_EQ(PageTitle(f.WebBrowser2), QStringLiteral("换座时间"));
     EXPECT_EQ(f.WebBrowser2->Engine()->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(f.WebBrowser2->isVisibleTo(f.Pic1));
 

@@ -157,6 +157,30 @@ bool WriteJpeg(const QString &path, const QImage &image)
     return writer.write(image.convertToFormat(QImage::Format_RGB32));
 }
 
+bool Opaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// The client reads the window's pictures while it starts, the background
+// first: unpacked PNG reads several times faster than packed, and an
+// opaque picture without its alpha channel becomes a pixmap as it is.
+bool WriteWindowPicture(const QString &path, const QImage &image)
+{
+    QImageWriter writer(path, "png");
+    writer.setQuality(100);
+    return writer.write(Opaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -196,7 +220,7 @@ int main(int argc, char **argv)
     const std::vector<std::pair<QString, std::function<QImage()>>> window = art::WindowPictures();
     for (const auto &[key, draw] : window) {
         const QString name = QStringLiteral("art_%1.png").arg(key);
-        if (!draw().save(out.filePath(name), "PNG")) {
+        if (!WriteWindowPicture(out.filePath(name), draw())) {
             std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(out.filePath(name)));
             return 1;
         }
