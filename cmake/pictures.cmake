@@ -1,5 +1,5 @@
 # The program's pictures: tools/artgen draws them at build time, rcc files
-# them under :/res/GIF/<id> (the numbered pictures) and :/res/art/<name>.png
+# them under :/res/GIF/<id> (the numbered pictures) and :/res/art/<name>
 # (the table window's own), and a small library carries them into the
 # client. Fuzz builds (clang with the fuzzer's instrumentation) need no
 # pictures and skip all of it; the client then simply has none.

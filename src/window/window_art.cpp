@@ -1,11 +1,11 @@
 #include "window/window_art.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QResource>
 #include <QVariant>
 #include <QWidget>
 
@@ -33,13 +33,13 @@ QImage Read(const QString &key)
         return true;
     }();
     (void)registered;
-    QFile file(QStringLiteral(":/res/art/%1.png").arg(key));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read in place: the resources are stored unpacked.
+    const QResource resource(QStringLiteral(":/res/art/%1").arg(key));
+    if (!resource.isValid())
         return {};
-    QImage image;
-    if (!image.loadFromData(file.readAll(), "PNG"))
-        return {};
-    return image;
+    // Plain pixels (PPM) or PNG, named so no image plug-in is probed.
+    const QByteArray bytes = resource.uncompressedData();
+    return QImage::fromData(bytes, bytes.startsWith("P6") ? "PPM" : "PNG");
 }
 
 QHash<QString, QPixmap> &Cache()

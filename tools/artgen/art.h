@@ -58,7 +58,7 @@ QImage PhraseWindowBackground();
 QImage PhraseButton(int list, bool lit);
 
 // The table window's own pictures by name ("table", "plain", "skin",
-// "kuang", ...), which the client reads as res/art/<name>.png.
+// "kuang", ...), which the client reads as res/art/<name>.
 std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures();
 
 } // namespace art

@@ -1,6 +1,6 @@
 // Draws every picture the table client shows and writes them, one file per
 // resource id or window picture, with a resource collection file that files
-// them under res/GIF/<id> and res/art/<name>.png.
+// them under res/GIF/<id> and res/art/<name>.
 //
 //   artgen OUTDIR
 #include "art.h"
@@ -172,13 +172,17 @@ bool Opaque(const QImage &image)
 }
 
 // The client reads the window's pictures while it starts, the background
-// first: unpacked PNG reads several times faster than packed, and an
-// opaque picture without its alpha channel becomes a pixmap as it is.
+// first, so they are kept in the forms that read fastest: an opaque
+// picture as plain pixels (PPM, which becomes a pixmap as it is), one with
+// transparent parts as unpacked PNG. The client tells them apart by their
+// content.
 bool WriteWindowPicture(const QString &path, const QImage &image)
 {
+    if (Opaque(image))
+        return QImageWriter(path, "ppm").write(image.convertToFormat(QImage::Format_RGB32));
     QImageWriter writer(path, "png");
     writer.setQuality(100);
-    return writer.write(Opaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image);
+    return writer.write(image);
 }
 
 } // namespace
@@ -219,12 +223,12 @@ int main(int argc, char **argv)
     // The table window's own pictures, by name.
     const std::vector<std::pair<QString, std::function<QImage()>>> window = art::WindowPictures();
     for (const auto &[key, draw] : window) {
-        const QString name = QStringLiteral("art_%1.png").arg(key);
+        const QString name = QStringLiteral("art_%1").arg(key);
         if (!WriteWindowPicture(out.filePath(name), draw())) {
             std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(out.filePath(name)));
             return 1;
         }
-        qrc += QStringLiteral("  <file alias=\"res/art/%1.png\">%2</file>\n").arg(key, name).toUtf8();
+        qrc += QStringLiteral("  <file alias=\"res/art/%1\">%2</file>\n").arg(key, name).toUtf8();
     }
     qrc += "</qresource>\n</RCC>\n";
 
