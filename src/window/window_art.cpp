@@ -33,7 +33,6 @@ QImage Read(const QString &key)
         return true;
     }();
     (void)registered;
-    // Read in place: the resources are stored unpacked.
     const QResource resource(QStringLiteral(":/res/art/%1").arg(key));
     if (!resource.isValid())
         return {};

@@ -174,8 +174,8 @@ bool Opaque(const QImage &image)
 // The client reads the window's pictures while it starts, the background
 // first, so they are kept in the forms that read fastest: an opaque
 // picture as plain pixels (PPM, which becomes a pixmap as it is), one with
-// transparent parts as unpacked PNG. The client tells them apart by their
-// content.
+// transparent parts as unpacked PNG; the resource file packs both with a
+// fast unpacker. The client tells them apart by their content.
 bool WriteWindowPicture(const QString &path, const QImage &image)
 {
     if (Opaque(image))
@@ -228,7 +228,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(out.filePath(name)));
             return 1;
         }
-        qrc += QStringLiteral("  <file alias=\"res/art/%1\">%2</file>\n").arg(key, name).toUtf8();
+        // Packed with a fast unpacker: plain pixels make the program large.
+        qrc += QStringLiteral("  <file alias=\"res/art/%1\" compression-algorithm=\"zstd\">%2</file>\n")
+                   .arg(key, name)
+                   .toUtf8();
     }
     qrc += "</qresource>\n</RCC>\n";
 
