@@ -7,10 +7,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QOpenGLContext>
 #include <QPluginLoader>
 #include <QResizeEvent>
+#include <QSurfaceFormat>
 
 #include <unistd.h>
+
+// Qt's graphics library keeps the context that the web engine's views
+// share; the engine sets it through this function, which Qt exports for it
+// without declaring it in a public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace platform {
 
@@ -34,12 +41,39 @@ void PrepareEngineFlags()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
+QOpenGLContext *shareContext = nullptr;
+
+void DeleteShareContext()
+{
+    if (QOpenGLContext::globalShareContext() == shareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete shareContext;
+    shareContext = nullptr;
+}
+
+// The engine draws its pages through a graphics context that all its views
+// share. A program linked with the engine has it made as the application
+// starts; this one loads the engine later, so it makes the context itself,
+// the same way, just before the engine is loaded.
+void PrepareShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    shareContext = new QOpenGLContext;
+    shareContext->setFormat(QSurfaceFormat::defaultFormat());
+    shareContext->create();
+    qAddPostRoutine(DeleteShareContext);
+    qt_gl_set_global_share_context(shareContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 // The engine's library, beside the program; in the build tree, where the
 // build puts it (tests run from folders of their own). Loaded once and kept
 // for the rest of the run: the engine does not survive being unloaded.
 WebEngine *LoadedEngine()
 {
     static WebEngine *const engine = []() -> WebEngine * {
+        PrepareShareContext();
         QStringList dirs{QCoreApplication::applicationDirPath()};
 #ifdef MJ_WEB_ENGINE_BUILD_DIR
         dirs << QStringLiteral(MJ_WEB_ENGINE_BUILD_DIR);

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QWebEngineView>
 
 namespace {
 
@@ -47,11 +46,12 @@ void ShuffleSeats(TestClient &t)
     Dispatch(t, f);
 }
 
-// The title of the document the engine's own view shows.
+// The title of the document the engine's own view shows. This program is
+// not linked with the engine: it loads it on the first page as the client
+// does, so the view is read through its properties.
 QString PageTitle(const platform::WebView *view)
 {
-    const auto *engine = qobject_cast<const QWebEngineView *>(view->Engine());
-    return engine ? engine->title() : QString();
+    return view->Engine() ? view->Engine()->property("title").toString() : QString();
 }
 
 // Counts a view's load ends.
