@@ -18,6 +18,8 @@ class WebEnginePlugin final : public QObject, public platform::WebEngine {
 public:
     QWidget *MakeView(QWidget *host, std::function<void()> loaded, std::function<void()> failed) override
     {
+        // A profile of this view alone, kept in memory: no cookies, cache or
+        // history on disk, and no folder shared with another running client.
         auto *profile = new QWebEngineProfile(host);
         auto *view = new QWebEngineView(host);
         view->setPage(new QWebEnginePage(profile, view));
