@@ -23,8 +23,9 @@ TEST(WindowArt, EveryPictureTheWindowNamesIsBuiltIn)
             const QPixmap picture = WindowArt::Picture(key);
             EXPECT_FALSE(picture.isNull()) << qPrintable(key);
             if (auto *label = qobject_cast<QLabel *>(w)) {
-                if (!label->hasScaledContents())
+                if (!label->hasScaledContents()) {
                     EXPECT_EQ(label->size(), picture.size()) << qPrintable(key);
+                }
                 EXPECT_FALSE(label->pixmap().isNull()) << qPrintable(key);
             }
         }
