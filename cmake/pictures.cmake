@@ -1,5 +1,6 @@
 # The program's pictures: tools/artgen draws them at build time, rcc files
-# them under :/res/GIF/<id>, and a small library carries them into the
+# them under :/res/GIF/<id> (the numbered pictures) and :/res/art/<name>
+# (the table window's own), and a small library carries them into the
 # client. Fuzz builds (clang with the fuzzer's instrumentation) need no
 # pictures and skip all of it; the client then simply has none.
 if(MJ_FUZZ)
@@ -19,6 +20,7 @@ add_executable(artgen
   tools/artgen/portraits.cpp
   tools/artgen/scenery.cpp
   tools/artgen/phrases.cpp
+  tools/artgen/window_art.cpp
 )
 target_include_directories(artgen PRIVATE src)
 target_link_libraries(artgen PRIVATE Qt6::Gui GIF::GIF)

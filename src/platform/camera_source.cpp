@@ -22,10 +22,16 @@ public:
         if (device.isNull())
             return false;
         camera_ = std::make_unique<QCamera>(device);
-        session_.setCamera(camera_.get());
-        session_.setVideoSink(&sink_);
-        connect(&sink_, &QVideoSink::videoFrameChanged, this,
-                [this](const QVideoFrame &frame) { latest_ = frame.toImage(); });
+        // The session and its sink are made with the first camera: making
+        // them starts the media backend, which a start-up must not wait for.
+        if (!session_) {
+            session_ = std::make_unique<QMediaCaptureSession>();
+            sink_ = std::make_unique<QVideoSink>();
+            session_->setVideoSink(sink_.get());
+            connect(sink_.get(), &QVideoSink::videoFrameChanged, this,
+                    [this](const QVideoFrame &frame) { latest_ = frame.toImage(); });
+        }
+        session_->setCamera(camera_.get());
         return true;
     }
     bool Start() override
@@ -44,15 +50,16 @@ public:
     void Close() override
     {
         Stop();
-        session_.setCamera(nullptr);
+        if (session_)
+            session_->setCamera(nullptr);
         camera_.reset();
     }
     QImage Latest() override { return latest_; }
 
 private:
     std::unique_ptr<QCamera> camera_;
-    QMediaCaptureSession session_;
-    QVideoSink sink_;
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QVideoSink> sink_;
     QImage latest_;
 };
 

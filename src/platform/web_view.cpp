@@ -1,14 +1,23 @@
 #include "platform/web_view.h"
 
+#include "platform/web_engine.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QResizeEvent>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QSurfaceFormat>
 
 #include <unistd.h>
+
+// Qt's graphics library keeps the context that the web engine's views
+// share; the engine sets it through this function, which Qt exports for it
+// without declaring it in a public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace platform {
 
@@ -32,6 +41,57 @@ void PrepareEngineFlags()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
+QOpenGLContext *shareContext = nullptr;
+
+void DeleteShareContext()
+{
+    if (QOpenGLContext::globalShareContext() == shareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete shareContext;
+    shareContext = nullptr;
+}
+
+// The engine draws its pages through a graphics context that all its views
+// share. A program linked with the engine has it made as the application
+// starts; this one loads the engine later, so it makes the context itself,
+// the same way, just before the engine is loaded.
+void PrepareShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    shareContext = new QOpenGLContext;
+    shareContext->setFormat(QSurfaceFormat::defaultFormat());
+    shareContext->create();
+    qAddPostRoutine(DeleteShareContext);
+    qt_gl_set_global_share_context(shareContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The engine's library, beside the program; in the build tree, where the
+// build puts it (tests run from folders of their own). Loaded once and kept
+// for the rest of the run: the engine does not survive being unloaded.
+WebEngine *LoadedEngine()
+{
+    static WebEngine *const engine = []() -> WebEngine * {
+        PrepareShareContext();
+        QStringList dirs{QCoreApplication::applicationDirPath()};
+#ifdef MJ_WEB_ENGINE_BUILD_DIR
+        dirs << QStringLiteral(MJ_WEB_ENGINE_BUILD_DIR);
+#endif
+        for (const QString &dir : dirs) {
+            const QString file = QDir(dir).filePath(QStringLiteral("web_engine.so"));
+            if (!QFileInfo::exists(file))
+                continue;
+            auto *loader = new QPluginLoader(file, qApp);
+            if (auto *found = qobject_cast<WebEngine *>(loader->instance()))
+                return found;
+            qWarning("web engine: %s", qPrintable(loader->errorString()));
+        }
+        return nullptr;
+    }();
+    return engine;
+}
+
 } // namespace
 
 WebView::WebView(QWidget *parent) : QWidget(parent) {}
@@ -45,46 +105,32 @@ WebView::~WebView()
     engine_ = nullptr;
 }
 
-void WebView::StartEngine()
+bool WebView::StartEngine()
 {
     if (engine_)
-        return;
+        return true;
     PrepareEngineFlags();
-    // A profile of this view alone, kept in memory: no cookies, cache or
-    // history on disk, and no folder shared with another running client.
-    auto *profile = new QWebEngineProfile(this);
-    engine_ = new QWebEngineView(this);
-    engine_->setPage(new QWebEnginePage(profile, engine_));
-    engine_->setContextMenuPolicy(Qt::NoContextMenu);
+    WebEngine *engine = LoadedEngine();
+    if (!engine)
+        return false;
+    engine_ = engine->MakeView(
+        this, [this] { Q_EMIT DocumentComplete(); }, [this] { Q_EMIT NavigateError(); });
     engine_->setGeometry(rect());
-    connect(engine_->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            Q_EMIT DocumentComplete();
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            Q_EMIT NavigateError();
-            break;
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            break;
-        }
-    });
     engine_->show();
+    return true;
 }
 
 void WebView::Navigate(const QString &address)
 {
     url_ = QUrl::fromUserInput(address);
-    if (!url_.isValid() || url_.isEmpty() || !engineAllowed) {
+    if (!url_.isValid() || url_.isEmpty() || !engineAllowed || !StartEngine()) {
         // Nothing to load, or no engine to load it: reported as the engine
         // reports a failed load, after the caller has finished placing the
         // view.
         QMetaObject::invokeMethod(this, &WebView::NavigateError, Qt::QueuedConnection);
         return;
     }
-    StartEngine();
-    engine_->load(url_);
+    LoadedEngine()->Load(engine_, url_);
 }
 
 void WebView::resizeEvent(QResizeEvent *e)

@@ -4,13 +4,12 @@
 #include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
-
 namespace platform {
 
 // A web page on a form, navigated by address, with the system's web engine
-// behind it. The engine starts with the first navigation, so a window that
-// never shows a page costs neither the engine's processes nor its memory.
+// behind it. The engine's library is loaded and the engine started with the
+// first navigation, so a window that never shows a page costs neither the
+// engine's processes nor its memory, and the program starts without it.
 // The page offers no context menu.
 class WebView : public QWidget {
     Q_OBJECT
@@ -29,9 +28,9 @@ public:
     // engine's processes, such as the fuzz targets, which run hundreds of
     // inputs a second and whose inputs name pages at random.
     static void SetEngineAllowed(bool allowed);
-    // The engine's own view once the first navigation made it; null before
-    // and where the engine cannot run.
-    QWebEngineView *Engine() const { return engine_; }
+    // The engine's own view (a QWebEngineView) once the first navigation
+    // made it; null before and where the engine cannot run.
+    QWidget *Engine() const { return engine_; }
 
 Q_SIGNALS:
     // The page's document has loaded.
@@ -44,9 +43,10 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    void StartEngine();
+    // False when the engine's library cannot be loaded here.
+    bool StartEngine();
 
-    QWebEngineView *engine_ = nullptr;
+    QWidget *engine_ = nullptr;
     QUrl url_;
 };
 

@@ -71,9 +71,11 @@ std::optional<QPixmap> DecodedPicture(int id, QStringView type)
     const std::optional<QByteArray> bytes = LoadResData(id, type);
     if (!bytes)
         return std::nullopt;
-    // GIF or JPEG, told apart by their content.
+    // GIF or JPEG, told apart by their content here, so that only the one
+    // image plug-in is loaded rather than every plug-in probed.
+    const char *format = bytes->startsWith("GIF8") ? "GIF" : bytes->startsWith("\xFF\xD8") ? "JPEG" : nullptr;
     QImage image;
-    if (!image.loadFromData(*bytes) || image.isNull())
+    if (!image.loadFromData(*bytes, format) || image.isNull())
         return std::nullopt;
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     if (pixmap.isNull())

@@ -231,8 +231,9 @@ void MainForm::BuildChrome()
 
 void MainForm::BuildTable()
 {
+    // The plain background serves only the small layout: the screen
+    // sizing reads it then (it is hidden either way).
     Pic2 = Make<PictureBox>(this);
-    Pic2->SetPicture(WindowArt::Picture(QStringLiteral("plain")));
     Pic2->setProperty("artKey", QStringLiteral("plain"));
     DG::Set(Pic2, {120, 300, 15360, 11520});
     Pic2->hide();

@@ -93,6 +93,8 @@ void MainForm::SizeToScreen(QSize screenPx)
     if (screenPx.height() < 768 || screenPx.width() < 1024) {
         w.sx = 800.0 / 1024.0;
         w.sy = 600.0 / 768.0;
+        if (Pic2->Picture().isNull())
+            Pic2->SetPicture(WindowArt::Picture(Pic2->property("artKey").toString()));
         Pic1->SetPicture(Pic2->Picture());
         Pic1->setProperty("artKey", Pic2->property("artKey"));
         Stacking::SendToBack(Pic1);

@@ -10,7 +10,8 @@ class QWidget;
 
 // The pictures that belong to the table window itself (its background,
 // frame, panels, marks and the hand pointer), as opposed to the numbered
-// picture resources. Each is drawn once, on first use, and then shared.
+// picture resources. They are drawn at build time (tools/artgen); each is
+// read on first use and then shared.
 namespace WindowArt {
 
 // The picture for `key` ("table", "plain", "skin", "kuang", ...); a null
@@ -32,7 +33,7 @@ QCursor HandPointer();
 void SetHandPointer(QWidget *w);
 bool HasHandPointer(const QWidget *w);
 
-// Forgets the drawn pictures (they are drawn again when asked for).
+// Forgets the pictures read (they are read again when asked for).
 void Clear();
 
 } // namespace WindowArt

@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         Check(ShareOf(shot, birdRim, kBirdPage) < 0.2, QStringLiteral("the picture's top rim shows beside the page"));
 
         // A right-click reaches the page but opens no menu.
-        QWebEngineView *engine = f.WebBrowser1->Engine();
+        auto *engine = qobject_cast<QWebEngineView *>(f.WebBrowser1->Engine());
         int asked = -1;
         engine->page()->runJavaScript(QStringLiteral("window.menusAsked = 0;"
                                                      "document.addEventListener('contextmenu', function () {"

@@ -2,6 +2,7 @@
 // of screen, and the frame painted round the table when there is room.
 #include "window_fixture.h"
 #include "window/stacking.h"
+#include "window/window_art.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,11 @@ TEST_P(ScreenFit, WindowTableAreaFactorsAndBackground)
     EXPECT_EQ(t->c().window.sx, k.factor);
     EXPECT_EQ(t->c().window.sy, k.factor);
     EXPECT_EQ(f.Pic1->property("artKey").toString(), QString::fromLatin1(k.background));
+    // The picture itself, not only its name: the small layout's background
+    // is read only when a small screen asks for it.
+    const QPixmap background = WindowArt::Picture(QString::fromLatin1(k.background));
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(f.Pic1->Picture().cacheKey(), background.cacheKey());
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QWebEngineView>
 
 namespace {
 
@@ -45,6 +44,14 @@ void ShuffleSeats(TestClient &t)
     RawFrame f;
     f.Cmd(CMD_CONTINUE).Set(11, {1}).Set(13, {1}).Set(15, {0});
     Dispatch(t, f);
+}
+
+// The title of the document the engine's own view shows. This program is
+// not linked with the engine: it loads it on the first page as the client
+// does, so the view is read through its properties.
+QString PageTitle(const platform::WebView *view)
+{
+    return view->Engine() ? view->Engine()->property("title").toString() : QString();
 }
 
 // Counts a view's load ends.
@@ -103,7 +110,7 @@ TEST_F(WebPages, LoginPageLoadsOutOfSightThenCoversTheBird)
         EXPECT_TRUE(Stacking::IsAbove(f.WebBrowser1, f.Bird));
         EXPECT_FALSE(t->c().link.page1Failed);
         ASSERT_NE(f.WebBrowser1->Engine(), nullptr);
-        EXPECT_EQ(f.WebBrowser1->Engine()->title(), QStringLiteral("今日活动")) << "the page's own document";
+        EXPECT_EQ(PageTitle(f.WebBrowser1), QStringLiteral("今日活动")) << "the page's own document";
         EXPECT_EQ(f.WebBrowser1->Engine()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 }
@@ -166,7 +173,7 @@ TEST_F(WebPages, ShufflePageShowsUnderTheBanner)
     EXPECT_TRUE(f.WebBrowser2->isVisibleTo(f.Pic1));
     ASSERT_TRUE(loads.WaitForEnd());
     EXPECT_EQ(loads.complete, 1);
-    EXPECT_EQ(f.WebBrowser2->Engine()->title(), QStringLiteral("换座时间"));
+    EXPECT_EQ(PageTitle(f.WebBrowser2), QStringLiteral("换座时间"));
     EXPECT_EQ(f.WebBrowser2->Engine()->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(f.WebBrowser2->isVisibleTo(f.Pic1));
 

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace art {
@@ -54,5 +56,9 @@ std::vector<AnimationFrame> WildTileAnimation();
 QImage SpeechBubble(int position);
 QImage PhraseWindowBackground();
 QImage PhraseButton(int list, bool lit);
+
+// The table window's own pictures by name ("table", "plain", "skin",
+// "kuang", ...), which the client reads as res/art/<name>.
+std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures();
 
 } // namespace art

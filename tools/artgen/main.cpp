@@ -1,6 +1,6 @@
 // Draws every picture the table client shows and writes them, one file per
-// resource id, with a resource collection file that files them under
-// res/GIF/<id>.
+// resource id or window picture, with a resource collection file that files
+// them under res/GIF/<id> and res/art/<name>.
 //
 //   artgen OUTDIR
 #include "art.h"
@@ -157,6 +157,34 @@ bool WriteJpeg(const QString &path, const QImage &image)
     return writer.write(image.convertToFormat(QImage::Format_RGB32));
 }
 
+bool Opaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// The client reads the window's pictures while it starts, the background
+// first, so they are kept in the forms that read fastest: an opaque
+// picture as plain pixels (PPM, which becomes a pixmap as it is), one with
+// transparent parts as unpacked PNG; the resource file packs both with a
+// fast unpacker. The client tells them apart by their content.
+bool WriteWindowPicture(const QString &path, const QImage &image)
+{
+    if (Opaque(image))
+        return QImageWriter(path, "ppm").write(image.convertToFormat(QImage::Format_RGB32));
+    QImageWriter writer(path, "png");
+    writer.setQuality(100);
+    return writer.write(image);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,6 +220,19 @@ int main(int argc, char **argv)
         }
         qrc += QStringLiteral("  <file alias=\"res/GIF/%1\">%2</file>\n").arg(id).arg(name).toUtf8();
     }
+    // The table window's own pictures, by name.
+    const std::vector<std::pair<QString, std::function<QImage()>>> window = art::WindowPictures();
+    for (const auto &[key, draw] : window) {
+        const QString name = QStringLiteral("art_%1").arg(key);
+        if (!WriteWindowPicture(out.filePath(name), draw())) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(out.filePath(name)));
+            return 1;
+        }
+        // Packed with a fast unpacker: plain pixels make the program large.
+        qrc += QStringLiteral("  <file alias=\"res/art/%1\" compression-algorithm=\"zstd\">%2</file>\n")
+                   .arg(key, name)
+                   .toUtf8();
+    }
     qrc += "</qresource>\n</RCC>\n";
 
     // The collection file last: it marks a complete set.
@@ -200,6 +241,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "artgen: cannot write %s\n", qPrintable(file.fileName()));
         return 1;
     }
-    std::printf("artgen: %zu pictures in %lld ms\n", all.size(), static_cast<long long>(clock.elapsed()));
+    std::printf("artgen: %zu pictures in %lld ms\n", all.size() + window.size(),
+                static_cast<long long>(clock.elapsed()));
     return 0;
 }
