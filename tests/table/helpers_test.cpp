@@ -155,7 +155,9 @@ TEST(Waits, WaitKeepsTheEventLoopRunning)
         int fired = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
-        timer.start(1);
+        // The test clock lets no real time pass between its readings: a
+        // timer that is due at once shows the loop runs.
+        timer.start(0);
         General::WaitSeconds(t.c(), 0.5f);
         EXPECT_GT(fired, 0) << "timers run while waiting";
         const double moved = std::fmod(t.clock.now - k.start + 86400.0, 86400.0);
