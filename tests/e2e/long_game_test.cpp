@@ -114,7 +114,7 @@ TEST(LongGameEndToEnd, EveryHandAfterTheSecondLeavesAsManyObjectsAsTheOneBefore)
 
     for (int h = 2; h < kHands; ++h) {
         SCOPED_TRACE(h + 1);
-        EXPECT_EQ(Growth(afterHand[std::size_t(h - 1)], afterHand[std::size_t(h)]), QString());
+        EXPECT_EQ(Growth(afterHand[std::size_t(h - 1)], afterHand[std::size_t(h)]).toStdString(), "");
     }
     // One bubble for each seat at most, and one of every other window.
     for (auto it = afterHand.back().begin(); it != afterHand.back().end(); ++it) {
