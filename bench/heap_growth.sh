@@ -157,11 +157,13 @@ for line in sys.stdin:
         for t in (t5, tn):
             if t not in got and now >= t:
                 got[t] = live
-for t in (t5, tn):
-    got.setdefault(t, live)
+if t5 >= tn or t5 not in got or tn not in got:
+    # The moments of the hands and the file clock disagree: say so rather
+    # than print a figure of the wrong moment.
+    sys.exit("heap in use: hand ends at %d and %d ms, the file ends at %d ms; no figures" % (t5, tn, now))
 print("heap in use after hand 5: %.0f kB" % (got[t5] / 1024))
 print("heap in use after hand %d: %.0f kB" % (n, got[tn] / 1024))
 print("heap growth per hand (hands 5..%d): %.1f kB" % (n, (got[tn] - got[t5]) / 1024 / (n - 5)))
-' "${at[5]}" "${at[$hands]}" "$hands"
+' "${at[5]}" "${at[$hands]}" "$hands" || true
 grep -E '^(peak heap memory consumption|total memory leaked|calls to allocation functions)' "$work/summary.txt" |
   sed 's/^total memory leaked/live at the end (heaptrack: "leaked"; the hall stops the client)/' || true
