@@ -35,6 +35,12 @@ private:
     Talk *talk_;
 };
 
+void DropOldestLines(QListWidget *list)
+{
+    while (list->count() > Forms::kChatLogMostLines)
+        delete list->takeItem(0);
+}
+
 void ScrollToEnd(QListWidget *list)
 {
     if (list->count() > 0)
@@ -109,6 +115,7 @@ void AddChatLogText(Client &c, const QString &text, int width)
 {
     QListWidget *list = ChatLog(c).Text1;
     General::AddWrappedText(list, text, width);
+    DropOldestLines(list);
     ScrollToEnd(list);
 }
 
@@ -116,6 +123,7 @@ void AddChatLogLine(Client &c, const QString &line)
 {
     QListWidget *list = ChatLog(c).Text1;
     list->addItem(line);
+    DropOldestLines(list);
     ScrollToEnd(list);
 }
 

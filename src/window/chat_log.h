@@ -29,11 +29,18 @@ private:
 
 namespace Forms {
 
+// Typing clears a log of more than a hundred lines, but a player who only
+// watches never types: the other players' and the plug-in's lines would pile
+// up for as long as the table runs. Past this many lines the oldest go, so
+// the log keeps the recent talk and stays the same size.
+inline constexpr int kChatLogMostLines = 1000;
+
 // The chat log window, made on first use (owned by the table window).
 Talk &ChatLog(Client &c);
 bool ChatLogLoaded(const Client &c);
 
-// Each writer leaves the list scrolled so that its last line is in view.
+// Each writer leaves the list scrolled so that its last line is in view,
+// and the log at most kChatLogMostLines long: past it the oldest lines go.
 // A text wrapped into lines of `width` columns (see General::WrapLines).
 void AddChatLogText(Client &c, const QString &text, int width);
 // One line as it stands.

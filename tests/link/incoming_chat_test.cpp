@@ -187,6 +187,27 @@ TEST(IncomingChat, ThreeLinesInARowLeaveTheLastTwoInTheStripAndAllInTheLog)
     EXPECT_GT(list->indexAt(QPoint(2, 2)).row(), 0);
 }
 
+// Nobody types at a table that is only watched, so nothing clears the log:
+// the others' lines keep coming all evening. The log keeps the newest ones
+// and stays the same size, however long the table runs.
+TEST(IncomingChat, AnUntypedLogKeepsItsNewestLinesAndStopsGrowing)
+{
+    auto t = Table();
+    Client &c = t->c();
+    constexpr int kMore = 30;
+    for (int i = 0; i < Forms::kChatLogMostLines + kMore; ++i)
+        Dispatch(*t, ChatFrame(4, QStringLiteral("行%1").arg(i)));
+    const QStringList lines = LogLines(c);
+    ASSERT_EQ(lines.size(), Forms::kChatLogMostLines);
+    EXPECT_EQ(lines.front(), QStringLiteral(" 行%1").arg(kMore));
+    EXPECT_EQ(lines.back(), QStringLiteral(" 行%1").arg(Forms::kChatLogMostLines + kMore - 1));
+    // A line wrapped in two comes in whole; the oldest make room for it.
+    Dispatch(*t, ChatFrame(4, QString(30, u'长')));
+    EXPECT_EQ(LogLines(c).size(), Forms::kChatLogMostLines);
+    EXPECT_EQ(LogLines(c).back(), u' ' + QString(7, u'长'));
+    EXPECT_EQ(LogLines(c).front(), QStringLiteral(" 行%1").arg(kMore + 2));
+}
+
 // The text ends at its first zero byte or after byte 215; a character
 // whose lead byte is byte 215 takes byte 216 as its trail, and nothing
 // after that is read.
