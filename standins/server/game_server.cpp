@@ -620,6 +620,18 @@ void GameServer::EndOfHand()
     QueueRobotsReady();
     phase_ = Phase::AwaitingReady;
     Pump();
+    if (options_.readyPatienceMs > 0) {
+        const int hand = handsFinished_;
+        QTimer::singleShot(options_.readyPatienceMs, this, [this, hand] {
+            if (phase_ != Phase::AwaitingReady || handsFinished_ != hand)
+                return;
+            FrameBuilder exit(CMD_FORCE_EXIT);
+            exit.Gbk(wire::FrameAt::Payload, 200, QStringLiteral("您长时间没有准备，已被请出牌桌。"));
+            Queue(options_.handPaceMs, exit);
+            Pump();
+            EndGame(QStringLiteral("the client was not ready after hand %1; it is sent away").arg(hand));
+        });
+    }
 }
 
 // The table fee of the hand, from every seat: the client hears of its own

@@ -60,6 +60,10 @@ public:
         // How long past an offer's countdown the table waits for the
         // client's answer before it plays for it.
         int patienceMs = 20000;
+        // How long the table waits for the client's ready after a hand
+        // before it sends the client away, as a real table does with a
+        // player who never comes back to it (0: it waits for ever).
+        int readyPatienceMs = 0;
         // Money per unit of the scores, sent as the settlement rows' stake.
         std::int16_t stake = 100;
         // Between hands: the coins every seat pays per hand (0: none), the

@@ -34,12 +34,14 @@ trap cleanup EXIT
 # then goes on with a new server, hall and client and the next seed, until
 # the time is up. The table plays for a client that lets its time pass
 # after a second (garbled seating can leave it never knowing its turn), so
-# the hands go on and its keep-alives between them are heard.
+# the hands go on and its keep-alives between them are heard; a client that
+# never readies after a hand (the link garbled its end) is sent away after a
+# minute, which ends its session cleanly.
 session() {
   local seed=$1 seconds=$2 dir=$3
   mkdir -p "$dir"
   "$bin/standin-server" --port 0 --verbose --stamps --chaos "$seed" --chaos-rate "${MJ_CHAOS_RATE:-5}" --think-time 1 --offer-seconds 1 --patience 1000 --hand-pace 100 \
-    --next-hand-delay 1000 >"$dir/server.log" 2>&1 &
+    --next-hand-delay 1000 --ready-patience 60 >"$dir/server.log" 2>&1 &
   pids+=($!)
   # Sanitized programs start slowly on a busy machine: a minute for each.
   for _ in $(seq 1200); do grep -q "listening on" "$dir/server.log" && break; sleep 0.05; done
@@ -58,13 +60,16 @@ session() {
   rss() { awk '/^VmRSS:/ {print $2}' "/proc/$client/status" 2>/dev/null || echo ""; }
   warm_rss="" last_rss="" last_cpu="" ended=0
   warmup=$((seconds / 3 < 20 ? 20 : seconds / 3))
-  for ((t = 0; t < seconds; t += 5)); do
+  # Timed by the clock: on a busy machine the samples themselves take time.
+  local began=$SECONDS t=0
+  while ((t < seconds)); do
     sleep 5
+    t=$((SECONDS - began))
     if ! kill -0 "$client" 2>/dev/null; then ended=1; break; fi
     r=$(rss); c=$(cpu)
     [ -n "$r" ] && last_rss=$r
     [ -n "$c" ] && last_cpu=$c
-    if [ -z "$warm_rss" ] && ((t + 5 >= warmup)); then warm_rss=$last_rss; fi
+    if [ -z "$warm_rss" ] && ((t >= warmup)); then warm_rss=$last_rss; fi
   done
   elapsed=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN{print e - s}')
 

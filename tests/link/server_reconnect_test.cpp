@@ -7,6 +7,7 @@
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "table/gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,30 @@ TEST(ServerReconnect, EveryKeyTheSessionHadOpensAReconnect)
             last = Link::KeyOf(l.frames[std::size_t(l.Find(CMD_HAND_STATE))]);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A client that never comes back to the table after a hand (its link
+// garbled the hand's end, say) is sent away with the reason once the
+// table's patience runs out, instead of holding the table for ever.
+TEST(ServerReadyPatience, AClientNeverReadyIsSentAwayWithTheReason)
+{
+    GameServer::Options o = Table();
+    o.offerSeconds = 0;
+    o.patienceMs = 1;  // the table plays the client's turns at once
+    o.readyPatienceMs = 300;
+    GameServer server(o);
+    ASSERT_TRUE(server.Listen());
+    Link link(server.Port());
+    link.sock.write(Frame(CMD_LOGIN, 0, {0, 0, 0x100, 0}, {0, 0}).replace(16, 3, "ann"));
+    ASSERT_TRUE(WaitUntil([&] { return link.Find(CMD_FORCE_EXIT) >= 0; }, 120000));
+    EXPECT_GE(link.Find(CMD_SETTLEMENT), 0) << "sent away only after the hand ended";
+    const QByteArray exit = link.frames[std::size_t(link.Find(CMD_FORCE_EXIT))];
+    const auto *text = reinterpret_cast<const std::uint8_t *>(exit.constData()) + 16;
+    EXPECT_EQ(Gbk::Decode({text, 200}), QStringLiteral("您长时间没有准备，已被请出牌桌。"));
 }
 
 } // namespace
