@@ -105,6 +105,7 @@ void GameServer::OnConnection()
     }
     client_ = sock;
     pending_.clear();
+    greeted_ = false;
     watcherAwaitingLogin_ = options_.watch;
     connect(sock, &QTcpSocket::readyRead, this, &GameServer::OnReadyRead);
     connect(sock, &QTcpSocket::disconnected, this, [this, sock] { OnClientLost(sock); });
@@ -140,6 +141,7 @@ void GameServer::OnFrame(const wire::Frame &f)
     const bytes::Reader r(f);
     switch (f[wire::FrameAt::Cmd]) {
     case CMD_LOGIN: {
+        greeted_ = true;
         // The answer names the table's first page when a page server runs
         // beside this one; its advertisement page is that address with
         // ".gamead" appended.
@@ -211,6 +213,7 @@ void GameServer::OnFrame(const wire::Frame &f)
         // link or on one lost before it.
         const bool known = *r.U32LE(wire::FrameAt::Ticket) == options_.ticket &&
                            (wire::KeyOf(f) == key_ || IsLostKey(wire::KeyOf(f)));
+        greeted_ = known;
         const bool resumes = known && options_.reconnectResult == 1 && options_.table && phase_ != Phase::Seating;
         if (resumes) {
             // The session goes on under a new key: what the client queued
@@ -297,7 +300,7 @@ void GameServer::SendNextScriptLine()
         }
         // While the client's link is down the frames wait for it to come
         // back.
-        if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
+        if (!client_ || client_->state() != QAbstractSocket::ConnectedState || !greeted_) {
             if (clientAway_ && queue_.front().ofHand) {
                 // The hand goes on at its pace without the client; the
                 // snapshot at its return holds what it missed.

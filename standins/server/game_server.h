@@ -357,4 +357,8 @@ private:
     // for it until then).
     bool watcherJoining_ = false;
     bool watcherAwaitingLogin_ = false;
+    // A new connection is the client's once its login or reconnect is
+    // read: until then the table's frames wait, as they do while the link
+    // is down.
+    bool greeted_ = false;
 };
