@@ -4,36 +4,20 @@
 // connection and login) then run their course over a few ticks.
 #include "link/hall_link.h"
 #include "platform/hall_channel.h"
-#include "platform/web_view.h"
-#include "test_client.h"
-
-#include <QApplication>
+#include "long_lived_client.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: the fuzzer ends the process with exit().
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    platform::WebView::SetEngineAllowed(false);
+    fuzzing::StartOffscreenApplication(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Never destroyed, as the application: at exit the network's
-    // globals are gone before a socket still looking up its host would be.
-    static TestClient &t = []() -> TestClient & {
-        auto *client = new TestClient;
-        client->MarkStart();
-        return *client;
-    }();
-    t.ResetToStart();
-    t.app.ends = 0;
-    t.clock.stepPerRead = 0.05;
+    TestClient &t = fuzzing::ClientAtItsStart();
     t.hall.present = true;
 
     QByteArray pending;

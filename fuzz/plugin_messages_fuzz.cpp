@@ -3,12 +3,9 @@
 // for the server, whispers, keys and cards, each with what the plug-in may
 // put beside it, handed out by the plug-in as the interface does and carried
 // out by the main tick's pump; then its end-of-hand sheet lines and gold.
-#include "platform/web_view.h"
 #include "results/results_state.h"
-#include "test_client.h"
+#include "long_lived_client.h"
 #include "window/main_form.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -49,11 +46,7 @@ struct Reader {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: the fuzzer ends the process with exit().
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    platform::WebView::SetEngineAllowed(false);
+    fuzzing::StartOffscreenApplication(argc, argv);
     return 0;
 }
 
@@ -61,15 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 1)
         return 0;
-    // One client for the whole run, returned to its start before every input.
-    static TestClient &t = []() -> TestClient & {
-        auto *client = new TestClient;
-        client->MarkStart();
-        return *client;
-    }();
-    t.ResetToStart();
-    t.app.ends = 0;
-    t.clock.stepPerRead = 0.05;
+    TestClient &t = fuzzing::ClientAtItsStart();
     // A fresh plug-in for every input: nothing it was handed stays.
     static PluginRecorder *fresh = nullptr;
     delete fresh;

@@ -2,25 +2,14 @@
 // stored through the arrival handler, then taken off the receive ring by the
 // main tick and dispatched, with and without the props plug-in running.
 #include "link/frame_io.h"
-#include "platform/web_view.h"
-#include "test_client.h"
-
-#include <QApplication>
+#include "long_lived_client.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: the fuzzer ends the process with exit(), after which
-    // the application's clean-up would run on torn-down thread storage
-    // (the web engine's shared GL context among it).
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    // Pages the inputs name are never fetched: the engine's processes
-    // would take the run over.
-    platform::WebView::SetEngineAllowed(false);
+    fuzzing::StartOffscreenApplication(argc, argv);
     return 0;
 }
 
@@ -28,21 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    // One client for the whole run (building its window is the slow part),
-    // returned to its start before every input: the windows an input made go
-    // with it and every subsystem's state starts afresh.
-    // Never destroyed, as the application: at exit the network's
-    // globals are gone before a socket still looking up its host would be.
-    static TestClient &t = []() -> TestClient & {
-        auto *client = new TestClient;
-        client->MarkStart();
-        return *client;
-    }();
-    t.ResetToStart();
-    t.app.ends = 0;
-    // Every reading moves the clock on, so the animations' event-loop
-    // waits end at once instead of waiting for a clock that stands still.
-    t.clock.stepPerRead = 0.05;
+    TestClient &t = fuzzing::ClientAtItsStart();
     static PluginRecorder plugin;
     plugin.frames.clear();
     const std::uint8_t mode = data[0];
