@@ -36,7 +36,8 @@ trap cleanup EXIT
 # after a second (garbled seating can leave it never knowing its turn), so
 # the hands go on and its keep-alives between them are heard; a client that
 # never readies after a hand (the link garbled its end) is sent away after a
-# minute, which ends its session cleanly.
+# minute, which ends its session: the client shows why and waits for its
+# player.
 session() {
   local seed=$1 seconds=$2 dir=$3
   mkdir -p "$dir"
@@ -58,7 +59,7 @@ session() {
   start=$(date +%s.%N)
   cpu() { awk '{print $14 + $15}' "/proc/$client/stat" 2>/dev/null || echo ""; }
   rss() { awk '/^VmRSS:/ {print $2}' "/proc/$client/status" 2>/dev/null || echo ""; }
-  warm_rss="" last_rss="" last_cpu="" ended=0
+  warm_rss="" last_rss="" last_cpu="" ended=0 sent_away=0
   warmup=$((seconds / 3 < 20 ? 20 : seconds / 3))
   # Timed by the clock: on a busy machine the samples themselves take time.
   local began=$SECONDS t=0
@@ -66,6 +67,9 @@ session() {
     sleep 5
     t=$((SECONDS - began))
     if ! kill -0 "$client" 2>/dev/null; then ended=1; break; fi
+    # The table sent the client away: it shows the reason and waits for
+    # the player's OK, which nobody gives here.
+    if grep -q 'the game is over$' "$dir/server.log"; then sent_away=1; break; fi
     r=$(rss); c=$(cpu)
     [ -n "$r" ] && last_rss=$r
     [ -n "$c" ] && last_cpu=$c
@@ -82,7 +86,9 @@ session() {
     echo "FAIL: a sanitizer report"
     fail=1
   fi
-  if ((ended)); then
+  if ((sent_away)); then
+    echo "the table ended the game after about ${elapsed%.*} s: $(grep -m1 'the game is over$' "$dir/server.log" | sed 's/^table: //')"
+  elif ((ended)); then
     code=$(sed -n 's/.*the table client ended (\([0-9-]*\)).*/\1/p' "$dir/hall.log" | tail -1)
     echo "the client ended after about $elapsed s (exit code ${code:-?}); its last words:"
     grep -v '^hall:' "$dir/hall.log" | tail -5 | sed 's/^/  /'
