@@ -7,6 +7,7 @@
 // after the one before, and no window is made twice.
 #include "game_server.h"
 #include "loopback.h"
+#include "quick_table.h"
 #include "test_client.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
@@ -79,16 +80,7 @@ TEST(LongGameEndToEnd, EveryHandAfterTheSecondLeavesAsManyObjectsAsTheOneBefore)
     // line of each robot's talk is a quick phrase, shown in a bubble.
     const QString phrases = QDir(t.app.ProgramDir()).filePath(QStringLiteral("chat.ini"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(MJ_BIN_DIR "/chat.ini"), phrases));
-    GameServer::Options o;
-    o.table = true;
-    o.seed = 7;
-    o.hands = kHands;
-    o.paceMs = 10;
-    o.offerSeconds = 2;
-    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
-    o.dealDelayMs = 200;
-    o.nextHandDelayMs = 100;
-    o.patienceMs = 600000;  // the client answers every offer itself
+    GameServer::Options o = QuickTable(7, kHands);
     o.shuffleEvery = 2;
     o.shuffleShowMs = 300;
     o.robotChat = true;

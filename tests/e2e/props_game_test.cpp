@@ -6,6 +6,7 @@
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "quick_table.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "standin_props.h"
@@ -32,17 +33,8 @@ QString AllLines(const QListWidget *list)
 TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
 {
     constexpr int kHands = 2;
-    GameServer::Options o;
-    o.table = true;
+    GameServer::Options o = QuickTable(7, kHands);
     o.props = true;
-    o.seed = 7;
-    o.hands = kHands;
-    o.paceMs = 10;
-    o.offerSeconds = 2;
-    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
-    o.dealDelayMs = 200;
-    o.nextHandDelayMs = 100;
-    o.patienceMs = 600000;
     GameServer server(o);
     ASSERT_TRUE(server.Listen());
     int packetsAnswered = 0, scoreFrames = 0;

@@ -7,6 +7,7 @@
 #include "link/commands.h"
 #include "link/other_exit.h"
 #include "loopback.h"
+#include "quick_table.h"
 #include "results/hand_history.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
@@ -29,16 +30,7 @@ namespace {
 TEST(WholeGameEndToEnd, FiveHandsInARowAndTheClientsBooksEqualTheServers)
 {
     constexpr int kHands = 5;
-    GameServer::Options o;
-    o.table = true;
-    o.seed = 5;
-    o.hands = kHands;
-    o.paceMs = 10;
-    o.offerSeconds = 2;
-    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
-    o.dealDelayMs = 200;
-    o.nextHandDelayMs = 100;
-    o.patienceMs = 600000;  // the client answers every offer itself
+    GameServer::Options o = QuickTable(5, kHands);
     o.leaveAfter = 2;       // a robot leaves after the second hand
     GameServer server(o);
     ASSERT_TRUE(server.Listen());

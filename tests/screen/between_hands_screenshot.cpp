@@ -8,6 +8,7 @@
 // line.
 #include "game_server.h"
 #include "loopback.h"
+#include "quick_table.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/seat.h"
@@ -96,16 +97,7 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const auto png = [&out](const char *name) { return out.filePath(QString::fromLatin1(name)); };
 
-    GameServer::Options o;
-    o.table = true;
-    o.seed = 5;
-    o.hands = 3;  // the game goes on past the pictures of the second hand
-    o.paceMs = 10;
-    o.offerSeconds = 2;
-    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
-    o.dealDelayMs = 200;
-    o.nextHandDelayMs = 100;
-    o.patienceMs = 600000;  // the client answers every offer itself
+    GameServer::Options o = QuickTable(5, 3);  // the game goes on past the pictures of the second hand
     // Its automatic play answers when the turn's time is up; a run of such
     // time-outs would hide the table as the boss key does, which a player
     // at the window never lets happen.
