@@ -24,18 +24,17 @@ add_executable(artgen
 )
 target_include_directories(artgen PRIVATE src)
 target_link_libraries(artgen PRIVATE Qt6::Gui GIF::GIF)
-set_target_properties(artgen PROPERTIES AUTOMOC OFF)
+set_target_properties(artgen PROPERTIES AUTOMOC OFF MJ_BUILD_TOOL ON)
 
 set(MJ_PICTURES_DIR ${CMAKE_BINARY_DIR}/pictures)
 set(MJ_PICTURES_QRC ${MJ_PICTURES_DIR}/pictures.qrc)
 set(MJ_PICTURES_STAMP ${MJ_PICTURES_DIR}/pictures.stamp)
 set(MJ_PICTURES_CPP ${CMAKE_BINARY_DIR}/qrc_pictures.cpp)
 
-# artgen runs under the offscreen platform; in sanitizer builds it carries
-# the sanitizers too, and Qt's own start-up allocations are not its leaks.
+# artgen runs under the offscreen platform.
 add_custom_command(
   OUTPUT ${MJ_PICTURES_QRC} ${MJ_PICTURES_STAMP}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
           $<TARGET_FILE:artgen> ${MJ_PICTURES_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${MJ_PICTURES_STAMP}
   DEPENDS artgen
