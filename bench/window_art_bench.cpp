@@ -16,8 +16,8 @@ namespace {
 const char *const kAtStartUp[] = {"icon", "skin", "close_normal", "close_hover", "close_pressed", "min_normal",
                                   "min_hover", "min_pressed", "table", "kuang", "laizi_panel", "lianlai_panel",
                                   "laizi_tile", "show_video", "ok_mark", "bank", "chuzheng0", "chuzheng1",
-                                  "strip0", "strip", "cmd_a", "cmd_b", "location_strip", "zhinan", "time_img",
-                                  "mj", "beishu", "wealth", "sezi", "host", "pointer"};
+                                  "strip0", "strip", "location_strip", "zhinan", "time_img", "mj", "beishu",
+                                  "wealth", "sezi", "host", "pointer"};
 
 void TableBackgroundRead(benchmark::State &state)
 {

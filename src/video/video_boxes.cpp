@@ -33,14 +33,6 @@ constexpr int kOwnLit[4] = {864, 855, 856, 857};
 constexpr int kRemoteNormal[4] = {850, 851, 852, 858};
 constexpr int kRemoteLit[4] = {854, 855, 856, 859};
 
-int ButtonPicture(int i, bool lit)
-{
-    const int role = i % 4;
-    if (i < 4)
-        return lit ? kOwnLit[role] : kOwnNormal[role];
-    return lit ? kRemoteLit[role] : kRemoteNormal[role];
-}
-
 const QString kOwnTips[4] = {QStringLiteral("像册"), QStringLiteral("放大"), QStringLiteral("拍照"),
                              QStringLiteral("视频开关")};
 
@@ -89,6 +81,14 @@ private:
 } // namespace
 
 namespace VideoBoxes {
+
+int ButtonPicture(int i, bool lit)
+{
+    const int role = i % 4;
+    if (i < 4)
+        return lit ? kOwnLit[role] : kOwnNormal[role];
+    return lit ? kRemoteLit[role] : kRemoteNormal[role];
+}
 
 void TellPlugin(Client &c, bool hidden, int k)
 {
@@ -267,7 +267,7 @@ void MainForm::ImCmd_MouseMove(int Index, int, int, float, float)
     const auto i = std::size_t(Index);
     if (!c.video.cmdHover[i]) {
         c.video.cmdHover[i] = true;
-        Image_Resource::LoadResPicture(ButtonPicture(Index, true), "GIF", ImCmd[i]);
+        Image_Resource::LoadResPicture(VideoBoxes::ButtonPicture(Index, true), "GIF", ImCmd[i]);
     }
     if (Index > 3)
         return;
@@ -292,7 +292,7 @@ void MainForm::PicLocal_MouseMove(int, int, int, float, float)
         if (!c.video.cmdHover[i])
             continue;
         c.video.cmdHover[i] = false;
-        Image_Resource::LoadResPicture(ButtonPicture(int(i), false), "GIF", ImCmd[i]);
+        Image_Resource::LoadResPicture(VideoBoxes::ButtonPicture(int(i), false), "GIF", ImCmd[i]);
     }
 }
 

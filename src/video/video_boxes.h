@@ -16,6 +16,10 @@ class VideoViewer;
 // PicLocal_MouseMove.
 namespace VideoBoxes {
 
+// The picture of command button i (0 to 15) of the video boxes, normal or
+// lit under the mouse.
+int ButtonPicture(int i, bool lit);
+
 // The first frame of remote box k since its last reset: the box appears,
 // and its stored frame is painted by the repaint shortly after.
 void RevealBox(Client &c, int k);

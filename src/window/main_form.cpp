@@ -4,6 +4,7 @@
 #include "platform/tcp_client.h"
 #include "table/picture_ids.h"
 #include "table/resource_pictures.h"
+#include "video/video_boxes.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/stacking.h"
@@ -248,7 +249,6 @@ void MainForm::BuildTable()
 void MainForm::BuildSeats()
 {
     QWidget *t = Pic1;
-    const PictureIds ids = Image_Resource::InitResourceIds(1.0);
 
     // The design's bottom layer: the frames and strips of the video boxes,
     // the panels, then the seats' pictures.
@@ -314,14 +314,11 @@ void MainForm::BuildSeats()
         const double other[4] = {120, 600, 1080, 1560};
         for (std::size_t j = 0; j < 4; ++j) {
             const QRectF place{k == 0 ? own[j] : other[j], 0, 240, 210};
-            PictureImage *icon = nullptr;
-            if (j == 0 || j == 3) {
-                icon = ArtImage(strip, j == 0 ? QStringLiteral("cmd_a") : QStringLiteral("cmd_b"), place, false, true);
-            } else {
-                icon = Image(strip, place, false, true);
-                Image_Resource::LoadResPicture(ids.videoButtonPicIds[j], "GIF", icon);
-                DG::Set(icon, place);
-            }
+            // Each icon starts with the picture it goes back to when the
+            // mouse leaves it.
+            PictureImage *icon = Image(strip, place, false, true);
+            Image_Resource::LoadResPicture(VideoBoxes::ButtonPicture(int(4 * k + j), false), "GIF", icon);
+            DG::Set(icon, place);
             if (k > 0)
                 icon->setToolTip(tips[j]);
             ImCmd[4 * k + j] = icon;

@@ -61,6 +61,11 @@ TEST(VideoBoxes, ButtonsLightUnderThePointerAndTheOwnBoxShowsItsTip)
         const double sx = t->c().window.sx, sy = t->c().window.sy;
         for (PictureBox *panel : f.PicLocal)
             panel->show();
+        // Before the first hover each button shows the picture it goes
+        // back to when the pointer leaves it.
+        const int normal[16] = {863, 851, 852, 853, 850, 851, 852, 858, 850, 851, 852, 858, 850, 851, 852, 858};
+        for (std::size_t i = 0; i < 16; ++i)
+            EXPECT_EQ(PicId(f.ImCmd[i]), normal[i]) << i;
         const int lit[16] = {864, 855, 856, 857, 854, 855, 856, 859, 854, 855, 856, 859, 854, 855, 856, 859};
         const char *tips[4] = {"像册", "放大", "拍照", "视频开关"};
         for (std::size_t i = 0; i < 16; ++i) {
@@ -82,7 +87,6 @@ TEST(VideoBoxes, ButtonsLightUnderThePointerAndTheOwnBoxShowsItsTip)
         // Over any panel: the tip goes and every button is normal again.
         MoveOver(f.PicLocal[2]);
         EXPECT_TRUE(f.Tiplbl->isHidden());
-        const int normal[16] = {863, 851, 852, 853, 850, 851, 852, 858, 850, 851, 852, 858, 850, 851, 852, 858};
         for (std::size_t i = 0; i < 16; ++i) {
             EXPECT_EQ(PicId(f.ImCmd[i]), normal[i]) << i;
             EXPECT_FALSE(t->c().video.cmdHover[i]) << i;

@@ -40,10 +40,8 @@ TEST(StripIcons, PlacesInTwipsOnBothLayouts)
             EXPECT_EQ(Stored(icon), QRectF(k.left[(strip == 0 ? 0 : 4) + slot], 0, k.width, k.height));
             EXPECT_EQ(icon->Stretch(), k.stretch);
             EXPECT_TRUE(WindowArt::HasHandPointer(icon)) << "every icon takes the first icon's pointer";
-            const char *art[4] = {"cmd_a", "", "", "cmd_b"};
-            const int pic[4] = {0, 851, 852, 0};
-            EXPECT_EQ(icon->property("artKey").toString(), QString::fromLatin1(art[slot]));
-            EXPECT_EQ(icon->property("picId").toInt(), pic[slot]);
+            const int pic[2][4] = {{863, 851, 852, 853}, {850, 851, 852, 858}};
+            EXPECT_EQ(icon->property("picId").toInt(), pic[strip == 0 ? 0 : 1][slot]);
             const char *tips[4] = {"屏蔽", "放大", "照相", "加为好友"};
             EXPECT_EQ(icon->toolTip(), strip == 0 ? QString() : QString::fromUtf8(tips[slot]));
         }

@@ -420,25 +420,6 @@ QImage SmallDie()
     return img;
 }
 
-QImage VideoIcon(bool camera)
-{
-    QImage img = Canvas(16, 14);
-    QPainter p(&img);
-    Prepare(p);
-    p.setPen(Qt::NoPen);
-    if (camera) {
-        p.setBrush(QColor(230, 230, 230));
-        p.drawRoundedRect(QRectF(1, 3, 10, 8), 2, 2);
-        p.drawPolygon(QPolygonF({QPointF(11, 7), QPointF(15, 4), QPointF(15, 10)}));
-    } else {
-        p.setBrush(QColor(120, 200, 255));
-        p.drawEllipse(QPointF(8, 7), 5.5, 5.5);
-        p.setBrush(QColor(20, 40, 70));
-        p.drawEllipse(QPointF(8, 7), 2.5, 2.5);
-    }
-    return img;
-}
-
 QImage ShowVideo()
 {
     QImage img = Canvas(16, 14);
@@ -713,8 +694,6 @@ std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures()
         {QStringLiteral("strip0"), [] { return Strip(85, 16); }},
         {QStringLiteral("strip"), [] { return Strip(145, 17); }},
         {QStringLiteral("show_video"), ShowVideo},
-        {QStringLiteral("cmd_a"), [] { return VideoIcon(true); }},
-        {QStringLiteral("cmd_b"), [] { return VideoIcon(false); }},
         {QStringLiteral("ok_mark"), ReadyMark},
         {QStringLiteral("bank"),
          [] {
