@@ -147,6 +147,8 @@ QSize Size(const QString &key)
         return it->size();
     // Read from the picture's header: nothing is decoded.
     QByteArray bytes = ArtBytes(key);
+    if (bytes.isEmpty())
+        return {};
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, ArtFormat(bytes));
     const QSize size = reader.size();
