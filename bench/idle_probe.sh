@@ -14,6 +14,9 @@
 #   PROBE_SECONDS=20 bench/idle_probe.sh
 #   PROBE_BUILD=build/other PROBE_NO_BUILD=1 bench/idle_probe.sh   measures a tree built elsewhere
 #   PROBE_CLIENT=/path/to/mjclient ...   another client beside the same server, hall and floor
+#   PROBE_MAPS=25 bench/idle_probe.sh    also where the resident pages are: for the client and
+#                                        the floor in each state, the 25 largest mappings by RSS
+#                                        (per file, [heap], [anon] for the rest), kB, of it anonymous
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${PROBE_BUILD:-build/rel}"
@@ -74,6 +77,24 @@ reading() {
   main=$(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s}' "/proc/$pid/status")
   awk -v t="$ticks" -v m="$main" \
     '/^VmRSS/ {r=$2} /^RssAnon/ {an=$2} /^RssFile/ {f=$2} END {print t, m, r, an, f}' "/proc/$pid/status"
+}
+
+# Where the resident pages of process $1 are, summed per mapped file
+# ([heap], [anon] for anonymous memory outside the heap, [stack]...): the
+# $2 largest, as "rss_kB anonymous_kB mapping".
+mappings() {
+  awk '
+    /^[0-9a-f]+-[0-9a-f]+ / { name = ($6 == "" ? "[anon]" : $6); for (i = 7; i <= NF; i++) name = name " " $i; next }
+    /^Rss:/ { rss[name] += $2 }
+    /^Anonymous:/ { anon[name] += $2 }
+    END { for (n in rss) if (rss[n] > 0) printf "%8d %8d %s\n", rss[n], anon[n], n }' "/proc/$1/smaps" |
+    sort -rn | head -n "$2"
+}
+
+maps=()
+keep_maps() {  # title, pid
+  [ -n "${PROBE_MAPS:-}" ] || return 0
+  maps+=("" "### $1 (kB: RSS, anonymous, mapping)" "$(mappings "$2" "$PROBE_MAPS")")
 }
 
 # Measures processes over the window; prints one line per process:
@@ -137,6 +158,8 @@ wait_line "$work/server.log" '^client: CMD_LOGIN' 30 >/dev/null
 sleep 5
 say "seated: measuring ${seconds} s"
 mapfile -t seated < <(measure "$client" "$floor")
+keep_maps "client seated" "$client"
+keep_maps "floor" "$floor"
 stop_table
 row "floor (seated window)" "${seated[1]}" "$(awk '{print $4}' <<<"${seated[1]}")"
 row "client seated" "${seated[0]}" "$(awk '{print $4}' <<<"${seated[1]}")"
@@ -152,6 +175,7 @@ wait_line "$work/server.log" '^client: CMD_CONTINUE' 300 >/dev/null
 sleep 3
 say "between hands: measuring ${seconds} s"
 mapfile -t between < <(measure "$client" "$floor")
+keep_maps "client between hands" "$client"
 stop_table
 row "floor (between-hands window)" "${between[1]}" "$(awk '{print $4}' <<<"${between[1]}")"
 row "client between hands" "${between[0]}" "$(awk '{print $4}' <<<"${between[1]}")"
@@ -160,3 +184,4 @@ echo
 echo "| over ${seconds} s | CPU ticks | wake-ups/s (all threads) | wake-ups/s (GUI thread) | RSS MB | RssAnon MB | RssFile MB | RSS / floor |"
 echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
 printf '%s\n' "${rows[@]}"
+if [ -n "${PROBE_MAPS:-}" ]; then printf '%s\n' "${maps[@]}"; fi

@@ -25,7 +25,7 @@ frmOtherExit::frmOtherExit(Client &client, QWidget *parent)
     setWindowTitle(QStringLiteral("退出"));
     setVisible(false);
     WindowArt::ShowAsBackground(this, QStringLiteral("exit_prompt"));
-    resize(WindowArt::Picture(QStringLiteral("exit_prompt")).size());
+    resize(WindowArt::Size(QStringLiteral("exit_prompt")));
 
     Label1 = new TextLabel(this);
     Label1->setFont(ControlSetup::SongFont(10.5, true));

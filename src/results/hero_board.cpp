@@ -53,7 +53,7 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::F
     setWindowTitle(QStringLiteral("英雄榜"));
     setVisible(false);
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
-    resize(WindowArt::Picture(QStringLiteral("hero_board")).size());
+    resize(WindowArt::Size(QStringLiteral("hero_board")));
 
     Num = List(this, {8, 72, 121, 310});
     connect(Num, &QListWidget::itemClicked, this, [this] { Num_Click(); });

@@ -486,7 +486,9 @@ void MainForm::paintEvent(QPaintEvent *)
     p.fillRect(rect(), QColor(30, 16, 6));
     if (skinCuts_.empty())
         return;
-    const QPixmap skin = WindowArt::Picture(QStringLiteral("skin"));
+    if (skin_.isNull())
+        skin_ = WindowArt::Picture(QStringLiteral("skin"));
+    const QPixmap &skin = skin_;
     const auto px = [](const QRectF &tw) {
         return QRectF(tw.x() / kTw, tw.y() / kTw, tw.width() / kTw, tw.height() / kTw);
     };

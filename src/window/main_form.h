@@ -7,6 +7,7 @@
 #include "platform/web_view.h"
 #include "window/table_controls.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QSize>
@@ -293,6 +294,7 @@ private:
     Client &client_;
     QRectF windowTw_;
     std::vector<SkinCut> skinCuts_;
+    QPixmap skin_;  // held while the frame is painted, so no paint reads it again
     int paintSkinCalls_ = 0;
     QSizeF skinPaintedForTw_;
 

@@ -51,7 +51,7 @@ frmExit::frmExit(Client &client, QWidget *parent)
     setWindowTitle(QStringLiteral("退出"));
     setVisible(false);
     WindowArt::ShowAsBackground(this, kArt);
-    resize(WindowArt::Picture(kArt).size());
+    resize(WindowArt::Size(kArt));
 
     Label1 = Line(this, {16, 38, 288, 24}, kTextColour, QStringLiteral("您真的要退出吗？"));
     Label2 = Line(this, {16, 66, 288, 24}, kWarningColour, QStringLiteral("游戏正在进行，逃跑会扣分！"));

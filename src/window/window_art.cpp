@@ -1,8 +1,12 @@
 #include "window/window_art.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPalette>
 #include <QResource>
@@ -25,8 +29,8 @@ namespace WindowArt {
 
 namespace {
 
-// The picture as drawn at build time; a null image for an unknown key.
-QImage Read(const QString &key)
+// The bytes of the picture as drawn at build time; empty for an unknown key.
+QByteArray ArtBytes(const QString &key)
 {
     static const bool registered = [] {
         RegisterBuiltInPictures();
@@ -36,11 +40,18 @@ QImage Read(const QString &key)
     const QResource resource(QStringLiteral(":/res/art/%1").arg(key));
     if (!resource.isValid())
         return {};
-    // Plain pixels (PPM) or PNG, named so no image plug-in is probed.
-    const QByteArray bytes = resource.uncompressedData();
-    return QImage::fromData(bytes, bytes.startsWith("P6") ? "PPM" : "PNG");
+    return resource.uncompressedData();
 }
 
+// Plain pixels (PPM) or PNG, named so no image plug-in is probed.
+const char *ArtFormat(const QByteArray &bytes)
+{
+    return bytes.startsWith("P6") ? "PPM" : "PNG";
+}
+
+// The pictures something holds: a picture is decoded once however many
+// widgets show it, and its pixels go when the last of them lets it go
+// (see PruneUnheld), so nothing keeps a picture that is no longer shown.
 QHash<QString, QPixmap> &Cache()
 {
     // Pixmaps must go before the application object does.
@@ -51,20 +62,97 @@ QHash<QString, QPixmap> &Cache()
     return *cache;
 }
 
+// Forgets the pictures that only the cache still holds.
+void PruneUnheld()
+{
+    QHash<QString, QPixmap> &cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->isDetached() ? cache.erase(it) : std::next(it);
+}
+
+void PaintBackground(QWidget *target, const QString &key, QSize size)
+{
+    QPixmap pixmap = Picture(key);
+    if (pixmap.isNull())
+        return;
+    if (size.isValid() && size != pixmap.size())
+        pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPalette palette = target->palette();
+    palette.setBrush(QPalette::Window, QBrush(pixmap));
+    target->setPalette(palette);
+}
+
+// A window's background picture is held only while the window is shown:
+// the forms made ahead and kept hidden (the boards, the notices) would
+// otherwise hold a window's worth of pixels each for nothing. It is put
+// back as the window is shown, before its first paint. A window whose
+// background was changed since (its `artKey` is another) is left alone.
+class BackgroundWhileShown final : public QObject {
+public:
+    BackgroundWhileShown(QWidget *window, QString key, QSize size)
+        : QObject(window), key_(std::move(key)), size_(size)
+    {
+        setObjectName(QStringLiteral("backgroundWhileShown"));
+        window->installEventFilter(this);
+    }
+
+    void Set(QString key, QSize size)
+    {
+        key_ = std::move(key);
+        size_ = size;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window != parent() || window->property("artKey").toString() != key_)
+            return false;
+        if (event->type() == QEvent::Show) {
+            PaintBackground(window, key_, size_);
+        } else if (event->type() == QEvent::Hide) {
+            QPalette palette = window->palette();
+            palette.setBrush(QPalette::Window, QApplication::palette().brush(QPalette::Window));
+            window->setPalette(palette);
+            PruneUnheld();
+        }
+        return false;
+    }
+
+private:
+    QString key_;
+    QSize size_;
+};
+
 } // namespace
 
 QPixmap Picture(const QString &key)
 {
+    PruneUnheld();
     QHash<QString, QPixmap> &cache = Cache();
     if (const auto it = cache.constFind(key); it != cache.cend())
         return *it;
-    QImage img = Read(key);
+    const QByteArray bytes = ArtBytes(key);
+    QImage img = QImage::fromData(bytes, ArtFormat(bytes));
     if (img.isNull())
         return {};
     // Handed over, not copied: the pixmap takes the image's pixels as they are.
     QPixmap pixmap = QPixmap::fromImage(std::move(img));
     cache.insert(key, pixmap);
     return pixmap;
+}
+
+QSize Size(const QString &key)
+{
+    if (const auto it = Cache().constFind(key); it != Cache().cend())
+        return it->size();
+    // Read from the picture's header: nothing is decoded.
+    QByteArray bytes = ArtBytes(key);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, ArtFormat(bytes));
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize();
 }
 
 void Show(QLabel *target, const QString &key)
@@ -82,18 +170,21 @@ void Show(QLabel *target, const QString &key)
 
 void ShowAsBackground(QWidget *target, const QString &key, QSize size)
 {
-    if (!target)
+    if (!target || Size(key).isEmpty())
         return;
-    QPixmap pixmap = Picture(key);
-    if (pixmap.isNull())
-        return;
-    if (size.isValid() && size != pixmap.size())
-        pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPalette palette = target->palette();
-    palette.setBrush(QPalette::Window, QBrush(pixmap));
-    target->setPalette(palette);
     target->setAutoFillBackground(true);
     target->setProperty("artKey", key);
+    if (target->isWindow()) {
+        auto *keeper = target->findChild<BackgroundWhileShown *>(QStringLiteral("backgroundWhileShown"),
+                                                                  Qt::FindDirectChildrenOnly);
+        if (keeper)
+            keeper->Set(key, size);
+        else
+            new BackgroundWhileShown(target, key, size);
+        if (!target->isVisible())
+            return;
+    }
+    PaintBackground(target, key, size);
 }
 
 QCursor HandPointer()

@@ -15,8 +15,14 @@ class QWidget;
 namespace WindowArt {
 
 // The picture for `key` ("table", "plain", "skin", "kuang", ...); a null
-// pixmap for an unknown key.
+// pixmap for an unknown key. It is decoded once while anything holds it
+// and read again after the last holder let it go: whoever draws a picture
+// again and again keeps it.
 QPixmap Picture(const QString &key);
+
+// The size of picture `key` without decoding it; an empty size for an
+// unknown key.
+QSize Size(const QString &key);
 
 // Shows picture `key` on an image or label and records the key in the
 // widget's `artKey` property. A non-stretching image takes the picture's
@@ -25,7 +31,8 @@ void Show(QLabel *target, const QString &key);
 
 // Makes picture `key` the background of a window or container, drawn
 // from its top-left corner (stretched to `size` when one is given), and
-// records the key in its `artKey` property.
+// records the key in its `artKey` property. A window holds the picture
+// only while it is shown.
 void ShowAsBackground(QWidget *target, const QString &key, QSize size = {});
 
 // The table's hand pointer, given to the controls that can be clicked.

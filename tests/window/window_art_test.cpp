@@ -1,11 +1,16 @@
 // The table window's own pictures come built into the program: every one
-// the window names is there, at its drawn size, on both layouts.
+// the window names is there, at its drawn size, on both layouts; a picture
+// is decoded once while something shows it and its pixels go with the last
+// holder (a hidden window holds none).
 #include "window_fixture.h"
 #include "window/window_art.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
+#include <QVariant>
 
 namespace {
 
@@ -47,6 +52,99 @@ TEST(WindowArt, PicturesKeepTheirDrawnSizesAndAnUnknownNameHasNone)
     // cloth stays opaque.
     EXPECT_TRUE(WindowArt::Picture(QStringLiteral("bank")).hasAlphaChannel());
     EXPECT_FALSE(WindowArt::Picture(QStringLiteral("table")).hasAlphaChannel());
+}
+
+} // namespace
+
+namespace {
+
+qint64 ShownBackground(const QWidget &w)
+{
+    return w.palette().brush(QPalette::Window).texture().cacheKey();
+}
+
+TEST(WindowArt, APictureIsSharedWhileHeldAndLetGoAfter)
+{
+    for (const char *key : {"table", "score_board", "kuang"}) {
+        const QString k = QString::fromLatin1(key);
+        qint64 first = 0;
+        {
+            const QPixmap held = WindowArt::Picture(k);
+            ASSERT_FALSE(held.isNull()) << key;
+            first = held.cacheKey();
+            EXPECT_EQ(WindowArt::Picture(k).cacheKey(), first) << key << ": decoded twice while held";
+            EXPECT_EQ(WindowArt::Size(k), held.size()) << key;
+        }
+        // Nothing holds it any more: the next reader gets it read anew, so
+        // its pixels were not kept.
+        const QPixmap again = WindowArt::Picture(k);
+        EXPECT_NE(again.cacheKey(), first) << key;
+        EXPECT_EQ(again.size(), WindowArt::Size(k)) << key;
+    }
+    EXPECT_TRUE(WindowArt::Size(QStringLiteral("no_such_picture")).isEmpty());
+}
+
+TEST(WindowArt, AWindowHoldsItsBackgroundOnlyWhileShown)
+{
+    const struct {
+        const char *key;
+        QSize stretchedTo;
+    } cases[] = {{"score_board", {}}, {"horse_notice", {300, 200}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        const QSize drawn = c.stretchedTo.isValid() ? c.stretchedTo : WindowArt::Size(key);
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window.resize(drawn);
+        WindowArt::ShowAsBackground(&window, key, c.stretchedTo);
+        EXPECT_EQ(window.property("artKey").toString(), key);
+        EXPECT_TRUE(window.autoFillBackground());
+        EXPECT_TRUE(window.palette().brush(QPalette::Window).texture().isNull()) << "decoded while hidden";
+
+        for (int round = 0; round < 2; ++round) {
+            window.show();
+            const QPixmap shown = window.palette().brush(QPalette::Window).texture();
+            ASSERT_FALSE(shown.isNull()) << round;
+            EXPECT_EQ(shown.size(), drawn) << round;
+            // What the window shows is the picture, pixel for pixel.
+            QImage expected = WindowArt::Picture(key).toImage();
+            if (c.stretchedTo.isValid())
+                expected = expected.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32),
+                      expected.convertToFormat(QImage::Format_RGB32))
+                << round;
+            window.hide();
+            EXPECT_TRUE(window.palette().brush(QPalette::Window).texture().isNull()) << round;
+        }
+    }
+}
+
+TEST(WindowArt, AWindowShownHoldsItsBackgroundAtOnceAndAChangedBackgroundStays)
+{
+    QWidget shown(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    shown.resize(320, 150);
+    shown.show();
+    WindowArt::ShowAsBackground(&shown, QStringLiteral("exit_prompt"));
+    EXPECT_EQ(ShownBackground(shown), WindowArt::Picture(QStringLiteral("exit_prompt")).cacheKey());
+
+    // A window that takes another background of its own (and names none)
+    // keeps it across hiding and showing.
+    QPalette plain = shown.palette();
+    plain.setBrush(QPalette::Window, QColor(14, 66, 38));
+    shown.setPalette(plain);
+    shown.setProperty("artKey", QVariant());
+    shown.hide();
+    shown.show();
+    EXPECT_TRUE(shown.palette().brush(QPalette::Window).texture().isNull());
+    EXPECT_EQ(shown.palette().color(QPalette::Window), QColor(14, 66, 38));
+
+    // A second picture replaces the first, shown or hidden.
+    WindowArt::ShowAsBackground(&shown, QStringLiteral("player_card"));
+    EXPECT_EQ(ShownBackground(shown), WindowArt::Picture(QStringLiteral("player_card")).cacheKey());
+    shown.hide();
+    WindowArt::ShowAsBackground(&shown, QStringLiteral("exit_prompt"));
+    shown.show();
+    EXPECT_EQ(ShownBackground(shown), WindowArt::Picture(QStringLiteral("exit_prompt")).cacheKey());
 }
 
 } // namespace
