@@ -27,7 +27,7 @@ void Write(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-TEST(LongLivedClient, TheProgramFolderComesBackAsItWasAtTheStart)
+TEST(LongLivedClient, TheProgramFolderAndTheRecordsComeBackAsTheyWereAtTheStart)
 {
     TestClient t;
     const QDir dir(t.app.folder.path());
@@ -44,6 +44,8 @@ TEST(LongLivedClient, TheProgramFolderComesBackAsItWasAtTheStart)
         Write(dir.filePath("settings.ini"), "[a]\nb=2\n");
         QFile::remove(dir.filePath("photo/1.jpg"));
         Write(dir.filePath("cache/x/y.bin"), "y");
+        t.app.MessageBox(QStringLiteral("text"), QStringLiteral("title"));
+        t.hall.Post(t.c().link.hallTitle, 1);
 
         t.ResetToStart();
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("info.qv"))) << "run " << run;
@@ -51,6 +53,7 @@ TEST(LongLivedClient, TheProgramFolderComesBackAsItWasAtTheStart)
         EXPECT_EQ(Read(dir.filePath("photo/1.jpg")), "jpeg") << "run " << run;
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("cache"))) << "run " << run;
         EXPECT_TRUE(t.c().form->updatesEnabled()) << "the window repaints again after the reset";
+        EXPECT_TRUE(t.app.boxes.empty() && t.hall.posted.empty()) << "the services forget what they recorded";
     }
 }
 

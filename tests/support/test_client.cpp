@@ -132,6 +132,14 @@ void TestClient::ResetToStart()
     if (held)
         window.setUpdatesEnabled(true);
     RestoreProgramFolder();
+
+    // What the services recorded goes too, or a run of a million inputs
+    // would keep every sound, message box and post of them all.
+    sound.ClearEvents();
+    app.boxes.clear();
+    app.opened.clear();
+    hall.posted.clear();
+    clock.slept.clear();
 }
 
 RawFrame &RawFrame::Set(int at, std::initializer_list<int> values)

@@ -208,7 +208,8 @@ struct TestClient {
     // sprites and controls back as a new hand finds them and stops the
     // timers. Pop-ups made on first use therefore go with the run that made
     // them instead of piling up under the table window. The program's folder
-    // gets back the files it had, as they were, and loses the ones made since.
+    // gets back the files it had, as they were, and loses the ones made since;
+    // the services forget what they recorded.
     void MarkStart();
     void ResetToStart();
 
