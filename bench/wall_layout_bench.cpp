@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <random>
@@ -41,6 +42,31 @@ void NextHandReset(benchmark::State &state)
         NewGame::NextHandReset(t->c());
 }
 BENCHMARK(NextHandReset)->Unit(benchmark::kMicrosecond);
+
+// The same reset on the table window as the player has it, shown, with the
+// wall of the hand before it standing, and the window's repaint that the
+// reset leaves due: each restacked or moved tile marks its rectangle for
+// repainting, hidden or not.
+void NextHandResetShownAndPainted(benchmark::State &state)
+{
+    auto t = SeatedClientOn({1024, 768});
+    Client &c = t->c();
+    c.form->show();
+    QCoreApplication::processEvents();
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (PictureImage *tile : c.form->MJ_Image)
+            tile->show();
+        for (int i = 0; i < 40; ++i)
+            Stacking::BringToFront(c.form->MJ_Image[random() % 108]);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        NewGame::NextHandReset(c);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(NextHandResetShownAndPainted)->Unit(benchmark::kMicrosecond);
 
 // One light control to the front among `range(0)` light siblings and 24
 // windowed ones.

@@ -18,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size < 2)
         return 0;
     TestClient &t = fuzzing::ClientAtItsStart();
-    static PluginRecorder plugin;
-    plugin.frames.clear();
+    // A fresh plug-in for every input: nothing it recorded stays.
+    static PluginRecorder *fresh = nullptr;
+    delete fresh;
+    fresh = new PluginRecorder;
+    PluginRecorder &plugin = *fresh;
     const std::uint8_t mode = data[0];
     t.c().results.Prop_GameDllState = mode & 1 ? 1 : 0;
     t.c().results.Prop_Dll = &plugin;

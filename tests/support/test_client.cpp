@@ -4,6 +4,10 @@
 #include "window/main_form.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +41,24 @@ QList<QObject *> ClientObjects(MainForm &form)
     return all;
 }
 
+// Every file under `dir`, by its path relative to `dir`.
+std::map<QString, QString> FilesUnder(const QDir &dir)
+{
+    std::map<QString, QString> files;
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.emplace(dir.relativeFilePath(path), path);
+    }
+    return files;
+}
+
+QByteArray Content(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 void TestClient::MarkStart()
@@ -44,10 +66,45 @@ void TestClient::MarkStart()
     startObjects_.clear();
     for (QObject *o : ClientObjects(*client->form))
         startObjects_.emplace_back(o);
+    startFiles_.clear();
+    const QDir dir(app.folder.path());
+    for (const auto &[name, path] : FilesUnder(dir))
+        startFiles_.emplace(name, Content(path));
+    startDirs_ = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+void TestClient::RestoreProgramFolder()
+{
+    const QDir dir(app.folder.path());
+    for (const auto &[name, path] : FilesUnder(dir))
+        if (!startFiles_.contains(name))
+            QFile::remove(path);
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (!startDirs_.contains(sub))
+            QDir(dir.filePath(sub)).removeRecursively();
+    for (const auto &[name, content] : startFiles_) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).size() == content.size() && Content(path) == content)
+            continue;
+        dir.mkpath(QFileInfo(name).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(content);
+    }
 }
 
 void TestClient::ResetToStart()
 {
+    // Every control deleted, hidden, moved or restacked here would add its
+    // rectangle, one by one, to the shown window's pending repaint (a region
+    // that costs more to grow with every rectangle in it); held, the window
+    // is due one whole repaint instead, which the next run's first wait
+    // paints as a player's window would be painted.
+    QWidget &window = *client->form;
+    const bool held = window.isVisible() && window.updatesEnabled();
+    if (held)
+        window.setUpdatesEnabled(false);
+
     QSet<QObject *> kept;
     for (const QPointer<QObject> &o : startObjects_)
         if (o)
@@ -72,6 +129,17 @@ void TestClient::ResetToStart()
     NewGame::NextHandReset(c);
     for (QTimer *timer : c.form->findChildren<QTimer *>())
         timer->stop();
+    if (held)
+        window.setUpdatesEnabled(true);
+    RestoreProgramFolder();
+
+    // What the services recorded goes too, or a run of a million inputs
+    // would keep every sound, message box and post of them all.
+    sound.ClearEvents();
+    app.boxes.clear();
+    app.opened.clear();
+    hall.posted.clear();
+    clock.slept.clear();
 }
 
 RawFrame &RawFrame::Set(int at, std::initializer_list<int> values)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -205,12 +207,18 @@ struct TestClient {
     // one made since, gives each subsystem a fresh state, puts the table's
     // sprites and controls back as a new hand finds them and stops the
     // timers. Pop-ups made on first use therefore go with the run that made
-    // them instead of piling up under the table window.
+    // them instead of piling up under the table window. The program's folder
+    // gets back the files it had, as they were, and loses the ones made since;
+    // the services forget what they recorded.
     void MarkStart();
     void ResetToStart();
 
 private:
+    void RestoreProgramFolder();
+
     std::vector<QPointer<QObject>> startObjects_;
+    std::map<QString, QByteArray> startFiles_;  // path in the program's folder -> content
+    QStringList startDirs_;  // the folders directly in it
 };
 
 // A frame built byte by byte, the way the server puts it on the wire.
