@@ -55,8 +55,7 @@ void CheckKeyByKey(const Ini::IniDocument &doc, int n, const SheetPage &page)
 {
     const Ini::SectionIndex ini(doc, "juNum:" + std::to_string(n));
     const auto get = [&](const std::string &key) {
-        const std::string *value = ini.Find(key);
-        return Ini::ValueText(value ? std::string_view(*value) : std::string_view());
+        return Ini::ValueText(ini.Find(key).value_or(std::string_view()));
     };
     const auto indexed = [](const std::string &name, int i) { return name + "( " + std::to_string(i) + " )"; };
     const SheetPage stale = Stale();

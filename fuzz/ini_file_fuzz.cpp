@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto found = Ini::Lookup(doc, s, k);
         Check(index.Lookup(s, k) == found);
         if (s == section) {
-            const std::string *inOne = one.Find(k);
+            const std::optional<std::string_view> inOne = one.Find(k);
             Check(found ? inOne && *inOne == *found : !inOne);
         }
         before.push_back(found);

@@ -260,23 +260,42 @@ bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcep
 SectionIndex::SectionIndex(const IniDocument &doc, std::string_view section)
 {
     ForEachKey(doc, section, [this](std::string_view name, std::string_view value) { Add(name, value); });
+    Seal();
 }
 
 void SectionIndex::Add(std::string_view name, std::string_view value)
 {
     // A name holding a zero byte can never be asked for.
-    if (name.empty() || name.find('\0') != std::string_view::npos || values_.find(name) != values_.end())
+    if (name.empty() || name.find('\0') != std::string_view::npos)
         return;
-    values_.emplace(std::string(name), std::string(UpToZero(value)));
+    value = UpToZero(value);
+    entries_.push_back({NameHash{}(name), entries_.size(), bytes_.size(), name.size(), value.size()});
+    bytes_ += name;
+    bytes_ += value;
 }
 
-const std::string *SectionIndex::Find(std::string_view key) const
+void SectionIndex::Seal()
+{
+    // By hash, and lines of the same hash in the file's order.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+}
+
+std::optional<std::string_view> SectionIndex::Find(std::string_view key) const
 {
     key = Trim(UpToZero(key));
     if (key.empty())
-        return nullptr;
-    const auto found = values_.find(key);
-    return found == values_.end() ? nullptr : &found->second;
+        return std::nullopt;
+    const std::size_t hash = NameHash{}(key);
+    const std::string_view bytes = bytes_;
+    auto it = std::partition_point(entries_.begin(), entries_.end(), [hash](const Entry &e) { return e.hash < hash; });
+    for (; it != entries_.end() && it->hash == hash; ++it) {
+        // The first line of the name.
+        if (SameName(bytes.substr(it->at, it->nameSize), key))
+            return bytes.substr(it->at + it->nameSize, it->valueSize);
+    }
+    return std::nullopt;
 }
 
 KeyIndex::KeyIndex(const IniDocument &doc)
@@ -294,6 +313,8 @@ KeyIndex::KeyIndex(const IniDocument &doc)
             current->Add(v.name, v.value);
         }
     }
+    for (auto &[name, section] : sections_)
+        section.Seal();
 }
 
 const SectionIndex *KeyIndex::Section(std::string_view section) const
@@ -305,10 +326,10 @@ const SectionIndex *KeyIndex::Section(std::string_view section) const
 std::optional<std::string> KeyIndex::Lookup(std::string_view section, std::string_view key) const
 {
     const SectionIndex *s = Section(section);
-    const std::string *value = s ? s->Find(key) : nullptr;
+    const std::optional<std::string_view> value = s ? s->Find(key) : std::nullopt;
     if (!value)
         return std::nullopt;
-    return *value;
+    return std::string(*value);
 }
 
 // One lookup walks the lines once, to the key, and allocates nothing on the way;
@@ -565,8 +586,7 @@ IniSnapshot::IniSnapshot(const QString &path) : index_(Ini::Parse(Bytes(ReadFile
 QString IniSnapshot::GetIniKey(const QString &strSection, const QString &strKey) const
 {
     const Ini::SectionIndex *section = index_.Section(Gbk::Encode(strSection));
-    const std::string *value = section ? section->Find(Gbk::Encode(strKey)) : nullptr;
-    return Ini::ValueText(value ? std::string_view(*value) : std::string_view());
+    return Ini::ValueText(section ? section->Find(Gbk::Encode(strKey)).value_or(std::string_view()) : std::string_view());
 }
 
 QString Ini::ValueText(std::string_view value)

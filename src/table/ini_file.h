@@ -88,7 +88,10 @@ void ForEachKey(const IniDocument &doc, std::string_view section, F &&f)
 }
 
 // The keys of one section, found in one pass over its lines; a look-up is
-// then one hash of the name as given, with nothing built for it.
+// then one hash of the name as given, with nothing built for it. The names
+// and values are kept in one string, found through a list ordered by the
+// names' hashes: a section of many keys costs a few allocations, not a few
+// per key.
 class SectionIndex {
 public:
     SectionIndex() = default;
@@ -96,16 +99,23 @@ public:
     // answering as Lookup(doc, section, key) does.
     SectionIndex(const IniDocument &doc, std::string_view section);
 
-    // The value (up to its zero byte) of the first line of `key`; null when
-    // there is none. Valid as long as the index.
-    const std::string *Find(std::string_view key) const;
+    // The value (up to its zero byte) of the first line of `key`; none when
+    // there is no such line. Valid as long as the index is not changed.
+    std::optional<std::string_view> Find(std::string_view key) const;
 
 private:
     friend class KeyIndex;
-    // The first line of a name wins.
+    // Key lines in the file's order; the first line of a name is the one
+    // found. Seal orders them for Find once all are in.
     void Add(std::string_view name, std::string_view value);
+    void Seal();
 
-    std::unordered_map<std::string, std::string, NameHash, NameEqual> values_;
+    struct Entry {
+        std::size_t hash, line;
+        std::size_t at, nameSize, valueSize; // in bytes_: the name, then the value
+    };
+    std::vector<Entry> entries_;
+    std::string bytes_;
 };
 
 // Every value a lookup can reach, found in one pass over a document, so that
