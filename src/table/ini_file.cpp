@@ -453,9 +453,10 @@ bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<c
     if (entries.empty())
         return true;
 
-    // Room for every line added, so that the lines move at most once.
-    doc.lines.reserve(doc.lines.size() + entries.size() + 1);
     std::optional<Range> r = FindSection(doc, section);
+    // Room for every line that may be added, so that the lines move at most
+    // once.
+    doc.lines.reserve(doc.lines.size() + entries.size() + (r ? 0 : 1));
     if (!r) {
         EndLastLine(doc);
         doc.lines.push_back(Line{'[' + std::string(section) + ']', std::string(kCrLf)});
