@@ -1,6 +1,8 @@
 // The hand history at the end of a long session: 19 hands in the file, the
 // 20th saved; one hand loaded back for the hero board. For scale, the same
-// keys read and written one file access each.
+// keys read and written one file access each. Then the longest hand a file
+// can make the loader read: every list at its bound of 1024 items, as a
+// damaged or foreign file may claim.
 #include "results/hand_history.h"
 #include "table/gbk.h"
 #include "table/ini_file.h"
@@ -128,5 +130,43 @@ void LoadHandKeyByKey(benchmark::State &state)
     state.counters["keys"] = double(keys.size());
 }
 BENCHMARK(LoadHandKeyByKey)->Unit(benchmark::kMillisecond);
+
+// Every list at the loader's bound.
+SheetPage LongestSheet()
+{
+    SheetPage page = Sheet(1);
+    for (QStringList &list : page.lists) {
+        list.clear();
+        for (int k = 0; k < 1024; ++k)
+            list.append(QStringLiteral("第%1项 +%2").arg(k).arg(k * 8));
+    }
+    return page;
+}
+
+void SaveLongestHand(benchmark::State &state)
+{
+    History history;
+    const SheetPage sheet = LongestSheet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.Reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(HandHistory::Save(history.file, 20, sheet));
+    }
+}
+BENCHMARK(SaveLongestHand)->Unit(benchmark::kMillisecond);
+
+void LoadLongestHand(benchmark::State &state)
+{
+    History history;
+    HandHistory::Save(history.file, 20, LongestSheet());
+    for (auto _ : state) {
+        SheetPage page;
+        HandHistory::Load(history.file, 20, page);
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["items"] = 8 * 1024;
+}
+BENCHMARK(LoadLongestHand)->Unit(benchmark::kMicrosecond);
 
 } // namespace

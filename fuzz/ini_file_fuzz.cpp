@@ -94,9 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<std::optional<std::string>> before;
     const Ini::KeyIndex index(doc);
+    // One section's index, as a load of many keys of it reads them.
+    const Ini::SectionIndex one(doc, section);
     for (const auto &[s, k] : probes) {
         const auto found = Ini::Lookup(doc, s, k);
         Check(index.Lookup(s, k) == found);
+        if (s == section) {
+            const std::optional<std::string_view> inOne = one.Find(k);
+            Check(found ? inOne && *inOne == *found : !inOne);
+        }
         before.push_back(found);
         const std::size_t buffer = (data[0] ^ data[1]) + 1u;
         const std::string got = Ini::GetProfileString(index, s, k, "", buffer);

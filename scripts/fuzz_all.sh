@@ -64,14 +64,16 @@ for name in "${targets[@]}"; do
   # A single process prints its totals at the end. A forked run prints only
   # progress lines, "#EXECS: cov: C ft: F corp: N exec/s R oom/timeout/crash:
   # a/b/c time: Ts job: J", whose rate is the last job's alone: its rate is
-  # the executions over the time.
+  # the executions over the time. Its cov and ft are counted over the merged
+  # jobs, another count than a single process prints for the same corpus
+  # (several times the cov, less ft): they are marked, not to be compared.
   forked=$(grep -E '^#[0-9]+: cov: ' "$log" | tail -1 || true)
   if [ -n "$forked" ]; then
     execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$forked")
     secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$forked")
     rate=$((execs / (${secs:-0} > 0 ? secs : 1)))
-    cov=$(sed -nE 's/.* cov: ([0-9]+) .*/\1/p' <<<"$forked")
-    ft=$(sed -nE 's/.* ft: ([0-9]+) .*/\1/p' <<<"$forked")
+    cov=$(sed -nE 's/.* cov: ([0-9]+) .*/\1/p' <<<"$forked")"f"
+    ft=$(sed -nE 's/.* ft: ([0-9]+) .*/\1/p' <<<"$forked")"f"
   else
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
     [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
@@ -89,3 +91,4 @@ for name in "${targets[@]}"; do
     "$files" "${longest:-0}" "$found files, $reports reports"
   if ((reports > 0)); then grep -m3 -E 'ERROR: AddressSanitizer|runtime error:|ERROR: libFuzzer' "$log" | sed 's/^/    /'; fi
 done
+echo "(cov and ft marked f: counted by a forked run, not comparable with a single process's)"

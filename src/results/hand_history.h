@@ -3,7 +3,6 @@
 #include "results/sheet_page.h"
 
 class classIniFile;
-class IniSnapshot;
 struct Client;
 
 namespace Ini {
@@ -32,8 +31,8 @@ bool Save(Ini::IniDocument &doc, int n, const SheetPage &page);
 // missing one does, a list takes at most 1024 items, and a colour that is
 // not a 32-bit number leaves the colour as it was.
 void Load(const classIniFile &file, int n, SheetPage &page);
-// The same from values already read.
-void Load(const IniSnapshot &ini, int n, SheetPage &page);
+// The same from a document in memory.
+void Load(const Ini::IniDocument &doc, int n, SheetPage &page);
 
 } // namespace HandHistory
 

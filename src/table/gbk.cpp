@@ -77,31 +77,70 @@ QString Decode(std::span<const std::uint8_t> bytes)
         char32_t cp = 0;
         if (b >= kLeadFirst && b <= kLeadLast && trail >= kTrailFirst && trail <= kTrailLast)
             cp = t.toUnicode[Tables::Index(b, trail)];
-        if (cp)
-            out += QString::fromUcs4(&cp, 1);
-        else
+        if (cp > 0xFFFF) {
+            out += QChar(QChar::highSurrogate(cp));
+            out += QChar(QChar::lowSurrogate(cp));
+        } else if (cp) {
+            out += QChar(char16_t(cp));
+        } else
             out += QChar::ReplacementCharacter;
         i += 2;
     }
     return out;
 }
 
+namespace {
+
+// The GBK code of a character above ASCII, 0 for none.
+std::uint16_t DoubleByte(char32_t ch)
+{
+    const auto &map = tables().fromUnicode;
+    const auto it = map.find(ch);
+    return it == map.end() ? 0 : it->second;
+}
+
+} // namespace
+
 std::optional<std::string> EncodeChar(char32_t ch)
 {
     if (ch < 0x80)
         return std::string(1, char(ch));
-    const auto &map = tables().fromUnicode;
-    const auto it = map.find(ch);
-    if (it == map.end())
+    const std::uint16_t code = DoubleByte(ch);
+    if (!code)
         return std::nullopt;
-    return std::string{char(it->second >> 8), char(it->second & 0xFF)};
+    return std::string{char(code >> 8), char(code & 0xFF)};
 }
 
 std::string Encode(const QString &text)
 {
+    // Straight from the UTF-16 units, without a UCS-4 copy: keys and values
+    // of the INI files cross here one by one. A surrogate without its pair
+    // counts as U+FFFD, as a conversion to UCS-4 would make it.
     std::string out;
-    for (char32_t ch : text.toUcs4())
-        out += EncodeChar(ch).value_or("?");
+    out.reserve(std::size_t(text.size()));
+    const QChar *units = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t ch = units[i].unicode();
+        if (ch < 0x80) {
+            out += char(ch);
+            continue;
+        }
+        if (QChar::isSurrogate(ch)) {
+            if (QChar::isHighSurrogate(ch) && i + 1 < size && units[i + 1].isLowSurrogate()) {
+                ch = QChar::surrogateToUcs4(units[i], units[i + 1]);
+                ++i;
+            } else {
+                ch = QChar::ReplacementCharacter;
+            }
+        }
+        if (const std::uint16_t code = DoubleByte(ch)) {
+            out += char(code >> 8);
+            out += char(code & 0xFF);
+        } else {
+            out += '?';
+        }
+    }
     return out;
 }
 

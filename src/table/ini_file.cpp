@@ -6,7 +6,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace Ini {
 namespace {
@@ -54,33 +53,6 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// The form of a name in which two names are equal exactly when SameName
-// holds for them: ASCII letters lowered, double-byte characters kept.
-std::string Folded(std::string_view name)
-{
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size();) {
-        if (static_cast<unsigned char>(name[i]) >= 0x80) {
-            const std::size_t n = std::min<std::size_t>(2, name.size() - i);
-            out.append(name.substr(i, n));
-            i += n;
-            continue;
-        }
-        out += AsciiLower(name[i]);
-        ++i;
-    }
-    return out;
-}
-
-std::string IndexKey(std::string_view section, std::string_view key)
-{
-    std::string out = Folded(section);
-    out += '\0';
-    out += Folded(key);
-    return out;
-}
-
 // The end of the longest prefix of `s` of at most `limit` bytes that does not
 // split a double-byte character.
 std::size_t CutAt(std::string_view s, std::size_t limit)
@@ -108,10 +80,9 @@ bool AcceptableKey(std::string_view name)
            name.find('=') == std::string_view::npos;
 }
 
-std::string FlattenLineBreaks(std::string_view s)
+// `s` at the end of `out`, each line break (CR LF, CR or LF) as one blank.
+void AppendFlattened(std::string &out, std::string_view s)
 {
-    std::string out;
-    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\r' || s[i] == '\n') {
             if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
@@ -121,8 +92,27 @@ std::string FlattenLineBreaks(std::string_view s)
             out += s[i];
         }
     }
-    return out;
 }
+
+} // namespace
+
+std::optional<std::size_t> FindHeader(const IniDocument &doc, std::string_view section)
+{
+    section = Trim(UpToZero(section));
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        // Only a header matters, and a header starts with '[' after its
+        // blanks.
+        const std::string_view t = Trim(doc.lines[i].text);
+        if (t.empty() || t.front() != '[')
+            continue;
+        const LineView v = Classify(doc.lines[i].text);
+        if (v.kind == LineKind::Section && SameName(v.name, section))
+            return i;
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 // The lines of the first section named `section`: [header + 1, end).
 struct Range {
@@ -137,24 +127,12 @@ std::size_t SectionEnd(const IniDocument &doc, std::size_t begin)
     return i;
 }
 
-std::optional<Range> FindSection(const IniDocument &doc, std::string_view section, std::size_t from = 0)
+std::optional<Range> FindSection(const IniDocument &doc, std::string_view section)
 {
-    for (std::size_t i = from; i < doc.lines.size(); ++i) {
-        const LineView v = Classify(doc.lines[i].text);
-        if (v.kind == LineKind::Section && SameName(v.name, section))
-            return Range{i, i + 1, SectionEnd(doc, i + 1)};
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> FindKey(const IniDocument &doc, const Range &r, std::string_view key)
-{
-    for (std::size_t i = r.begin; i < r.end; ++i) {
-        const LineView v = Classify(doc.lines[i].text);
-        if (v.kind == LineKind::Key && SameName(v.name, key))
-            return i;
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> header = FindHeader(doc, section);
+    if (!header)
+        return std::nullopt;
+    return Range{*header, *header + 1, SectionEnd(doc, *header + 1)};
 }
 
 // A new line goes after the last one; that one needs a line end first.
@@ -175,7 +153,10 @@ IniDocument Parse(std::span<const std::uint8_t> bytes)
 {
     IniDocument doc;
     const std::string_view all(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    doc.lines.reserve(std::size_t(std::count(all.begin(), all.end(), '\n')) + 1);
+    std::size_t count = 1;
+    for (std::size_t lf = all.find('\n'); lf != std::string_view::npos; lf = all.find('\n', lf + 1))
+        ++count;
+    doc.lines.reserve(count);
     std::size_t at = 0;
     while (at < all.size()) {
         const std::size_t lf = all.find('\n', at);
@@ -253,41 +234,102 @@ LineView Classify(std::string_view line)
     return v;
 }
 
+std::size_t NameHash::operator()(std::string_view name) const noexcept
+{
+    // FNV-1a over the name as SameName sees it: ASCII letters lowered, the
+    // two bytes of a double-byte character as they are.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80) {
+            mix(name[i]);
+            if (i + 1 < name.size())
+                mix(name[++i]);
+            continue;
+        }
+        mix(AsciiLower(name[i]));
+    }
+    return std::size_t(h);
+}
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept
+{
+    return SameName(a, b);
+}
+
+SectionIndex::SectionIndex(const IniDocument &doc, std::string_view section)
+{
+    ForEachKey(doc, section, [this](std::string_view name, std::string_view value) { Add(name, value); });
+    Seal();
+}
+
+void SectionIndex::Add(std::string_view name, std::string_view value)
+{
+    // A name holding a zero byte can never be asked for.
+    if (name.empty() || name.find('\0') != std::string_view::npos)
+        return;
+    value = UpToZero(value);
+    entries_.push_back({NameHash{}(name), entries_.size(), bytes_.size(), name.size(), value.size()});
+    bytes_ += name;
+    bytes_ += value;
+}
+
+void SectionIndex::Seal()
+{
+    // By hash, and lines of the same hash in the file's order.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry &a, const Entry &b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+}
+
+std::optional<std::string_view> SectionIndex::Find(std::string_view key) const
+{
+    key = Trim(UpToZero(key));
+    if (key.empty())
+        return std::nullopt;
+    const std::size_t hash = NameHash{}(key);
+    const std::string_view bytes = bytes_;
+    auto it = std::partition_point(entries_.begin(), entries_.end(), [hash](const Entry &e) { return e.hash < hash; });
+    for (; it != entries_.end() && it->hash == hash; ++it) {
+        // The first line of the name.
+        if (SameName(bytes.substr(it->at, it->nameSize), key))
+            return bytes.substr(it->at + it->nameSize, it->valueSize);
+    }
+    return std::nullopt;
+}
+
 KeyIndex::KeyIndex(const IniDocument &doc)
 {
-    // Only the first section of a name is read, and in it only the first
-    // line of a key; names holding a zero byte can never be asked for.
-    std::unordered_set<std::string> seen;
-    std::optional<std::string> current;
+    // Only the first section of a name is read; names holding a zero byte
+    // can never be asked for.
+    SectionIndex *current = nullptr;
     for (const Line &line : doc.lines) {
         const LineView v = Classify(line.text);
         if (v.kind == LineKind::Section) {
-            current.reset();
-            if (v.name.find('\0') != std::string_view::npos)
-                continue;
-            std::string name = Folded(v.name);
-            if (seen.insert(name).second)
-                current = std::move(name);
-        } else if (v.kind == LineKind::Key && current && !v.name.empty() &&
-                   v.name.find('\0') == std::string_view::npos) {
-            std::string at = *current;
-            at += '\0';
-            at += Folded(v.name);
-            values_.try_emplace(std::move(at), UpToZero(v.value));
+            current = nullptr;
+            if (v.name.find('\0') == std::string_view::npos && sections_.find(v.name) == sections_.end())
+                current = &sections_.emplace(std::string(v.name), SectionIndex()).first->second;
+        } else if (v.kind == LineKind::Key && current) {
+            current->Add(v.name, v.value);
         }
     }
+    for (auto &[name, section] : sections_)
+        section.Seal();
+}
+
+const SectionIndex *KeyIndex::Section(std::string_view section) const
+{
+    const auto found = sections_.find(Trim(UpToZero(section)));
+    return found == sections_.end() ? nullptr : &found->second;
 }
 
 std::optional<std::string> KeyIndex::Lookup(std::string_view section, std::string_view key) const
 {
-    section = Trim(UpToZero(section));
-    key = Trim(UpToZero(key));
-    if (key.empty())
+    const SectionIndex *s = Section(section);
+    const std::optional<std::string_view> value = s ? s->Find(key) : std::nullopt;
+    if (!value)
         return std::nullopt;
-    const auto found = values_.find(IndexKey(section, key));
-    if (found == values_.end())
-        return std::nullopt;
-    return found->second;
+    return std::string(*value);
 }
 
 // One lookup walks the lines once, to the key, and allocates nothing on the way;
@@ -412,33 +454,73 @@ bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<c
         return true;
 
     std::optional<Range> r = FindSection(doc, section);
+    // Room for every line that may be added, so that the lines move at most
+    // once.
+    doc.lines.reserve(doc.lines.size() + entries.size() + (r ? 0 : 1));
     if (!r) {
         EndLastLine(doc);
         doc.lines.push_back(Line{'[' + std::string(section) + ']', std::string(kCrLf)});
         r = Range{doc.lines.size() - 1, doc.lines.size(), doc.lines.size()};
     }
 
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        const std::string text = FlattenLineBreaks(UpToZero(entries[e].value));
-        if (const auto k = FindKey(doc, *r, names[e])) {
-            std::string &line = doc.lines[*k].text;
-            line.resize(Classify(line).valueAt);
-            line += text;
-            continue;
+    // Each name written, once (its first entry stands for the others), and
+    // the line that holds it: the section's first line of that name, or the
+    // line added for it. The names are found by their hashes in one sorted
+    // list: a batch is small, and a map would allocate for every name.
+    constexpr std::size_t kNone = std::size_t(-1);
+    struct Hashed {
+        std::size_t hash, entry;
+        bool operator<(const Hashed &o) const { return hash != o.hash ? hash < o.hash : entry < o.entry; }
+    };
+    std::vector<Hashed> byHash(entries.size());
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        byHash[e] = {NameHash{}(names[e]), e};
+    std::sort(byHash.begin(), byHash.end());
+    const auto firstEntry = [&](std::string_view name) {
+        const std::size_t hash = NameHash{}(name);
+        for (auto it = std::lower_bound(byHash.begin(), byHash.end(), Hashed{hash, 0});
+             it != byHash.end() && it->hash == hash; ++it) {
+            if (SameName(names[it->entry], name))
+                return it->entry;
         }
-        // After the section's last entry, so that blank lines and comments
-        // that lead into the next section stay in front of it.
-        std::size_t at = r->header + 1;
-        for (std::size_t i = r->begin; i < r->end; ++i) {
-            const LineKind kind = Classify(doc.lines[i].text).kind;
-            if (kind != LineKind::Blank && kind != LineKind::Comment)
-                at = i + 1;
+        return kNone;
+    };
+    std::vector<std::size_t> lineOf(entries.size(), kNone);
+
+    // A new line goes after the section's last entry, so that blank lines
+    // and comments that lead into the next section stay in front of it.
+    // Every key line stands before that place, so adding lines there moves
+    // none of them, and a value written in place leaves its line a key of
+    // the same name.
+    std::size_t at = r->header + 1;
+    for (std::size_t i = r->begin; i < r->end; ++i) {
+        const LineView v = Classify(doc.lines[i].text);
+        if (v.kind == LineKind::Key) {
+            if (const std::size_t e = firstEntry(v.name); e != kNone && lineOf[e] == kNone)
+                lineOf[e] = i;
+        }
+        if (v.kind != LineKind::Blank && v.kind != LineKind::Comment)
+            at = i + 1;
+    }
+
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string_view value = UpToZero(entries[e].value);
+        std::size_t &held = lineOf[firstEntry(names[e])];
+        if (held != kNone) {
+            std::string &line = doc.lines[held].text;
+            line.resize(Classify(line).valueAt);
+            AppendFlattened(line, value);
+            continue;
         }
         if (at == doc.lines.size())
             EndLastLine(doc);
-        doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(at),
-                         Line{std::string(names[e]) + '=' + text, std::string(kCrLf)});
-        ++r->end; // a key line: the section goes on past it
+        Line line{{}, std::string(kCrLf)};
+        line.text.reserve(names[e].size() + 1 + value.size());
+        line.text += names[e];
+        line.text += '=';
+        AppendFlattened(line.text, value);
+        doc.lines.insert(doc.lines.begin() + std::ptrdiff_t(at), std::move(line));
+        held = at++;
     }
     return true;
 }
@@ -486,32 +568,46 @@ std::span<const std::uint8_t> Bytes(std::string_view s)
 // The caller's buffer: 1024 characters, one of them the terminating zero.
 constexpr std::size_t kValueBuffer = 1024;
 
-} // namespace
-
-IniSnapshot::IniSnapshot(const QString &path) : index_([&] {
+// The file's bytes; a missing or unreadable file reads as none.
+QByteArray ReadFile(const QString &path)
+{
     QByteArray content;
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
         content = file.readAll();
-    return Ini::KeyIndex(Ini::Parse(Bytes(content)));
-}())
+    return content;
+}
+
+} // namespace
+
+IniSnapshot::IniSnapshot(const QString &path) : index_(Ini::Parse(Bytes(ReadFile(path))))
 {
 }
 
 QString IniSnapshot::GetIniKey(const QString &strSection, const QString &strKey) const
 {
-    const std::string value = Ini::GetProfileString(index_, Gbk::Encode(strSection), Gbk::Encode(strKey), "",
-                                                    kValueBuffer);
+    const Ini::SectionIndex *section = index_.Section(Gbk::Encode(strSection));
+    return Ini::ValueText(section ? section->Find(Gbk::Encode(strKey)).value_or(std::string_view()) : std::string_view());
+}
+
+QString Ini::ValueText(std::string_view value)
+{
+    if (value.empty())
+        return QString();
+    QString text = Gbk::Decode(Bytes(value.substr(0, Ini::CutAt(value, kValueBuffer - 1))));
     // The value stands in a buffer of blanks behind its terminating zero:
     // trimming that buffer takes blanks from the value's front but stops at
-    // the zero at its end; the zero itself is dropped last.
-    QString buffer = Gbk::Decode(Bytes(value)) + QChar(0);
+    // the zero at its end (the value holds no zero of its own).
     qsizetype first = 0;
-    while (first < buffer.size() && buffer[first] == u' ')
+    while (first < text.size() && text[first] == u' ')
         ++first;
-    buffer.remove(0, first);
-    buffer.remove(QChar(0));
-    return buffer;
+    text.remove(0, first);
+    return text;
+}
+
+Ini::IniDocument classIniFile::Document() const
+{
+    return Ini::Parse(Bytes(ReadFile(path_)));
 }
 
 QString classIniFile::GetIniKey(const QString &strSection, const QString &strKey) const
@@ -527,6 +623,11 @@ bool classIniFile::WriteIniKey(const QString &strSection, const QString &strKey,
 bool classIniFile::WriteIniKeys(const QString &strSection, const QList<QPair<QString, QString>> &keyValues)
 {
     return Rewrite(true, [&](Ini::IniDocument &doc) { return Ini::WriteKeys(doc, strSection, keyValues); });
+}
+
+bool classIniFile::WriteGbkKeys(std::string_view section, std::span<const Ini::KeyValue> entries)
+{
+    return Rewrite(true, [&](Ini::IniDocument &doc) { return Ini::WriteProfileStrings(doc, section, entries); });
 }
 
 void classIniFile::DelIniKey(const QString &SectionName, const QString &KeyWord)

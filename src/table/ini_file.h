@@ -54,6 +54,70 @@ LineView Classify(std::string_view line);
 std::optional<std::string> Lookup(const IniDocument &doc, std::string_view section,
                                   std::string_view key);
 
+// Names as the reader matches them (ASCII case and nothing else folded), for
+// hashed look-ups that take a name as it comes, without building a folded copy.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
+// The line of the first header of that section name, matched as Lookup
+// matches it.
+std::optional<std::size_t> FindHeader(const IniDocument &doc, std::string_view section);
+
+// Every key line of the first section named `section`, in the file's order,
+// as Lookup walks them: f(name, value) with the name's blanks trimmed and the
+// value as Classify reads it (not yet ended at a zero byte).
+template <typename F>
+void ForEachKey(const IniDocument &doc, std::string_view section, F &&f)
+{
+    const std::optional<std::size_t> header = FindHeader(doc, section);
+    if (!header)
+        return;
+    for (std::size_t i = *header + 1; i < doc.lines.size(); ++i) {
+        const LineView v = Classify(doc.lines[i].text);
+        if (v.kind == LineKind::Section)
+            return;
+        if (v.kind == LineKind::Key)
+            f(v.name, v.value);
+    }
+}
+
+// The keys of one section, found in one pass over its lines; a look-up is
+// then one hash of the name as given, with nothing built for it. The names
+// and values are kept in one string, found through a list ordered by the
+// names' hashes: a section of many keys costs a few allocations, not a few
+// per key.
+class SectionIndex {
+public:
+    SectionIndex() = default;
+    // The first section named `section` (an empty index when there is none),
+    // answering as Lookup(doc, section, key) does.
+    SectionIndex(const IniDocument &doc, std::string_view section);
+
+    // The value (up to its zero byte) of the first line of `key`; none when
+    // there is no such line. Valid as long as the index is not changed.
+    std::optional<std::string_view> Find(std::string_view key) const;
+
+private:
+    friend class KeyIndex;
+    // Key lines in the file's order; the first line of a name is the one
+    // found. Seal orders them for Find once all are in.
+    void Add(std::string_view name, std::string_view value);
+    void Seal();
+
+    struct Entry {
+        std::size_t hash, line;
+        std::size_t at, nameSize, valueSize; // in bytes_: the name, then the value
+    };
+    std::vector<Entry> entries_;
+    std::string bytes_;
+};
+
 // Every value a lookup can reach, found in one pass over a document, so that
 // many lookups cost one walk through the lines instead of one each. It
 // answers exactly as Lookup does and keeps no reference to the document.
@@ -61,10 +125,12 @@ class KeyIndex {
 public:
     explicit KeyIndex(const IniDocument &doc);
     std::optional<std::string> Lookup(std::string_view section, std::string_view key) const;
+    // The section a lookup of `section` reads; null when there is none.
+    const SectionIndex *Section(std::string_view section) const;
 
 private:
-    // The folded section name, a zero byte, the folded key name.
-    std::unordered_map<std::string, std::string> values_;
+    // Only the first section of a name.
+    std::unordered_map<std::string, SectionIndex, NameHash, NameEqual> sections_;
 };
 
 // The private-profile read: the value or `fallback`, cut to at most size - 1
@@ -100,6 +166,10 @@ bool WriteProfileStrings(IniDocument &doc, std::string_view section, std::span<c
 // WriteProfileStrings with names and values as text, crossing to GBK as
 // classIniFile writes them.
 bool WriteKeys(IniDocument &doc, const QString &section, const QList<QPair<QString, QString>> &keyValues);
+
+// A value found in a file ("" when none was) as classIniFile::GetIniKey
+// gives it back.
+QString ValueText(std::string_view value);
 
 // Ends a name or value at its first zero byte.
 std::string_view UpToZero(std::string_view s);
@@ -149,6 +219,8 @@ public:
     // WriteIniKey writes it, in order: the file ends with all of them or, on
     // any failure (a refused name included), unchanged.
     bool WriteIniKeys(const QString &strSection, const QList<QPair<QString, QString>> &keyValues);
+    // WriteIniKeys with the section, names and values in GBK already.
+    bool WriteGbkKeys(std::string_view section, std::span<const Ini::KeyValue> entries);
 
     // The value, trimmed of blanks (a quoted value keeps the blanks before its
     // closing quote), at most 1023 bytes of GBK; "" when the file, the section
@@ -157,6 +229,9 @@ public:
 
     // The file read once, for many GetIniKey calls.
     IniSnapshot Snapshot() const { return IniSnapshot(path_); }
+    // The file as it is now, read once; a missing or unreadable file is an
+    // empty document.
+    Ini::IniDocument Document() const;
 
     void DelIniKey(const QString &SectionName, const QString &KeyWord);
     void DelIniSec(const QString &SectionName);

@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+
 #include <csignal>
 #include <cstdint>
 #include <limits>
@@ -325,6 +328,119 @@ TEST_F(HandHistoryTest, ForeignFilesAreReadSafely)
     want.names.fill(QString());
     want.picIndex.fill(QString());
     ExpectSamePage(Load(1), want, "another program's file has no hands");
+}
+
+// The loader finds a hand's keys by the form of their names in one pass over
+// its section. Here each key is asked for by name as the file answers it,
+// the way the Score window's fields are named, over files that try the
+// matching: case, blanks, numbers written otherwise, duplicates, zero bytes,
+// double-byte names, the bounds of the indices.
+SheetPage KeyByKey(const classIniFile &file, int n, SheetPage page)
+{
+    if (n == 0)
+        return page;
+    const IniSnapshot ini = file.Snapshot();
+    const QString section = QStringLiteral("juNum:%1").arg(n);
+    const auto get = [&](const QString &key) { return ini.GetIniKey(section, key); };
+    const auto indexed = [](const QString &name, int i) { return name + QStringLiteral("( %1 )").arg(i); };
+    for (std::size_t i = 0; i < 4; ++i) {
+        page.names[i] = get(indexed(QStringLiteral("name"), int(i)));
+        page.picIndex[i] = get(indexed(QStringLiteral("PicIndex"), int(i)));
+    }
+    for (std::size_t j = 0; j < 8; ++j) {
+        const QString list = indexed(QStringLiteral("count"), int(j));
+        bool ok = false;
+        const double count = get(list).toDouble(&ok);
+        if (!ok || !std::isfinite(count) || count < 0)
+            return page;
+        QStringList items;
+        for (int k = 0; k < int(std::min(std::floor(count), 1024.0)); ++k) {
+            const QString item = get(indexed(list, k));
+            items.append(item.isEmpty() ? QStringLiteral(" ") : item);
+        }
+        page.lists[j] = items;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        bool ok = false;
+        const int color = get(indexed(QStringLiteral("count"), int(k)) + QStringLiteral(" ForeColor")).toInt(&ok);
+        if (ok)
+            page.foreColor[k] = color;
+    }
+    return page;
+}
+
+TEST_F(HandHistoryTest, ALoadReadsAsKeyByKeyLookUps)
+{
+    const QByteArray full = [] {
+        QByteArray lists;
+        for (int j = 0; j < 8; ++j)
+            lists += "count( " + QByteArray::number(j) + " )=2\r\n";
+        return lists;
+    }();
+    const QByteArray files[] = {
+        // Names in other cases, blanks around names and values, quotes.
+        "[JUNUM:1]\r\nNAME( 0 )=upper\r\n  name( 1 )  =   spaced   \r\nName( 2 )=\"  quoted  \"\r\n"
+        "picindex( 0 )=7\r\nPICINDEX( 3 )= 19\r\n" + full +
+            "COUNT( 0 )( 0 )=a\r\ncount( 0 )( 1 )=\r\nCount( 1 )( 1 )=b\r\n"
+            "count( 0 ) forecolor=255\r\nCOUNT( 1 ) FORECOLOR=-1\r\ncount( 3 ) ForeColor=12\r\n",
+        // Numbers not written as a save writes them: never asked for.
+        "[juNum:1]\r\n" + full +
+            "count( 0 )( 01 )=lead zero\r\ncount( 0 )( +1 )=sign\r\ncount( 0 )(1)=tight\r\n"
+            "count( 0 )( 1)=half\r\ncount( 00 )( 0 )=list zero\r\ncount( 0 )  ( 0 )=gap\r\n"
+            "count( 0 )( 0 ) =after blank\r\ncount( 2 )  ForeColor=1\r\ncount( 4 ) ForeColor=9\r\n"
+            "count( 8 )=1\r\nname( 4 )=fifth\r\nname( -1 )=minus\r\nnames( 0 )=plural\r\n",
+        // Duplicates: the first line of a name, the first section of a hand;
+        // keys before any section belong to none.
+        "count( 0 )=9\r\nname( 0 )=outside\r\n[juNum:1]\r\ncount( 0 )=3\r\ncount( 0 )=1\r\n"
+        "count( 0 )( 2 )=first\r\nCOUNT( 0 )( 2 )=second\r\nname( 0 )=one\r\n[ juNum:1 ]\r\nname( 1 )=hidden\r\n",
+        // Zero bytes and double-byte characters in names and values; a name
+        // whose lead byte is followed by an ASCII-looking trail byte.
+        Literal("[juNum:1]\r\ncount( 0 )=3\r\ncount( 0 )( 0 )=a\0b\r\ncount( 0 )( 1 \0)=zero name\r\n"
+                "\xA3\xE3ount( 0 )=9\r\n\xB0""count( 0 )( 2 )=lead\r\ncount( 0 )( 2 )=\xB6\xAB\xB7\xE7\r\n"
+                "name( 0 )=\xB0\r\n"),
+        // The bounds: a count past the list's limit, the last item and the
+        // one beyond it, a count not a number, a list without a count.
+        "[juNum:1]\r\ncount( 0 )=1e9\r\ncount( 0 )( 0 )=zero\r\ncount( 0 )( 1023 )=last\r\n"
+        "count( 0 )( 1024 )=beyond\r\ncount( 0 )( 99999 )=far\r\ncount( 0 )( 100000 )=farther\r\n"
+        "count( 1 )=2.9\r\ncount( 1 )( 1 )=one\r\ncount( 1 )( 2 )=two\r\ncount( 2 )=nan\r\ncount( 3 )=4\r\n"
+        "count( 0 ) ForeColor=7\r\n",
+        "[juNum:1]\r\ncount( 0 )=1\r\ncount( 2 )=1\r\ncount( 0 ) ForeColor=7\r\n",
+        // Other hands and no hands.
+        "[juNum:-1]\r\nname( 0 )=minus one\r\ncount( 0 )=0\r\n[juNum:100]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=x\r\n",
+        QByteArray(),
+    };
+    int file = 0;
+    for (const QByteArray &bytes : files) {
+        ++file;
+        Put(PathOf("info.qv"), bytes);
+        for (const int n : {1, -1, 100, 0, 2}) {
+            const std::string what = "file " + std::to_string(file) + ", hand " + std::to_string(n);
+            ExpectSamePage(Load(n), KeyByKey(history, n, StalePage()), what.c_str());
+        }
+    }
+
+    // What the cases above must have read, so that neither side passes by
+    // reading nothing.
+    Put(PathOf("info.qv"), files[0]);
+    const SheetPage first = Load(1);
+    EXPECT_EQ(first.names[0], QStringLiteral("upper"));
+    EXPECT_EQ(first.names[1], QStringLiteral("spaced"));
+    EXPECT_EQ(first.names[2], QStringLiteral("quoted  "));
+    EXPECT_EQ(first.lists[0], QStringList({QStringLiteral("a"), QStringLiteral(" ")}));
+    EXPECT_EQ(first.lists[1][1], QStringLiteral("b"));
+    EXPECT_EQ(first.foreColor[0], 255);
+    EXPECT_EQ(first.foreColor[1], -1);
+    Put(PathOf("info.qv"), files[4]);
+    const SheetPage bounds = Load(1);
+    ASSERT_EQ(bounds.lists[0].size(), 1024);
+    EXPECT_EQ(bounds.lists[0].front(), QStringLiteral("zero"));
+    EXPECT_EQ(bounds.lists[0].back(), QStringLiteral("last"));
+    EXPECT_EQ(bounds.lists[1], QStringList({QStringLiteral(" "), QStringLiteral("one")}));
+    EXPECT_EQ(bounds.lists[2], StalePage().lists[2]) << "the load stops at a count that is no number";
+    Put(PathOf("info.qv"), files[2]);
+    const SheetPage duplicates = Load(1);
+    EXPECT_EQ(duplicates.names[0], QStringLiteral("one"));
+    EXPECT_EQ(duplicates.lists[0], QStringList({QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("first")}));
 }
 
 TEST_F(HandHistoryTest, AFailedWriteKeepsTheEarlierHands)

@@ -157,6 +157,7 @@ constexpr std::string_view kHandWritten =
 TEST(IniDocument, LookupInAHandWrittenFile)
 {
     const auto doc = Doc(kHandWritten);
+    const Ini::KeyIndex index(doc);
     struct Case {
         std::string_view section, key;
         std::optional<std::string_view> want;
@@ -177,11 +178,48 @@ TEST(IniDocument, LookupInAHandWrittenFile)
              Case{"Last", "end", "no newline"},
              Case{"Missing", "num", std::nullopt},
              Case{"Phrase1", "", std::nullopt},
+             Case{"Phrase1", std::string_view("num\0x", 5), "3"}, // a name ends at a zero byte
          }) {
         const auto got = Ini::Lookup(doc, c.section, c.key);
-        EXPECT_EQ(got, c.want ? std::optional<std::string>(*c.want) : std::nullopt)
-            << c.section << "/" << c.key;
+        const auto want = c.want ? std::optional<std::string>(*c.want) : std::nullopt;
+        EXPECT_EQ(got, want) << c.section << "/" << c.key;
+        // The index of every section and the index of the one section
+        // answer as the walk does.
+        EXPECT_EQ(index.Lookup(c.section, c.key), want) << c.section << "/" << c.key;
+        EXPECT_EQ(Ini::SectionIndex(doc, c.section).Find(c.key), c.want) << c.section << "/" << c.key;
     }
+}
+
+// The indexes find names by hash: names that differ only where hashing
+// might blur them (case, blanks, a zero byte, double-byte characters, one
+// byte more) are still told apart, and of two lines of a name the first one
+// counts however many others share its hash bucket.
+TEST(IniDocument, IndexesTellNamesApartAsTheWalkDoes)
+{
+    using namespace std::string_view_literals;
+    std::string file = "[s]\r\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("count( 0 )( " + std::to_string(i) + " )");
+        file += names.back() + "=v" + std::to_string(i) + "\r\n";
+    }
+    for (const std::string_view line : {"COUNT( 0 )( 7 )=shadowed"sv, "count( 0 )( 7 ) =shadowed too"sv, "ab=1"sv,
+                                        "aB=2"sv, "a=3"sv, "abc=4"sv, "\xB0\x41=5"sv, "\xB0\x61=6"sv, "\xB0=7"sv,
+                                        "x\0y=8"sv, "x=9"sv})
+        file += std::string(line) + "\r\n";
+    names.insert(names.end(), {"ab", "AB", "a", "abc", "abcd", "\xB0\x41", "\xB0\x61", "\xB0", "x", "count( 0 )( 300 )",
+                               "count( 0 )( 07 )", "count(0)(7)"});
+    const auto doc = Doc(file);
+    const Ini::KeyIndex index(doc);
+    const Ini::SectionIndex section(doc, "S");
+    for (const std::string &name : names) {
+        const auto want = Ini::Lookup(doc, "s", name);
+        EXPECT_EQ(index.Lookup("s", name), want) << name;
+        const auto got = section.Find(name);
+        EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, want) << name;
+    }
+    EXPECT_EQ(section.Find("Count( 0 )( 7 )"), "v7");
+    EXPECT_EQ(section.Find("x"), "9") << "the line whose name holds a zero byte is no x";
 }
 
 TEST(IniDocument, DoubleByteNamesAreNotCaseFolded)
