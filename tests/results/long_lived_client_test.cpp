@@ -1,5 +1,6 @@
 // The client that serves a whole fuzzing run goes back to its start before
 // every input: what one input left behind must not reach the next.
+#include "link/frame_io.h"
 #include "results/hand_history.h"
 #include "window/main_form.h"
 
@@ -10,6 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <span>
+#include <string>
+
+// Qt calls the hooks in this table as every QObject is made and destroyed;
+// they see objects that no walk from the table window would reach.
+extern "C" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace {
 
@@ -55,6 +68,106 @@ TEST(LongLivedClient, TheProgramFolderAndTheRecordsComeBackAsTheyWereAtTheStart)
         EXPECT_TRUE(t.c().form->updatesEnabled()) << "the window repaints again after the reset";
         EXPECT_TRUE(t.app.boxes.empty() && t.hall.posted.empty()) << "the services forget what they recorded";
     }
+}
+
+// Every QObject alive, whoever its parent (or none), counted by class.
+class LiveObjects {
+public:
+    LiveObjects()
+    {
+        const std::lock_guard lock(Mutex());
+        Live().clear();
+        qtHookData[kAdd] = reinterpret_cast<quintptr>(&Add);
+        qtHookData[kRemove] = reinterpret_cast<quintptr>(&Remove);
+    }
+    ~LiveObjects()
+    {
+        qtHookData[kAdd] = 0;
+        qtHookData[kRemove] = 0;
+    }
+    static std::map<std::string, int> ByClass()
+    {
+        const std::lock_guard lock(Mutex());
+        std::map<std::string, int> counts;
+        for (QObject *o : Live())
+            ++counts[o->metaObject()->className()];
+        return counts;
+    }
+
+private:
+    static constexpr int kAdd = 3, kRemove = 4;  // QHooks::AddQObject, QHooks::RemoveQObject
+    static std::set<QObject *> &Live()
+    {
+        static std::set<QObject *> live;
+        return live;
+    }
+    // Qt's own threads make objects too.
+    static std::mutex &Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void Add(QObject *o)
+    {
+        const std::lock_guard lock(Mutex());
+        Live().insert(o);
+    }
+    static void Remove(QObject *o)
+    {
+        const std::lock_guard lock(Mutex());
+        Live().erase(o);
+    }
+};
+
+// The inputs of the server-stream target as that target plays them: the
+// second byte picks the arrival size, the rest is the stream.
+void Play(TestClient &t, const QByteArray &input)
+{
+    if (input.size() < 2)
+        return;
+    const auto *data = reinterpret_cast<const std::uint8_t *>(input.constData());
+    const std::size_t chunk = 1 + data[1] * 3u;
+    std::span<const std::uint8_t> rest(data + 2, std::size_t(input.size()) - 2);
+    while (!rest.empty() && !t.app.Ended()) {
+        const std::size_t n = std::min(chunk, rest.size());
+        General::StoreArrival(t.c(), rest.first(n));
+        rest = rest.subspan(n);
+        t.Tick(3);
+    }
+    for (int i = 0; i < 300 && !t.app.Ended() && t.c().link.recvRing.Unread() >= 272; ++i)
+        t.Tick();
+}
+
+// Whole hands, a resumed hand, a player leaving: the windows, pop-ups,
+// timers and sprites they make must all go with the reset, wherever they
+// were parented, or a run of a million inputs keeps every one of them.
+TEST(LongLivedClient, InputsPlayedOverAndOverLeaveNoObjectBehind)
+{
+    const QDir seeds(QStringLiteral(MJ_SERVER_STREAM_SEEDS));
+    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 3);
+    std::vector<QByteArray> inputs;
+    for (const QString &name : names)
+        inputs.push_back(Read(seeds.filePath(name)));
+
+    LiveObjects live;
+    TestClient t;
+    t.MarkStart();
+    std::vector<std::map<std::string, int>> afterPass;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const QByteArray &input : inputs) {
+            t.ResetToStart();
+            t.app.ends = 0;
+            t.clock.stepPerRead = 0.05;
+            Play(t, input);
+        }
+        t.ResetToStart();
+        afterPass.push_back(LiveObjects::ByClass());
+    }
+    // The first pass may make what the client keeps once made (the
+    // pictures, the pop-ups made ahead); the passes after it add nothing.
+    EXPECT_EQ(afterPass[1], afterPass[0]);
+    EXPECT_EQ(afterPass[2], afterPass[1]);
 }
 
 } // namespace
