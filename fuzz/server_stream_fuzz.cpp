@@ -1,7 +1,6 @@
 // Arbitrary bytes from the server: cut into arrivals of arbitrary sizes,
 // stored through the arrival handler, then taken off the receive ring by the
 // main tick and dispatched, with and without the props plug-in running.
-#include "link/frame_io.h"
 #include "long_lived_client.h"
 
 #include <cstddef>
@@ -36,16 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     t.c().link.users[0].HandShown = mode & 32 ? 1 : 0;
 
     // The second byte picks the arrival size; the rest is the stream.
-    const std::size_t chunk = 1 + data[1] * 3u;
-    std::span<const std::uint8_t> rest(data + 2, size - 2);
-    while (!rest.empty() && !t.app.Ended()) {
-        const std::size_t n = std::min(chunk, rest.size());
-        General::StoreArrival(t.c(), rest.first(n));
-        rest = rest.subspan(n);
-        t.Tick(3);
-    }
-    // Drain what is left, bounded: a held departure never leaves the ring.
-    for (int i = 0; i < 300 && !t.app.Ended() && t.c().link.recvRing.Unread() >= 272; ++i)
-        t.Tick();
+    t.PlayStream(std::span<const std::uint8_t>(data + 2, size - 2), 1 + data[1] * 3u);
     return 0;
 }

@@ -1,6 +1,5 @@
 // The client that serves a whole fuzzing run goes back to its start before
 // every input: what one input left behind must not reach the next.
-#include "link/frame_io.h"
 #include "results/hand_history.h"
 #include "window/main_form.h"
 
@@ -126,16 +125,7 @@ void Play(TestClient &t, const QByteArray &input)
     if (input.size() < 2)
         return;
     const auto *data = reinterpret_cast<const std::uint8_t *>(input.constData());
-    const std::size_t chunk = 1 + data[1] * 3u;
-    std::span<const std::uint8_t> rest(data + 2, std::size_t(input.size()) - 2);
-    while (!rest.empty() && !t.app.Ended()) {
-        const std::size_t n = std::min(chunk, rest.size());
-        General::StoreArrival(t.c(), rest.first(n));
-        rest = rest.subspan(n);
-        t.Tick(3);
-    }
-    for (int i = 0; i < 300 && !t.app.Ended() && t.c().link.recvRing.Unread() >= 272; ++i)
-        t.Tick();
+    t.PlayStream(std::span<const std::uint8_t>(data + 2, std::size_t(input.size()) - 2), 1 + data[1] * 3u);
 }
 
 // Whole hands, a resumed hand, a player leaving: the windows, pop-ups,

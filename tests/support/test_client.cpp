@@ -1,5 +1,6 @@
 #include "test_client.h"
 
+#include "link/frame_io.h"
 #include "table/resets.h"
 #include "window/main_form.h"
 
@@ -11,6 +12,8 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 TestClient::TestClient() : client(std::make_unique<Client>(Client::Services{&clock, &app, &hall, &sound}))
 {
@@ -24,6 +27,18 @@ void TestClient::Tick(int n)
         client->form->TimerBong_Timer();
         client->form->TimerBong->stop();
     }
+}
+
+void TestClient::PlayStream(std::span<const std::uint8_t> stream, std::size_t chunk)
+{
+    while (!stream.empty() && !app.Ended()) {
+        const std::size_t n = std::min(chunk, stream.size());
+        General::StoreArrival(*client, stream.first(n));
+        stream = stream.subspan(n);
+        Tick(3);
+    }
+    for (int i = 0; i < 300 && !app.Ended() && client->link.recvRing.Unread() >= 272; ++i)
+        Tick();
 }
 
 namespace {

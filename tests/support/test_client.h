@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,12 @@ struct TestClient {
     // One tick of the main timer, with the timer itself kept stopped so that
     // only the test decides when the next tick runs.
     void Tick(int n = 1);
+
+    // Plays `stream` as the server's bytes arriving in pieces of `chunk`
+    // bytes, three ticks after each, then drains whole frames still in the
+    // ring (bounded: a held departure never leaves it). Stops as soon as the
+    // program ends.
+    void PlayStream(std::span<const std::uint8_t> stream, std::size_t chunk);
 
     // For a client that serves many runs (the fuzz targets): MarkStart notes
     // the windows and objects the client has now; ResetToStart deletes every
