@@ -22,6 +22,8 @@ void OnPlayerInfo(Client &c);
 void OnPlayerLeft(Client &c);
 void OnForceExit(Client &c);
 void OnReady(Client &c);
+// Clears the table for the next hand when the three others are ready.
+void ClearWhenOthersReady(Client &c);
 void OnReconnectResult(Client &c);
 void OnHandState(Client &c);
 void OnPropFrame(Client &c);

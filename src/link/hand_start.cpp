@@ -100,6 +100,7 @@ void OnHandStart(Client &c)
     l.blinkTimer.Start();
     t.inHand = true;
     c.results.handSettled = false;
+    c.results.keptHandEnd.reset();
     for (PictureImage *mark : f.OK)
         mark->hide();
     // The last hand's sheet would lie over the table the player now plays

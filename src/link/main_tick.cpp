@@ -117,7 +117,12 @@ void ReceiveStep(Client &c)
         l.frameWaiting = true;
         const int frameStart = l.recvRing.read;
         General::ReceiveFrame(c);
-        if (l.holdLeaveMsgs && l.info.Cmd == CMD_PLAYER_LEFT) {
+        // The game's end waits too while the props plug-in holds the hand's
+        // results: the player sees the last hand's boxes and sheet first.
+        const bool sheetPending = c.results.Prop_ScoreState == 1 && c.results.Prop_GameDllState > 0;
+        if (sheetPending && l.info.Cmd == CMD_FORCE_EXIT) {
+            l.recvRing.read = frameStart;
+        } else if (l.holdLeaveMsgs && l.info.Cmd == CMD_PLAYER_LEFT) {
             // Held at the head of the ring: it and everything behind it wait.
             l.recvRing.read = frameStart;
             if (l.info.Seat != c.table.custom[0].Seat && !c.form->TimerKeepAlive->isActive())

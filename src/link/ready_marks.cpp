@@ -39,9 +39,20 @@ void OnReady(Client &c)
         }
     }
 
-    // The three others ready after at least one hand: clear the table for
-    // the next hand now. The own ready frame still goes out when the
-    // next-hand countdown ends.
+    ClearWhenOthersReady(c);
+}
+
+// The three others ready after at least one hand: clear the table for the
+// next hand now. The own ready frame still goes out when the next-hand
+// countdown ends. While the props plug-in still holds the hand's results
+// (its treasure boxes over the finished hand) the table waits: the
+// settlement run asks again once the sheet is shown.
+void ClearWhenOthersReady(Client &c)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    if (c.results.Prop_ScoreState == 1)
+        return;
     if (!f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden() && l.gameStarted) {
         Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
         // While the own ready is still to come, the strip asks the player

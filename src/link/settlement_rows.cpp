@@ -45,6 +45,7 @@ void OnSettlement(Client &c)
     count = 0;
     r.rowSeats = 0;
     r.handSettled = true;
+    Operate::KeepHandEnd(c);
     r.Prop_ScoreWait = true;
     if (r.Prop_GameDllState > 0) {
         r.Prop_ScoreState = 1;

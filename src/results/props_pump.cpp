@@ -10,6 +10,7 @@
 #include "table/text_helpers.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 
 
 #include <cmath>
@@ -69,8 +70,13 @@ void Carry(Client &c)
         return;
     case platform::PropsPlugin::PROPMSG_CARD: {
         const int k = TextNumber(r.Prop_MsgText);
-        if (k >= 0 && k <= 3)
+        if (k >= 0 && k <= 3) {
+            const bool shown = PlayerCard::Shown(c);
             f.Tou_MouseMove(k, 0, 0, 0, 0);
+            // The plug-in's card, not the player's: the next countdown closes it.
+            if (!shown && PlayerCard::Shown(c))
+                c.window.cardUnasked = true;
+        }
         return;
     }
     default:

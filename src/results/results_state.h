@@ -10,6 +10,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
@@ -26,6 +27,7 @@ class tipMa;
 class frmOtherExit;
 class QPluginLoader;
 class QTimer;
+class QWidget;
 
 // States of the props plug-in.
 enum : int {
@@ -82,6 +84,19 @@ struct ResultsState {
     // next hand starts, a repeat of the hand's end (the server's answer to
     // a client back from a lost link) is not taken again.
     bool handSettled = false;
+    // What the sheet reads of the table, as it stood when the four rows came
+    // in: with the props plug-in the sheet follows later, and the others'
+    // ready marks may clear the table for the next hand meanwhile.
+    struct HandEndFacts {
+        std::array<std::int64_t, 4> handScore{};
+        std::array<std::int64_t, 4> subTotals{};
+        std::array<std::uint8_t, 4> seatMask{};
+        int diceDouble = 0;
+        QString difenText;
+        QString wealthText;
+        int winnerSeat = -1;
+    };
+    std::optional<HandEndFacts> keptHandEnd;
     bool Prop_ScoreWait = false;
     // The plug-in sent its own score frame: the settlement waits for the
     // plug-in's scores before it is shown.
@@ -104,6 +119,12 @@ struct ResultsState {
     bool boxOwnChoice = false;
     // The phase shows the sheet at its end; not yet done this hand.
     bool boxSheetPending = false;
+    // The clock reading of the countdown's last second: its seconds are
+    // the clock's, however late the ticks run.
+    double boxStamp = 0;
+    // A dark panel under the boxes and their label, so that they read over
+    // the finished hand's tiles.
+    QPointer<QWidget> boxBackdrop;
     bool Prop_TallyOn = false;
     int Prop_TallyStep = 0, Prop_TallySteps = 0;
     std::array<QString, 4> Prop_TallyNames;

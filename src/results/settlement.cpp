@@ -3,6 +3,7 @@
 #include "results/settlement.h"
 
 #include "client.h"
+#include "link/command_handlers.h"
 #include "results/hand_history.h"
 #include "results/hero_board.h"
 #include "results/horse_notice.h"
@@ -24,6 +25,8 @@
 
 #include <QListWidget>
 
+#include <utility>
+
 namespace Operate {
 
 namespace {
@@ -42,6 +45,7 @@ Total::SheetInput TakeRows(Client &c)
     ResultsState &r = c.results;
     LinkState &l = c.link;
     Total::SheetInput in;
+    const auto kept = std::exchange(r.keptHandEnd, std::nullopt);
     for (int v = 0; v < 4; ++v) {
         const auto i = std::size_t(v);
         in.rows[i] = Total::ReadRow(r, v);
@@ -50,10 +54,15 @@ Total::SheetInput TakeRows(Client &c)
         r.runningTotal[i] += in.amount[i];
         l.users[i].LevelTitle = Total::LevelTitleOf(in.rows[i]);
         c.form->Level[i]->setText(l.users[i].LevelTitle);
-        in.handScore[i] = t.custom[i].HandScore;
-        in.seatMask[i] = t.custom[i].Seat;
-        in.subTotals[i] = t.subTotals[i];
+        in.handScore[i] = kept ? kept->handScore[i] : t.custom[i].HandScore;
+        in.seatMask[i] = kept ? kept->seatMask[i] : t.custom[i].Seat;
+        in.subTotals[i] = kept ? kept->subTotals[i] : t.subTotals[i];
     }
+    in.diceDouble = kept ? kept->diceDouble : t.diceDouble;
+    in.difenText = kept ? kept->difenText : c.form->lblDifen->text();
+    in.wealthText = kept ? kept->wealthText : t.wealthText;
+    if (kept && t.winnerSeat == -1)
+        t.winnerSeat = kept->winnerSeat;
     Forms::HeroForm(c).Num->addItem(General::PadRight(QString::number(l.handNumber), 12));
     if (t.winnerSeat == -1)
         t.winnerSeat = Total::WinnerByScores(in.handScore);
@@ -159,6 +168,8 @@ void HandOver(Client &c)
     } else {
         r.Prop_ScoreState = 2;
     }
+    // The others' ready marks that came while the plug-in held the results.
+    General::ClearWhenOthersReady(c);
 }
 
 // One line for a console: each seat with its final amount and total as
@@ -182,12 +193,33 @@ QString SheetLine(Client &c)
 
 void ClearBetweenHands(Client &c)
 {
-    // The boards of the past hands would lie over the dice and the deal.
+    // The boards of the past hands would lie over the dice and the deal,
+    // and so would the last hand's treasure-box prizes at the seats.
     Forms::HideBoards(c);
+    for (PictureImage *prize : c.form->ImgProp) {
+        prize->hide();
+        prize->setEnabled(false);
+    }
     for (QListWidget *line : c.form->Sysmsg) {
         if (line->count() == 1 && (line->item(0)->text() == kPressContinue || line->item(0)->text() == kStartsSoon))
             line->clear();
     }
+}
+
+void KeepHandEnd(Client &c)
+{
+    const TableState &t = c.table;
+    ResultsState::HandEndFacts kept;
+    for (std::size_t v = 0; v < 4; ++v) {
+        kept.handScore[v] = t.custom[v].HandScore;
+        kept.subTotals[v] = t.subTotals[v];
+        kept.seatMask[v] = t.custom[v].Seat;
+    }
+    kept.diceDouble = t.diceDouble;
+    kept.difenText = c.form->lblDifen->text();
+    kept.wealthText = t.wealthText;
+    kept.winnerSeat = t.winnerSeat;
+    c.results.keptHandEnd = kept;
 }
 
 void ShowSettlement(Client &c)
@@ -208,10 +240,7 @@ void ShowSettlement(Client &c)
         in.propLines[v] = c.results.Prop_ScoreLines[v];
         in.propGold[v] = c.results.Prop_ScoreGold[v];
     }
-    in.diceDouble = c.table.diceDouble;
-    in.difenText = f.lblDifen->text();
     in.wealth = c.link.isWealthMutiple;
-    in.wealthText = c.table.wealthText;
     in.winnerNote = c.results.winnerNote;
     FillSheet(c, in, Total::BuildSheet(in));
     HandOver(c);

@@ -10,6 +10,11 @@ namespace Operate {
 // history.
 void ShowSettlement(Client &c);
 
+// Keeps what the sheet reads of the table (hand scores, subtotals, seats,
+// multipliers, the winner) as the hand's last row finds it; the next
+// settlement run reads the kept facts once.
+void KeepHandEnd(Client &c);
+
 // What the end of a hand leaves over the table until the next hand starts:
 // the sheet in the Score window, the hero board, and the two lines of the
 // message strip that ask for 继续 and announce the next hand. The next

@@ -12,6 +12,8 @@
 #include "window/main_form.h"
 #include "window/stacking.h"
 
+#include <QFontMetrics>
+#include <QListWidget>
 #include <QPixmap>
 #include <QTimer>
 
@@ -40,6 +42,9 @@ const QString kChoosePrompt = QStringLiteral("请选择一个宝箱打开");
 const QString kWaitOthersPrompt = QStringLiteral("请等待其他玩家打开宝箱");
 const QString kWaitPrompt = QStringLiteral("请等待玩家打开宝箱");
 const QString kGold = QStringLiteral("金币");
+const QString kNameMark = QStringLiteral("：");  // between a name and its amount
+const QString kStripSeparator = QStringLiteral("；");
+constexpr int kBackdropMargin = 8;
 
 bool HasBox(const ResultsState &r, std::size_t k)
 {
@@ -86,6 +91,44 @@ void ShowLabel(Client &c, const QString &caption, double width, double height, c
     ControlSetup::SetForeColour(lb, colour);
     lb->show();
     Stacking::BringToFront(lb);
+}
+
+void HideBackdrop(Client &c)
+{
+    if (c.results.boxBackdrop)
+        c.results.boxBackdrop->hide();
+}
+
+// The dark panel under whatever of the phase is on show: the boxes still
+// standing and the label.
+void ShowBackdrop(Client &c)
+{
+    MainForm &f = *c.form;
+    ResultsState &r = c.results;
+    QWidget *area = f.LbProp->parentWidget();
+    QRect box;
+    for (PictureImage *img : f.ImgProp)
+        if (!img->isHidden() && img->parentWidget() == area)
+            box |= img->geometry();
+    if (!f.LbProp->isHidden())
+        box |= f.LbProp->geometry();
+    if (box.isEmpty() || !area)
+        return;
+    if (!r.boxBackdrop) {
+        r.boxBackdrop = new QWidget(area);
+        r.boxBackdrop->setObjectName(QStringLiteral("boxBackdrop"));
+        r.boxBackdrop->setAttribute(Qt::WA_StyledBackground);
+        r.boxBackdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+        r.boxBackdrop->setStyleSheet(QStringLiteral("#boxBackdrop { background: rgba(0, 0, 0, 170); border-radius: 8px; }"));
+    }
+    r.boxBackdrop->setGeometry(box.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin));
+    r.boxBackdrop->show();
+    Stacking::BringToFront(r.boxBackdrop);
+    for (PictureImage *img : f.ImgProp)
+        if (!img->isHidden())
+            Stacking::BringToFront(img);
+    if (!f.LbProp->isHidden())
+        Stacking::BringToFront(f.LbProp);
 }
 
 // The phase's slides and pauses run one after another on a timer of their
@@ -177,6 +220,27 @@ void RunSheet(Client &c)
     Operate::ShowSettlement(c);
 }
 
+// The tally's lines in the two-line message strip: joined with separators
+// into as few strip lines as their width allows, so that none is cut where
+// it can be helped (the chat log holds them all in any case).
+void PostToStrip(Client &c, const QStringList &entries)
+{
+    if (entries.isEmpty())
+        return;
+    QListWidget *strip = c.form->Sysmsg[0];
+    const QFontMetrics fm(strip->font());
+    const int room = std::max(1, strip->viewport()->width() - 6);
+    QStringList lines;
+    for (const QString &entry : entries) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.back() + kStripSeparator + entry) <= room)
+            lines.back() += kStripSeparator + entry;
+        else
+            lines << entry;
+    }
+    for (const QString &line : lines)
+        c.form->PostSystemMessage(line);
+}
+
 void StartTally(Client &c)
 {
     ResultsState &r = c.results;
@@ -258,9 +322,12 @@ int PlayBaoXiang(Client &c)
     ShowLabel(c, prompt + u'\n' + QString::number(kChoiceSeconds), GetShowLen(prompt) * kColumnPx,
               kPromptHeight, QColor(255, 0, 0));
 
+    ShowBackdrop(c);
+
     r.Prop_TipOn = false;
     r.Prop_BoxTicks = 0;
     r.Prop_BoxSeconds = kChoiceSeconds;
+    r.boxStamp = c.clock.SecondsSinceMidnight();
     r.Prop_BoxCountdown = true;
     return 0;
 }
@@ -270,8 +337,14 @@ void BoxCountdownTick(Client &c)
     ResultsState &r = c.results;
     if (!r.Prop_BoxCountdown)
         return;
-    if (++r.Prop_BoxTicks < kTicksPerSecond)
+    // A second is the clock's: the ticks run late while the table is busy,
+    // and twenty of them would then hold a digit for seconds.
+    r.Prop_BoxTicks = (r.Prop_BoxTicks + 1) % kTicksPerSecond;
+    const double now = c.clock.SecondsSinceMidnight();
+    const double since = now - r.boxStamp;
+    if (since < 1.0 && since >= 0)
         return;
+    r.boxStamp = now;
     r.Prop_BoxTicks = 0;
     --r.Prop_BoxSeconds;
     if (r.Prop_BoxChosen) {
@@ -353,8 +426,10 @@ int ShowBaoPrize(Client &c, int step)
         }
         const int height = lines <= 2 ? kPromptHeight : lines * kTallyLineHeight;
         r.tallyNumberWidth = int(General::AmountText(maxGold).size());
-        const int width = (std::max(r.tallyNameWidth + r.tallyNumberWidth, maxPart) + 4) * kColumnPx;
+        const int lineWidth = r.tallyNameWidth + GetShowLen(kNameMark) + r.tallyNumberWidth + GetShowLen(kGold);
+        const int width = (std::max(lineWidth, maxPart) + 4) * kColumnPx;
         ShowLabel(c, QString(), width, height, QColor(255, 255, 0));
+        ShowBackdrop(c);
         return 0;
     }
 
@@ -363,7 +438,7 @@ int ShowBaoPrize(Client &c, int step)
         for (std::size_t k = 0; k < 4; ++k) {
             if (r.Prop_ScoreGold[k] == 0)
                 continue;
-            lines << r.Prop_TallyNames[k] +
+            lines << r.Prop_TallyNames[k] + kNameMark +
                          General::PadRight(General::AmountText(Nearest(r.tallyCount[k])), r.tallyNumberWidth) + kGold;
             r.tallyCount[k] += r.tallyIncrement[k];
         }
@@ -373,6 +448,7 @@ int ShowBaoPrize(Client &c, int step)
     }
 
     QString text;
+    QStringList entries;
     const auto addLine = [&text](const QString &line) {
         if (!text.isEmpty())
             text += u'\n';
@@ -380,19 +456,22 @@ int ShowBaoPrize(Client &c, int step)
     };
     for (std::size_t k = 0; k < 4; ++k) {
         if (r.Prop_ScoreGold[k] != 0) {
-            const QString line = r.Prop_TallyNames[k] +
-                                 General::PadRight(General::AmountText(r.Prop_ScoreGold[k]), r.tallyNumberWidth);
-            AddChatLine(c, text.isEmpty() ? line + kGold : line);
-            addLine(line + kGold);
+            // Name and amount apart, each amount with its unit: the log
+            // reads as the label does.
+            const QString line = r.Prop_TallyNames[k] + kNameMark + General::AmountText(r.Prop_ScoreGold[k]) + kGold;
+            AddChatLine(c, line);
+            addLine(line);
+            entries << line;
         }
         if (!r.Prop_BaoInfo[1][k].isEmpty()) {
             for (const QString &part : r.Prop_BaoInfo[1][k].split(u'|')) {
                 addLine(part);
                 AddChatLine(c, part);
+                entries << part;
             }
         }
     }
-    c.form->PostSystemMessage(text);
+    PostToStrip(c, entries);
     lb->setText(text);
     Stacking::BringToFront(lb);
     return 0;
@@ -413,23 +492,36 @@ bool TallyTick(Client &c)
     ShowBaoPrize(c, r.Prop_TallySteps);
     if (PlugInRuns(c))
         ShowGif(c, 1, false);
-    if (r.Prop_BaoChs[0] == -1) {
-        for (std::size_t k = 1; k < 4; ++k)
-            if (r.Prop_BaoChs[k] != -1)
-                MoveBao(c, r.Prop_BaoChs[k], false, int(k));
-    } else {
-        MoveBao(c, r.Prop_BaoChs[0], false, 0);
+    // Every position with a box gets its prize at its own seat: the opened
+    // box's image, or for the others beside an own box, a spare image.
+    std::array<bool, 15> used{};
+    for (const int box : r.Prop_BaoChs)
+        if (box >= 0 && box < int(used.size()))
+            used[std::size_t(box)] = true;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!HasBox(r, k))
+            continue;
+        int image = r.Prop_BaoChs[k];
+        if (image < 0) {
+            for (int i = kBoxesInGroup; i < int(used.size()) && image < 0; ++i)
+                if (!used[std::size_t(i)])
+                    image = i;
+            if (image < 0)
+                continue;
+            used[std::size_t(image)] = true;
+        }
+        MoveBao(c, image, false, int(k));
     }
-    // The prizes rest at the seats a second before the sheet, and the
-    // tally a second after it.
+    // The prizes and the tally rest a second; then the tally gives way to
+    // the horse notice and the sheet (its lines stay in the chat log and
+    // the strip).
     Queue(c, [](Client &) {}, kPauseMs);
     Queue(c, [](Client &c) {
+        c.form->LbProp->hide();
+        HideBackdrop(c);
         RunSheet(c);
-        if (PlugInRuns(c)) {
+        if (PlugInRuns(c))
             InitShowNext(c, false);
-            Queue(c, [](Client &) {}, kPauseMs);
-            Queue(c, [](Client &c) { c.form->LbProp->hide(); });
-        }
     });
     Kick(c);
     return true;
@@ -455,6 +547,7 @@ void RunBoxMotion(Client &c)
 
 void UnloadBoxes(Client &c)
 {
+    HideBackdrop(c);
     for (std::size_t i = 1; i < c.form->ImgProp.size(); ++i) {
         PictureImage *img = c.form->ImgProp[i];
         img->hide();

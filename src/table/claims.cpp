@@ -10,6 +10,7 @@
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/popup_place.h"
 #include "window/stacking.h"
 
@@ -138,6 +139,7 @@ void ShowCountdown(Client &c, int seconds, unsigned rgb)
     f.Time_Img->show();
     Stacking::BringToFront(f.Time_Img);
     Stacking::BringToFront(f.Number);
+    PlayerCard::KeepClockClear(c);
 }
 
 void ShowSecond(Client &c)

@@ -135,6 +135,8 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     card.Fill(user);
     card.show();
     card.raise();
+    if (Time_Img->isVisible())
+        PlayerCard::KeepClockClear(c);
 }
 
 namespace {

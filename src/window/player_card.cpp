@@ -89,6 +89,7 @@ bool Shown(const Client &c)
 
 void Hide(Client &c)
 {
+    c.window.cardUnasked = false;
     if (Shown(c))
         c.form->information->hide();
 }
@@ -97,6 +98,7 @@ void Close(Client &c)
 {
     if (!Loaded(c))
         return;
+    c.window.cardUnasked = false;
     Information *card = c.form->information.data();
     card->hide();
     card->deleteLater();
@@ -116,6 +118,38 @@ QPointF PlaceTw(const Client &c, int i)
     // A whole number of twips, a third of it with the remainder dropped.
     const auto across = static_cast<long long>(std::nearbyint((i - 1) * w));
     return {x0 + double(across / 3), y0 + 0.11 * h};
+}
+
+void KeepClockClear(Client &c)
+{
+    if (!Shown(c))
+        return;
+    if (c.window.cardUnasked) {
+        Hide(c);
+        return;
+    }
+    const MainForm &f = *c.form;
+    const QWidget *clock = f.Time_Img;
+    constexpr double kTw = DG::kTwipsPerPixel;
+    constexpr double kGapTw = 4 * kTw;
+    const QPoint at = clock->mapToGlobal(QPoint(0, 0));
+    const QRectF clockTw(at.x() * kTw, at.y() * kTw, clock->width() * kTw, clock->height() * kTw);
+    Information *card = c.form->information.data();
+    const QRectF cardTw = PopupPlace::GeometryTw(card);
+    if (!cardTw.intersects(clockTw))
+        return;
+    const double tableTop = f.WindowTw().top() + f.Pic1TopTw();
+    const double tableBottom = tableTop + f.Pic1HeightTw();
+    double left = cardTw.left();
+    double top = clockTw.top() - kGapTw - cardTw.height();
+    if (top < tableTop) {
+        top = clockTw.bottom() + kGapTw;
+        if (top + cardTw.height() > tableBottom) {
+            top = cardTw.top();
+            left = clockTw.right() + kGapTw;
+        }
+    }
+    PopupPlace::MoveTw(card, left, top);
 }
 
 } // namespace PlayerCard

@@ -54,4 +54,7 @@ struct WindowState {
 
     // The props bank button shows its lit picture.
     bool bankHoverShown = false;
+    // The player card on show was opened by the props plug-in, not by the
+    // player's pointer: it closes when a countdown starts.
+    bool cardUnasked = false;
 };

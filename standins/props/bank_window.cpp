@@ -2,18 +2,27 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 BankWindow::BankWindow(QWidget *owner, const std::vector<Item> &items)
-    : QWidget(owner, Qt::Tool), list_(new QListWidget(this))
+    : QWidget(owner, Qt::Tool), list_(new QListWidget(this)), close_(new QPushButton(QStringLiteral("关闭"), this))
 {
     setObjectName(QStringLiteral("PropBank"));
     setWindowTitle(QStringLiteral("道具仓库"));
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("您的道具（F2-F6 使用）"), this);
     layout->addWidget(title);
+    layout->addWidget(list_);
+    layout->addWidget(close_, 0, Qt::AlignRight);
+    connect(close_, &QPushButton::clicked, this, &QWidget::hide);
+    Show(items);
+    resize(220, 230);
+}
+
+void BankWindow::Show(const std::vector<Item> &items)
+{
+    list_->clear();
     for (const Item &item : items)
         list_->addItem(QStringLiteral("%1  ×%2").arg(item.name).arg(item.count));
-    layout->addWidget(list_);
-    resize(220, 200);
 }

@@ -5,8 +5,10 @@
 #include <vector>
 
 class QListWidget;
+class QPushButton;
 
-// The stand-in plug-in's bank: a small window listing the player's props.
+// The stand-in plug-in's bank: a small window listing the player's props
+// with their counts, closed by its own button.
 class BankWindow : public QWidget {
     Q_OBJECT
 public:
@@ -16,7 +18,11 @@ public:
     };
     BankWindow(QWidget *owner, const std::vector<Item> &items);
     QListWidget *List() const { return list_; }
+    QPushButton *CloseButton() const { return close_; }
+    // The rows again after a prop was used.
+    void Show(const std::vector<Item> &items);
 
 private:
     QListWidget *list_;
+    QPushButton *close_;
 };

@@ -31,6 +31,9 @@ bool StandinProps::Initdll(QString &, QString &, const QString &, QWidget *windo
     rng_.seed(std::uint32_t(initArg >> 4) + 1);
     layout_ = layout == 2 ? 2 : 1;
     window_ = window;
+    if (items_.empty())
+        for (const char *name : kPropNames)
+            items_.push_back({QString::fromUtf8(name), int(rng_() % 9) + 1});
     return mode_ != RefuseStart;
 }
 
@@ -43,7 +46,8 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
         for (int i = 0; i < 5; ++i)
             l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(215 + 95 * g)};
     l.Prop_Centre = {s(512), s(360)};
-    l.Prop_SeatTarget = {{{s(480), s(600)}, {s(880), s(340)}, {s(480), s(110)}, {s(90), s(340)}}};
+    // By screen position: own (bottom), left, top, right.
+    l.Prop_SeatTarget = {{{s(480), s(600)}, {s(90), s(340)}, {s(480), s(110)}, {s(880), s(340)}}};
     l.Prop_LabelPos = {s(512), s(170)};
     l.Prop_Timing = {100, 20};
     l.Prop_BoxSize = {s(105), s(65)};
@@ -231,8 +235,19 @@ void StandinProps::SetKeyDown(int &keyCode)
     // F1 is the table's; F2 to F6 use the props of the bank's rows.
     if (keyCode <= kF1 || keyCode > kF6)
         return;
-    const QString name = QString::fromUtf8(kPropNames[keyCode - kF1 - 1]);
-    Queue({PROPMSG_TEXT, QStringLiteral("您使用了道具：%1").arg(name), {}, {}, {}});
+    const std::size_t row = std::size_t(keyCode - kF1 - 1);
+    if (row >= items_.size())
+        return;
+    BankWindow::Item &item = items_[row];
+    const QString name = item.name;
+    if (item.count <= 0) {
+        Queue({PROPMSG_TEXT, QStringLiteral("您的道具「%1」已用完").arg(name), {}, {}, {}});
+        return;
+    }
+    --item.count;
+    if (bank_)
+        bank_->Show(items_);
+    Queue({PROPMSG_TEXT, QStringLiteral("您使用了道具：%1，还剩 %2 个").arg(name).arg(item.count), {}, {}, {}});
     Message packet;
     packet.kind = PROPMSG_PACKET;
     packet.packet[prop_frames::kCmdAt] = prop_frames::kAnswer;
@@ -249,12 +264,13 @@ void StandinProps::setbankstate(int state)
     }
     if (state != 0)
         return;
-    if (!bank_) {
-        std::vector<BankWindow::Item> items;
-        for (const char *name : kPropNames)
-            items.push_back({QString::fromUtf8(name), int(rng_() % 9) + 1});
-        bank_ = new BankWindow(window_, items);
+    // The bank button opens the bank, and closes it when it is open.
+    if (bank_ && bank_->isVisible()) {
+        bank_->hide();
+        return;
     }
+    if (!bank_)
+        bank_ = new BankWindow(window_, items_);
     // At the table's right edge, clear of the centre where tips and boxes go.
     if (window_)
         bank_->move(window_->mapToGlobal(QPoint(window_->width() - bank_->width() - 150, 60)));

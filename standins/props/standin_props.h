@@ -65,6 +65,7 @@ public:
     };
     const std::deque<Message> &Outbox() const { return outbox_; }
     BankWindow *Bank() const { return bank_; }
+    const std::vector<BankWindow::Item> &Items() const { return items_; }
     int Mode() const { return mode_; }
     int FramesTaken() const { return framesTaken_; }
     int LastExitCode() const { return lastExitCode_; }
@@ -81,6 +82,9 @@ private:
     std::mt19937 rng_;
     QPointer<QWidget> window_;
     QPointer<BankWindow> bank_;
+    // The player's props with their counts, made at the start; F2 to F6
+    // use one of the rows.
+    std::vector<BankWindow::Item> items_;
     std::deque<Message> outbox_;
     // Per screen position: nickname and seat mask as registered.
     std::array<QString, 4> names_;

@@ -7,6 +7,7 @@
 #include "link/commands.h"
 #include "loopback.h"
 #include "quick_table.h"
+#include "hand_engine.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "standin_props.h"
@@ -49,8 +50,21 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     c.results.Prop_Dir = QStringLiteral(MJ_BIN_DIR "/plugin/tools");
     std::vector<QString> sheets;
     QStringList propLinesSeen;
+    QStringList wrongTotals;
+    bool promptBeforeLastSheet = false;
     c.results.onSheet = [&](const QString &line) {
         sheets.push_back(line);
+        promptBeforeLastSheet = promptBeforeLastSheet || Forms::OtherExitLoaded(c);
+        // Each position's 总分 is the hand score the server sent its seat
+        // (screen position v sits in server seat (own - v) mod 4).
+        if (const engine::Hand *hand = server.CurrentHand()) {
+            for (int v = 0; v < 4; ++v) {
+                const int seat = (server.OwnIndex() + 4 - v) % 4;
+                const QString expected = QStringLiteral("总分：%1金币").arg(hand->Result().scores[std::size_t(seat)].final);
+                if (!AllLines(Forms::ScoreForm(c).State[std::size_t(v)]).split(u'\n').contains(expected))
+                    wrongTotals << QStringLiteral("sheet %1 position %2: no %3").arg(sheets.size()).arg(v).arg(expected);
+            }
+        }
         // Each sheet as it is shown: the plug-in's line of each position.
         const Score &score = Forms::ScoreForm(c);
         for (QListWidget *list : score.State)
@@ -81,6 +95,14 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     // Every hand's sheet has its prop gold line.
     EXPECT_GE(propLinesSeen.size(), kHands);
     EXPECT_TRUE(propLinesSeen.join(u'\n').contains(QStringLiteral("金币")));
+    EXPECT_TRUE(wrongTotals.isEmpty()) << qPrintable(wrongTotals.join(u'\n'));
+
+    // The server ends the game after the last hand: its prompt comes after
+    // the last hand's boxes and sheet, never over them.
+    ASSERT_TRUE(WaitUntil([&] { return c.link.tableClosed; }, 60000)) << "the server's end of the game";
+    EXPECT_TRUE(Forms::OtherExitLoaded(c));
+    EXPECT_FALSE(promptBeforeLastSheet);
+    EXPECT_EQ(int(sheets.size()), kHands);
     EXPECT_FALSE(t.app.Ended());
 }
 

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -427,16 +430,48 @@ TEST(PropsPlugin, StandinBankAndKeys)
     ASSERT_NE(Standin(c), nullptr);
     c.form->Bank_Click();
     ASSERT_NE(Standin(c)->Bank(), nullptr);
-    EXPECT_TRUE(Standin(c)->Bank()->isVisible());
+    BankWindow *bank = Standin(c)->Bank();
+    EXPECT_TRUE(bank->isVisible());
     Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
-    EXPECT_FALSE(Standin(c)->Bank()->isVisible());
+    EXPECT_FALSE(bank->isVisible());
+    // The bank button opens it and, pressed again, closes it; its own
+    // button closes it too.
+    c.form->Bank_Click();
+    EXPECT_TRUE(bank->isVisible());
+    c.form->Bank_Click();
+    EXPECT_FALSE(bank->isVisible());
+    c.form->Bank_Click();
+    ASSERT_TRUE(bank->isVisible());
+    {
+        QPushButton *close = bank->CloseButton();
+        const QPointF at(close->width() / 2.0, close->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, close->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, close->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(close, &press);
+        QApplication::sendEvent(close, &release);
+    }
+    EXPECT_FALSE(bank->isVisible());
 
+    // F2 uses a 鲜花: one less in the bank each time, until none is left.
+    const int flowers = Standin(c)->Items()[0].count;
+    ASSERT_GE(flowers, 1);
     int key = 113;
     Mod_Prop::SetKeyDown(c, key);
     const int before = c.link.sendRing.Unread();
     t->Tick();
     EXPECT_EQ(c.link.sendRing.Unread(), before + 272);
     EXPECT_TRUE(Lines(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("鲜花")));
+    EXPECT_EQ(Standin(c)->Items()[0].count, flowers - 1);
+    EXPECT_TRUE(bank->List()->item(0)->text().endsWith(QStringLiteral("×%1").arg(flowers - 1)));
+    for (int i = 1; i < flowers + 2; ++i) {
+        key = 113;
+        Mod_Prop::SetKeyDown(c, key);
+        t->Tick(3);
+    }
+    EXPECT_EQ(Standin(c)->Items()[0].count, 0) << "never below none";
+    EXPECT_TRUE(Lines(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("已用完")));
     c.form->Form_Unload();
     EXPECT_EQ(c.results.Prop_Dll, nullptr);
 }

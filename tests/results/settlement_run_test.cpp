@@ -490,3 +490,50 @@ TEST(SettlementRun, CountersAtTheirLargestValueStayThere)
 }
 
 } // namespace
+
+namespace {
+
+// With the props plug-in the sheet waits for the plug-in's scores, and the
+// robots' ready marks come in meanwhile. The sheet still shows this hand's
+// scores, and the finished hand stays on the table until its sheet is out.
+TEST(SettlementRun, WithThePlugInTheSheetKeepsTheHandsScoresAndTheOthersReadyMarksWait)
+{
+    PluginRecorder plugin;  // outlives the client, which holds it
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    c.results.Prop_Dll = &plugin;
+    c.results.Prop_GameDllState = PROP_RUNNING;
+    c.results.Prop_PumpOn = true;
+    plugin.scoreReadyAt = 4;  // the plug-in answers on the fourth question
+    t->clock.stepPerRead = 1.0;
+
+    RawFrame propScore;
+    Dispatch(*t, propScore.Cmd(CMD_PROP_SCORE));
+    Dispatch(*t, Score8(kOwn, 30, 30));
+    for (int s : {kRight, kTop, kLeft})
+        Dispatch(*t, Score8(s, -10, -10));
+    for (int s : {kOwn, kRight, kTop, kLeft})
+        Dispatch(*t, s == kOwn ? Row(kOwn, 30, 3, {{17, 1}, {26, 1}}) : Row(s, -10, -1));
+    EXPECT_EQ(plugin.showEnds, 1);
+    for (const char *bot : {"bot_a", "bot_b", "bot_c"}) {
+        RawFrame ready;
+        ready.Cmd(CMD_READY).Set(14, {0, 1});
+        Dispatch(*t, PutText(ready, 16, bot));
+    }
+    EXPECT_EQ(c.results.settlementRuns, 0);
+    EXPECT_FALSE(c.table.tableCleared) << "the finished hand stays until its sheet is out";
+
+    for (int i = 0; i < 10 && c.results.settlementRuns == 0; ++i)
+        t->Tick();
+    ASSERT_EQ(c.results.settlementRuns, 1);
+    const Score &score = Forms::ScoreForm(c);
+    EXPECT_TRUE(Items(score.State[0]).contains(QStringLiteral("总分：30金币"))) << Items(score.State[0]).join(u'|').toStdString();
+    for (std::size_t v = 1; v < 4; ++v)
+        EXPECT_TRUE(Items(score.State[v]).contains(QStringLiteral("总分：-10金币"))) << v;
+    EXPECT_FALSE(Items(score.State[1]).contains(QStringLiteral(" 黄庄 "))) << "not a drawn hand";
+    EXPECT_TRUE(c.table.tableCleared) << "the ready marks clear the table once the sheet is out";
+    EXPECT_FALSE(c.form->Number->isHidden());
+    EXPECT_EQ(c.form->Number->text(), QStringLiteral("15"));
+}
+
+} // namespace

@@ -3,10 +3,12 @@
 // random picks, the slides to the centre and to the seats, the prize tally,
 // its lines, and the settlement sheet once at the end.
 #include "../table/hand_fixture.h"
+#include "results/horse_notice.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
+#include "standin_props.h"
 #include "table/random.h"
 #include "window/chat_log.h"
 #include "window/design_geometry.h"
@@ -45,7 +47,7 @@ TreasureBoxLayout SmallLayout()
     for (int i = 0; i < 15; ++i)
         l.Prop_BoxPos[std::size_t(i)] = {150 + 150 * (i % 5), 250 + 80 * (i / 5)};
     l.Prop_Centre = {512, 350};
-    l.Prop_SeatTarget = {{{490, 600}, {900, 330}, {490, 90}, {80, 330}}};
+    l.Prop_SeatTarget = {{{490, 600}, {80, 330}, {490, 90}, {900, 330}}};  // own, left, top, right
     l.Prop_LabelPos = {512, 150};
     l.Prop_Timing = {50, 4};
     l.Prop_BoxPicture = Picture({100, 60}, QColor(200, 120, 20));
@@ -81,11 +83,14 @@ struct BoxTable {
         r.Prop_ScoreGold = gold;
     }
 
-    // One second of the main tick's box countdown step.
+    // One second of the main tick's box countdown step: the clock moves a
+    // second over twenty ticks.
     void Second()
     {
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 19; ++i)
             Mod_Prop::BoxCountdownTick(c);
+        t->clock.now += 1.0;
+        Mod_Prop::BoxCountdownTick(c);
     }
 
     // The phase's next slide step or pause, as its timer would run it.
@@ -151,15 +156,6 @@ void ExpectAt(QPointF at, QPointF expected)
 {
     EXPECT_NEAR(at.x(), expected.x(), 1e-3);
     EXPECT_NEAR(at.y(), expected.y(), 1e-3);
-}
-
-// The newer of the two lines of the message strip.
-QString StripLast(const MainForm &f)
-{
-    for (int i : {1, 0})
-        if (f.Sysmsg[std::size_t(i)]->count())
-            return f.Sysmsg[std::size_t(i)]->item(0)->text();
-    return {};
 }
 
 void Click(QWidget *w)
@@ -234,16 +230,33 @@ TEST(TreasureBoxes, OwnBoxShowsFiveClickableBoxesAndCountsDownFromFive)
     EXPECT_FALSE(b.r.Prop_TipOn) << "a tip stops counting";
     EXPECT_EQ(b.r.settlementRuns, 0) << "the sheet waits for the boxes";
 
-    // 4, 3, 2, 1, 0, each after 20 ticks; at 0 a random box opens.
+    // A dark panel lies under the five boxes and the prompt, below them.
+    const QWidget *backdrop = b.r.boxBackdrop;
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(backdrop->isVisible());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(backdrop->geometry().contains(b.f.ImgProp[std::size_t(i)]->geometry())) << i;
+    EXPECT_TRUE(backdrop->geometry().contains(b.f.LbProp->geometry()));
+    const QObjectList &stack = backdrop->parentWidget()->children();
+    EXPECT_LT(stack.indexOf(const_cast<QWidget *>(backdrop)), stack.indexOf(b.f.ImgProp[0]));
+
+    // 4, 3, 2, 1, 0, a digit a second of the clock however many ticks run
+    // meanwhile (a busy table runs its ticks late); at 0 a random box opens.
     for (int s = 4; s >= 1; --s) {
-        for (int i = 0; i < 19; ++i)
+        for (int i = 0; i < 60; ++i)
             Mod_Prop::BoxCountdownTick(b.c);
-        EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n%1").arg(s + 1)) << "not before the 20th tick";
+        b.t->clock.now += 0.75;
+        Mod_Prop::BoxCountdownTick(b.c);
+        EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n%1").arg(s + 1)) << "not before a second";
+        b.t->clock.now += 0.25;
         Mod_Prop::BoxCountdownTick(b.c);
         EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n%1").arg(s));
     }
+    for (int i = 0; i < 19; ++i)
+        Mod_Prop::BoxCountdownTick(b.c);
+    b.t->clock.now += 1.0;
     const int expected = b.Seeded();
-    b.Second();
+    Mod_Prop::BoxCountdownTick(b.c);
     EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n0"));
     EXPECT_FALSE(b.r.Prop_BoxCountdown);
     EXPECT_EQ(b.r.Prop_BaoChs, (std::array<int, 4>{expected, -1, -1, -1}));
@@ -260,9 +273,12 @@ TEST(TreasureBoxes, TheMainTickRunsTheCountdownWhileThePlugInRuns)
     BoxTable b;
     b.Boxes({QStringLiteral("甲")}, {}, {5, 0, 0, 0});
     Mod_Prop::PlayBaoXiang(b.c);
-    b.t->Tick(20);
+    b.t->Tick(19);
+    b.t->clock.now += 1.0;
+    b.t->Tick();
     EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n4"));
     b.r.Prop_PumpOn = false;
+    b.t->clock.now += 2.0;
     b.t->Tick(40);
     EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n4")) << "no plug-in steps without the pump";
 }
@@ -399,40 +415,67 @@ TEST(TreasureBoxes, TheTallyCountsUpInStepsThenShowsAndWritesTheFinalAmounts)
     // 8; 2 + 2 lines for the own gold and prize parts: 4 lines of 30 pixels.
     EXPECT_EQ(b.f.LbProp->text(), QString());
     EXPECT_EQ(b.f.LbProp->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    EXPECT_EQ(DG::Get(b.f.LbProp), QRectF(512 - 84, 150, 168, 120)) << "(8 + 4) columns: the longest prize part";
+    // A line is the name, a colon, the amount and its unit: (4 + 2 + 3 + 4
+    // + 4) columns.
+    EXPECT_EQ(DG::Get(b.f.LbProp), QRectF(512 - 119, 150, 238, 120));
+    ASSERT_NE(b.r.boxBackdrop, nullptr);
+    EXPECT_TRUE(b.r.boxBackdrop->geometry().contains(b.f.LbProp->geometry())) << "the tally reads on its panel";
 
     const QString gold = QStringLiteral("金币");
     for (const char *shown : {"0  ", "30 ", "60 "}) {
         b.PropTimer();
-        EXPECT_EQ(b.f.LbProp->text(),
-                  QStringLiteral("甲") + QLatin1String(shown) + gold + u'\n' + QStringLiteral("丙丙0  ") + gold)
+        EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("甲：") + QLatin1String(shown) + gold + u'\n' +
+                                          QStringLiteral("丙丙：0  ") + gold)
             << "a negative amount counts from 0 and stays there";
     }
     b.PropTimer();
-    const QString final = QStringLiteral("甲120金币\n宝石一颗\n金条两根\n丙丙-30金币");
+    const QString final = QStringLiteral("甲：120金币\n宝石一颗\n金条两根\n丙丙：-30金币");
     EXPECT_EQ(b.f.LbProp->text(), final);
-    EXPECT_EQ(StripLast(b.f), final) << "the whole result in one line of the strip";
-    // The chat log: the first line with its unit, each line on its own.
+    // The strip: the lines apart, as many together as a strip line holds,
+    // none cut.
+    QStringList strip;
+    for (QListWidget *line : b.f.Sysmsg)
+        if (line->count())
+            strip << line->item(0)->text();
+    EXPECT_EQ(strip.join(QStringLiteral("；")), QStringLiteral("甲：120金币；宝石一颗；金条两根；丙丙：-30金币"));
+    const QFontMetrics fm(b.f.Sysmsg[0]->font());
+    for (const QString &line : strip)
+        EXPECT_LE(fm.horizontalAdvance(line), b.f.Sysmsg[0]->viewport()->width()) << line.toStdString();
+    // The chat log: each line on its own, name and amount apart.
     const QListWidget *log = Forms::ChatLog(b.c).Text1;
     QStringList logged;
     for (int i = 0; i < log->count(); ++i)
         logged << log->item(i)->text();
-    EXPECT_EQ(logged, (QStringList{QStringLiteral(" 甲120金币"), QStringLiteral(" 宝石一颗"), QStringLiteral(" 金条两根"),
-                                   QStringLiteral(" 丙丙-30")}));
+    EXPECT_EQ(logged, (QStringList{QStringLiteral(" 甲：120金币"), QStringLiteral(" 宝石一颗"),
+                                   QStringLiteral(" 金条两根"), QStringLiteral(" 丙丙：-30金币")}));
     EXPECT_FALSE(b.f.TimerProp->isActive());
 }
 
-TEST(TreasureBoxes, TheSheetFollowsOnceAndTheLabelGoesASecondLater)
+TEST(TreasureBoxes, TheTallyGivesWayToTheSheetWhichFollowsOnce)
 {
     BoxTable b;
     b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
     Mod_Prop::PlayBaoXiang(b.c);
     b.f.ImgProp_Click(0);
+    // The horse notice and the sheet come over a table without the tally.
+    bool noticeSeen = false, tallyOverNotice = false;
+    QTimer noticeWatch;
+    QObject::connect(&noticeWatch, &QTimer::timeout, [&] {
+        if (Forms::HorseNoticeLoaded(b.c) && Forms::HorseNotice(b.c).isVisible()) {
+            noticeSeen = true;
+            tallyOverNotice = tallyOverNotice || !b.f.LbProp->isHidden();
+        }
+    });
+    noticeWatch.start(0);
     b.RunToEnd();
+    noticeWatch.stop();
+    EXPECT_TRUE(noticeSeen);
+    EXPECT_FALSE(tallyOverNotice) << "the tally lay over the horse notice";
     EXPECT_EQ(b.r.settlementRuns, 1);
     EXPECT_TRUE(Forms::ScoreForm(b.c).isVisible());
     EXPECT_EQ(b.plugin.showNext, std::vector<bool>{false});
     EXPECT_TRUE(b.f.LbProp->isHidden());
+    EXPECT_FALSE(b.r.boxBackdrop && b.r.boxBackdrop->isVisible());
     EXPECT_FALSE(b.f.ImgProp[0]->isHidden()) << "the prize stays until the next hand";
 
     b.f.ImgProp_Click(1);
@@ -453,7 +496,7 @@ TEST(TreasureBoxes, OddTallyTimingStillEndsWithTheSheet)
     }
     EXPECT_GE(b.f.TimerProp->interval(), 1);
     b.PropTimer();
-    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("甲8金币")) << "the first tick shows the final amounts";
+    EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("甲：8金币")) << "the first tick shows the final amounts";
     b.RunToEnd();
     EXPECT_EQ(b.r.settlementRuns, 1);
 }
@@ -502,6 +545,110 @@ TEST(TreasureBoxes, TheTipCountsItsTicksUnlessATallyRuns)
     EXPECT_TRUE(b.f.LbProp->isHidden());
     EXPECT_FALSE(b.r.Prop_TipOn);
     EXPECT_FALSE(b.f.TimerProp->isActive());
+}
+
+// Every position with a box sees its prize arrive at its own seat, the own
+// one beside the others' when the own player chose a box too; the next
+// hand's start takes the prizes off the table.
+TEST(TreasureBoxes, EveryPrizeSlidesToItsOwnSeatAndTheNextHandTakesThemAway)
+{
+    struct Case {
+        const char *name;
+        std::array<double, 4> gold;  // the positions with a box have gold
+    };
+    const Case cases[] = {
+        {"every seat has a box", {20, 30, 40, 50}},
+        {"only the others", {0, 30, 0, 50}},
+        {"own and left", {20, 30, 0, 0}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        BoxTable b;
+        std::array<QString, 4> names;
+        for (std::size_t v = 0; v < 4; ++v)
+            if (k.gold[v] > 0)
+                names[v] = QStringLiteral("玩家%1").arg(v);
+        b.Boxes(names, {}, k.gold);
+        Mod_Prop::PlayBaoXiang(b.c);
+        if (k.gold[0] > 0)
+            b.f.ImgProp_Click(2);
+        else
+            for (int s = 0; s < 3; ++s)
+                b.Second();
+        // Up to the second the prizes rest at the seats.
+        while (!b.r.Prop_TallyOn && b.Motion()) {
+        }
+        ASSERT_TRUE(b.r.Prop_TallyOn);
+        while (b.r.Prop_TallyOn)
+            b.PropTimer();
+        while (b.r.boxMotionTimer->isActive() && b.r.boxMotionTimer->interval() != 1000)
+            b.Motion();
+
+        std::vector<QPointF> prizes;
+        for (int i : b.Shown())
+            prizes.push_back(b.At(i));
+        std::vector<QPointF> seats;
+        for (std::size_t v = 0; v < 4; ++v)
+            if (k.gold[v] > 0)
+                seats.push_back({double(b.r.boxLayout.Prop_SeatTarget[v][0]), double(b.r.boxLayout.Prop_SeatTarget[v][1])});
+        const auto order = [](QPointF a, QPointF c) { return std::pair(a.x(), a.y()) < std::pair(c.x(), c.y()); };
+        std::sort(prizes.begin(), prizes.end(), order);
+        std::sort(seats.begin(), seats.end(), order);
+        EXPECT_EQ(prizes, seats) << "one prize at each seat with a box, none elsewhere";
+
+        b.RunToEnd();
+        EXPECT_EQ(b.r.settlementRuns, 1);
+        Dispatch(*b.t, HandStartFrame(kOwn, 3, 4));
+        EXPECT_TRUE(b.Shown().empty()) << "the prizes went with the last hand";
+    }
+}
+
+// The stand-in plug-in's prize targets follow the screen positions: the own
+// seat at the bottom, the left player's at the left, the top player's at
+// the top, the right player's at the right, on both layouts.
+TEST(TreasureBoxes, TheStandinsPrizesGoToTheSeatsTheyBelongTo)
+{
+    for (int layoutNumber : {1, 2}) {
+        SCOPED_TRACE(layoutNumber);
+        StandinProps plugin;
+        QString user, password;
+        int layout = layoutNumber, arg = StandinProps::WithBoxes;
+        ASSERT_TRUE(plugin.Initdll(user, password, QStringLiteral("DLL"), nullptr, QStringLiteral("orbelq"), &plugin,
+                                   layout, arg));
+        TreasureBoxLayout l;
+        ASSERT_TRUE(plugin.GetBaoInfo(l));
+        const auto x = [&](int v) { return l.Prop_SeatTarget[std::size_t(v)][0]; };
+        const auto y = [&](int v) { return l.Prop_SeatTarget[std::size_t(v)][1]; };
+        EXPECT_LT(x(POS_LEFT), l.Prop_Centre[0]);
+        EXPECT_GT(x(POS_RIGHT), l.Prop_Centre[0]);
+        EXPECT_LT(y(POS_TOP), l.Prop_Centre[1]);
+        EXPECT_GT(y(POS_SELF), l.Prop_Centre[1]);
+    }
+}
+
+// The game's end that the server sends right after the last hand's rows
+// waits for the boxes and the last sheet: the player opens a box, sees the
+// tally and the sheet, and only then the game-over prompt.
+TEST(TreasureBoxes, TheGamesEndWaitsForTheLastHandsBoxesAndSheet)
+{
+    BoxTable b;
+    b.r.Prop_ScoreState = 1;  // the rows went to the plug-in
+    b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
+    Mod_Prop::PlayBaoXiang(b.c);
+    RawFrame over;
+    over.Cmd(CMD_FORCE_EXIT);
+    Arrive(b.c, {PutText(over, 16, "\xc5\xc6\xbe\xd6\xbd\xe1\xca\xf8").bytes});  // 牌局结束
+    b.t->Tick(10);
+    EXPECT_FALSE(Forms::OtherExitLoaded(b.c)) << "no prompt over the boxes";
+    EXPECT_EQ(b.Clickable(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    Click(b.f.ImgProp[1]);
+    b.RunToEnd();
+    EXPECT_EQ(b.r.settlementRuns, 1);
+    EXPECT_TRUE(Forms::ScoreForm(b.c).State[0]->count() > 0);
+    EXPECT_FALSE(Forms::OtherExitLoaded(b.c));
+    b.t->Tick(5);
+    EXPECT_TRUE(Forms::OtherExitLoaded(b.c)) << "the game's end follows the sheet";
 }
 
 } // namespace

@@ -1,23 +1,30 @@
-// The treasure boxes in a real window: the table opens without a
-// connection, the props plug-in's layout and pictures are in place, and the
-// hand's end offers the own player five boxes. The screen is photographed
-// with the boxes and the prompt, then a box is clicked and the phase runs on
-// the event loop until the prize has slid to the own seat under the final
-// amounts, and it is photographed again. Each picture is checked: every box
-// and the prize drawn where the layout puts them, the prompt's red and the
-// tally's yellow text in sight. The PNGs go to the folder named on the
-// command line.
+// The treasure boxes in a real window, as the X server shows them (read by
+// a separate program): the table opens without a connection, the stand-in
+// plug-in's layout for the screen's size is in place, and the hand's end
+// offers the own player five boxes while the left and right players have
+// boxes too. Photographed with the boxes and the prompt on their dark panel;
+// then a box is clicked and the phase runs on the event loop until every
+// prize rests at its own seat under the final amounts; then the horse
+// notice, which must not have the tally over it. A second hand gives only
+// the others boxes, and the prompt's seconds are recorded as they move. The
+// PNGs go to the folder named on the command line.
+#include "results/props_bridge.h"
+#include "results/result_windows.h"
+#include "results/horse_notice.h"
+#include "results/score_window.h"
 #include "results/treasure_boxes.h"
 #include "screen_checks.h"
+#include "standin_props.h"
 #include "test_client.h"
 #include "window/main_form.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -25,55 +32,33 @@
 
 namespace {
 
-using ScreenCheck::AloneOnTable;
 using ScreenCheck::Check;
-using ScreenCheck::Match;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::Share;
 using ScreenCheck::WaitFor;
 
-// A closed chest and a gold coin, drawn as the plug-in draws its own.
-QImage Chest()
-{
-    QImage img(100, 64, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 30, 0), 3));
-    p.setBrush(QColor(160, 82, 20));
-    p.drawRoundedRect(QRectF(4, 20, 92, 40), 6, 6);
-    p.setBrush(QColor(190, 105, 30));
-    p.drawRoundedRect(QRectF(4, 4, 92, 22), 10, 10);
-    p.setBrush(QColor(240, 200, 40));
-    p.drawRect(QRectF(42, 18, 16, 16));
-    return img;
-}
-
-QImage Coin()
-{
-    QImage img(48, 48, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(150, 100, 0), 3));
-    p.setBrush(QColor(250, 210, 40));
-    p.drawEllipse(QRectF(3, 3, 42, 42));
-    return img;
-}
-
 bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 bool Yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
+bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
+// The stand-in's chest (browns) and coin (golds).
+bool Chest(QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qBlue(p) < 90; }
+bool Gold(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 110; }
 
-void CheckDrawn(const QImage &shot, MainForm &f, const QLabel *w, const QString &what)
+QRect TableRect(const MainForm &f, int left, int top, int width, int height)
 {
-    const double match = Match(shot, OnScreen(w), AloneOnTable(f, w));
-    Check(!w->isHidden() && match > 0.9,
-          QStringLiteral("%1 at %2,%3: %4% of its pixels as drawn")
-              .arg(what)
-              .arg(w->x())
-              .arg(w->y())
-              .arg(int(match * 100)));
+    return QRect(f.Pic1->mapToGlobal(QPoint(left, top)), QSize(width, height));
+}
+
+void Click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
 }
 
 } // namespace
@@ -92,7 +77,7 @@ int main(int argc, char **argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
 
-    PluginRecorder plugin;
+    StandinProps plugin;
     TestClient t;
     t.app.screen = screen->size();
     t.clock.stepPerRead = 0.01;
@@ -106,57 +91,128 @@ int main(int argc, char **argv)
           QStringLiteral("the window is exposed"));
 
     ResultsState &r = c.results;
+    {
+        QString user, password;
+        int layout = c.window.sy == 1.0 ? 1 : 2, arg = StandinProps::WithBoxes;
+        plugin.Initdll(user, password, QStringLiteral("DLL"), &f, QStringLiteral("orbelq"), &plugin, layout, arg);
+    }
     r.Prop_Dll = &plugin;
-    r.Prop_GameDllState = PROP_BOXES;
-    TreasureBoxLayout &l = r.boxLayout;
-    for (int i = 0; i < 15; ++i)
-        l.Prop_BoxPos[std::size_t(i)] = {232 + 115 * (i % 5), 300 + 90 * (i / 5)};
-    l.Prop_Centre = {512, 330};
-    l.Prop_SeatTarget = {{{488, 560}, {880, 300}, {488, 120}, {100, 300}}};
-    l.Prop_LabelPos = {512, 190};
-    l.Prop_Timing = {60, 10};
-    l.Prop_BoxPicture = Chest();
-    l.Prop_BoxSize = {100, 64};
-    l.Prop_PrizePicture = Coin();
-    l.Prop_PrizeSize = {48, 48};
-    r.Prop_BaoInfo[0] = {QStringLiteral("玩家一"), {}, QStringLiteral("玩家三"), {}};
+    r.Prop_GameDllState = plugin.GetBaoInfo(r.boxLayout) ? PROP_BOXES : PROP_RUNNING;
+    r.Prop_PumpOn = true;
+    const TreasureBoxLayout &l = r.boxLayout;
+    r.Prop_BaoInfo[0] = {QStringLiteral("玩家一"), QStringLiteral("玩家二"), {}, QStringLiteral("玩家四")};
     r.Prop_BaoInfo[1] = {QStringLiteral("获得宝石一颗"), {}, {}, {}};
-    r.Prop_ScoreGold = {120, 0, 35, 0};
+    r.Prop_ScoreGold = {120, 30, 0, 50};
+    r.Prop_ScoreState = 1;
 
     Mod_Prop::PlayBaoXiang(c);
     Settle();
-    const QImage boxes = ScreenCheck::GrabSaved(out.filePath(QStringLiteral("treasure-boxes.png")));
-    for (int i = 0; i < 5; ++i)
-        CheckDrawn(boxes, f, f.ImgProp[std::size_t(i)], QStringLiteral("box %1").arg(i));
+    const QImage boxes = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("treasure-boxes.png")));
+    for (int i = 0; i < 5; ++i) {
+        const double chest = Share(boxes, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
+        Check(chest > 0.3, QStringLiteral("box %1 in sight: %2% chest").arg(i).arg(int(chest * 100)));
+    }
     const double red = Share(boxes, OnScreen(f.LbProp), Red);
     Check(red > 0.02, QStringLiteral("the prompt's red text in sight: %1% of its label").arg(red * 100, 0, 'f', 1));
+    if (r.boxBackdrop) {
+        // The panel's margin left of the first box: dark, not the tiles.
+        const QRect panel = OnScreen(r.boxBackdrop);
+        const QRect margin(panel.left() + 2, OnScreen(f.ImgProp[0]).top(), 4, OnScreen(f.ImgProp[0]).height());
+        const double dark = Share(boxes, margin, Dark);
+        Check(dark > 0.9, QStringLiteral("the boxes stand on a dark panel: %1%").arg(int(dark * 100)));
+    } else {
+        Check(false, QStringLiteral("the boxes stand on a dark panel"));
+    }
 
-    // The player clicks the middle box.
-    QWidget *box = f.ImgProp[2];
-    const QPointF at(box->width() / 2.0, box->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(box, &press);
-    QApplication::sendEvent(box, &release);
+    // The player clicks the middle box. Every seat with a box gets its prize.
+    Click(f.ImgProp[2]);
     Check(r.Prop_BaoChs[0] == 2, QStringLiteral("the click opened box 2"));
+    bool noticeSeen = false, tallyOverNotice = false;
+    QImage noticeShot;
+    QTimer noticeWatch;
+    QObject::connect(&noticeWatch, &QTimer::timeout, [&] {
+        if (noticeSeen || !Forms::HorseNoticeLoaded(c) || !Forms::HorseNotice(c).isVisible())
+            return;
+        noticeSeen = true;
+        tallyOverNotice = !f.LbProp->isHidden();
+        Settle(300);
+        noticeShot = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("treasure-notice.png")));
+    });
+    noticeWatch.start(50);
 
-    const QPoint seat(l.Prop_SeatTarget[0][0], l.Prop_SeatTarget[0][1]);
-    Check(WaitFor([&] { return !r.Prop_TallyOn && (box->pos() - seat).manhattanLength() <= 1; }, 20000),
-          QStringLiteral("the tally ended and the prize slid to the own seat"));
-    Check(r.settlementRuns == 0, QStringLiteral("the sheet waits a second after the prize"));
-    Settle(300);
-    const QImage prize = ScreenCheck::GrabSaved(out.filePath(QStringLiteral("treasure-prize.png")));
-    CheckDrawn(prize, f, f.ImgProp[2], QStringLiteral("the prize"));
+    Check(WaitFor([&] { return !r.Prop_TallyOn && r.boxMotionTimer && r.boxMotionTimer->interval() == 1000; }, 20000),
+          QStringLiteral("the tally ended and the prizes slid to the seats"));
+    Settle(200);
+    const QImage prize = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("treasure-prize.png")));
+    for (int v : {0, 1, 3}) {
+        const auto &target = l.Prop_SeatTarget[std::size_t(v)];
+        const QRect at = TableRect(f, target[0], target[1], l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
+        const double gold = Share(prize, at, Gold);
+        Check(gold > 0.3, QStringLiteral("the prize of position %1 at its seat %2,%3: %4% gold")
+                              .arg(v)
+                              .arg(target[0])
+                              .arg(target[1])
+                              .arg(int(gold * 100)));
+    }
+    Check(l.Prop_SeatTarget[1][0] < l.Prop_Centre[0] && l.Prop_SeatTarget[3][0] > l.Prop_Centre[0],
+          QStringLiteral("the left player's prize lies left, the right player's right"));
     const double yellow = Share(prize, OnScreen(f.LbProp), Yellow);
     Check(yellow > 0.02,
           QStringLiteral("the tally's yellow amounts in sight: %1% of its label").arg(yellow * 100, 0, 'f', 1));
-    Check(f.LbProp->text().startsWith(QStringLiteral("玩家一120金币")), QStringLiteral("the final amounts: ") +
-                                                                              f.LbProp->text());
+    Check(f.LbProp->text().startsWith(QStringLiteral("玩家一：120金币")),
+          QStringLiteral("name and amount apart: ") + QString(f.LbProp->text()).replace(u'\n', u'/'));
 
-    Check(WaitFor([&] { return r.settlementRuns == 1 && f.LbProp->isHidden(); }, 30000),
-          QStringLiteral("the sheet followed and the label went"));
+    Check(WaitFor([&] { return r.settlementRuns == 1; }, 30000), QStringLiteral("the sheet followed"));
+    noticeWatch.stop();
+    Check(noticeSeen && !tallyOverNotice, QStringLiteral("the horse notice came without the tally over it"));
+
+    // The next hand: only the left and right players have boxes. The prompt
+    // counts down, second by second, until their picks open.
+    Forms::ScoreForm(c).hide();
+    Mod_Prop::ResetPropShow(c);
+    r.Prop_ShowReset = 0;
+    r.Prop_BaoInfo[0] = {QString(), QStringLiteral("玩家二"), QString(), QStringLiteral("玩家四")};
+    r.Prop_BaoInfo[1] = {};
+    r.Prop_ScoreGold = {0, 30, 0, 50};
+    r.Prop_ScoreState = 1;
+    t.clock.stepPerRead = 0;
+    // The countdown's seconds are the clock's: a clock that follows the wall.
+    QElapsedTimer wall;
+    wall.start();
+    const double start = t.clock.now;
+    QTimer clockFollows;
+    QObject::connect(&clockFollows, &QTimer::timeout, [&] { t.clock.now = start + wall.elapsed() / 1000.0; });
+    clockFollows.start(20);
+    Mod_Prop::PlayBaoXiang(c);
+    // The main tick's box step, every 50 ms (the table has no link here).
+    QTimer boxTicks;
+    QObject::connect(&boxTicks, &QTimer::timeout, [&c] { Mod_Prop::BoxCountdownTick(c); });
+    boxTicks.start(50);
+    const QRect prompt = OnScreen(f.LbProp);
+    ScreenCheck::Recorder rec(100);
+    Check(WaitFor([&] { return !r.Prop_BoxCountdown; }, 20000), QStringLiteral("the others' picks opened"));
+    const auto frames = rec.Stop();
+    QImage last;
+    qint64 lastAt = 0;
+    int changes = 0;
+    QStringList gaps;
+    for (const auto &[at, shot] : frames) {
+        const QImage digits = shot.copy(prompt);
+        if (!last.isNull() && digits != last) {
+            ++changes;
+            gaps << QString::number(at - lastAt);
+            lastAt = at;
+        } else if (last.isNull()) {
+            lastAt = at;
+        }
+        last = digits;
+    }
+    // 5, then the waiting prompt with 4, 3 and 2 (at 2 the picks open).
+    Check(changes >= 3, QStringLiteral("the prompt's seconds moved %1 times (ms between: %2)")
+                            .arg(changes)
+                            .arg(gaps.join(QStringLiteral(", "))));
+    boxTicks.stop();
+    clockFollows.stop();
 
     std::printf("%d failures\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

@@ -136,13 +136,14 @@ public:
         values2 = m.values2;
     }
     int GetScoreInfo(std::array<QString, 4> &lines, std::array<double, 4> &gold,
-                     std::array<std::array<QString, 4>, 2> &) override
+                     std::array<std::array<QString, 4>, 2> &boxInfo) override
     {
         ++scoreAsks;
         if (scoreAsks < scoreReadyAt)
             return 0;
         lines = scoreLines;
         gold = scoreGold;
+        boxInfo = scoreBoxes;
         return 1;
     }
     bool ShowQvVideo(int, bool, int) override { return false; }
@@ -183,6 +184,7 @@ public:
     int scoreAsks = 0, scoreReadyAt = 1;
     std::array<QString, 4> scoreLines;
     std::array<double, 4> scoreGold{};
+    std::array<std::array<QString, 4>, 2> scoreBoxes;  // treasure-box names and prize lines
     int showEnds = 0;
     std::vector<int> exitCodes;
     std::vector<State> states;
