@@ -86,6 +86,11 @@ void ShowLabel(Client &c, const QString &caption, double width, double height, c
     const TreasureBoxLayout &l = c.results.boxLayout;
     TextLabel *lb = c.form->LbProp;
     lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Tall enough for every line of the caption in the label's font: the
+    // prompt's seconds stand on a line of their own.
+    const QFontMetrics fm(lb->font());
+    const int lines = int(caption.count(u'\n')) + 1;
+    height = std::max(height, double(lines * fm.lineSpacing() + 4));
     DG::Move(lb, l.Prop_LabelPos[0] - width / 2, l.Prop_LabelPos[1], width, height);
     lb->setText(caption);
     ControlSetup::SetForeColour(lb, colour);

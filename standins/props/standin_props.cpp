@@ -48,7 +48,8 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
     l.Prop_Centre = {s(512), s(360)};
     // By screen position: own (bottom), left, top, right.
     l.Prop_SeatTarget = {{{s(480), s(600)}, {s(90), s(340)}, {s(480), s(110)}, {s(880), s(340)}}};
-    l.Prop_LabelPos = {s(512), s(170)};
+    // The prompt's two lines end above the first row of boxes.
+    l.Prop_LabelPos = {s(512), s(130)};
     l.Prop_Timing = {100, 20};
     l.Prop_BoxSize = {s(105), s(65)};
     l.Prop_BoxPicture = prop_pictures::Box(l.Prop_BoxSize[0], l.Prop_BoxSize[1]);

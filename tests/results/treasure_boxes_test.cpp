@@ -14,6 +14,7 @@
 #include "window/design_geometry.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -225,8 +226,10 @@ TEST(TreasureBoxes, OwnBoxShowsFiveClickableBoxesAndCountsDownFromFive)
     EXPECT_FALSE(b.f.LbProp->isHidden());
     EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请选择一个宝箱打开\n5"));
     EXPECT_EQ(b.f.LbProp->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    // 18 columns of 14 pixels, centred on the anchor.
-    EXPECT_EQ(DG::Get(b.f.LbProp), QRectF(512 - 126, 150, 252, 50));
+    // 18 columns of 14 pixels, centred on the anchor; tall enough for both
+    // lines, the seconds included.
+    const double twoLines = std::max(50, 2 * QFontMetrics(b.f.LbProp->font()).lineSpacing() + 4);
+    EXPECT_EQ(DG::Get(b.f.LbProp), QRectF(512 - 126, 150, 252, twoLines));
     EXPECT_FALSE(b.r.Prop_TipOn) << "a tip stops counting";
     EXPECT_EQ(b.r.settlementRuns, 0) << "the sheet waits for the boxes";
 

@@ -175,6 +175,7 @@ int main(int argc, char **argv)
     r.Prop_BaoInfo[1] = {};
     r.Prop_ScoreGold = {0, 30, 0, 50};
     r.Prop_ScoreState = 1;
+    r.Prop_BoxChosen = false;  // as the score hand-off leaves it
     t.clock.stepPerRead = 0;
     // The countdown's seconds are the clock's: a clock that follows the wall.
     QElapsedTimer wall;
@@ -190,7 +191,8 @@ int main(int argc, char **argv)
     boxTicks.start(50);
     const QRect prompt = OnScreen(f.LbProp);
     ScreenCheck::Recorder rec(100);
-    Check(WaitFor([&] { return !r.Prop_BoxCountdown; }, 20000), QStringLiteral("the others' picks opened"));
+    Check(WaitFor([&] { return !r.Prop_BoxCountdown; }, 20000) && r.Prop_BoxSeconds == 2,
+          QStringLiteral("the others' picks opened at 2"));
     const auto frames = rec.Stop();
     QImage last;
     qint64 lastAt = 0;
@@ -207,8 +209,15 @@ int main(int argc, char **argv)
         }
         last = digits;
     }
-    // 5, then the waiting prompt with 4, 3 and 2 (at 2 the picks open).
-    Check(changes >= 3, QStringLiteral("the prompt's seconds moved %1 times (ms between: %2)")
+    if (!frames.empty()) {
+        frames.front().second.save(out.filePath(QStringLiteral("treasure-wait-first.png")));
+        frames.back().second.save(out.filePath(QStringLiteral("treasure-wait-last.png")));
+    }
+    std::printf("%zu pictures of the prompt at %d,%d %dx%d\n", frames.size(), prompt.x(), prompt.y(), prompt.width(),
+                prompt.height());
+    // 5, then the waiting prompt with 4 and 3 (at 2 the picks open and the
+    // recording ends).
+    Check(changes >= 2, QStringLiteral("the prompt's seconds moved %1 times (ms between: %2)")
                             .arg(changes)
                             .arg(gaps.join(QStringLiteral(", "))));
     boxTicks.stop();

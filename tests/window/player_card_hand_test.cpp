@@ -72,6 +72,7 @@ TEST(PlayerCardInHand, TheCardNeverHidesTheTurnCountdown)
         DealHand(*t, {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, kOwn, kOwn,
                  0x87, 0x86);
         TakeSent(*t);
+        c.link.users[0].NickName = QStringLiteral("自己");
         // Where the next hand's arranging puts the countdown.
         DG::Move(f.Time_Img, DG::Left(f.Imgwealth), DG::Top(f.Imgwealth) + 200 * c.window.sy);
 
