@@ -97,6 +97,9 @@ struct ResultsState {
         int winnerSeat = -1;
     };
     std::optional<HandEndFacts> keptHandEnd;
+    // The hand's sheet was filled while the table window was minimised (the
+    // boss key, or turns that timed out): it shows when the table comes back.
+    bool sheetUnseen = false;
     bool Prop_ScoreWait = false;
     // The plug-in sent its own score frame: the settlement waits for the
     // plug-in's scores before it is shown.

@@ -142,6 +142,7 @@ void HandOver(Client &c)
     LinkState &l = c.link;
     ResultsState &r = c.results;
     Score &score = Forms::ScoreForm(c);
+    r.sheetUnseen = f.isMinimized();
     if (!f.isMinimized()) {
         PopupPlace::CentreOverTable(c, &score);
         score.show();
@@ -191,8 +192,18 @@ QString SheetLine(Client &c)
 
 } // namespace
 
+void ShowUnseenSheet(Client &c)
+{
+    if (!std::exchange(c.results.sheetUnseen, false) || c.table.inHand)
+        return;
+    Score &score = Forms::ScoreForm(c);
+    PopupPlace::CentreOverTable(c, &score);
+    score.show();
+}
+
 void ClearBetweenHands(Client &c)
 {
+    c.results.sheetUnseen = false;
     // The boards of the past hands would lie over the dice and the deal,
     // and so would the last hand's treasure-box prizes at the seats.
     Forms::HideBoards(c);

@@ -21,4 +21,8 @@ void KeepHandEnd(Client &c);
 // hand's start takes them away; any other line of the strip stays.
 void ClearBetweenHands(Client &c);
 
+// The table window is back from minimised: a sheet filled meanwhile, of a
+// hand still over, shows now.
+void ShowUnseenSheet(Client &c);
+
 } // namespace Operate

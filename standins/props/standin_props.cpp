@@ -272,9 +272,10 @@ void StandinProps::setbankstate(int state)
     }
     if (!bank_)
         bank_ = new BankWindow(window_, items_);
-    // At the table's right edge, clear of the centre where tips and boxes go.
+    // At the table's right edge, clear of the centre where tips and boxes go
+    // (on the small table too).
     if (window_)
-        bank_->move(window_->mapToGlobal(QPoint(window_->width() - bank_->width() - 150, 60)));
+        bank_->move(window_->mapToGlobal(QPoint(window_->width() - bank_->width() - 10, 60)));
     bank_->show();
     bank_->raise();
 }

@@ -536,4 +536,27 @@ TEST(SettlementRun, WithThePlugInTheSheetKeepsTheHandsScoresAndTheOthersReadyMar
     EXPECT_EQ(c.form->Number->text(), QStringLiteral("15"));
 }
 
+// Turns that timed out hid the table before the hand ended: the sheet is
+// filled meanwhile and comes up when the player brings the table back.
+TEST(SettlementRun, ASheetFilledWhileTheTableWasHiddenShowsWhenItComesBack)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    c.form->showMinimized();
+    ASSERT_TRUE(c.form->isMinimized());
+    EndHand(*t);
+    const Score &score = Forms::ScoreForm(c);
+    EXPECT_FALSE(score.isVisible());
+    EXPECT_GT(score.State[0]->count(), 10) << "filled";
+    c.form->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(c.form->isMinimized());
+    EXPECT_TRUE(score.isVisible()) << "the sheet comes up with the table";
+    Forms::ScoreForm(c).hide();
+    c.form->showMinimized();
+    c.form->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(score.isVisible()) << "once: the player closed it";
+}
+
 } // namespace

@@ -8,11 +8,15 @@
 #include "screen_checks.h"
 #include "standin_props.h"
 #include "test_client.h"
+#include "table/claims.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QWindow>
@@ -28,6 +32,25 @@ using ScreenCheck::Share;
 using ScreenCheck::WaitFor;
 
 bool Blue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60; }
+bool Green(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
+
+void Click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+void MoveOver(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
 
 // Distinct colours in a rectangle of the screen: a window left blank has one.
 int Colours(const QImage &shot, const QRect &r)
@@ -107,6 +130,47 @@ int main(int argc, char **argv)
     Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
     Settle(200);
     Check(!plugin->Bank()->isVisible(), QStringLiteral("the bank closes"));
+    // Opened again from the bank button, the bank closes from its own button.
+    f.Bank_Click();
+    Check(WaitFor([&] { return plugin->Bank()->isVisible(); }, 5000), QStringLiteral("the bank opens again"));
+    Settle(300);
+    Click(plugin->Bank()->CloseButton());
+    Settle(300);
+    const QImage closed = ScreenCheck::GrabOutside();
+    Check(!plugin->Bank()->isVisible() && Colours(closed, bankRect) != Colours(shot, bankRect),
+          QStringLiteral("the bank's own button closes it on the screen"));
+
+    // The player card and the turn countdown. From the second hand the
+    // countdown stands at the left edge, where the own card opens.
+    f.Time_Img->move(f.Imgwealth->x(), f.Imgwealth->y() + int(200 * c.window.sy));
+    f.Number->move(f.Time_Img->x() + int(48 * c.window.sx), f.Time_Img->y() + int(5 * c.window.sy));
+    c.link.users[0].NickName = QStringLiteral("玩家一");
+    prop_frames::Frame card{};
+    card[prop_frames::kCmdAt] = prop_frames::kEvent;
+    card[prop_frames::kActionAt] = StandinProps::ShowCard;
+    card[prop_frames::kArgAt] = 0;
+    plugin->Rec_MSG(card);
+    Mod_Prop::PumpMessages(c);
+    Settle();
+    Check(PlayerCard::Shown(c), QStringLiteral("the plug-in opened the own card"));
+    General::ShowCountdown(c, 8, 0xFF00);  // as a claim offer starts the turn
+    Settle();
+    const QImage turn = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("props-turn-clock.png")));
+    Check(!PlayerCard::Shown(c), QStringLiteral("the plug-in's card closed for the turn"));
+    const double green = Share(turn, OnScreen(f.Number), Green);
+    Check(green > 0.02, QStringLiteral("the countdown's digits in sight: %1%").arg(green * 100, 0, 'f', 1));
+
+    // The player points at the own portrait during the turn: the card opens
+    // clear of the clock.
+    MoveOver(f.Tou[0]);
+    Settle();
+    const QImage asked = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("props-card-clock.png")));
+    Check(PlayerCard::Shown(c), QStringLiteral("the player's card is open"));
+    const double greenWithCard = Share(asked, OnScreen(f.Number), Green);
+    Check(greenWithCard > 0.02,
+          QStringLiteral("the countdown's digits in sight beside the card: %1%").arg(greenWithCard * 100, 0, 'f', 1));
+    Check(!c.form->information->frameGeometry().intersects(OnScreen(f.Time_Img)),
+          QStringLiteral("the card stands clear of the clock"));
     f.Form_Unload();
     std::printf("%d failures\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;
