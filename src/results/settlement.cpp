@@ -184,10 +184,17 @@ void ClearBetweenHands(Client &c)
 {
     // The boards of the past hands would lie over the dice and the deal.
     Forms::HideBoards(c);
+    ClearNextHandPrompt(c);
+}
+
+void ClearNextHandPrompt(Client &c)
+{
     for (QListWidget *line : c.form->Sysmsg) {
         if (line->count() == 1 && (line->item(0)->text() == kPressContinue || line->item(0)->text() == kStartsSoon))
             line->clear();
     }
+    c.form->Time_Img->hide();
+    c.form->Number->hide();
 }
 
 void ShowSettlement(Client &c)
