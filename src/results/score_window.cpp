@@ -147,6 +147,12 @@ void Score::SetForeColor(int k, std::int32_t value)
     ControlSetup::SetForeColour(State[std::size_t(k)], PopupPlace::FromColourValue(value));
 }
 
+void Score::PlainNames()
+{
+    for (FittedLabel *name : ID)
+        ControlSetup::SetForeColour(name, kNameColour);
+}
+
 SheetPage Score::Page() const
 {
     SheetPage page;

@@ -5,6 +5,7 @@
 #include "window/speak_box.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -23,7 +24,67 @@ QList<QWidget *> SpeechBubbles()
     return bubbles;
 }
 
+// Watches every window of the program for the player coming back to a
+// hidden table: a press of a key or a mouse button in the table window, or
+// the table window shown or made active again.
+class ReturnWatch final : public QObject {
+public:
+    ReturnWatch(MainForm *form, const Client &c) : QObject(form), form_(form), client_(c) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!client_.link.bossHidden || !watched->isWidgetType())
+            return false;
+        const auto *w = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            // A key held down since the hiding (F1 repeating) is no return.
+            if (static_cast<QKeyEvent *>(event)->isAutoRepeat())
+                return false;
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
+            if (w->window() == form_)
+                form_->PlayerReturned();
+            break;
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            // The window active at the hiding (a display without a window
+            // manager leaves it so) sends no activation: only a new one counts.
+            if (w == form_)
+                form_->PlayerReturned();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    MainForm *form_;
+    const Client &client_;
+};
+
 } // namespace
+
+void MainForm::WatchForReturn()
+{
+    qApp->installEventFilter(new ReturnWatch(this, client_));
+}
+
+void MainForm::PlayerReturned()
+{
+    if (!client_.link.bossHidden)
+        return;
+    if (windowState() & Qt::WindowMinimized) {
+        // The change of state restores the table (Form_Resize).
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    // The window system may have kept the window as it was, or reported no
+    // change: the table comes back all the same.
+    if (client_.link.bossHidden)
+        Form_Resize();
+}
 
 void MainForm::changeEvent(QEvent *event)
 {
@@ -51,6 +112,7 @@ void MainForm::Form_Resize()
     // and the time-outs in a row count from none.
     c.window.timeoutnum = 0;
     raise();
+    activateWindow();
     c.link.thinkTime = kThinkTimeAfterHiding;
     c.link.bossHidden = false;
     Chat->setFocus();
