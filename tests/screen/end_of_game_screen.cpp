@@ -104,7 +104,10 @@ int main(int argc, char **argv)
     const int redWon = RedNamePixels(shot, score);
     Check(redWon > 10, QStringLiteral("the winner's name shows in red (%1 red pixels)").arg(redWon));
 
-    // Hand 2 ends on an empty wall: nobody is marked.
+    // The player is ready (继续); hand 2 ends on an empty wall: nobody is
+    // marked.
+    QTest::mouseClick(f.AnNiu[2], Qt::LeftButton);
+    Check(c.table.winnerSeat < 0, QStringLiteral("继续 readies the table for the next hand"));
     Dispatch(*t, HandStartFrame(kOwn, 3, 4));
     c.link.handNumber = 2;
     EmptyWall(*t);
@@ -131,7 +134,7 @@ int main(int argc, char **argv)
     const QStringList strip = StripLines(f);
     Check(!strip.join(QString()).contains(QStringLiteral("继续")) && !strip.join(QString()).contains(QStringLiteral("秒内开始")),
           QStringLiteral("after the game's end the strip asks for no next hand: [%1]").arg(strip.join(QStringLiteral(" | "))));
-    for (const QListWidget *line : f.Sysmsg) {
+    for (QListWidget *line : f.Sysmsg) {
         const double shown = Match(shot, OnScreen(line), line->grab().toImage().convertToFormat(QImage::Format_RGB32));
         Check(shown > 0.95, QStringLiteral("the strip on the screen is as it reads (%1%)").arg(int(shown * 100)));
     }

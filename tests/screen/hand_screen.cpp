@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -62,6 +63,7 @@ public:
     double SecondsSinceMidnight() const override { return real.SecondsSinceMidnight(); }
     void Sleep(int milliseconds) override
     {
+        const qint64 from = QDateTime::currentMSecsSinceEpoch();
         record = false;
         if (onPause)
             onPause(milliseconds);
@@ -69,9 +71,16 @@ public:
             real.Sleep(milliseconds);
             return;
         }
+        // The client blocks from the start of this call (what the pause
+        // shows was sent to the display before it) to the end of the sleep;
+        // the sleep lasts until the recorder has a picture, however slowly
+        // a loaded machine lets it start.
         ScreenCheck::Recorder recorder(100);
-        const qint64 from = QDateTime::currentMSecsSinceEpoch();
         real.Sleep(milliseconds);
+        QElapsedTimer longer;
+        longer.start();
+        while (recorder.Pictures() == 0 && longer.elapsed() < 10000)
+            real.Sleep(20);
         const qint64 to = QDateTime::currentMSecsSinceEpoch();
         std::vector<std::pair<qint64, QImage>> during;
         for (auto &frame : recorder.Stop())
@@ -153,9 +162,27 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
         for (int x = warning.left(); x <= warning.right(); ++x)
             letters += shot.rect().contains(x, y) && ChannelDistance(shot.pixel(x, y), ink.rgb()) <= 40;
     Check(letters > 150, QStringLiteral("the warning's letters show in their colour (%1 pixels)").arg(letters));
-    PressEscOnTable(f);
+    // The second Esc goes where the player's keys go: the dialog may have
+    // the focus now.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() != &f) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &esc);
+    } else {
+        PressEscOnTable(f);
+    }
     Settle(200);
     Check(!d->isVisible(), QStringLiteral("a second Esc hides the dialog"));
+    if (d->isVisible()) {
+        // Put away as the player would, so the rest of the hand is in sight.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), d->pbCancel->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), d->pbCancel->mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d->pbCancel, &press);
+        QApplication::sendEvent(d->pbCancel, &release);
+        Settle(200);
+    }
 }
 
 bool IsFace(int picId) { return picId >= 161 && picId <= 166; }
@@ -186,6 +213,7 @@ int main(int argc, char **argv)
     o.hands = 1;
     o.paceMs = 50;
     o.thinkTime = 3;  // the own turns and offers run out soon; the client plays them itself
+    o.timeoutLimit = 250;  // without hiding the table for the time-outs
     o.offerSeconds = 3;
     o.handPaceMs = 100;
     o.drawPauseMs = 100;
@@ -289,6 +317,7 @@ int main(int argc, char **argv)
     // Every picture of the screen taken while a dice or wind pause blocked
     // shows the faces the pause is for, where they stand.
     int recordings = 0;
+    std::set<QString> savedKinds;
     clock.onRecorded = [&](int ms, const std::vector<std::pair<qint64, QImage>> &frames) {
         ++recordings;
         int shown = 0;
@@ -304,9 +333,12 @@ int main(int argc, char **argv)
             }
             shown += all;
         }
-        const bool first = recordings == 1;
+        // The first recording of each kind, and any that failed.
+        const QString kind = recorded.empty() ? QString() : recorded.front().what;
+        const bool first = savedKinds.insert(kind).second;
         if (!frames.empty() && (first || shown < int(frames.size())))
-            frames.front().second.save(out.filePath(QStringLiteral("pause-%1-%2.png").arg(recordings).arg(tag)));
+            frames.back().second.save(out.filePath(
+                QStringLiteral("pause-%1-%2-%3.png").arg(recordings).arg(QString(kind).replace(u' ', u'-'), tag)));
         Check(!frames.empty() && shown == int(frames.size()),
               QStringLiteral("a pause of %1 ms: %2 of %3 pictures recorded from outside show its %4 as drawn [%5]")
                   .arg(ms)

@@ -18,6 +18,7 @@
 #include "screen_checks.h"
 #include "test_client.h"
 #include "results/result_windows.h"
+#include "results/score_window.h"
 #include "window/main_form.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ int main(int argc, char **argv)
     GameServer::Options o;
     o.table = true;
     o.seed = 11;
-    o.hands = 1;
+    o.hands = 2;  // the sheet is not covered by the game's end
     o.paceMs = 50;
     o.thinkTime = 1;  // the player's turns run out at once
     o.offerSeconds = 1;
@@ -135,14 +136,24 @@ int main(int argc, char **argv)
           QStringLiteral("the turns get their seconds again (think time %1, time-outs %2)").arg(l.thinkTime).arg(client.window.timeoutnum));
 
     // 3. F1 hides it; the player comes back by a key or the window manager.
-    f.activateWindow();
-    f.Pic1->setFocus();
-    QTest::keyClick(f.Pic1, Qt::Key_F1);
-    Check(l.bossHidden, QStringLiteral("F1 hides the table"));
+    // The key goes where the player's keys go: to the control with the
+    // focus, once the window is the active one.
+    WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
+    Check(l.bossHidden && l.thinkTime == 0, QStringLiteral("F1 hides the table; the turns answer at once"));
     Settle(800);
     shot = ScreenCheck::GrabOutsideSaved(shotPath("hidden-by-f1"));
-    if (wm)
+    if (wm) {
         Check(TableShown(f, shot) < 0.5, QStringLiteral("F1 took the table off the screen"));
+    } else if (!l.bossHidden) {
+        // With no window manager the window system may answer the minimise
+        // by putting the window straight back: the table is then back too.
+        Check(l.thinkTime == 8 && TableShown(f, shot) > 0.9,
+              QStringLiteral("the window came straight back, and so did the table (think time %1)").arg(l.thinkTime));
+    } else {
+        Check(TableShown(f, shot) > 0.9, QStringLiteral("the hidden table stays in sight"));
+    }
     ComeBack(f, true);
     Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back after F1 restores the table"));
     Settle(800);
