@@ -176,7 +176,7 @@ public:
     // The window was minimised or came back from it.
     void Form_Resize();
     // The player is back at a table hidden by the boss key or the time-outs
-    // (a click or a key in it, the window shown or activated): it is
+    // (a click or a key in it, the window activated or shown again): it is
     // restored as from minimised, whether or not the window system could
     // minimise it (a display without a window manager cannot).
     void PlayerReturned();

@@ -26,7 +26,8 @@ QList<QWidget *> SpeechBubbles()
 
 // Watches every window of the program for the player coming back to a
 // hidden table: a press of a key or a mouse button in the table window, or
-// the table window shown or made active again.
+// the table window made active again. Shown again from minimised, the
+// window's change of state restores it (changeEvent).
 class ReturnWatch final : public QObject {
 public:
     ReturnWatch(MainForm *form, const Client &c) : QObject(form), form_(form), client_(c) {}
@@ -34,25 +35,41 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!client_.link.bossHidden || !watched->isWidgetType())
+        if (!client_.link.bossHidden) {
+            wentAway_ = false;
+            return false;
+        }
+        if (!watched->isWidgetType())
             return false;
         const auto *w = static_cast<QWidget *>(watched);
         switch (event->type()) {
-        case QEvent::KeyPress:
-            // A key held down since the hiding (F1 repeating) is no return.
-            if (static_cast<QKeyEvent *>(event)->isAutoRepeat())
+        case QEvent::KeyPress: {
+            // A key held down since the hiding (F1 repeating) is no return,
+            // and neither is the key that hid the table travelling on from
+            // the control that let it go to the controls round it: a key
+            // counts where it first lands, at the control with the focus.
+            const QWidget *focus = QApplication::focusWidget();
+            if (static_cast<QKeyEvent *>(event)->isAutoRepeat() || (focus ? w != focus : w != form_))
                 return false;
-            [[fallthrough]];
+            if (w->window() == form_)
+                form_->PlayerReturned();
+            break;
+        }
         case QEvent::MouseButtonPress:
             if (w->window() == form_)
                 form_->PlayerReturned();
             break;
-        case QEvent::Show:
-        case QEvent::WindowActivate:
-            // The window active at the hiding (a display without a window
-            // manager leaves it so) sends no activation: only a new one counts.
+        case QEvent::WindowDeactivate:
             if (w == form_)
+                wentAway_ = true;
+            break;
+        case QEvent::WindowActivate:
+            // Made active again after it lost the focus while hidden (the
+            // hiding itself may deactivate and activate it on its way).
+            if (w == form_ && wentAway_) {
+                wentAway_ = false;
                 form_->PlayerReturned();
+            }
             break;
         default: break;
         }
@@ -62,6 +79,7 @@ protected:
 private:
     MainForm *form_;
     const Client &client_;
+    bool wentAway_ = false;  // the hidden window lost the focus
 };
 
 } // namespace
@@ -111,10 +129,12 @@ void MainForm::Form_Resize()
     // question get their seconds again (while hidden they answer at once),
     // and the time-outs in a row count from none.
     c.window.timeoutnum = 0;
-    raise();
-    activateWindow();
+    // The hiding ends before the window comes forward: its activation is
+    // no second return.
     c.link.thinkTime = kThinkTimeAfterHiding;
     c.link.bossHidden = false;
+    raise();
+    activateWindow();
     Chat->setFocus();
     // Whoever restored the table, the hall makes way for it.
     Operate::MinimizeHall(c);

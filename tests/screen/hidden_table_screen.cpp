@@ -55,7 +55,10 @@ void ComeBack(MainForm &f, bool byKey)
         const QString id = QString::number(f.windowHandle()->winId());
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
     } else if (byKey) {
-        QTest::keyClick(f.Pic1, Qt::Key_Space);
+        // Where the player's keys go: the control with the focus, else the
+        // window.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget *>(&f), Qt::Key_Space);
     } else {
         QTest::mouseClick(f.Pic1, Qt::LeftButton, Qt::NoModifier, QPoint(f.Pic1->width() / 2, 40));
     }
@@ -141,7 +144,13 @@ int main(int argc, char **argv)
     WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
-    Check(l.bossHidden && l.thinkTime == 0, QStringLiteral("F1 hides the table; the turns answer at once"));
+    Check(l.bossHidden && l.thinkTime == 0,
+          QStringLiteral("F1 hides the table; the turns answer at once (hidden %1, think time %2, key to %3 %4, active %5)")
+              .arg(l.bossHidden)
+              .arg(l.thinkTime)
+              .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none"))
+              .arg(focus ? focus->objectName() : QString())
+              .arg(f.isActiveWindow()));
     Settle(800);
     shot = ScreenCheck::GrabOutsideSaved(shotPath("hidden-by-f1"));
     if (wm) {
