@@ -15,9 +15,11 @@
 //   window, its running-away warning readable on the screen, nothing over
 //   it; Esc closes it again.
 //
+// The table shows its web page, as it does when the login answer names one.
 // Screenshots of the moments checked go into the folder named on the
 // command line.
 #include "game_server.h"
+#include "page_server.h"
 #include "screen_checks.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
@@ -207,8 +209,15 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     std::printf("screen %s\n", qPrintable(tag));
 
+    // The login answer names a page, as at a real table: the window then
+    // carries the web engine's view, and with it the engine's way of
+    // putting the window on the screen.
+    PageServer pages;
+    Check(pages.Port() != 0, QStringLiteral("the page server listens"));
+
     GameServer::Options o;
     o.table = true;
+    o.pagesPort = pages.Port();
     o.seed = 5;
     o.hands = 1;
     o.paceMs = 50;
