@@ -285,7 +285,7 @@ void FinishSnapshot(Client &c)
     // The table as the player saw it before the link was lost: the flipped
     // tile face up above the wall's tail and the compass turned to the own
     // wind, both known from the hand's state.
-    if (t.flippedImage >= 0 && t.flippedImage < WALL_SIZE) {
+    if (t.flippedImage >= 0 && t.flippedImage < WALL_SIZE && t.flippedTile > 0) {
         f.MJ_Image[std::size_t(t.flippedImage)]->show();
         Operate::ShowFlippedTile(c);
     }
