@@ -10,6 +10,7 @@
 #include "results/score_window.h"
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
+#include "window/form_slots.h"
 #include "window/player_card.h"
 #include "window/popup_stack.h"
 #include "window/quick_phrases.h"
@@ -17,6 +18,9 @@
 #include "window/speak_box.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
 
 #include <functional>
 
@@ -59,8 +63,9 @@ TEST(PopupStack, EveryWindowOverTheTableIsOwnedByItWithoutAFrame)
         EXPECT_TRUE(w->windowType() == Qt::Tool || w->windowType() == Qt::Dialog) << int(w->windowType());
         EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint) << "no title bar of the window manager";
         EXPECT_EQ(PopupStack::IsAnswerWindow(w), k.asksAnswer);
-        if (k.asksAnswer)
+        if (k.asksAnswer) {
             EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint) << "over the windows that stay on top too";
+        }
     }
 }
 

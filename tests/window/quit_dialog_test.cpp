@@ -118,7 +118,8 @@ TEST(QuitDialog, EscOnlyInTheTableArea)
 }
 
 // A window manager gives the shown dialog the focus: Esc there closes it
-// as Esc on the table does, and the table has the keys again.
+// as Esc on the table does (what the display shows, and that the table
+// has the keys again, tests/screen/popups_screen.cpp checks).
 TEST(QuitDialog, EscInTheDialogItselfClosesIt)
 {
     auto t = InHand();
@@ -128,7 +129,6 @@ TEST(QuitDialog, EscInTheDialogItselfClosesIt)
     PressKey(c.window.quitDialog, Qt::Key_Escape);
     EXPECT_TRUE(Forms::QuitDialogLoaded(c)) << "hidden, not unloaded";
     EXPECT_FALSE(Shown(c));
-    EXPECT_EQ(QApplication::activeWindow(), c.form.get());
     PressKey(c.window.quitDialog, Qt::Key_Return);
     EXPECT_FALSE(Shown(c)) << "other keys in the dialog open nothing";
     PressKey(c.form->Pic1, Qt::Key_Escape);
