@@ -25,4 +25,9 @@ void ClearBetweenHands(Client &c);
 // hand still over, shows now.
 void ShowUnseenSheet(Client &c);
 
+// The next-hand prompt alone: the two strip lines that ask for 继续 and
+// announce the next hand, and the ready clock. Taken away when no next hand
+// will come (the server ended the game).
+void ClearNextHandPrompt(Client &c);
+
 } // namespace Operate
