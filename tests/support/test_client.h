@@ -148,7 +148,7 @@ public:
     bool ShowQvVideo(int, bool, int) override { return false; }
     bool Ainit(const QString &) override { return true; }
     void InitShowEnd() override { ++showEnds; }
-    void FixBuffPos() override {}
+    void FixBuffPos() override { ++fixBuffPos; }
     void InitShowNext(bool flag) override { showNext.push_back(flag); }
     void ShowGif(int kind, bool show) override { gifs.push_back({kind, show}); }
     void InitExit(int &code) override { exitCodes.push_back(code); }
@@ -184,6 +184,7 @@ public:
     std::array<QString, 4> scoreLines;
     std::array<double, 4> scoreGold{};
     int showEnds = 0;
+    int fixBuffPos = 0;
     std::vector<int> exitCodes;
     std::vector<State> states;
 };
