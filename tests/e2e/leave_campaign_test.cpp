@@ -15,8 +15,8 @@
 // ticket, a reconnect, a late answer to the old table).
 //
 // MJ_LEAVE_CAMPAIGN=whole plays every moment in both ways with several
-// seeds (scripts/leave_campaign.sh); otherwise CI's shard plays each
-// moment once, the ways alternating.
+// seeds (scripts/leave_campaign.sh); otherwise CI's shard plays three
+// legs (MJ_LEAVE_MOMENT=N plays moment N both ways).
 #include "game_server.h"
 #include "link/commands.h"
 #include "link/hall_link.h"
@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,12 @@ GameServer::Options Table(std::uint32_t seed, bool props, quint16 port, wire::Se
     o.props = props;
     o.port = port;
     o.key = key;
+    // The client's turns all run out (its automatic play answers them):
+    // the table must not hide itself for that, as it would for a player
+    // who lets three turns in a row pass.
+    o.timeoutLimit = 255;
+    // A second for each own turn: the automatic play answers it sooner.
+    o.thinkTime = 1;
     return o;
 }
 
@@ -127,7 +134,7 @@ public:
     std::string Play()
     {
         Client &c = t_.c();
-        t_.clock.stepPerRead = 0.05;
+        t_.clock.stepPerRead = 0.3;
         const bool props = leg_.moment == Moment::TreasureBoxes;
         if (props)
             c.results.Prop_Dir = QStringLiteral(MJ_BIN_DIR "/plugin/tools");
@@ -154,18 +161,35 @@ public:
         if (!c.form->Form_Load(line))
             return "the client did not start";
 
-        // The first table, up to the moment.
-        if (!WaitUntil([&] { return AtMoment(); }, 120000))
+        // The first table, up to the moment. The player acts from the event
+        // loop, as a click does: also inside the waits of a handling (the
+        // horse notice is one), where nothing else of the test runs.
+        QTimer watcher;
+        watcher.setInterval(0);
+        std::string leaveFault;
+        bool left = false;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (left || !AtMoment())
+                return;
+            left = true;
+            watcher.stop();
+            sheetsAtLeave_ = sheets_;
+            if (leg_.moment == Moment::AfterReady) {
+                QTest::mouseClick(c.form->AnNiu[2], Qt::LeftButton);
+                if (!c.window.buttonPressed[2]) {
+                    leaveFault = "the ready button took no press";
+                    return;
+                }
+            }
+            leaveFault = Leave();
+        });
+        watcher.start();
+        if (!WaitUntil([&] { return left && !c.window.leavingTable; }, 180000))
             return std::string("the first table never reached the moment (sheets ") + std::to_string(sheets_) +
                    ")";
-        const int sheetsBefore = sheets_;
-        if (leg_.moment == Moment::AfterReady) {
-            QTest::mouseClick(c.form->AnNiu[2], Qt::LeftButton);
-            if (!c.window.buttonPressed[2])
-                return "the ready button took no press";
-        }
-        if (std::string f = Leave(); !f.empty())
-            return f;
+        const int sheetsBefore = sheetsAtLeave_;
+        if (!leaveFault.empty())
+            return leaveFault;
         if (!WaitUntil([&] { return old_->GameOver(); }, 10000))
             return "the first table never heard the player leave";
 
@@ -305,6 +329,7 @@ private:
     TestClient t_;
     std::unique_ptr<GameServer> old_, fresh_;
     int sheets_ = 0;
+    int sheetsAtLeave_ = 0;
     bool readyUsable_ = false;
     std::vector<std::array<double, 4>> sheetTotals_, sheetAmounts_;
     QStringList newLink_;
@@ -321,10 +346,17 @@ std::vector<Leg> Legs()
                     legs.push_back({m, socks, seed});
         return legs;
     }
-    bool socks = false;
-    for (const Moment m : kMoments) {
-        legs.push_back({m, socks, 5});
-        socks = !socks;
+    // CI's shard: the moments whose leave waits inside a handling or
+    // between the hand's end and the next, one each way.
+    legs = {{Moment::ChuZheng, false, 5}, {Moment::HorseNotice, true, 5}, {Moment::AfterReady, false, 5}};
+    // MJ_LEAVE_MOMENT=N plays the N-th moment alone (0 in a hand ... 5
+    // after the ready), both ways.
+    if (const char *only = std::getenv("MJ_LEAVE_MOMENT")) {
+        const int n = std::atoi(only);
+        legs.clear();
+        if (n >= 0 && n < int(std::size(kMoments)))
+            for (const bool way : {false, true})
+                legs.push_back({kMoments[n], way, 5});
     }
     return legs;
 }
