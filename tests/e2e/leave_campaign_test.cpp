@@ -209,6 +209,16 @@ public:
         if (!t_.hall.receiver)
             return "the table window no longer hears the hall";
         t_.hall.receiver(WM_HALL_LOGIN);
+        // On a props table the plug-in adds its prop gold to the server's
+        // amounts on the sheet; the sheet takes it (and clears it) once
+        // the plug-in has handed it over, which the treasure boxes follow.
+        QTimer propGold;
+        propGold.setInterval(0);
+        QObject::connect(&propGold, &QTimer::timeout, [&] {
+            if (c.results.Prop_ScoreGold != std::array<double, 4>{})
+                propGold_ = c.results.Prop_ScoreGold;
+        });
+        propGold.start();
 
         std::string buttons;
         if (!WaitUntil(
@@ -286,7 +296,8 @@ private:
         // played, so the hand's amounts are the totals.
         const int own = fresh_->OwnIndex();
         for (int v = 0; v < 4 && !sheetTotals_.empty(); ++v) {
-            const double server = double(fresh_->Totals()[std::size_t((own + 4 - v) % 4)]);
+            const double server =
+                double(fresh_->Totals()[std::size_t((own + 4 - v) % 4)]) + propGold_[std::size_t(v)];
             if (sheetTotals_.back()[std::size_t(v)] != server)
                 out << " position " << v << " total " << sheetTotals_.back()[std::size_t(v)] << " not " << server
                     << ";";
@@ -330,6 +341,7 @@ private:
     std::unique_ptr<GameServer> old_, fresh_;
     int sheets_ = 0;
     int sheetsAtLeave_ = 0;
+    std::array<double, 4> propGold_{};
     bool readyUsable_ = false;
     std::vector<std::array<double, 4>> sheetTotals_, sheetAmounts_;
     QStringList newLink_;
