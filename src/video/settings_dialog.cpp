@@ -53,7 +53,7 @@ bool Shows(const QWidget *w)
 } // namespace
 
 VosSet::VosSet(Client &client, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), client_(client)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), client_(client)
 {
     setWindowTitle(QStringLiteral("音效设置"));
     setVisible(false);

@@ -1,0 +1,319 @@
+// The windows over the table as the X server shows them, with a window
+// manager and without: the player's keys and clicks go through the X
+// server (xdotool), so they reach the window that has the focus, as a
+// player's would.
+//
+// - Esc opens the quit dialog, closes it again (also once the dialog has
+//   the focus), and opens it once more.
+// - The quit dialog opened between hands stays on top when the horse
+//   notice and the sheet come up after it.
+// - A click on the sheet's lines moves no selection bar into view.
+// - The settings window has no title bar of the window manager.
+// - The end-of-game prompt and the sheet stay over the table when the
+//   player clicks the table's (pressed) ready button.
+// - Speech bubbles show beside their seats and are gone from the screen
+//   once faded, with nothing left at the screen's edges.
+//
+// Screenshots go to the folder named on the command line.
+#include "link/other_exit.h"
+#include "results/horse_notice.h"
+#include "results/list_lines.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "screen_checks.h"
+#include "test_client.h"
+#include "video/settings_dialog.h"
+#include "window/main_form.h"
+#include "window/popup_place.h"
+#include "window/quit_dialog.h"
+#include "window/speak_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+QString outDir;
+
+QImage Shot(const QString &name)
+{
+    return ScreenCheck::GrabOutsideSaved(QDir(outDir).filePath(name + QStringLiteral(".png")));
+}
+
+void Xdo(const QStringList &args)
+{
+    const int rc = QProcess::execute(QStringLiteral("xdotool"), args);
+    Check(rc == 0, QStringLiteral("xdotool %1").arg(args.join(QLatin1Char(' '))));
+    Settle(400);
+}
+
+void ClickAt(QPoint global)
+{
+    Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()), QStringLiteral("click"),
+         QStringLiteral("1")});
+}
+
+void Click(const QWidget *w)
+{
+    ClickAt(w->mapToGlobal(w->rect().center()));
+}
+
+void Key(const QString &name)
+{
+    Xdo({QStringLiteral("key"), name});
+}
+
+// Share of the window's own picture that the screen shows where it stands.
+double ShowsItself(const QImage &shot, QWidget *w, int rows = -1)
+{
+    QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect r = OnScreen(w);
+    if (rows > 0) {
+        own = own.copy(0, 0, own.width(), rows);
+        r.setHeight(rows);
+    }
+    return Match(shot, r, own);
+}
+
+double SameAs(const QImage &shot, const QImage &before, const QRect &r)
+{
+    return Match(shot, r, before.copy(r));
+}
+
+QString Percent(double share)
+{
+    return QStringLiteral("%1%").arg(int(share * 100));
+}
+
+void EscToggles(Client &c, MainForm &f, const QPoint &bare)
+{
+    // The player clicks the bare table (which puts every pop-up away) and
+    // presses Esc.
+    ClickAt(f.Pic1->mapToGlobal(bare));
+    const QImage before = Shot(QStringLiteral("esc-0-table"));
+    Key(QStringLiteral("Escape"));
+    const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
+    Check(WaitFor(shown, 3000), QStringLiteral("Esc on the table opens the quit dialog"));
+    Settle();
+    QImage shot = Shot(QStringLiteral("esc-1-open"));
+    const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
+    const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
+
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("Esc again closes the quit dialog"));
+    Settle();
+    shot = Shot(QStringLiteral("esc-2-closed"));
+    const double gone = place.isEmpty() ? 0 : SameAs(shot, before, place);
+    Check(gone > 0.95, QStringLiteral("the table shows again where the dialog was (%1 as before)").arg(Percent(gone)));
+
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor(shown, 3000), QStringLiteral("a third Esc opens it again"));
+    Settle();
+    if (shown()) {
+        Click(c.window.quitDialog->pbCancel);
+        Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("its Cancel closes it"));
+    }
+}
+
+// The quit dialog is opened between hands; then the hand's end brings up
+// the horse notice and the sheet.
+void QuitDialogStaysOnTop(Client &c, MainForm &f)
+{
+    Click(f.AnNiu[8]);
+    const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
+    Check(WaitFor(shown, 3000), QStringLiteral("the exit button opens the quit dialog"));
+    Settle();
+
+    tipMa &notice = Forms::HorseNotice(c);
+    PopupPlace::CentreOverTable(c, &notice);
+    notice.show();
+    Settle();
+    Score &sheet = Forms::ScoreForm(c);
+    PopupPlace::CentreOverTable(c, &sheet);
+    sheet.show();
+    sheet.raise();
+    Settle(800);
+    const QImage shot = Shot(QStringLiteral("stack-1-quit-over-sheet"));
+    if (!shown())
+        return;
+    const double dialog = ShowsItself(shot, c.window.quitDialog);
+    Check(dialog > 0.9, QStringLiteral("the quit dialog stays over the horse notice and the sheet (%1 as drawn)")
+                            .arg(Percent(dialog)));
+    const double top = ShowsItself(shot, &sheet, 40);
+    Check(top > 0.9, QStringLiteral("the sheet's top over the table (%1 as drawn)").arg(Percent(top)));
+
+    Click(c.window.quitDialog->pbCancel);
+    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("Cancel closes the quit dialog"));
+    notice.hide();
+    sheet.hide();
+    Settle();
+}
+
+void SheetShowsNoSelection(Client &c)
+{
+    Score &sheet = Forms::ScoreForm(c);
+    std::array<QStringList, 8> lists;
+    for (int k = 0; k < 4; ++k) {
+        for (int line = 0; line < 9; ++line)
+            lists[std::size_t(k)] << QStringLiteral("第%1行 %2金币").arg(line + 1).arg((k + 1) * 100 + line);
+        lists[std::size_t(k + 4)] << QStringLiteral("%1金币").arg((k - 2) * 150);
+    }
+    sheet.SetLists(lists);
+    PopupPlace::CentreOverTable(c, &sheet);
+    sheet.show();
+    Settle(800);
+    const QImage before = Shot(QStringLiteral("sheet-0-filled"));
+    QListWidget *clicked = sheet.State[1];
+    ClickAt(clicked->viewport()->mapToGlobal(clicked->visualItemRect(clicked->item(3)).center()));
+    Check(WaitFor([&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; }, 3000),
+          QStringLiteral("the click lands on line 4 and the columns follow it"));
+    Settle();
+    const QImage after = Shot(QStringLiteral("sheet-1-clicked"));
+    for (std::size_t k = 0; k < sheet.State.size(); ++k) {
+        const double same = SameAs(after, before, OnScreen(sheet.State[k]));
+        Check(same > 0.99, QStringLiteral("list %1 looks as before the click: no selection bar (%2 as before)")
+                               .arg(k)
+                               .arg(Percent(same)));
+    }
+    sheet.hide();
+    Settle();
+}
+
+void SettingsWithoutTitleBar(Client &c, MainForm &f)
+{
+    Click(f.AnNiu[3]);
+    const auto shown = [&c] { return c.video.settings && c.video.settings->isVisible(); };
+    Check(WaitFor(shown, 3000), QStringLiteral("the settings button opens the settings window"));
+    Settle(800);
+    const QImage shot = Shot(QStringLiteral("settings"));
+    if (!shown())
+        return;
+    VosSet *w = c.video.settings;
+    Check(w->frameGeometry() == w->geometry(),
+          QStringLiteral("no frame around the settings window (frame %1,%2 %3x%4, window %5,%6)")
+              .arg(w->frameGeometry().x())
+              .arg(w->frameGeometry().y())
+              .arg(w->frameGeometry().width())
+              .arg(w->frameGeometry().height())
+              .arg(w->geometry().x())
+              .arg(w->geometry().y()));
+    const double own = ShowsItself(shot, w);
+    Check(own > 0.9, QStringLiteral("the settings window as drawn (%1)").arg(Percent(own)));
+    Click(f.AnNiu[3]);
+    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("the settings button closes it again"));
+}
+
+// The game is over for the player: the sheet and the prompt are up, and
+// the player clicks the ready button, which is pressed and does nothing.
+void EndPromptStaysOnTop(Client &c, MainForm &f)
+{
+    Score &sheet = Forms::ScoreForm(c);
+    PopupPlace::CentreOverTable(c, &sheet);
+    sheet.show();
+    sheet.raise();
+    Operate::ShowOtherExit(c, QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！"));
+    Settle(800);
+    c.window.buttonPressed[2] = true;
+    Click(f.AnNiu[2]);
+    Settle(800);
+    const QImage shot = Shot(QStringLiteral("stack-2-end-prompt"));
+    frmOtherExit &prompt = Forms::OtherExit(c);
+    Check(prompt.isVisible() && sheet.isVisible(), QStringLiteral("the prompt and the sheet stay open"));
+    const double own = ShowsItself(shot, &prompt);
+    Check(own > 0.9, QStringLiteral("the end-of-game prompt over the table after the click (%1 as drawn)").arg(Percent(own)));
+    const double top = ShowsItself(shot, &sheet, 40);
+    Check(top > 0.9, QStringLiteral("the sheet over the table after the click (%1 as drawn)").arg(Percent(top)));
+    Click(prompt.imgCancel);
+    Check(WaitFor([&] { return !Forms::OtherExitLoaded(c); }, 3000), QStringLiteral("its Cancel closes the prompt"));
+    sheet.hide();
+    Settle();
+}
+
+void BubblesLeaveNothing(Client &c)
+{
+    const QImage before = Shot(QStringLiteral("bubbles-0-before"));
+    for (int p = 0; p < 4; ++p)
+        Mod_SpeakBox::ShowPhraseBubble(c, p, QStringLiteral("快一点出牌吧"));
+    Settle(1500);
+    QImage shot = Shot(QStringLiteral("bubbles-1-shown"));
+    std::array<QRect, 4> places;
+    for (int p = 0; p < 4; ++p) {
+        frmSpeakBox *box = Mod_SpeakBox::FindSpeakBox(c, p);
+        places[std::size_t(p)] = box ? OnScreen(box) : QRect();
+        const double same = box ? SameAs(shot, before, places[std::size_t(p)]) : 1;
+        Check(box && box->isVisible() && same < 0.8,
+              QStringLiteral("bubble %1 on the screen beside its seat (%2 of the table unchanged)").arg(p).arg(Percent(same)));
+    }
+    const auto allGone = [&c] {
+        for (int p = 0; p < 4; ++p)
+            if (frmSpeakBox *box = Mod_SpeakBox::FindSpeakBox(c, p); box && box->isVisible())
+                return false;
+        return true;
+    };
+    Check(WaitFor(allGone, 30000), QStringLiteral("the bubbles fade and go"));
+    Settle(800);
+    shot = Shot(QStringLiteral("bubbles-2-gone"));
+    for (int p = 0; p < 4; ++p) {
+        const double same = SameAs(shot, before, places[std::size_t(p)]);
+        Check(same > 0.97, QStringLiteral("the table shows again where bubble %1 stood (%2)").arg(p).arg(Percent(same)));
+    }
+    const QRect topEdge(0, 0, shot.width(), 40), leftEdge(0, 0, 40, shot.height());
+    const double top = SameAs(shot, before, topEdge), left = SameAs(shot, before, leftEdge);
+    Check(top > 0.99 && left > 0.99,
+          QStringLiteral("nothing left at the top and left edges (%1, %2 as before)").arg(Percent(top), Percent(left)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    std::printf("screen %dx%d, %s\n", screen->size().width(), screen->size().height(),
+                ScreenCheck::UnderWindowManager() ? "with a window manager" : "bare");
+
+    TestClient t;
+    t.app.screen = screen->size();
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
+        std::fprintf(stderr, "start-up ended the program\n");
+        return 1;
+    }
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+    Settle(1000);
+
+    QPoint bare(f.Pic1->width() / 4, f.Pic1->height() / 2);
+    while (f.Pic1->childAt(bare) && bare.y() > 10)
+        bare.ry() -= 7;
+
+    EscToggles(c, f, bare);
+    QuitDialogStaysOnTop(c, f);
+    SheetShowsNoSelection(c);
+    SettingsWithoutTitleBar(c, f);
+    EndPromptStaysOnTop(c, f);
+    BubblesLeaveNothing(c);
+
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
+}
