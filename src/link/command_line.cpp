@@ -61,6 +61,15 @@ std::optional<HallCommandLine> ParseHallCommandLine(const QString &line)
     while (fields.size() < 15)
         fields << QString();
 
+    if (cl.onlookerMode) {
+        // An onlooker's line stops after the place: what follows field 5's
+        // "$" is the watched player's number, and every later field is
+        // missing, so empty (the connection is direct, with no proxy).
+        cl.PlayerNo = LeadingNumber(fields[5]);
+        for (qsizetype i = 5; i < fields.size(); ++i)
+            fields[i].clear();
+    }
+
     cl.UserName = fields[0];
     cl.Password = fields[1];
     cl.ServerHost = fields[2];
@@ -76,17 +85,5 @@ std::optional<HallCommandLine> ParseHallCommandLine(const QString &line)
     cl.OwnCaption = fields[12];
     cl.PropSwitch = Small(fields[13]);
     cl.PropInitArg = Small(fields[14]);
-
-    if (cl.onlookerMode) {
-        // The player number follows field 5's "$" on an onlooker's line.
-        qsizetype at = 0;
-        for (int i = 0; i < 5 && at >= 0; ++i) {
-            at = text.indexOf(u'$', at);
-            if (at >= 0)
-                ++at;
-        }
-        if (at >= 0)
-            cl.PlayerNo = LeadingNumber(text.mid(at));
-    }
     return cl;
 }

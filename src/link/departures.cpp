@@ -167,8 +167,12 @@ void OnPlayerLeft(Client &c)
     for (SeatRecord &seat : t.custom)
         seat.Seat = kNoSeat;
 
-    // The video relay drops its peers when the next seating sets it up again;
-    // it keeps no peer names to match the departure against.
+    // The departed player's relay slot is given up at once: his peer link
+    // would otherwise stay open until the next seating.
+    if (!account.isEmpty())
+        for (int k = 1; k <= 3; ++k)
+            if (f.P2PSocket1->UserID(k) == account)
+                f.P2PSocket1->DropPeer(k);
 
     if (l.readyCountdownPending != 0) {
         l.readyCountdownPending = 0;

@@ -1,6 +1,7 @@
 #include "client.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
+#include "link/login_frame.h"
 #include "link/proxy_link.h"
 #include "link/commands.h"
 #include "platform/hall.h"
@@ -30,12 +31,17 @@ void LoginAgain(Client &c)
     LinkState &l = c.link;
     l.linkReady = true;
     l.loginSent = true;
+    // A new table is a new session: the login frame as start-up built it,
+    // without the reconnect command, key and ticket a reconnect at the old
+    // table wrote into it, whichever way it goes out. The session reset
+    // emptied the own seat's name, by which the new seating finds the
+    // player.
+    l.loginFrame = wire::BuildLoginFrame(l.loginUser, l.loginPassword);
+    c.table.custom[0].UserName = l.loginUser;
     if (l.proxyKind == wire::CONNECT_DIRECT) {
         General::ResetNetBuffers(c);
         c.form->Winsock1->Close();
         c.form->Winsock1->Connect(l.serverHost.Host, l.serverHost.Port);
-        // A reconnect may have turned the frame into a reconnect frame.
-        l.loginFrame[wire::FrameAt::Cmd] = CMD_LOGIN;
         c.form->TimerBong->start();
         l.loginTimer.Start();
     } else if (l.proxyKind == wire::CONNECT_SOCKS5) {

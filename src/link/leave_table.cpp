@@ -2,7 +2,9 @@
 #include "link/command_handlers.h"
 #include "link/commands.h"
 #include "link/frame.h"
+#include "link/frame_io.h"
 #include "link/hall_link.h"
+#include "link/reconnect.h"
 #include "platform/app.h"
 #include "platform/hall.h"
 #include "platform/tcp_client.h"
@@ -10,6 +12,7 @@
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "table/claims.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "table/waits.h"
@@ -77,6 +80,120 @@ void ClearBoards(Client &c)
     }
 }
 
+// What the session knew of its table and its hands: none of it may reach
+// the next table, which starts as a fresh start-up would (a stale 出争
+// countdown would answer on the new link, a stale count of the others
+// would keep the next table's window in the background).
+void ForgetTheTable(Client &c)
+{
+    LinkState &l = c.link;
+    l.chuZhengActive = false;
+    l.chuZhengTicks = 0;
+    l.chuZhengHover = {};
+    l.countdown = 0;
+    l.turnStamp = l.readyStamp = 0;
+    l.opponentCount = 0;
+    l.randomSeating = false;
+    l.tableClosed = false;
+    l.forceExitText.clear();
+    l.shuffleArmed = l.shuffling = false;
+    l.shuffleStep = 0;
+    l.isWealthMutiple = 0;
+    l.infoFrames = {};
+    l.seatNames = {};
+    l.namesArrived = false;
+    l.gameStarted = false;
+    l.seatViewResetPending = false;
+    l.readyCountdownPending = -1;
+    l.maleVoiceTaken = {};
+    l.femaleVoiceTaken = {};
+    l.ownVoiceCodes = {};
+    l.whisperPrefix.clear();
+    l.whisperSeat = 0;
+    l.chatOut.clear();
+    // The old session's key, ticket and parked frames: nothing of them goes
+    // out on the next link.
+    l.frameKey = {0, 0};
+    l.reconnectTicket = {};
+    l.holdFrameA = l.holdFrameB = false;
+    l.heldFrameA.fill(0);
+    l.heldFrameB.fill(0);
+    l.frameWaiting = false;
+    l.linkIdleTicks = 0;
+    l.loggedIn = false;
+    l.g_bCanRecon = false;
+    l.afterReconnect = false;
+    // A reconnect under way is given up with the table; its attempt may be
+    // the caller further up (its waits run the event loop), so the dialog
+    // goes once that has returned, and tries nothing more meanwhile.
+    if (auto *dialog = qobject_cast<frmReconnect *>(l.reconnectDialog.data())) {
+        dialog->TimerReconnect->stop();
+        dialog->TimerCount->stop();
+        dialog->deleteLater();
+    }
+    l.reconnectDialog.clear();
+
+    TableState &t = c.table;
+    t.offerPending = false;
+    t.operationState = {};
+    t.offerMask = 0;
+    t.claimAnswered = false;
+    t.turnState = TURN_WAITING;
+    t.kongChoices = {};
+    t.kongChoiceCount = 0;
+    t.chowSlots = {};
+    t.discardTaken = false;
+    t.hiddenKongCount = 0;
+    t.wallPeekCount = 0;
+    t.lastWasDraw = false;
+    t.Fen_Num = 0;
+    t.lastDiscardTile = 0;
+    t.lastDiscardImage = -1;
+    t.lastDiscarder = 0;
+    t.blinkPrevImage = -1;
+    t.blinkCount = 0;
+    t.snapHeadCount = t.snapTailCount = t.snapWallIndex = 0;
+    t.snapRiverCount = {};
+    t.snapshotApplied = false;
+    t.dealerMask = 0;
+    t.dice = {};
+    t.diceDouble = 0;
+    t.wealthText.clear();
+    t.seatFrameCount = 0;
+
+    WindowState &w = c.window;
+    w.chatBlinkCount = 0;
+    w.bubbleSeat = 0;
+    w.buttonHover = {};
+    w.timeoutnum = 0;
+    w.hotKeyState = {};
+    w.savedChatText.clear();
+    w.prefixCutArmed = false;
+
+    ResultsState &r = c.results;
+    r.resultRows = {};
+    r.rowSeats = 0;
+    r.handSettled = false;
+    r.runningTotal = {};
+    r.Prop_ScoreWait = false;
+    r.Prop_ScoreMsg = false;
+    r.winnerNote.clear();
+    r.Prop_ScoreLines = {};
+    r.Prop_ScoreGold = {};
+    r.playerFaces = {};
+    r.Prop_CardHover = false;
+    r.Prop_CardSeat = 0;
+
+    VideoState &v = c.video;
+    v.videoPeersConnected = false;
+    v.boxClosed = {};
+    v.boxShown = {};
+    v.peerFrameCount = {};
+    v.lastVideoFrame = {};
+    v.camTogglePending = false;
+    v.camToggleTicks = 0;
+}
+
 } // namespace
 
 void LeaveTable(Client &c)
@@ -117,6 +234,8 @@ void ResetSession(Client &c)
     l.holdLeaveMsgs = false;
     l.loginSent = false;
     l.handNumber = 0;
+    // What came in or was queued for the old link is no part of the next.
+    General::ResetNetBuffers(c);
 
     for (std::size_t i = 0; i < 4; ++i) {
         Image_Resource::ClearPicture(f.Tou[i]);
@@ -154,6 +273,8 @@ void ResetSession(Client &c)
     f.lbwealth->hide();
     f.Imgwealth->hide();
     l.wealthMultiples.fill(0);
+    ForgetTheTable(c);
+    ++l.sessionResets;
 }
 
 void BackToHallReset(Client &c)

@@ -105,6 +105,9 @@ struct LinkState {
     int connectTimeoutMs = 15000;
     int proxyReplyTimeoutMs = 10000;
     wire::Frame loginFrame{};
+    // The player as the hall's command line names him: every new login is
+    // built from these.
+    QString loginUser, loginPassword;
     // The seating's reconnect ticket, the four bytes as the server sent them.
     std::array<std::uint8_t, 4> reconnectTicket{};
     QPointer<QWidget> reconnectDialog;
@@ -112,6 +115,9 @@ struct LinkState {
     bool loggedIn = false;
     bool g_bCanRecon = false;
     bool afterReconnect = false;
+    // Counts the session resets: a handling that waits with the event loop
+    // running sees it change when the player left the table meanwhile.
+    int sessionResets = 0;
     QString hallTitle;
 
     // From the login answer.

@@ -43,6 +43,16 @@ bool ReadVideoSwitch(Client &c)
     return true;
 }
 
+// The quit dialog's question, for a close of the window: shown, and kept
+// shown when it already is (the exit button's toggle would hide it).
+void AskToQuit(Client &c)
+{
+    if (Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible())
+        c.window.quitDialog->raise();
+    else
+        Operate::ToggleQuitDialog(c);
+}
+
 } // namespace
 
 bool MainForm::Is_File_Exist(const QString &path, const QString &fileName) const
@@ -135,7 +145,9 @@ bool MainForm::Form_Load(const QString &commandLine)
     Sysmsg[0]->addItem(QStringLiteral("正在连接服务器..."));
     TimerBong->stop();
     l.linkReady = true;
-    l.loginFrame = wire::BuildLoginFrame(cl->UserName, cl->Password);
+    l.loginUser = cl->UserName;
+    l.loginPassword = cl->Password;
+    l.loginFrame = wire::BuildLoginFrame(l.loginUser, l.loginPassword);
 
     // The hall is known before the connect: a proxy that cannot be reached
     // fails right inside it, and the client then goes back to that hall.
@@ -204,11 +216,10 @@ void MainForm::closeEvent(QCloseEvent *event)
         return;
     }
     if (c.table.inHand) {
-        // Closing the window in a hand leaves the table the way the quit
-        // dialog's OK does: the server hears of it, and the player is back
-        // in the hall (the window stays, minimised, for the next table).
+        // Running away from a hand costs points: the window's close asks
+        // the quit dialog's question first, and only its OK leaves.
         event->ignore();
-        Operate::QuitTable(c);
+        AskToQuit(c);
         return;
     }
     Form_Unload();

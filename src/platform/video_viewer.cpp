@@ -1,10 +1,22 @@
 #include "platform/video_viewer.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
-namespace platform {
+#include <cmath>
 
-VideoViewer::VideoViewer(QWidget *parent) : QWidget(parent) {}
+namespace platform {
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+} // namespace
+
+VideoViewer::VideoViewer(QWidget *parent) : QWidget(parent)
+{
+    // Moves are told without a button held too.
+    setMouseTracking(true);
+}
 
 void VideoViewer::ShowFrame(const QByteArray &frame)
 {
@@ -23,6 +35,20 @@ void VideoViewer::paintEvent(QPaintEvent *)
         p.fillRect(rect(), Qt::black);
     else
         p.drawImage(rect(), picture_);
+}
+
+} // namespace platform
+
+namespace platform {
+
+void VideoViewer::mouseMoveEvent(QMouseEvent *e)
+{
+    const Qt::MouseButtons b = e->buttons();
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int button = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    Q_EMIT MouseMove(button, shift, float(std::floor(e->position().x() * kTwipsPerPixel)),
+                     float(std::floor(e->position().y() * kTwipsPerPixel)));
 }
 
 } // namespace platform

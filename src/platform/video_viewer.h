@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QMouseEvent;
 class QPaintEvent;
 
 namespace platform {
@@ -24,8 +25,15 @@ public:
     const QImage &Picture() const { return picture_; }
     int FramesShown() const { return framesShown_; }
 
+Q_SIGNALS:
+    // The pointer moves over the view, with or without a button held:
+    // the buttons held (1 left, 2 right, 4 middle), the keys (1 Shift,
+    // 2 Ctrl, 4 Alt) and the place in twips of the view.
+    void MouseMove(int Button, int Shift, float X, float Y);
+
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
 
 private:
     QImage picture_;

@@ -226,6 +226,12 @@ void UpdataMyProp(Client &c, bool flag)
         c.results.Prop_Dll->UpdataMyProp(flag);
 }
 
+void FixBuffPos(Client &c)
+{
+    if (Running(c.results))
+        c.results.Prop_Dll->FixBuffPos();
+}
+
 void ShowPropTip(Client &c, const QString &text, const std::vector<std::int32_t> &values,
                  const std::array<std::int32_t, 5> &values2)
 {

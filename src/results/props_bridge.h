@@ -60,6 +60,9 @@ void SetKeyDown(Client &c, int &keyCode);
 // Tells the running plug-in to store the player's props now (the player
 // leaves the table).
 void UpdataMyProp(Client &c, bool flag);
+// Tells the running plug-in that the table window is back, so that it
+// puts its windows in place over it again.
+void FixBuffPos(Client &c);
 
 // A plug-in text: whole in the chat log, its first 45 characters (to
 // which `text` is cut) in the system message strip.

@@ -254,7 +254,12 @@ void ShowSettlement(Client &c)
         in.names[v] = c.results.playerFaces[v].name;
         Forms::ScoreForm(c).ID[v]->setText(in.names[v]);
     }
+    const int session = c.link.sessionResets;
     ShowHorseNotice(c, in);
+    // The player left the table while the notice showed: the hand is no
+    // hand of his any more, and its sheet, totals and history go with it.
+    if (c.link.sessionResets != session)
+        return;
 
     const MainForm &f = *c.form;
     for (std::size_t v = 0; v < 4; ++v) {

@@ -11,6 +11,7 @@
 #include "window/chat_log.h"
 #include "window/hot_keys.h"
 #include "window/main_form.h"
+#include "window/popups.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -159,4 +160,9 @@ void MainForm::ConnectChatInput()
     connect(TimerChat, &QTimer::timeout, this, &MainForm::TimerChat_Timer);
     for (int i = 1; i <= 3; ++i)
         connect(Tou[std::size_t(i)], &PictureImage::clicked, this, [this, i] { Tou_Click(i); });
+    connect(Lbchat, &TextLabel::clicked, this, &MainForm::Lbchat_Click);
 }
+
+// The chat-log label beside the chat box: the same toggle as the chat-log
+// button.
+void MainForm::Lbchat_Click() { Operate::ToggleChatLog(client_); }

@@ -1,6 +1,7 @@
 #include "window/hover_tips.h"
 
 #include "client.h"
+#include "platform/video_viewer.h"
 #include "results/props_bridge.h"
 #include "table/resource_pictures.h"
 #include "window/design_geometry.h"
@@ -15,29 +16,6 @@ namespace {
 
 constexpr int kBankNormal = 450, kBankLit = 451;
 constexpr double kTw = DesignGeometry::kTwipsPerPixel;
-
-// Mouse moves over a video box, which has no signals of its own; a move
-// handled here is not the bare table's.
-class VideoBoxMoves : public QObject {
-public:
-    VideoBoxMoves(MainForm *form, int index) : QObject(form), form_(form), index_(index) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseMove)
-            return false;
-        const auto *e = static_cast<QMouseEvent *>(event);
-        // The video component reports its coordinates in twips.
-        form_->vshow_MouseMove(index_, int(e->buttons()), 0, float(e->position().x() * kTw),
-                               float(e->position().y() * kTw));
-        return true;
-    }
-
-private:
-    MainForm *form_;
-    int index_;
-};
 
 } // namespace
 
@@ -68,10 +46,11 @@ void MainForm::ConnectHoverTips()
         connect(Cash[i], &TextLabel::mouseMove, this, forward);
         connect(Level[i], &TextLabel::mouseMove, this, forward);
     }
-    for (int k = 1; k <= 3; ++k) {
-        vshow[k]->setMouseTracking(true);
-        vshow[k]->installEventFilter(new VideoBoxMoves(this, k));
-    }
+    // The video component tells its own moves, in twips; a move over a
+    // box is not the bare table's.
+    for (int k = 1; k <= 3; ++k)
+        connect(vshow[k], &platform::VideoViewer::MouseMove, this,
+                [this, k](int Button, int Shift, float X, float Y) { vshow_MouseMove(k, Button, Shift, X, Y); });
     Proponeself->setMouseTracking(true);
     connect(Proponeself, &TextLabel::mouseMove, this, [this](Qt::MouseButtons b, QPointF at) {
         Proponeself_MouseMove(int(b), 0, float(at.x() * kTw), float(at.y() * kTw));

@@ -183,6 +183,8 @@ public:
     void WatchForReturn();
     // A click on the bare table hides the pop-up windows.
     void Pic1_Click();
+    // The chat-log label opens or closes the chat log.
+    void Lbchat_Click();
 
     // The quick-phrase buttons: open, switch or close the phrase window;
     // their lit pictures on the first pass of the pointer.

@@ -150,11 +150,11 @@ void MainForm::ImgMin_MouseUp(int Index, int, int, float, float)
         ShowPictureOf(ImgMin, kHover);
 }
 
-// The window's own close: what closing the table means is decided there.
+// The caption's close is the exit button: it asks before anything is left.
 void MainForm::ImgClose_Click(int Index)
 {
     if (Index == 0)
-        close();
+        AnNiu_Click(8);
 }
 
 // The hide button's way (the hall goes down too), then the table window is

@@ -1,6 +1,7 @@
 #include "client.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
+#include "results/props_bridge.h"
 #include "results/settlement.h"
 #include "window/main_form.h"
 #include "window/speak_box.h"
@@ -141,6 +142,8 @@ void MainForm::Form_Resize()
     Operate::MinimizeHall(c);
     if (c.app.Ended())
         return;
+    // The plug-in's windows float over the table: they follow it back.
+    Mod_Prop::FixBuffPos(c);
     Operate::ShowUnseenSheet(c);
     if (c.link.handNumber > 0) {
         // Each bubble waits, invisible and on top, for its next phrase.

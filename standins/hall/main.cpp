@@ -16,6 +16,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -24,6 +25,7 @@
 
 namespace {
 
+constexpr std::uint32_t kLogin = 0x16;
 constexpr std::uint32_t kIdle = 0x400;
 constexpr std::uint32_t kInGame = 0x465;
 constexpr std::uint32_t kHandStart = 0x467;
@@ -94,6 +96,8 @@ int main(int argc, char *argv[])
     opt("prop-arg", "The props plug-in's start argument.", "n", "0");
     opt("send", "Send a message to the client: MS:NUMBER (repeatable).", "ms:msg");
     opt("watch", "Start the client as an onlooker of the player with this number.", "number");
+    opt("tables", "Tables to send the player to: once back from one, the next login sends him to another.", "n",
+        "1");
     p.addOption({QStringLiteral("no-client"), QStringLiteral("Only listen; start no client.")});
     p.process(app);
 
@@ -115,10 +119,12 @@ int main(int argc, char *argv[])
     QLocalSocket *client = nullptr;
     QByteArray pending;
     // The client brings the hall back when it leaves its table. Once it has
-    // played there, this hall has no other table to offer: it asks the
-    // client's state, and a client that is idle ends the run.
+    // played there, the hall asks the client's state; an idle client is
+    // sent to the next table (a new login at the server's address), and
+    // after the last table the run ends.
     bool played = false;
     bool asked = false;
+    int tablesLeft = std::max(1, p.value(QStringLiteral("tables")).toInt()) - 1;
     const auto send = [&](std::uint32_t msg) {
         client->write(hall_channel::Encode({msg, 0, 0}));
         client->flush();
@@ -145,6 +151,16 @@ int main(int argc, char *argv[])
                 if (asked && m->msg == kInGame)
                     asked = false;  // still at its table
                 if (asked && m->msg == kIdle) {
+                    asked = false;
+                    if (tablesLeft > 0) {
+                        --tablesLeft;
+                        played = false;
+                        Say(QStringLiteral("the client is back from its table: off to the next one"));
+                        // The server's next table opens once the last one
+                        // has read the leave.
+                        QTimer::singleShot(500, &app, [&] { send(kLogin); });
+                        continue;
+                    }
                     Say(QStringLiteral("the client is back from its table: the run ends"));
                     app.exit(0);
                     return;

@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 
@@ -32,6 +34,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("ticket"), QStringLiteral("Reconnect ticket given with the seating."), QStringLiteral("n")});
     p.addOption({QStringLiteral("no-table"), QStringLiteral("Seat no robots and start no hands: only settle the seating.")});
     p.addOption({QStringLiteral("robot-chat"), QStringLiteral("The robots say a few lines in every hand, typed or quick phrases from chat.ini beside this program.")});
+    p.addOption({QStringLiteral("tables"), QStringLiteral("Tables in a row at this address: when the client leaves one, the next (the seed plus one) takes its place for the hall's new login."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the seating, the dealer, the dice and the wall."), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("pace"), QStringLiteral("Milliseconds between the frames of the seating."), QStringLiteral("ms"), QStringLiteral("150")});
     p.addOption({QStringLiteral("hands"), QStringLiteral("Hands to play (0: until stopped)."), QStringLiteral("n"), QStringLiteral("0")});
@@ -149,46 +152,78 @@ int main(int argc, char *argv[])
             return 2;
     }
 
-    GameServer server(o);
-    if (!server.Listen()) {
+    // The table the client sits at now; with --tables the next one opens
+    // at the same address once the client has left it.
+    auto server = std::make_unique<GameServer>(o);
+    if (!server->Listen()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", unsigned(o.port));
         return 1;
     }
-    std::printf("listening on 127.0.0.1:%u\n", unsigned(server.Port()));
+    std::printf("listening on 127.0.0.1:%u\n", unsigned(server->Port()));
     std::fflush(stdout);
-
-    QObject::connect(&server, &GameServer::TableNews, [](const QString &line) {
-        std::printf("table: %s\n", qPrintable(line));
-        std::fflush(stdout);
-    });
-    if (p.isSet(QStringLiteral("verbose")))
-        QObject::connect(&server, &GameServer::FrameReceived, [stamps = p.isSet(QStringLiteral("stamps"))](const QString &line) {
-            if (stamps) {
-                timespec now{};
-                clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("client: %s @%.3f\n", qPrintable(line), double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
-            } else {
-                std::printf("client: %s\n", qPrintable(line));
-            }
+    int tablesLeft = std::max(1, p.value(QStringLiteral("tables")).toInt()) - 1;
+    const bool verbose = p.isSet(QStringLiteral("verbose"));
+    const bool stamps = p.isSet(QStringLiteral("stamps"));
+    const int dropAfter = p.isSet(QStringLiteral("drop-after")) ? p.value(QStringLiteral("drop-after")).toInt() : -1;
+    std::function<void()> watch;
+    watch = [&] {
+        GameServer *table = server.get();
+        QObject::connect(table, &GameServer::TableNews, [](const QString &line) {
+            std::printf("table: %s\n", qPrintable(line));
             std::fflush(stdout);
         });
-    if (p.isSet(QStringLiteral("drop-after"))) {
-        const int ms = p.value(QStringLiteral("drop-after")).toInt();
-        bool dropped = false;
-        QObject::connect(&server, &GameServer::FrameReceived, [&server, ms, dropped](const QString &line) mutable {
-            if (dropped || !line.startsWith(QStringLiteral("CMD_LOGIN")))
-                return;
-            dropped = true;
-            QTimer::singleShot(ms, &server, [&server] {
-                std::printf("dropping the client's link\n");
+        if (verbose)
+            QObject::connect(table, &GameServer::FrameReceived, [stamps](const QString &line) {
+                if (stamps) {
+                    timespec now{};
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    std::printf("client: %s @%.3f\n", qPrintable(line), double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+                } else {
+                    std::printf("client: %s\n", qPrintable(line));
+                }
                 std::fflush(stdout);
-                server.DropClient();
+            });
+        if (dropAfter >= 0) {
+            QObject::connect(table, &GameServer::FrameReceived, [table, dropAfter, dropped = false](const QString &line) mutable {
+                if (dropped || !line.startsWith(QStringLiteral("CMD_LOGIN")))
+                    return;
+                dropped = true;
+                QTimer::singleShot(dropAfter, table, [table] {
+                    std::printf("dropping the client's link\n");
+                    std::fflush(stdout);
+                    table->DropClient();
+                });
+            });
+        }
+        // The client's leave ends this table's game (its frame is read
+        // after this signal): the next table takes over the address.
+        QObject::connect(table, &GameServer::FrameReceived, table, [&, table](const QString &line) {
+            if (tablesLeft <= 0 || !line.startsWith(QStringLiteral("CMD_CONTINUE")))
+                return;
+            QTimer::singleShot(0, &app, [&, table] {
+                if (server.get() != table || !table->GameOver() || tablesLeft <= 0)
+                    return;
+                --tablesLeft;
+                const quint16 port = server->Port();
+                server.reset();
+                o.port = port;
+                o.seed += 1;
+                server = std::make_unique<GameServer>(o);
+                if (!server->Listen()) {
+                    std::fprintf(stderr, "cannot listen again on 127.0.0.1:%u\n", unsigned(port));
+                    app.exit(1);
+                    return;
+                }
+                std::printf("the next table listens on 127.0.0.1:%u\n", unsigned(port));
+                std::fflush(stdout);
+                watch();
             });
         });
-    }
+    };
+    watch();
     if (p.isSet(QStringLiteral("quit-after")))
         QTimer::singleShot(p.value(QStringLiteral("quit-after")).toInt(), &app, [&] {
-            std::printf("%s\n", qPrintable(server.Summary()));
+            std::printf("%s\n", qPrintable(server->Summary()));
             std::fflush(stdout);
             app.quit();
         });

@@ -40,8 +40,27 @@ TEST(HallCommandLine, OnlookerLineWithoutItsLastDollar)
     EXPECT_TRUE(cl->onlookerMode);
     EXPECT_EQ(cl->PlaceText, QStringLiteral("place"));
     EXPECT_EQ(cl->PlayerNo, 123456);
-    EXPECT_EQ(cl->ConnectMode, 0) << "field 6 runs to the end of the line";
+    EXPECT_EQ(cl->ConnectMode, 0);
     EXPECT_TRUE(cl->OwnCaption.isEmpty());
+}
+
+// The watched player's number is no field of the session: whatever it is,
+// the onlooker connects directly and every field after the place is empty.
+TEST(HallCommandLine, OnlookerNumberIsNeitherModeNorProxy)
+{
+    for (const char *number : {"1", "3", "5", "32767", "880001", "5$10.0.0.1$1080"}) {
+        const auto cl = ParseHallCommandLine(QStringLiteral("bob$pw$127.0.0.1$5000$place$%1").arg(QLatin1String(number)));
+        ASSERT_TRUE(cl) << number;
+        EXPECT_TRUE(cl->onlookerMode) << number;
+        EXPECT_EQ(cl->PlayerNo, LeadingNumber(QString::fromLatin1(number))) << number;
+        EXPECT_EQ(cl->ConnectMode, 0) << number << ": an onlooker connects directly";
+        EXPECT_TRUE(cl->ProxyHost.isEmpty()) << number;
+        EXPECT_EQ(cl->ProxyPort, 0) << number;
+        EXPECT_FALSE(cl->OwnCaptionMode) << number;
+        EXPECT_TRUE(cl->HallTitle.isEmpty()) << number;
+        EXPECT_EQ(cl->PropSwitch, 0) << number;
+        EXPECT_EQ(cl->ServerPort, 5000) << number;
+    }
 }
 
 TEST(HallCommandLine, TooFewFieldsLeaveTheRestEmpty)

@@ -2,6 +2,7 @@
 // server ending the game: each frame as the server sends it, through the
 // real dispatcher into a fresh client.
 #include "../table/table_fixture.h"
+#include "platform/p2p_socket.h"
 #include "window/stacking.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,32 @@ TEST(PlayerLeft, TheSameNameAtTwoPositionsClearsBoth)
     EXPECT_TRUE(c.table.custom[1].UserName.isEmpty());
     EXPECT_TRUE(c.table.custom[3].UserName.isEmpty());
     EXPECT_EQ(c.link.opponentCount, 1);
+}
+
+// The departed player's relay slot is given up at once; the others keep
+// theirs, and an empty name gives up none.
+TEST(PlayerLeft, TheDepartedPlayersRelaySlotIsDropped)
+{
+    auto t = SeatedTable();
+    Client &c = t->c();
+    platform::P2PSocket &relay = *c.form->P2PSocket1;
+    relay.RelayHost = QStringLiteral("127.0.0.1");
+    relay.RelayPort = 9;  // nothing listens: the slots are the client's own record
+    relay.UserCount = 3;
+    relay.Login(QStringLiteral("alice"));
+    relay.ConnectPeer(1, QStringLiteral("bot_b"));
+    relay.ConnectPeer(2, QStringLiteral("bot_a"));
+    relay.ConnectPeer(3, QStringLiteral("bot_c"));
+
+    Dispatch(*t, LeftFrame(""));
+    EXPECT_EQ(relay.UserID(1), QStringLiteral("bot_b")) << "an empty name matches no slot";
+
+    Dispatch(*t, LeftFrame("bot_a"));
+    EXPECT_EQ(relay.UserID(1), QStringLiteral("bot_b"));
+    EXPECT_TRUE(relay.UserID(2).isEmpty()) << "bot_a's slot is free again";
+    EXPECT_EQ(relay.SlotState(2), 0);
+    EXPECT_EQ(relay.UserID(3), QStringLiteral("bot_c"));
+    relay.Logout();
 }
 
 TEST(PlayerLeft, TheCountOfOthersNeverGoesBelowZero)

@@ -2,6 +2,9 @@
 // answers to them.
 #include "link/commands.h"
 #include "link/hall_link.h"
+#include "link/login_frame.h"
+#include "link/reconnect.h"
+#include "platform/tcp_client.h"
 #include "loopback.h"
 #include "platform/hall_channel.h"
 #include "platform/local_hall.h"
@@ -113,22 +116,43 @@ TEST(HallMessages, StateQueriesAndRequests)
     }
 }
 
+// After a reconnect at the old table the login frame had become a
+// reconnect frame with that session's key and ticket; the hall's new login
+// is a login as start-up built it.
 TEST(HallMessages, LoginRequestConnectsAgainWithALoginFrame)
 {
     TestClient t;
     LoopbackPeer peer;
     LinkState &l = t.c().link;
     l.serverHost = {QStringLiteral("127.0.0.1"), peer.Port()};
-    l.loginFrame[3] = CMD_RECONNECT;
+    l.loginUser = QStringLiteral("ann");
+    l.loginPassword = QStringLiteral("pw");
+    l.loginFrame = wire::BuildLoginFrame(l.loginUser, l.loginPassword);
+    l.frameKey = {0x55, 0x66};
+    l.reconnectTicket = {1, 2, 3, 4};
+    l.proxyKind = 3;  // the frame is rewritten, and no connection is made
+    General::ReconnectServer(t.c());
+    ASSERT_EQ(l.loginFrame[3], CMD_RECONNECT);
+    l.proxyKind = 0;
+    t.c().table.custom[0].UserName.clear();  // as the session reset leaves it
+
     l.recvRing.Append(std::vector<std::uint8_t>(300, 1));
     t.c().window.buttonPressed[2] = true;
     Api::WndProc(t.c(), WM_HALL_LOGIN);
-    EXPECT_EQ(l.loginFrame[3], CMD_LOGIN);
+    const wire::Frame login = wire::BuildLoginFrame(QStringLiteral("ann"), QStringLiteral("pw"));
+    EXPECT_EQ(l.loginFrame, login);
+    EXPECT_EQ(t.c().table.custom[0].UserName, QStringLiteral("ann")) << "the new seating finds the player by it";
     EXPECT_TRUE(l.loginTimer.on);
     EXPECT_TRUE(l.loginSent);
     EXPECT_EQ(l.recvRing.Unread(), 0);
     EXPECT_FALSE(t.c().window.buttonPressed[2]);
-    EXPECT_TRUE(peer.WaitForClient());
+    ASSERT_TRUE(peer.WaitForClient());
+    ASSERT_TRUE(WaitUntil([&] {
+        t.Tick();
+        return peer.Received().size() >= 272;
+    }));
+    EXPECT_EQ(peer.Received().left(272), QByteArray(reinterpret_cast<const char *>(login.data()), 272))
+        << "command 18, no key, no ticket";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "link/commands.h"
 #include "link/hall_link.h"
 #include "link/other_exit.h"
+#include "link/reconnect.h"
 #include "loopback.h"
 #include "platform/tcp_client.h"
 #include "results/result_windows.h"
@@ -98,6 +99,101 @@ TEST(ResetSession, EmptiesTheSeatsAndKeepsWhatSurvivesASession)
     EXPECT_FALSE(QFile::exists(history));
     EXPECT_EQ(t.c().link.wealthMultiples, (std::array<std::int32_t, 4>{}));
     Api::ResetSession(t.c());  // a missing history file is no error
+}
+
+// Whatever the old table left in the session's state is gone after the
+// reset: each case dirties what a leave at some moment leaves behind and
+// checks that the next table finds it as a fresh start-up would.
+TEST(ResetSession, NothingOfTheOldTableReachesTheNext)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Client &)> dirty;
+        std::function<bool(const Client &)> clean;
+    };
+    const std::vector<Case> cases{
+        {"the others at the table (the next seating's window and start line)",
+         [](Client &c) { c.link.opponentCount = 3; }, [](const Client &c) { return c.link.opponentCount == 0; }},
+        {"a 出争 countdown", [](Client &c) {
+             c.link.chuZhengActive = true;
+             c.link.chuZhengTicks = 17;
+             c.link.countdown = 4;
+         },
+         [](const Client &c) { return !c.link.chuZhengActive && c.link.chuZhengTicks == 0 && c.link.countdown == 0; }},
+        {"the seat shuffle", [](Client &c) {
+             c.link.shuffleArmed = c.link.shuffling = true;
+             c.link.shuffleStep = 2;
+         },
+         [](const Client &c) { return !c.link.shuffleArmed && !c.link.shuffling && c.link.shuffleStep == 0; }},
+        {"a seating half done", [](Client &c) {
+             c.table.seatFrameCount = 2;
+             c.link.namesArrived = true;
+             c.link.seatNames[1] = QStringLiteral("bot");
+         },
+         [](const Client &c) {
+             return c.table.seatFrameCount == 0 && !c.link.namesArrived && c.link.seatNames[1].isEmpty();
+         }},
+        {"the table's game and rules", [](Client &c) {
+             c.link.gameStarted = true;
+             c.link.tableClosed = true;
+             c.link.isWealthMutiple = 2;
+             c.link.seatViewResetPending = true;
+             c.link.readyCountdownPending = 0;
+         },
+         [](const Client &c) {
+             return !c.link.gameStarted && !c.link.tableClosed && c.link.isWealthMutiple == 0 &&
+                    !c.link.seatViewResetPending && c.link.readyCountdownPending == -1;
+         }},
+        {"an offer being answered", [](Client &c) {
+             c.table.offerPending = true;
+             c.table.claimAnswered = true;
+             c.table.turnState = 2;
+             c.table.operationState = {2, 2, 0, 2, 2};
+             c.table.offerMask = 7;
+         },
+         [](const Client &c) {
+             return !c.table.offerPending && !c.table.claimAnswered && c.table.turnState == 0 &&
+                    c.table.operationState == std::array<std::int16_t, 5>{} && c.table.offerMask == 0;
+         }},
+        {"the old session's key, ticket and parked frames", [](Client &c) {
+             c.link.frameKey = {7, 8};
+             c.link.reconnectTicket = {1, 2, 3, 4};
+             c.link.holdFrameA = true;
+             c.link.heldFrameA[3] = 99;
+             c.link.sendRing.Append(std::vector<std::uint8_t>(272, 5));
+             c.link.afterReconnect = true;
+             c.link.loggedIn = true;
+         },
+         [](const Client &c) {
+             return c.link.frameKey == wire::SessionKey{0, 0} && c.link.reconnectTicket == std::array<std::uint8_t, 4>{} &&
+                    !c.link.holdFrameA && c.link.heldFrameA[3] == 0 && c.link.sendRing.Unread() == 0 &&
+                    !c.link.afterReconnect && !c.link.loggedIn;
+         }},
+        {"a whisper to a player of the old table", [](Client &c) {
+             c.link.whisperPrefix = QStringLiteral("你对bob说:");
+             c.link.whisperSeat = 2;
+         },
+         [](const Client &c) { return c.link.whisperPrefix.isEmpty() && c.link.whisperSeat == 0; }},
+        {"the last hand's end", [](Client &c) {
+             c.results.handSettled = true;
+             c.results.rowSeats = 15;
+             c.results.runningTotal = {100, -100, 0, 0};
+             c.table.Fen_Num = 2;
+         },
+         [](const Client &c) {
+             return !c.results.handSettled && c.results.rowSeats == 0 &&
+                    c.results.runningTotal == std::array<double, 4>{} && c.table.Fen_Num == 0;
+         }},
+        {"a reconnect under way", [](Client &c) { General::StartReconnect(c); },
+         [](const Client &c) { return c.link.reconnectDialog.isNull(); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        k.dirty(t.c());
+        Api::ResetSession(t.c());
+        EXPECT_TRUE(k.clean(t.c()));
+    }
 }
 
 // ------------------------------------------------------------ the ways out
@@ -206,13 +302,44 @@ TEST(Leaving, EachWayOutSendsTheLeaveFrameOnlyWhileTheTableIsOpenAndEndsWhereItS
              Q_EMIT d->pbCloseMe->clicked();
          },
          true, true, 1, false, dialogGone},
-        {"the window closed in a hand", true, true, [](AtTable &a) { a.c.form->close(); }, true, true, 1, false,
+        {"the window closed in a hand asks first", true, true,
+         [](AtTable &a) {
+             a.c.form->close();
+             a.c.form->close();  // a second close keeps the question up
+         },
+         false, false, 0, false,
+         [](AtTable &a) {
+             ASSERT_TRUE(Forms::QuitDialogLoaded(a.c));
+             EXPECT_TRUE(Forms::QuitDialog(a.c).isVisible());
+             EXPECT_TRUE(Forms::QuitDialog(a.c).Label2->isVisible()) << "the escape warning";
+             EXPECT_TRUE(a.c.table.inHand);
+             EXPECT_TRUE(a.c.form->Winsock1->IsConnected());
+         }},
+        {"the window closed in a hand, then OK", true, true,
+         [&](AtTable &a) {
+             a.c.form->close();
+             ASSERT_TRUE(Forms::QuitDialogLoaded(a.c));
+             Q_EMIT Forms::QuitDialog(a.c).pbCloseMe->clicked();
+         },
+         true, true, 1, false,
          [](AtTable &a) {
              EXPECT_TRUE(a.t->hall.receiver) << "the window stays for the next table";
              EXPECT_FALSE(a.c.table.inHand);
          }},
-        {"the window closed in a hand, the hall gone", true, false, [](AtTable &a) { a.c.form->close(); }, true,
-         true, 0, true, nullptr},
+        {"the window closed in a hand, then Cancel", true, true,
+         [&](AtTable &a) {
+             a.c.form->close();
+             ASSERT_TRUE(Forms::QuitDialogLoaded(a.c));
+             Q_EMIT Forms::QuitDialog(a.c).pbCancel->clicked();
+         },
+         false, false, 0, false, [](AtTable &a) { EXPECT_TRUE(a.c.table.inHand); }},
+        {"the window closed in a hand, OK, the hall gone", true, false,
+         [&](AtTable &a) {
+             a.c.form->close();
+             ASSERT_TRUE(Forms::QuitDialogLoaded(a.c));
+             Q_EMIT Forms::QuitDialog(a.c).pbCloseMe->clicked();
+         },
+         true, true, 0, true, nullptr},
         {"short of coins, then OK", true, true,
          [&](AtTable &a) {
              Dispatch(*a.t, ShortOfCoins());

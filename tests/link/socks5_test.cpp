@@ -155,6 +155,30 @@ TEST_F(RealProxy, RightPasswordReachesTheServerAndLogsIn)
     EXPECT_EQ(t.hall.posted.front(), WM_HALL_CONNECTED);
 }
 
+// The hall's new login after a reconnect at the old table: through the
+// proxy too it is a login, which the new table takes.
+TEST_F(RealProxy, TheHallsNewLoginAfterAReconnectIsALogin)
+{
+    LinkState &l = t.c().link;
+    l.proxyKind = 5;
+    l.proxyHost = {QStringLiteral("127.0.0.1"), proxyPort};
+    l.proxyAuth = {QStringLiteral("ann"), QStringLiteral("s3cret")};
+    l.serverHost = {QStringLiteral("127.0.0.1"), server.Port()};
+    l.loginUser = QStringLiteral("ann");
+    l.loginPassword = QStringLiteral("pw");
+    l.loginFrame = wire::BuildLoginFrame(l.loginUser, l.loginPassword);
+    l.frameKey = {0x55, 0x66};
+    l.reconnectTicket = {1, 2, 3, 4};
+    l.loginFrame[3] = CMD_RECONNECT;
+    wire::StampKey(l.loginFrame, l.frameKey);
+    Api::WndProc(t.c(), WM_HALL_LOGIN);
+    ASSERT_TRUE(WaitUntil([&] { return l.loggedIn || !t.app.boxes.empty(); }, 10000));
+    EXPECT_TRUE(l.loggedIn);
+    EXPECT_EQ(server.Received().value(QStringLiteral("CMD_LOGIN")), 1);
+    EXPECT_EQ(server.Received().value(QStringLiteral("CMD_RECONNECT")), 0);
+    EXPECT_FALSE(t.app.Ended());
+}
+
 TEST_F(RealProxy, WrongPasswordIsRefused)
 {
     Start(QStringLiteral("guess"), server.Port());

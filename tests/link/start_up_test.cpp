@@ -105,6 +105,12 @@ TEST(StartUp, ConnectionModesAndCaption)
          QStringLiteral("Tolvane"), 8},
         {"own caption", (QStringLiteral("a$b$127.0.0.1$%1$p$0$$$$$1$大厅$我的桌$0$0$").arg(port)), true,
          QStringLiteral("大厅"), 15},
+        // An onlooker's number after the place is not a connection mode:
+        // 5 is no proxy, 3 is no refusal to connect.
+        {"onlooker of player 5", (QStringLiteral("a$b$127.0.0.1$%1$p$5").arg(port)), true, QStringLiteral("Tolvane"),
+         8},
+        {"onlooker of player 3", (QStringLiteral("a$b$127.0.0.1$%1$p$3").arg(port)), true, QStringLiteral("Tolvane"),
+         8},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

@@ -149,7 +149,7 @@ public:
     bool ShowQvVideo(int, bool, int) override { return false; }
     bool Ainit(const QString &) override { return true; }
     void InitShowEnd() override { ++showEnds; }
-    void FixBuffPos() override {}
+    void FixBuffPos() override { ++fixBuffPos; }
     void InitShowNext(bool flag) override { showNext.push_back(flag); }
     void ShowGif(int kind, bool show) override { gifs.push_back({kind, show}); }
     void InitExit(int &code) override { exitCodes.push_back(code); }
@@ -186,6 +186,7 @@ public:
     std::array<double, 4> scoreGold{};
     std::array<std::array<QString, 4>, 2> scoreBoxes;  // treasure-box names and prize lines
     int showEnds = 0;
+    int fixBuffPos = 0;
     std::vector<int> exitCodes;
     std::vector<State> states;
 };

@@ -6,6 +6,7 @@
 #include "video_fixture.h"
 
 #include "platform/app.h"
+#include "platform/video_viewer.h"
 #include "video/local_video.h"
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
@@ -305,6 +306,48 @@ TEST(VideoBoxes, TheAlbumButtonMakesTheFolderAndOpensIt)
     EXPECT_TRUE(QDir(album).exists());
     ASSERT_EQ(t->app.opened.size(), 1u);
     EXPECT_EQ(t->app.opened[0], QUrl::fromLocalFile(album));
+}
+
+} // namespace
+
+namespace {
+
+// The viewer's own MouseMove event: the buttons held and the keys as the
+// component codes them, the place in twips, with or without a button.
+TEST(VideoViewer, TellsThePointersMovesInTwips)
+{
+    platform::VideoViewer view(nullptr);
+    view.resize(160, 120);
+    struct Move {
+        int button, shift;
+        float x, y;
+    };
+    std::vector<Move> moves;
+    QObject::connect(&view, &platform::VideoViewer::MouseMove,
+                     [&](int b, int s, float x, float y) { moves.push_back({b, s, x, y}); });
+    struct Case {
+        Qt::MouseButtons held;
+        Qt::KeyboardModifiers keys;
+        QPointF at;
+        Move want;
+    };
+    const Case cases[] = {
+        {Qt::NoButton, Qt::NoModifier, {10, 20}, {0, 0, 150, 300}},
+        {Qt::LeftButton, Qt::ShiftModifier, {1.5, 0}, {1, 1, 22, 0}},
+        {Qt::RightButton | Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, {159, 119}, {6, 6, 2385, 1785}},
+    };
+    for (const Case &k : cases) {
+        QMouseEvent e(QEvent::MouseMove, k.at, view.mapToGlobal(k.at), Qt::NoButton, k.held, k.keys);
+        QApplication::sendEvent(&view, &e);
+        EXPECT_TRUE(e.isAccepted()) << "a move over the view is not its parent's";
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back().button, k.want.button);
+        EXPECT_EQ(moves.back().shift, k.want.shift);
+        EXPECT_FLOAT_EQ(moves.back().x, k.want.x);
+        EXPECT_FLOAT_EQ(moves.back().y, k.want.y);
+    }
+    EXPECT_EQ(moves.size(), std::size(cases));
+    EXPECT_TRUE(view.hasMouseTracking()) << "moves without a button are told too";
 }
 
 } // namespace

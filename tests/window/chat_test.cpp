@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <span>
@@ -279,33 +280,50 @@ TEST(ChatInput, TypingIntoTheChatBoxClearsALogOfMoreThanAHundredLines)
     EXPECT_EQ(c.form->Chat->text(), QStringLiteral("ab"));
 }
 
+// The chat-log button and the chat-log label beside the chat box, each
+// pressed as a player does, are the same toggle.
 TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
 {
+    const auto press = [](QWidget *w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        QApplication::sendEvent(w, &up);
+    };
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
-        SCOPED_TRACE(screen.width());
-        auto t = AtTable(screen);
-        Client &c = t->c();
-        MainForm &f = *c.form;
-        const auto expected = [&] {
-            const QRectF w = f.WindowTw();
-            const double x0 = w.left() + f.Pic1LeftTw(), y0 = w.top() + f.Pic1TopTw();
-            return screen == kSmallScreen
-                       ? QPointF(x0 + 0.27 * w.width(), y0 + 0.60 * w.height())
-                       : QPointF(x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw());
-        };
-        f.AnNiu_Click(1);
-        Talk &log = Forms::ChatLog(c);
-        ASSERT_TRUE(log.isVisible());
-        EXPECT_EQ(log.size(), QSize(320, 180));
-        EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
-        EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
-        f.AnNiu_Click(1);
-        EXPECT_FALSE(log.isVisible());
-        // The table moved: the next opening follows it.
-        f.SetWindowTw(f.WindowTw().translated(1500, 750));
-        f.AnNiu_Click(1);
-        EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
-        EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
+        for (const bool label : {false, true}) {
+            SCOPED_TRACE(screen.width());
+            SCOPED_TRACE(label ? "the chat-log label" : "the chat-log button");
+            auto t = AtTable(screen);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            const auto toggle = [&] { press(label ? static_cast<QWidget *>(f.Lbchat) : f.AnNiu[1]); };
+            const auto expected = [&] {
+                const QRectF w = f.WindowTw();
+                const double x0 = w.left() + f.Pic1LeftTw(), y0 = w.top() + f.Pic1TopTw();
+                return screen == kSmallScreen
+                           ? QPointF(x0 + 0.27 * w.width(), y0 + 0.60 * w.height())
+                           : QPointF(x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw());
+            };
+            toggle();
+            ASSERT_TRUE(Forms::ChatLogLoaded(c));
+            Talk &log = Forms::ChatLog(c);
+            ASSERT_TRUE(log.isVisible());
+            EXPECT_EQ(log.size(), QSize(320, 180));
+            EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
+            EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
+            toggle();
+            EXPECT_FALSE(log.isVisible());
+            // The table moved: the next opening follows it.
+            f.SetWindowTw(f.WindowTw().translated(1500, 750));
+            toggle();
+            EXPECT_TRUE(log.isVisible());
+            EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
+            EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
+        }
     }
 }
 

@@ -124,20 +124,32 @@ TEST(CaptionButtons, PressedPictureWhileDownHoverPictureOnRelease)
     EXPECT_FALSE(f.isMinimized());
 }
 
-TEST(CaptionButtons, CloseAsksTheWindowToCloseMinimiseMinimisesIt)
+// The caption's close is the exit button: it opens the quit dialog (and
+// closes it again), in a hand or between hands; it never closes the window
+// itself, so no hand is left without the question.
+TEST(CaptionButtons, CloseOpensTheQuitDialogMinimiseMinimises)
 {
-    auto t = StartedOn(kFramed);
-    MainForm &f = *t->c().form;
-    CloseCatcher catcher;
-    f.installEventFilter(&catcher);
-    Click(f.ImgClose[0]);
-    EXPECT_EQ(catcher.closes, 1) << "the window's own close decides what closing the table means";
-    EXPECT_FALSE(f.isMinimized());
+    for (const bool inHand : {true, false}) {
+        SCOPED_TRACE(inHand ? "in a hand" : "between hands");
+        auto t = StartedOn(kFramed);
+        MainForm &f = *t->c().form;
+        t->c().table.inHand = inHand;
+        CloseCatcher catcher;
+        f.installEventFilter(&catcher);
+        Click(f.ImgClose[0]);
+        EXPECT_EQ(catcher.closes, 0) << "the window is not closed";
+        ASSERT_TRUE(Forms::QuitDialogLoaded(t->c()));
+        EXPECT_TRUE(Forms::QuitDialog(t->c()).isVisible());
+        EXPECT_EQ(Forms::QuitDialog(t->c()).Label2->isVisible(), inHand);
+        EXPECT_FALSE(t->c().window.leavingTable);
+        Click(f.ImgClose[0]);
+        EXPECT_FALSE(Forms::QuitDialog(t->c()).isVisible()) << "the same toggle as the exit button";
 
-    Click(f.ImgMin[0]);
-    EXPECT_TRUE(f.isMinimized());
-    EXPECT_EQ(catcher.closes, 1);
-    f.removeEventFilter(&catcher);
+        Click(f.ImgMin[0]);
+        EXPECT_TRUE(f.isMinimized());
+        EXPECT_EQ(catcher.closes, 0);
+        f.removeEventFilter(&catcher);
+    }
 }
 
 TEST(DragStrip, LeftDragMovesTheWindowOtherButtonsDoNothing)
@@ -205,6 +217,26 @@ TEST(FormResize, RestoringEndsTheHidingAndWakesTheTable)
         EXPECT_NEAR(bubble.window.windowOpacity(), k.bubblesReset ? 0.0 : 0.5, 0.01);
         EXPECT_EQ(bool(bubble.window.windowFlags() & Qt::WindowStaysOnTopHint), k.bubblesReset);
         EXPECT_TRUE(c.app.Ended() == false);
+    }
+}
+
+// The plug-in's windows follow the table back, and only a running
+// plug-in is told; minimising tells it nothing.
+TEST(FormResize, RestoringTellsARunningPluginToPlaceItsWindowsAgain)
+{
+    for (const int state : {PROP_RUNNING, PROP_BOXES, PROP_NOT_LOADED, PROP_DISABLED}) {
+        SCOPED_TRACE(state);
+        auto t = StartedOn(kFramed);
+        Client &c = t->c();
+        PluginRecorder plugin;
+        c.results.Prop_Dll = &plugin;
+        c.results.Prop_GameDllState = state;
+        c.form->showMinimized();
+        EXPECT_EQ(plugin.fixBuffPos, 0);
+        c.form->showNormal();
+        EXPECT_EQ(plugin.fixBuffPos, state > 0 ? 1 : 0);
+        c.results.Prop_Dll = nullptr;
+        c.results.Prop_GameDllState = PROP_NOT_LOADED;
     }
 }
 
