@@ -137,8 +137,12 @@ void HandOver(Client &c)
         PopupPlace::CentreOverTable(c, &score);
         score.show();
     }
-    f.Sysmsg[0]->clear();
-    f.Sysmsg[0]->addItem(kPressContinue);
+    // An onlooker is asked for nothing: 继续 does not answer a watched
+    // table, which goes on by itself.
+    if (!l.onlookerMode) {
+        f.Sysmsg[0]->clear();
+        f.Sysmsg[0]->addItem(kPressContinue);
+    }
     c.window.buttonPressed[2] = false;
     c.table.inHand = false;
     c.table.tableCleared = false;
@@ -150,6 +154,9 @@ void HandOver(Client &c)
         l.readyStamp = c.clock.SecondsSinceMidnight();
         l.countdown = kReadySeconds;
         General::ShowReadyCountdown(c);
+    } else {
+        r.sheetHeld = true;
+        r.sheetShownAt = c.clock.SecondsSinceMidnight();
     }
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {
@@ -183,11 +190,28 @@ QString SheetLine(Client &c)
 void ClearBetweenHands(Client &c)
 {
     // The boards of the past hands would lie over the dice and the deal.
-    Forms::HideBoards(c);
+    // The watched table's next hand comes at once: the onlooker's sheet
+    // stays until its time is up.
+    if (!c.results.sheetHeld)
+        Forms::HideBoards(c);
     for (QListWidget *line : c.form->Sysmsg) {
         if (line->count() == 1 && (line->item(0)->text() == kPressContinue || line->item(0)->text() == kStartsSoon))
             line->clear();
     }
+}
+
+void SheetHoldStep(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.sheetHeld)
+        return;
+    double elapsed = c.clock.SecondsSinceMidnight() - r.sheetShownAt;
+    if (elapsed < 0)
+        elapsed += 86400.0;  // the clock went back to 0 at midnight
+    if (elapsed < kReadySeconds)
+        return;
+    r.sheetHeld = false;
+    Forms::HideBoards(c);
 }
 
 void ShowSettlement(Client &c)

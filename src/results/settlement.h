@@ -13,7 +13,13 @@ void ShowSettlement(Client &c);
 // What the end of a hand leaves over the table until the next hand starts:
 // the sheet in the Score window, the hero board, and the two lines of the
 // message strip that ask for 继续 and announce the next hand. The next
-// hand's start takes them away; any other line of the strip stays.
+// hand's start takes them away; any other line of the strip stays. An
+// onlooker, whose table goes on without him, keeps the sheet for the time
+// a player has before his countdown runs out.
 void ClearBetweenHands(Client &c);
+
+// A step of the main tick: an onlooker's sheet, kept over the next hand he
+// watches, goes once a player's countdown would have run out.
+void SheetHoldStep(Client &c);
 
 } // namespace Operate
