@@ -426,7 +426,7 @@ TEST(OnlookerJoinCampaign, AnOnlookerComingInAfterEveryFrameSeesTheTableOfOneWho
     std::sscanf(shardText, "%d/%d", &shard, &shards);
     shards = std::max(1, shards);
     shard = std::clamp(shard, 0, shards - 1);
-    const std::uint32_t seed = EnvNumber("MJ_ONLOOKER_JOIN_SEED", 6);
+    const std::uint32_t seed = EnvNumber("MJ_ONLOOKER_JOIN_SEED", 4);
     const std::size_t parallel = std::max<std::size_t>(1, EnvNumber("MJ_ONLOOKER_JOIN_PARALLEL", 6));
 
     QElapsedTimer clock;
