@@ -176,18 +176,20 @@ struct Follower {
             }
         }
         lastOfHand[e->hand] = mine;
-        lastPlay = &*e;
+        lastPlay = *e;  // a copy: the journal grows with the next hand
+        havePlay = true;
         ++checked;
     }
 
     // At the sheet: the watched hand as the end turned it up is the
     // server's, code by code and face by face. (A win on a discard takes
     // the tile into the server's hand; the table keeps it beside the hand.)
-    const GameServer::JournalEntry *lastPlay = nullptr;
+    GameServer::JournalEntry lastPlay;
+    bool havePlay = false;
     void OnSheet()
     {
         const Client &c = t.c();
-        if (!lastPlay)
+        if (!havePlay)
             return;
         const SeatRecord &own = c.table.custom[0];
         std::vector<int> shown, faces;
@@ -197,15 +199,15 @@ struct Follower {
             const int picture = c.form->MJ_Image[std::size_t(slot.ImgIndex)]->property("picId").toInt() - 201;
             faces.push_back(picture % General::PICTURES_PER_VIEW == General::TileNumber(slot.Tile) ? 1 : 0);
         }
-        std::vector<int> theirs(lastPlay->ownHand.begin(), lastPlay->ownHand.end());
+        std::vector<int> theirs(lastPlay.ownHand.begin(), lastPlay.ownHand.end());
         if (theirs.size() == shown.size() + 1)
             shown.push_back(c.table.lastDiscardTile & 0xFF);
         std::sort(shown.begin(), shown.end());
         std::sort(theirs.begin(), theirs.end());
         if (shown != theirs)
-            faults.push_back("hand " + std::to_string(lastPlay->hand) + " turns up other tiles of the watched hand");
+            faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up other tiles of the watched hand");
         if (std::count(faces.begin(), faces.end(), 0) != 0)
-            faults.push_back("hand " + std::to_string(lastPlay->hand) + " turns up the watched hand with backs or other faces");
+            faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up the watched hand with backs or other faces");
         ++handsTurnedUp;
     }
     int handsTurnedUp = 0;
