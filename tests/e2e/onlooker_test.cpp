@@ -181,8 +181,8 @@ struct Follower {
         ++checked;
     }
 
-    // At the sheet: the watched hand as the end turned it up is the
-    // server's, code by code and face by face. (A win on a discard takes
+    // At the sheet: the watched hand as the end leaves it is the server's,
+    // code by code (and face by face when it is shown). (A win on a discard takes
     // the tile into the server's hand; the table keeps it beside the hand.)
     GameServer::JournalEntry lastPlay;
     bool havePlay = false;
@@ -206,7 +206,9 @@ struct Follower {
         std::sort(theirs.begin(), theirs.end());
         if (shown != theirs)
             faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up other tiles of the watched hand");
-        if (std::count(faces.begin(), faces.end(), 0) != 0)
+        // Turned up face by face where the hand was shown; a hand watched
+        // face down keeps its backs at the end here.
+        if (this->faces && std::count(faces.begin(), faces.end(), 0) != 0)
             faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up the watched hand with backs or other faces");
         ++handsTurnedUp;
     }
