@@ -7,6 +7,7 @@
 #include "link/frame_io.h"
 #include "platform/clock.h"
 #include "results/props_bridge.h"
+#include "results/settlement.h"
 #include "results/treasure_boxes.h"
 #include "table/auto_discard.h"
 #include "table/claims.h"
@@ -128,6 +129,7 @@ void TurnCountdownStep(Client &c)
 
 void ReadyCountdownStep(Client &c)
 {
+    Operate::SheetHoldStep(c);
     LinkState &l = c.link;
     if (!l.loggedIn || !l.readyTimer.on)
         return;

@@ -3,6 +3,9 @@
 #include "client.h"
 #include "link/player_cards.h"
 #include "link/user_info.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "table/resource_pictures.h"
 #include "table/seat_wind.h"
 #include "table/wall.h"
 
@@ -70,8 +73,14 @@ void SeatPlayers(Client &c)
         break;
     }
 
-    for (int q = 0; q < 4; ++q)
+    // The cards, and the sheet's portraits: an onlooker may open the sheet
+    // before the first hand he sees has been settled.
+    Score &score = Forms::ScoreForm(c);
+    for (int q = 0; q < 4; ++q) {
         General::ShowPlayerCard(c, q);
+        const int n = General::PortraitNumber(l.users[std::size_t(q)].Face);
+        Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.avatarPicIds, n), "GIF", score.Tou[std::size_t(q)]);
+    }
 }
 
 } // namespace Total

@@ -30,9 +30,6 @@ struct WatchedClaim {
 // (one that no game sends) changes no slot.
 bool MeldFits(const WatchedClaim &k, int taken, int grow);
 
-// Where slot s of the melds of position q lies in the onlooker view.
-TilePlaces::Place WatchMeldPlace(Client &c, int q, int s);
-
 // Pictures of the onlooker view: a tile's lying face seen from position q
 // (none for a code that names no tile) and q's lying back.
 int WatchFace(int q, int tile);

@@ -107,16 +107,6 @@ bool MeldFits(const WatchedClaim &k, int taken, int grow)
     return k.S >= 0 && k.C >= taken && k.S + k.C - 1 + grow < SeatRecord::kSlots && k.M >= 2 && k.M <= k.S;
 }
 
-TilePlaces::Place WatchMeldPlace(Client &c, int q, int s)
-{
-    // The watched player's melds start one slot further left than the own
-    // seat's do at a playing table; the other seats' lie alike.
-    if (q != 0)
-        return TilePlaces::MeldSlot(c, q, s);
-    const SeatRecord &seat = c.table.custom[0];
-    return {seat.HandX + s * (c.table.TileW[0] - 2 * c.window.sx), double(seat.HandY)};
-}
-
 int WatchFace(int q, int tile) { return General::TilePicture(q, tile & 0xFF); }
 int WatchBack(int q) { return General::PICTURES_PER_VIEW * q + General::PIC_LYING_BACK; }
 
@@ -162,7 +152,7 @@ void WatchChowPung(Client &c, const WatchedClaim &k)
     s.HandStart = std::int16_t(S + 3);
     for (int j = 0; j < 3; ++j) {
         const int image = s.Slot[std::size_t(M - 2 + j)].ImgIndex;
-        const TilePlaces::Place at = WatchMeldPlace(c, p, M - 2 + j);
+        const TilePlaces::Place at = TilePlaces::MeldSlot(c, p, M - 2 + j);
         TM::Move(c, image, at.left, at.top, k.W, k.H);
         General::SetTileImage(c, image, WatchFace(p, k.tiles[std::size_t(j)]));
         if (p == 0 || p == 1)
@@ -185,8 +175,6 @@ void WatchShowClaim(Client &c, int op, int seat, const std::array<std::int16_t, 
 {
     TableState &t = c.table;
     TilePlaces::SetMeldSizes(c);
-    // The watched player's melds lie a little lower than the own seat's.
-    t.TileH[0] = TM::Scaled(56, c.window.sy);
 
     WatchedClaim k;
     k.op = op;

@@ -3,7 +3,6 @@
 #include "onlooker/watch.h"
 
 #include "client.h"
-#include "onlooker/watch_view.h"
 #include "table/discards.h"
 #include "table/rounding.h"
 #include "table/seat.h"
@@ -20,20 +19,25 @@ namespace TM = TileMoves;
 
 constexpr double kEnlarged = 1.2;
 
-// The concealed slot whose tile goes: the last one, or in a shown hand the
-// last one that holds the tile; -1 when the hand has none to give.
+// The concealed slot whose tile goes; -1 when the hand has none to give.
+// The other seats' codes are unknown: their last tile goes. The watched
+// hand's codes are the server's whether it shows them or not, so its
+// discard leaves from the slot that holds the tile (the last such slot):
+// taking the last slot instead would leave the discarded code in the hand
+// and drop the one drawn, and the hand turned up at the end would show
+// them so.
 int DiscardSlot(const Client &c, int p, int tile)
 {
     const SeatRecord &s = c.table.custom[std::size_t(p)];
     const int last = s.HandStart + s.HandCount - 1;
     if (s.HandCount <= 0 || s.HandStart < 0 || last >= SeatRecord::kSlots)
         return -1;
-    if (p == POS_SELF && Onlooker::HandShown(c))
+    if (p == POS_SELF)
         for (int k = last; k >= s.HandStart; --k)
-            if (s.Slot[std::size_t(k)].Tile == tile)
+            if (s.Slot[std::size_t(k)].Tile == (tile & 0xFF))
                 return k;
-    // A shown hand without the tile (the model and the server disagree)
-    // gives its last tile, as a hidden one does.
+    // A watched hand without the tile (the model and the server disagree)
+    // gives its last tile, as the other seats do.
     return last;
 }
 
@@ -80,9 +84,12 @@ void WatchShowDiscard(Client &c, int seat, int tile, int)
     t.prevRiverX = s.RiverX;
     t.prevRiverY = s.RiverY;
     Operate::FileIntoRiver(c, p);
+    // The river's blink marks a player's discard that has just left the
+    // centre; an onlooker's discard was shown large already and lies still.
+    t.blinkCount = 0;
 
-    if (p == POS_SELF && Onlooker::HandShown(c)) {
-        // The tiles after the one that went close up.
+    if (p == POS_SELF) {
+        // The tiles after the one that went close up, faces or backs.
         const int step = TM::Scaled(48, c.window.sx);
         for (int m = k; m < s.HandStart + s.HandCount - 1; ++m) {
             s.Slot[std::size_t(m)] = s.Slot[std::size_t(m + 1)];

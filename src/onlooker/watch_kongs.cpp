@@ -22,11 +22,7 @@ void OnPile(Client &c, const Side::WatchedClaim &k, int image, bool wild)
     SeatRecord &s = t.custom[std::size_t(k.p)];
     std::int16_t &height = wild ? s.LaiZiGangs : s.HongZhongGangs;
     const int n = height;
-    TilePlaces::Place at = TilePlaces::SingleKong(c, k.p, wild, n);
-    // The watched player's wild-tile pile stands beside the red dragon's,
-    // a little closer than the own seat's does at a playing table.
-    if (k.p == 0 && wild)
-        at.left = s.HandX + int(k.W) - 2;
+    const TilePlaces::Place at = TilePlaces::SingleKong(c, k.p, wild, n);
     TM::MoveTo(c, image, at.left, at.top);
     if (k.p != 2 && n >= 0 && n < 4)
         t.meldImages[std::size_t(k.p)][std::size_t(wild ? 4 + n : n)] = std::int16_t(image);
@@ -49,7 +45,7 @@ void OnPung(Client &c, const Side::WatchedClaim &k, int image)
             continue;
         TilePlaces::Place at = TilePlaces::AddedKong(c, k.p, m + 1);
         if (k.p == 0)
-            at = {Side::WatchMeldPlace(c, 0, m + 1).left, s.HandY - 18 * c.window.sy};
+            at = {TilePlaces::MeldSlot(c, 0, m + 1).left, s.HandY - 18 * c.window.sy};
         TM::MoveTo(c, image, at.left, at.top);
         General::SetTileImage(c, image, Side::WatchFace(k.p, tile));
         return;
@@ -95,7 +91,7 @@ void WatchKong(Client &c, const WatchedClaim &k)
     TM::Resize(c, fourth, k.W, k.H);
     for (int j = 0; j < 3; ++j) {
         const int image = At(s, M - 2 + j).ImgIndex;
-        const TilePlaces::Place at = WatchMeldPlace(c, p, M - 2 + j);
+        const TilePlaces::Place at = TilePlaces::MeldSlot(c, p, M - 2 + j);
         TM::MoveTo(c, image, at.left, at.top);
         const int face = WatchFace(p, k.tiles[std::size_t(p == 0 ? 2 : j)]);
         General::SetTileImage(c, image, concealed ? WatchBack(p) : face);

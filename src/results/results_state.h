@@ -144,6 +144,10 @@ struct ResultsState {
     bool Prop_TipOn = false;
     int Prop_TipTicks = 0, Prop_TipTime = 0;
     int settlementRuns = 0;     // times the sheet was asked for
+    // An onlooker keeps the sheet as long as a player may before his
+    // countdown runs out: from this clock reading, while sheetHeld.
+    bool sheetHeld = false;
+    double sheetShownAt = 0;
     // Told of each settled hand in one line: every seat's final amount and
     // running total as the sheet and the hero board show them.
     std::function<void(const QString &)> onSheet;

@@ -147,8 +147,12 @@ void HandOver(Client &c)
         PopupPlace::CentreOverTable(c, &score);
         score.show();
     }
-    f.Sysmsg[0]->clear();
-    f.Sysmsg[0]->addItem(kPressContinue);
+    // An onlooker is asked for nothing: 继续 does not answer a watched
+    // table, which goes on by itself.
+    if (!l.onlookerMode) {
+        f.Sysmsg[0]->clear();
+        f.Sysmsg[0]->addItem(kPressContinue);
+    }
     c.window.buttonPressed[2] = false;
     c.table.inHand = false;
     c.table.tableCleared = false;
@@ -160,6 +164,9 @@ void HandOver(Client &c)
         l.readyStamp = c.clock.SecondsSinceMidnight();
         l.countdown = kReadySeconds;
         General::ShowReadyCountdown(c);
+    } else {
+        r.sheetHeld = true;
+        r.sheetShownAt = c.clock.SecondsSinceMidnight();
     }
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {
@@ -205,8 +212,11 @@ void ClearBetweenHands(Client &c)
 {
     c.results.sheetUnseen = false;
     // The boards of the past hands would lie over the dice and the deal,
-    // and so would the last hand's treasure-box prizes at the seats.
-    Forms::HideBoards(c);
+    // and so would the last hand's treasure-box prizes at the seats. The
+    // watched table's next hand comes at once: the onlooker's sheet stays
+    // until its time is up.
+    if (!c.results.sheetHeld)
+        Forms::HideBoards(c);
     for (PictureImage *prize : c.form->ImgProp) {
         prize->hide();
         prize->setEnabled(false);
@@ -238,6 +248,20 @@ void KeepHandEnd(Client &c)
     kept.wealthText = t.wealthText;
     kept.winnerSeat = t.winnerSeat;
     c.results.keptHandEnd = kept;
+}
+
+void SheetHoldStep(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.sheetHeld)
+        return;
+    double elapsed = c.clock.SecondsSinceMidnight() - r.sheetShownAt;
+    if (elapsed < 0)
+        elapsed += 86400.0;  // the clock went back to 0 at midnight
+    if (elapsed < kReadySeconds)
+        return;
+    r.sheetHeld = false;
+    Forms::HideBoards(c);
 }
 
 void ShowSettlement(Client &c)

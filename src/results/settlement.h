@@ -18,7 +18,9 @@ void KeepHandEnd(Client &c);
 // What the end of a hand leaves over the table until the next hand starts:
 // the sheet in the Score window, the hero board, and the two lines of the
 // message strip that ask for 继续 and announce the next hand. The next
-// hand's start takes them away; any other line of the strip stays.
+// hand's start takes them away; any other line of the strip stays. An
+// onlooker, whose table goes on without him, keeps the sheet for the time
+// a player has before his countdown runs out.
 void ClearBetweenHands(Client &c);
 
 // The table window is back from minimised: a sheet filled meanwhile, of a
@@ -29,5 +31,9 @@ void ShowUnseenSheet(Client &c);
 // announce the next hand, and the ready clock. Taken away when no next hand
 // will come (the server ended the game).
 void ClearNextHandPrompt(Client &c);
+
+// A step of the main tick: an onlooker's sheet, kept over the next hand he
+// watches, goes once a player's countdown would have run out.
+void SheetHoldStep(Client &c);
 
 } // namespace Operate

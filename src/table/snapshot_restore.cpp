@@ -86,7 +86,28 @@ void LaySingleKongs(Client &c, int p, std::vector<int> &exposed)
     }
 }
 
-// Pungs and kongs, sorted, in the meld slots that live claims fill (the
+// The melds in the order the server lists them, each meld's equal tiles
+// together. The server lists a seat's melds in the order they were made:
+// an onlooker's table then lays them where the onlooker who watched them
+// made has them, so that a later meld or a tile added to a pung finds its
+// place as live play laid it.
+void GroupInFrameOrder(std::vector<int> &exposed)
+{
+    std::vector<int> grouped;
+    grouped.reserve(exposed.size());
+    for (std::size_t i = 0; i < exposed.size(); ++i) {
+        if (std::find(exposed.begin(), exposed.begin() + std::ptrdiff_t(i), exposed[i]) !=
+            exposed.begin() + std::ptrdiff_t(i))
+            continue;  // grouped with its first copy already
+        for (std::size_t j = i; j < exposed.size(); ++j)
+            if (exposed[j] == exposed[i])
+                grouped.push_back(exposed[j]);
+    }
+    exposed = std::move(grouped);
+}
+
+// Pungs and kongs, sorted (an onlooker's in the server's order), in the
+// meld slots that live claims fill (the
 // own seat's from slot 1, the others' from slot 2). A kong's fourth tile
 // takes no slot: it lies on the middle tile of the three, a little higher.
 void LayMelds(Client &c, int p, std::vector<int> &exposed)
@@ -94,7 +115,10 @@ void LayMelds(Client &c, int p, std::vector<int> &exposed)
     TableState &t = c.table;
     SeatRecord &s = t.custom[std::size_t(p)];
     const int n = int(exposed.size());
-    AI::SortTiles(exposed, n);
+    if (c.link.onlookerMode)
+        GroupInFrameOrder(exposed);
+    else
+        AI::SortTiles(exposed, n);
     const int firstEnd = s.MeldEnd;
     std::vector<int> slotOf(std::size_t(n), -1);
     int extras = 0;

@@ -11,6 +11,7 @@ constexpr int kHandW[4] = {48, 35, 36, 35};
 constexpr int kHandH[4] = {78, 66, 50, 66};
 constexpr int kMeldW[4] = {45, 45, 34, 45};
 constexpr int kMeldH[4] = {60, 35, 40, 35};
+constexpr int kWatchedMeldH = 56;
 
 void SetSizes(Client &c, const int (&w)[4], const int (&h)[4])
 {
@@ -23,7 +24,13 @@ void SetSizes(Client &c, const int (&w)[4], const int (&h)[4])
 } // namespace
 
 void SetHandSizes(Client &c) { SetSizes(c, kHandW, kHandH); }
-void SetMeldSizes(Client &c) { SetSizes(c, kMeldW, kMeldH); }
+void SetMeldSizes(Client &c)
+{
+    SetSizes(c, kMeldW, kMeldH);
+    // A watched player's melds lie a little lower than the own seat's.
+    if (c.link.onlookerMode)
+        c.table.TileH[0] = TileMoves::Scaled(kWatchedMeldH, c.window.sy);
+}
 
 namespace {
 
@@ -53,7 +60,12 @@ Place MeldSlot(Client &c, int p, int i)
     const SeatRecord &s = c.table.custom[std::size_t(p & 3)];
     const double sx = c.window.sx, sy = c.window.sy;
     switch (p) {
-    case 0: return {s.HandX + (i + 1) * (c.table.TileW[0] - 2 * sx), double(s.HandY)};
+    case 0: {
+        // A watched player's melds start one slot further left than the own
+        // seat's, at the place of their first slot.
+        const int place = c.link.onlookerMode ? i : i + 1;
+        return {s.HandX + place * (c.table.TileW[0] - 2 * sx), double(s.HandY)};
+    }
     case 1: return {s.HandX - 5 * sx * i, s.HandY + i * (c.table.TileH[1] - 17 * sy)};
     case 2: return {s.HandX - double(i) * c.table.TileW[2], double(s.HandY)};
     default: return {s.HandX - 5 * sx * i - 10 * sx, s.HandY - i * (c.table.TileH[3] - 17 * sy)};
@@ -70,7 +82,12 @@ Place SingleKong(Client &c, int p, bool wild, int n)
     if (!wild)
         return {p == 3 ? s.HandX - 10 * sx : double(s.HandX), s.HandY - up};
     switch (p) {
-    case 0: return {s.HandX + tw - 5 * sx, s.HandY - up};
+    case 0: {
+        // A watched player's wild-tile pile stands a little closer to the
+        // red dragon's than the own seat's.
+        const double gap = c.link.onlookerMode ? 2 : 5 * sx;
+        return {s.HandX + int(tw) - gap, s.HandY - up};
+    }
     case 1: return {s.HandX - 5 * sx, s.HandY + (th - 17 * sy) - up};
     case 2: return {s.HandX - tw, s.HandY - up};
     default: return {s.HandX - 15 * sx, s.HandY - (th - 17 * sy) - up};

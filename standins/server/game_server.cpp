@@ -294,6 +294,10 @@ void GameServer::SendNextScriptLine()
             pumping_ = false;
             return;
         }
+        if (options_.watch && HoldForWatcher()) {
+            QTimer::singleShot(20, this, [this] { SendNextScriptLine(); });
+            return;
+        }
         if (options_.watch && SkipForWatcher()) {
             SendNextScriptLine();
             return;

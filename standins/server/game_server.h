@@ -115,6 +115,10 @@ public:
         // stands (in a hand: the hand's state, the players, a snapshot
         // of every seat, at the next draw).
         bool watch = false;
+        // For a campaign of onlookers coming in: the watched table holds
+        // before the hand frame after this serial number until a later
+        // login comes, which then joins there (0: it never holds).
+        std::uint32_t holdForWatcherAfter = 0;
     };
     static constexpr std::uint64_t kWatchedPlayerNo = 880001;
 
@@ -277,6 +281,7 @@ private:
     void WatcherLogin();
     void SeatWatchedTable();
     bool SkipForWatcher();
+    bool HoldForWatcher() const;
     void QueueWatchedProfiles(std::size_t at);
     void WatchedNextHand();
 
@@ -357,6 +362,7 @@ private:
     // for it until then).
     bool watcherJoining_ = false;
     bool watcherAwaitingLogin_ = false;
+    int watcherLogins_ = 0;
     // A new connection is the client's once its login or reconnect is
     // read: until then the table's frames wait, as they do while the link
     // is down.

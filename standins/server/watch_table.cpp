@@ -39,6 +39,7 @@ std::uint32_t SerialOf(const QByteArray &bytes)
 void GameServer::WatcherLogin()
 {
     watcherAwaitingLogin_ = false;
+    ++watcherLogins_;
     if (phase_ == Phase::Seating) {
         SeatWatchedTable();
         return;
@@ -81,6 +82,12 @@ void GameServer::QueueWatchedProfiles(std::size_t at)
     for (int i = 0; i < 4; ++i)
         lines.push_back(ScriptLine{options_.paceMs, Profile(1 << i, players_[std::size_t(i)], false).Wire(), false});
     queue_.insert(queue_.begin() + std::ptrdiff_t(std::min(at, queue_.size())), lines.begin(), lines.end());
+}
+
+bool GameServer::HoldForWatcher() const
+{
+    return options_.holdForWatcherAfter != 0 && watcherLogins_ < 2 && !queue_.empty() &&
+           SerialOf(queue_.front().bytes) > options_.holdForWatcherAfter;
 }
 
 // The front of the queue in watch mode: true when it was not for the

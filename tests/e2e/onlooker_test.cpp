@@ -154,10 +154,8 @@ struct Follower {
             return;
         Model mine = ClientModel(c);
         Model theirs = ServerModel(*e, server.OwnIndex());
-        // A hand face down lets its last tile go for any discard, as it
-        // shows none of them: its codes are the server's only while shown.
-        if (!faces)
-            mine.watched = theirs.watched = {};
+        // The watched hand's codes are the server's face up or face down:
+        // they are what the hand shows when it is turned up at the end.
         if (!wallEnds)
             mine.wallHead = theirs.wallHead = mine.wallTail = theirs.wallTail = 0;
         if (!(mine == theirs)) {
@@ -178,8 +176,43 @@ struct Follower {
             }
         }
         lastOfHand[e->hand] = mine;
+        lastPlay = *e;  // a copy: the journal grows with the next hand
+        havePlay = true;
         ++checked;
     }
+
+    // At the sheet: the watched hand as the end leaves it is the server's,
+    // code by code (and face by face when it is shown). (A win on a discard takes
+    // the tile into the server's hand; the table keeps it beside the hand.)
+    GameServer::JournalEntry lastPlay;
+    bool havePlay = false;
+    void OnSheet()
+    {
+        const Client &c = t.c();
+        if (!havePlay)
+            return;
+        const SeatRecord &own = c.table.custom[0];
+        std::vector<int> shown, faces;
+        for (int k = own.HandStart; k < own.HandStart + own.HandCount && k < SeatRecord::kSlots; ++k) {
+            const TileSlot &slot = own.Slot[std::size_t(k)];
+            shown.push_back(slot.Tile & 0xFF);
+            const int picture = c.form->MJ_Image[std::size_t(slot.ImgIndex)]->property("picId").toInt() - 201;
+            faces.push_back(picture % General::PICTURES_PER_VIEW == General::TileNumber(slot.Tile) ? 1 : 0);
+        }
+        std::vector<int> theirs(lastPlay.ownHand.begin(), lastPlay.ownHand.end());
+        if (theirs.size() == shown.size() + 1)
+            shown.push_back(c.table.lastDiscardTile & 0xFF);
+        std::sort(shown.begin(), shown.end());
+        std::sort(theirs.begin(), theirs.end());
+        if (shown != theirs)
+            faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up other tiles of the watched hand");
+        // Turned up face by face where the hand was shown; a hand watched
+        // face down keeps its backs at the end here.
+        if (this->faces && std::count(faces.begin(), faces.end(), 0) != 0)
+            faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up the watched hand with backs or other faces");
+        ++handsTurnedUp;
+    }
+    int handsTurnedUp = 0;
 };
 
 void ExpectNoGameAnswer(const GameServer &server)
@@ -198,8 +231,11 @@ TEST(OnlookerEndToEnd, WatchesThreeHandsOfFourRobotsAsTheServerPlaysThem)
         TestClient t;
         t.clock.stepPerRead = 0.3;
         std::vector<QString> sheets;
-        t.c().results.onSheet = [&](const QString &line) { sheets.push_back(line); };
         Follower f(server, t, faces);
+        t.c().results.onSheet = [&](const QString &line) {
+            sheets.push_back(line);
+            f.OnSheet();
+        };
         ASSERT_TRUE(t.c().form->Form_Load(OnlookerLine(server.Port())));
         ASSERT_TRUE(WaitUntil([&] { return (int(sheets.size()) >= kHands && server.GameOver()) || t.app.Ended(); },
                               600000))
@@ -210,6 +246,7 @@ TEST(OnlookerEndToEnd, WatchesThreeHandsOfFourRobotsAsTheServerPlaysThem)
             ADD_FAILURE() << fault;
         EXPECT_GT(f.checked, 3 * 60);
         EXPECT_EQ(f.lastOfHand.size(), std::size_t(kHands));
+        EXPECT_EQ(f.handsTurnedUp, kHands);
 
         // Its books are the server's, seat by seat.
         Client &c = t.c();

@@ -3,6 +3,8 @@
 // on both layouts and with the watched hand face down or shown.
 #include "watch_fixture.h"
 
+#include "results/result_windows.h"
+#include "results/score_window.h"
 #include "table/seat.h"
 #include "table/tiles.h"
 
@@ -61,6 +63,10 @@ TEST(OnlookerSeating, TheWatchedPlayerSitsAtTheBottomAndTheOthersFollowRoundTheT
             EXPECT_EQ(c.table.custom[p].UserName, account) << p;
             EXPECT_EQ(c.link.users[p].Account, account) << p;
             EXPECT_EQ(c.form->Nid[p]->text(), QStringLiteral("[电脑] ") + account.toUpper()) << "the card shows it";
+            // The sheet's portraits are there before any hand is settled.
+            const QVariant face = c.form->Tou[p]->property("picId");
+            EXPECT_TRUE(face.isValid() && face.toInt() > 0) << p;
+            EXPECT_EQ(Forms::ScoreForm(c).Tou[p]->property("picId"), face) << p;
         }
         EXPECT_EQ(c.link.users[0].PlayerNo, double(kWatchedNo));
     }
@@ -249,35 +255,56 @@ TEST(OnlookerDiscard, TheLastConcealedTileTurnsUpInTheSeatsRiver)
         EXPECT_EQ(c.table.riverCount[std::size_t(k.position)], 1);
         EXPECT_FALSE(c.table.pendingDiscard) << "filed at once, not left in the centre";
         EXPECT_FALSE(s.RiverX == rx && s.RiverY == ry) << "the cursor moved on";
+        // It lies still in the river: the blink of a player's discard
+        // filed from the centre is not an onlooker's.
+        int hidden = 0;
+        for (int n = 0; n < 40; ++n) {
+            t->Tick();
+            hidden += c.form->MJ_Image[std::size_t(image)]->isHidden() ? 1 : 0;
+        }
+        EXPECT_EQ(hidden, 0) << "ticks with the discard blinked out";
     }
 }
 
-TEST(OnlookerDiscard, AShownHandGivesTheDiscardedTileAndClosesUp)
+// The watched hand's codes are the server's, face up or face down: the
+// discarded tile leaves the hand, the one drawn stays, and the tiles after
+// it close up, so that the hand turned up at the end is the server's.
+TEST(OnlookerDiscard, TheWatchedHandGivesTheDiscardedTileAndClosesUp)
 {
-    auto t = WatchingClient(2, 4);  // the watched seat deals: 14 tiles
-    Client &c = t->c();
-    c.link.users[0].HandShown = 1;
-    Deal(*t, 4);
-    const SeatRecord &own = c.table.custom[0];
-    ASSERT_EQ(own.HandCount, 14);
-    const int gone = own.Slot[6].ImgIndex;  // kTwelve[2], 0x23
-    const int next = own.Slot[7].ImgIndex;
-    const int lastImage = own.Slot[17].ImgIndex;
-    Dispatch(*t, DiscardFrame(4, 0x23));
-    EXPECT_EQ(c.table.lastDiscardImage, gone);
-    EXPECT_EQ(own.HandCount, 13);
-    EXPECT_EQ(own.Slot[6].ImgIndex, next);
-    EXPECT_EQ(own.Slot[6].Tile, 0x24);
-    EXPECT_DOUBLE_EQ(TM::Left(c, next), own.HandX + 48 * 6);
-    EXPECT_EQ(own.Slot[16].ImgIndex, lastImage);
-    EXPECT_DOUBLE_EQ(TM::Left(c, lastImage), own.HandX + 48 * 16);
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "face up" : "face down");
+        auto t = WatchingClient(2, 4);  // the watched seat deals: 14 tiles
+        Client &c = t->c();
+        c.link.users[0].HandShown = shown ? 1 : 0;
+        Deal(*t, 4);
+        const SeatRecord &own = c.table.custom[0];
+        ASSERT_EQ(own.HandCount, 14);
+        const int gone = own.Slot[6].ImgIndex;  // kTwelve[2], 0x23
+        const int next = own.Slot[7].ImgIndex;
+        const int lastImage = own.Slot[17].ImgIndex;
+        const int drawn = own.Slot[17].Tile;
+        Dispatch(*t, DiscardFrame(4, 0x23));
+        EXPECT_EQ(c.table.lastDiscardImage, gone);
+        EXPECT_EQ(PicIdOf(c, gone), TilePicId(General::TileNumber(0x23))) << "face up in the river";
+        EXPECT_EQ(own.HandCount, 13);
+        EXPECT_EQ(own.Slot[6].ImgIndex, next);
+        EXPECT_EQ(own.Slot[6].Tile, 0x24);
+        EXPECT_DOUBLE_EQ(TM::Left(c, next), own.HandX + 48 * 6);
+        EXPECT_EQ(own.Slot[16].ImgIndex, lastImage);
+        EXPECT_EQ(own.Slot[16].Tile, drawn) << "the drawn tile stays in the hand";
+        EXPECT_DOUBLE_EQ(TM::Left(c, lastImage), own.HandX + 48 * 16);
+        const int back = TilePicId(General::PIC_STANDING_BACK);
+        EXPECT_EQ(PicIdOf(c, next), shown ? TilePicId(General::TilePicture(General::VIEW_STANDING, 0x24)) : back);
+        for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
+            EXPECT_NE(own.Slot[std::size_t(k)].Tile, 0x23) << "slot " << k;
 
-    // A code the shown hand does not hold: its last tile goes, as from a
-    // hidden hand.
-    const int last = own.Slot[16].ImgIndex;
-    Dispatch(*t, DiscardFrame(4, 0x99));
-    EXPECT_EQ(c.table.lastDiscardImage, last);
-    EXPECT_EQ(own.HandCount, 12);
+        // A code the hand does not hold (the model and the server
+        // disagree): its last tile goes, as from the other seats.
+        const int last = own.Slot[16].ImgIndex;
+        Dispatch(*t, DiscardFrame(4, 0x99));
+        EXPECT_EQ(c.table.lastDiscardImage, last);
+        EXPECT_EQ(own.HandCount, 12);
+    }
 }
 
 // Rows of eight: the ninth tile starts the next row (column), and a river

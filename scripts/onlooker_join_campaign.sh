@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The onlooker-join campaign over more seeds than CI plays: for each seed,
+# an onlooker comes in after every frame of the hand from its first to the
+# one before its last draw, and must see the table of an onlooker that
+# watched from the deal and the hand's end the server has. Prints the
+# table of joins per seed, the counts and the run time.
+#
+#   scripts/onlooker_join_campaign.sh [SEED...]     (default: seeds 1 to 8)
+#
+# Uses the sanitized test build (build/test); builds it first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seeds=("$@")
+((${#seeds[@]})) || seeds=(1 2 3 4 5 6 7 8)
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
+cmake --build build/test -j3 --target e2e_tests >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/tmp" "$work/runtime"
+
+start=$SECONDS
+for seed in "${seeds[@]}"; do
+  echo "== seed $seed"
+  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    MJ_ONLOOKER_JOIN_SEED="$seed" MJ_ONLOOKER_JOIN_SHARD=0/1 \
+    build/test/tests/e2e_tests --gtest_filter='OnlookerJoinCampaign.*' >"$work/seed-$seed.log" 2>&1 || true
+  grep -E '^(seed|the hand|k=)' "$work/seed-$seed.log" || tail -20 "$work/seed-$seed.log"
+done | tee "$work/out"
+joins=$(grep -c '^k=' "$work/out" || true)
+failed=$(grep -c '^k=.*FAIL' "$work/out" || true)
+echo "joins: $joins, failed: $failed, $((SECONDS - start)) s"
+((failed == 0 && joins > 0))

@@ -1,0 +1,118 @@
+// The end of a watched hand on the display's screen, read from the X
+// server by a separate program: the watched player's four pungs lie along
+// the bottom inside the table, each in sight as drawn; the sheet comes
+// with the settlement and is still on the screen after the watched
+// table's next hand has begun, without a call to press 继续. Screenshots go
+// to the folder named on the command line.
+#include "../onlooker/claim_fixture.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "screen_checks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+RawFrame Row(int seat)
+{
+    RawFrame f;
+    f.Cmd(CMD_SETTLEMENT).Set(6, {seat}).Set(10, {0, 10}).Set(14, {0, 1});
+    return f;
+}
+
+bool AsksForContinue(const MainForm &f)
+{
+    for (const QListWidget *line : f.Sysmsg)
+        for (int i = 0; i < line->count(); ++i)
+            if (line->item(i)->text().contains(QStringLiteral("继续")))
+                return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QSize screenSize = QGuiApplication::primaryScreen()->size();
+    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+
+    onlooker_test::WatchedTable w(screenSize);
+    Client &c = w.c();
+    MainForm &f = *c.form;
+    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
+          QStringLiteral("the window is exposed"));
+
+    // The watched player holds four pairs and pungs each of them from the
+    // top player's discards, discarding after each; then draws.
+    const int pairs[4] = {0x21, 0x23, 0x25, 0x27};
+    w.Deal(0, {0x21, 0x21, 0x23, 0x23, 0x25, 0x25, 0x27, 0x27, 0x41, 0x42, 0x43, 0x44, 0x45});
+    for (int p = 1; p < 4; ++p)
+        w.Deal(p, std::vector<int>(13, 0x29));
+    for (int tile : pairs) {
+        w.Deal(2, {tile});
+        w.Discard(2, tile);
+        w.Pung(0, tile);
+        w.Discard(0, 0x45);
+    }
+    w.Deal(0, {0x46});
+    Settle(800);
+
+    const QImage melds = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("watched-melds-%1.png").arg(tag)));
+    const SeatRecord &own = c.table.custom[0];
+    Check(own.MeldEnd == 15 && own.HandCount == 2, QStringLiteral("four melds and two tiles in the watched hand"));
+    const QRect table = OnScreen(f.Pic1);
+    for (int s = 1; s < own.MeldEnd - 2; ++s) {
+        const int image = own.Slot[std::size_t(s)].ImgIndex;
+        const QWidget *tile = TileMoves::Image(c, image);
+        Check(tile && table.contains(OnScreen(tile)), QStringLiteral("meld slot %1 lies inside the table").arg(s));
+        ScreenCheck::CheckTileDrawn(melds, f, image, QStringLiteral("meld slot %1").arg(s));
+        Check(onlooker_test::PicId(tile) == onlooker_test::Face(0, pairs[(s - 1) / 3]),
+              QStringLiteral("meld slot %1 shows its tile").arg(s));
+    }
+    for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k) {
+        const QWidget *tile = TileMoves::Image(c, own.Slot[std::size_t(k)].ImgIndex);
+        Check(tile && table.contains(OnScreen(tile)), QStringLiteral("hand slot %1 lies inside the table").arg(k));
+    }
+
+    // The hand ends: the sheet.
+    for (int seat : {1, 2, 4, 8})
+        Dispatch(*w.t, Row(seat));
+    Settle(800);
+    Score &score = Forms::ScoreForm(c);
+    const QImage sheet = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("watched-sheet-%1.png").arg(tag)));
+    const QImage drawn = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Check(score.isVisible() && Match(sheet, OnScreen(&score), drawn) > 0.9, QStringLiteral("the sheet is on the screen"));
+    Check(!AsksForContinue(f), QStringLiteral("the strip asks the onlooker for nothing"));
+
+    // The watched table's next hand begins a moment later.
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {1}).Set(15, {2});
+    Dispatch(*w.t, settled);
+    Dispatch(*w.t, HandStartFrame(1, 2, 5));
+    Settle(1500);
+    const QImage next = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("watched-next-hand-%1.png").arg(tag)));
+    const QImage still = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Check(score.isVisible() && Match(next, OnScreen(&score), still) > 0.9,
+          QStringLiteral("the sheet is still on the screen after the next hand began"));
+
+    std::printf("%d failures\n", ScreenCheck::Failures());
+    return ScreenCheck::Failures() == 0 ? 0 : 1;
+}
