@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# The lost-link campaign over more seeds than CI plays: for each seed, every
-# frame of a hand from the first deal frame to the last settlement row is
-# cut both ways (after the frame, and inside the next one), and the client
-# must come back to the same end. Prints the table of cuts per seed.
+# The whole lost-link campaign, beyond the shard CI plays: for each seed,
+# two hands against the stand-in table, cut after every server frame from
+# the first hand's first deal to the second hand's last settlement row (the
+# frames between the hands included), both ways (after the frame, and
+# inside the next one). Each run must end as the player sees it without a
+# cut: each sheet once with the server's amounts, the totals, the history,
+# the table buttons usable, no frame of the lost session on the new link.
+# Prints each cut's line per seed, then the counts and the time taken.
 #
-#   scripts/lost_link_campaign.sh [SEED...]     (default: seeds 1 to 8)
+#   scripts/lost_link_campaign.sh [SEED...]     (default: seeds 1 to 4)
 #
+# MJ_LOST_LINK_PARALLEL sets how many runs play side by side (default 6).
 # Uses the sanitized test build (build/test); builds it first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seeds=("$@")
-((${#seeds[@]})) || seeds=(1 2 3 4 5 6 7 8)
+((${#seeds[@]})) || seeds=(1 2 3 4)
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
@@ -21,13 +26,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/tmp" "$work/runtime"
 
+start=$SECONDS
 for seed in "${seeds[@]}"; do
   echo "== seed $seed"
   TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
     MJ_LOST_LINK_SEED="$seed" MJ_LOST_LINK_SHARD=0/1 MJ_LOST_LINK_BOTH=1 \
     build/test/tests/e2e_tests --gtest_filter='LostLinkCampaign.*' >"$work/seed-$seed.log" 2>&1 || true
-  grep -E '^(seed|k=)' "$work/seed-$seed.log" || tail -20 "$work/seed-$seed.log"
+  grep -E '^(seed|k=|cuts:)' "$work/seed-$seed.log" || tail -20 "$work/seed-$seed.log"
 done | tee "$work/out"
+runs=$(grep -c '^k=' "$work/out" || true)
+# A moment is a frame k of a seed's game; each is cut two ways.
+moments=$(awk '/^== seed/ {s = $3} /^k=/ {match($0, /^k= *[0-9]+/); print s, substr($0, RSTART, RLENGTH)}' "$work/out" | sort -u | wc -l)
 failed=$(grep -c 'FAIL' "$work/out" || true)
-echo "cuts failed: $failed"
+echo "seeds: ${#seeds[@]}, moments cut: $moments, runs: $runs, failed: $failed, in $((SECONDS - start)) s"
 ((failed == 0))

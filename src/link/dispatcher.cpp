@@ -49,6 +49,19 @@ constexpr std::array<Handling, kLastMapped + 1> BuildMap()
 
 constexpr auto kMap = BuildMap();
 
+// The first frame after an accepted reconnect. Under a new key every frame
+// still queued belongs to the lost session (answers to questions the table
+// asks again, a ready the hand's end sent again will ask for): none goes
+// out on the new link. Under the same key the session simply goes on.
+void ResumeSending(Client &c)
+{
+    LinkState &l = c.link;
+    l.resume = LinkState::Resume::None;
+    if (wire::KeyOf(l.Msg) != l.frameKey)
+        l.sendRing.Skip(l.sendRing.Unread());
+    l.sendTimer.on = true;
+}
+
 } // namespace
 
 Handling HandlingOf(int cmd)
@@ -61,8 +74,11 @@ Handling HandlingOf(int cmd)
 void DispatchCommand(Client &c)
 {
     LinkState &l = c.link;
-    if (l.Msg[wire::FrameAt::Cmd] != CMD_RECONNECT_RESULT)
+    if (l.Msg[wire::FrameAt::Cmd] != CMD_RECONNECT_RESULT) {
+        if (l.resume == LinkState::Resume::Accepted)
+            ResumeSending(c);
         l.frameKey = wire::KeyOf(l.Msg);
+    }
 
     switch (HandlingOf(l.info.Cmd)) {
     case Handling::HandOver: Mod_Prop::PassToPlugin(c); break;

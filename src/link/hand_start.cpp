@@ -68,6 +68,37 @@ void ShowDiceMultiplier(Client &c, int d0, int d1)
     }
 }
 
+// What every hand the client takes part in starts with, whether it sees
+// the hand's first frame or joins it under way: the last hand's holds and
+// marks end, and the hand gets its number.
+void OpenHand(Client &c)
+{
+    LinkState &l = c.link;
+    ReleaseParked(c, l.heldFrameA, l.holdFrameA);
+    ReleaseParked(c, l.heldFrameB, l.holdFrameB);
+    l.holdFrameA = false;
+    l.holdLeaveMsgs = false;
+    l.gameStarted = true;
+    l.randomSeating = false;
+    l.seatViewResetPending = true;
+    l.readyDeclared = false;
+
+    // The question to leave was about the hand that ended.
+    Forms::UnloadQuitDialogIfShown(c);
+    l.tableClosed = false;
+    l.blinkTimer.Start();
+    c.table.inHand = true;
+    c.results.handSettled = false;
+    c.results.keptHandEnd.reset();
+    c.results.rowSeats = 0;
+    for (PictureImage *mark : c.form->OK)
+        mark->hide();
+    // The last hand's sheet would lie over the table the player now plays
+    // on, and its call to press 继续 is answered.
+    Operate::ClearBetweenHands(c);
+    ++l.handNumber;
+}
+
 } // namespace
 
 QString DealerWind(int mask)
@@ -82,31 +113,11 @@ void OnHandStart(Client &c)
     TableState &t = c.table;
     MainForm &f = *c.form;
 
-    ReleaseParked(c, l.heldFrameA, l.holdFrameA);
-    ReleaseParked(c, l.heldFrameB, l.holdFrameB);
-    l.holdFrameA = false;
-    l.holdLeaveMsgs = false;
-    l.gameStarted = true;
-    l.randomSeating = false;
-    l.seatViewResetPending = true;
-
-    // The question to leave was about the hand that ended.
-    Forms::UnloadQuitDialogIfShown(c);
-    l.tableClosed = false;
     if (l.onlookerMode) {
         // A playing client cleared its table when it said it was ready.
         NewGame::NextHandReset(c);
     }
-    l.blinkTimer.Start();
-    t.inHand = true;
-    c.results.handSettled = false;
-    c.results.keptHandEnd.reset();
-    for (PictureImage *mark : f.OK)
-        mark->hide();
-    // The last hand's sheet would lie over the table the player now plays
-    // on, and its call to press 继续 is answered.
-    Operate::ClearBetweenHands(c);
-    ++l.handNumber;
+    OpenHand(c);
 
     NewGame::ResetTable(c);
     NewGame::BuildWall(c);
@@ -164,9 +175,18 @@ void OnHandState(Client &c)
     TableState &t = c.table;
     MainForm &f = *c.form;
 
+    // After the last hand's sheet (or before any hand) this is a hand whose
+    // start the lost link took: it opens here, or its end would be taken
+    // for a repeat of the last one and its result lost.
+    const bool opens = c.results.handSettled || l.handNumber == 0;
     for (int i = 0; i <= 2; ++i)
         c.window.buttonPressed[std::size_t(i)] = true;
     NewGame::NextHandReset(c);
+    if (opens) {
+        OpenHand(c);
+        l.readyTimer.on = false;  // the ready it counted down to was heard
+    }
+    t.inHand = true;
     // A question put before the table was taken down is void: its
     // countdown, held while the link was lost, would otherwise run out on
     // the restored table and discard from the restored hand. The server
@@ -176,10 +196,11 @@ void OnHandState(Client &c)
     f.Time_Img->hide();
     f.Number->hide();
     l.info.Seat &= 15;
-    for (std::size_t i = 0; i <= 2; ++i) {
-        f.AnNiu[i]->setEnabled(false);
+    // The buttons show pressed; they stay usable: the chat line and the
+    // chat log serve the player all through the hand, and the pressed ready
+    // button waits for the sheet (nothing would enable a disabled one).
+    for (std::size_t i = 0; i <= 2; ++i)
         Image_Resource::LoadResPicture(c.pics.buttonPicIds[2 * i + 1], "GIF", f.AnNiu[i]);
-    }
     f.Zhuang->setText(DealerWind(l.info.Seat));
     f.Host->show();
     f.Zhuang->show();

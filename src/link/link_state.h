@@ -118,6 +118,17 @@ struct LinkState {
     // Counts the session resets: a handling that waits with the event loop
     // running sees it change when the player left the table meanwhile.
     int sessionResets = 0;
+    // From a reconnect until the first frame of the session it resumes,
+    // nothing goes out: what was queued meanwhile still carries the key of
+    // the lost session, and is dropped if the server has given the session
+    // a new one (its answers and its ready belong to questions asked on the
+    // lost link).
+    enum class Resume { None, Reconnecting, Accepted };
+    Resume resume = Resume::None;
+    // The own ready for the next hand was declared since the last hand
+    // opened: a ready that never reached the server is declared again when
+    // the server sends the hand's end again.
+    bool readyDeclared = false;
     QString hallTitle;
 
     // From the login answer.

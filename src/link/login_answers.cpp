@@ -44,6 +44,8 @@ void OnLogin(Client &c)
     l.heldFrameA.fill(0);
     l.heldFrameB.fill(0);
     l.holdLeaveMsgs = false;
+    l.resume = LinkState::Resume::None;
+    l.readyDeclared = false;
     l.gameStarted = false;
     c.results.runningTotal.fill(0.0);
     for (TextLabel *total : Forms::HeroForm(c).sumScore)
@@ -93,6 +95,9 @@ void OnReconnectResult(Client &c)
         ShowSystemLines(c, QStringLiteral("正在重连服务器，请等待...！"));
         l.loggedIn = true;
         l.afterReconnect = true;
+        // The send ring waits for the session's first frame (see the
+        // dispatcher).
+        l.resume = LinkState::Resume::Accepted;
         l.sendTimer.on = true;
         if (c.results.Prop_GameDllState > 0)
             Mod_Prop::RecState(c, 3, true);

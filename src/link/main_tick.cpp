@@ -59,7 +59,9 @@ void SendStep(Client &c)
 {
     LinkState &l = c.link;
     Trace(c, TickStep::Send);
-    if (l.sendRing.Unread() < wire::FRAME_SIZE || !c.form->Winsock1->IsConnected()) {
+    // Nothing goes out between a reconnect and its session's first frame.
+    if (l.sendRing.Unread() < wire::FRAME_SIZE || !c.form->Winsock1->IsConnected() ||
+        l.resume != LinkState::Resume::None) {
         l.sendTimer.on = false;  // the frames stay in the ring
         return;
     }

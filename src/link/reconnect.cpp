@@ -57,6 +57,7 @@ void ReconnectServer(Client &c)
     // the new one; only whole frames are kept.
     l.recvRing.DropPartialFrame();
     l.linkReady = true;
+    l.resume = LinkState::Resume::Reconnecting;
     c.form->Winsock1->Close();
     switch (l.proxyKind) {
     case wire::CONNECT_DIRECT:

@@ -17,6 +17,8 @@ bool ByteRing::AppendUntilFull(std::span<const std::uint8_t> data)
     // Everything up to the byte that would meet the read index, copied in at
     // most two runs (before and after the ring's end).
     const std::size_t n = std::min(data.size(), std::size_t(Free()));
+    if (n == 0)
+        return data.empty();  // an empty span may have no bytes to point at
     const std::size_t first = std::min(n, std::size_t(Size() - write));
     std::memcpy(bytes_.data() + write, data.data(), first);
     std::memcpy(bytes_.data(), data.data() + first, n - first);
@@ -27,6 +29,8 @@ bool ByteRing::AppendUntilFull(std::span<const std::uint8_t> data)
 std::vector<std::uint8_t> ByteRing::Peek() const
 {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(Unread()));
+    if (out.empty())
+        return out;  // an empty vector has no bytes to copy into
     const std::size_t first = std::min(out.size(), std::size_t(Size() - read));
     std::memcpy(out.data(), bytes_.data() + read, first);
     std::memcpy(out.data() + first, bytes_.data(), out.size() - first);

@@ -7,12 +7,30 @@
 #include "table/seat.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
+#include "window/seat_shuffle.h"
 
 namespace General {
 
 namespace {
 // Frame byte of column j of a row.
 constexpr int kByteOfColumn = 14;
+// A row of a hand whose sheet has run, sent again to a client back from a
+// lost link. The server sends a hand's end again only while it waits for
+// the own ready: a ready declared before the loss never reached it (or was
+// queued under the lost session's key and dropped), so once all four rows
+// are in again it is declared again. Nothing else of the hand is taken
+// twice.
+void RowSentAgain(Client &c, int p)
+{
+    ResultsState &r = c.results;
+    r.rowSeats = std::uint8_t(r.rowSeats | 1 << p);
+    if (r.rowSeats != 0xF)
+        return;
+    r.rowSeats = 0;
+    if (c.link.readyDeclared)
+        Operate::DeclareReady(c);
+}
+
 } // namespace
 
 // One seat's settlement row, filed under its screen position. The sheet
@@ -21,12 +39,14 @@ void OnSettlement(Client &c)
 {
     LinkState &l = c.link;
     ResultsState &r = c.results;
-    if (r.handSettled)
+    const int p = ScreenPosition(c.table.custom[POS_SELF].Seat, l.info.Seat & 15);
+    if (r.handSettled) {
+        RowSentAgain(c, p);
         return;
+    }
     c.form->imgMa->hide();
     Forms::HorseNotice(c);
 
-    const int p = ScreenPosition(c.table.custom[POS_SELF].Seat, l.info.Seat & 15);
     l.info.Seat = std::uint8_t(p);
     r.resultRows[std::size_t(p)] = l.info.value[1];
     r.resultRows[std::size_t(p + 4)] = l.info.value[3];

@@ -108,6 +108,7 @@ void DeclareReady(Client &c)
     rec.Seat = c.table.custom[0].Seat;
     rec.value[3] = 1;
     General::SendCommand(c, rec);
+    c.link.readyDeclared = true;
     if (c.link.shuffleArmed && c.link.randomSeating)
         StartSeatShuffle(c);
 }

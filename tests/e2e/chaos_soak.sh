@@ -34,10 +34,13 @@ trap cleanup EXIT
 # then goes on with a new server, hall and client and the next seed, until
 # the time is up. The table plays for a client that lets its time pass
 # after a second (garbled seating can leave it never knowing its turn), so
-# the hands go on and its keep-alives between them are heard; a client that
-# never readies after a hand (the link garbled its end) is sent away after a
-# minute, which ends its session: the client shows why and waits for its
-# player.
+# the hands go on and its keep-alives between them are heard. A client that
+# never readies after a hand is sent away after a minute, which ends its
+# session (the client shows why and waits for its player): that passes only
+# when the link garbled a frame of that hand's end (a field or a command
+# changed). A hand whose end the server sent whole, however often the link
+# was cut and the end sent again, must reach the sheet, whose countdown
+# declares the ready.
 session() {
   local seed=$1 seconds=$2 dir=$3
   mkdir -p "$dir"
@@ -88,6 +91,22 @@ session() {
   fi
   if ((sent_away)); then
     echo "the table ended the game after about ${elapsed%.*} s: $(grep -m1 'the game is over$' "$dir/server.log" | sed 's/^table: //')"
+    python3 - "$dir/server.log" <<'PY' || fail=1
+import re, sys
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().splitlines()
+away = next((i for i, l in enumerate(lines) if re.search(r"the client was not ready after hand (\d+); it is sent away", l)), None)
+if away is None:
+    sys.exit(0)  # sent away for another reason (coins, leaving)
+hand = re.search(r"after hand (\d+);", lines[away]).group(1)
+end = next((i for i, l in enumerate(lines) if l.startswith("table: hand %s: " % hand) and "; scores: " in l), None)
+if end is None:
+    sys.exit("FAIL: hand %s was never settled by the table, yet it waited for the ready" % hand)
+garbled = [l for l in lines[end:away] if re.match(r"table: chaos: (random fields on|command \d+ sent as)", l)]
+if garbled:
+    print("hand %s's end may have been garbled (%s): not ready after it passes" % (hand, garbled[0][len("table: chaos: "):]))
+    sys.exit(0)
+sys.exit("FAIL: the table sent hand %s's end whole, yet the client never readied after it" % hand)
+PY
   elif ((ended)); then
     code=$(sed -n 's/.*the table client ended (\([0-9-]*\)).*/\1/p' "$dir/hall.log" | tail -1)
     echo "the client ended after about $elapsed s (exit code ${code:-?}); its last words:"

@@ -1,14 +1,23 @@
-// The lost-link campaign: the real client plays a seeded hand against the
-// stand-in server through a relay that loses the link after the server's
-// frame k, or with frame k + 1 cut in half, for every k from the first
-// deal frame to the last settlement row. Each time the client must come
-// back through its reconnect dialog, restore from the snapshot exactly the
-// table the server recorded, and end the hand with the scores, the rows
-// and the running totals of the run without a cut.
+// The lost-link campaign: the real client plays two seeded hands against
+// the stand-in server through a relay that loses the link after the
+// server's frame k, or with frame k + 1 cut in half, for every k from the
+// first hand's first deal frame to the second hand's last settlement row,
+// the frames between the hands (the sheet, the readies, the next seating
+// and hand start) included. Each time the client must come back through
+// its reconnect dialog, restore from a snapshot exactly the table the
+// server recorded, and end as a player would see it: each hand's sheet
+// once, with the server's amounts and totals and the rows of the run
+// without a cut; the hand history holding exactly the hands played; the
+// table buttons usable whenever the player may use them (and the chat line
+// and the chat log answering the player's clicks after the reconnect); and
+// no frame of the lost session sent on the new link.
 //
 // The client's turns are left to its automatic play in every run; while
-// its seat is away the table plays them the same way. The shards split
-// the cuts between several test programs (MJ_LOST_LINK_SHARD=i/n).
+// its seat is away the table plays them the same way. After the first
+// hand's sheet the player presses 继续; after the second the countdown
+// declares the ready. The shards split the cuts between several test
+// programs (MJ_LOST_LINK_SHARD=i/n).
+#define QTEST_QPA_MOUSE_HANDLING
 #include "../table/hand_fixture.h"
 #include "cutting_relay.h"
 #include "game_server.h"
@@ -16,6 +25,10 @@
 #include "link/reconnect.h"
 #include "platform/tcp_client.h"
 #include "loopback.h"
+#include "player_click.h"
+#include "results/hand_history.h"
+#include "table/ini_file.h"
+#include "window/chat_log.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "test_client.h"
@@ -24,6 +37,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QListWidget>
 
@@ -57,22 +73,35 @@ GameServer::Options TableOptions(std::uint32_t seed)
     return o;
 }
 
-// What the client ends the hand with.
+constexpr int kHands = 2;
+
+// What the client ends a hand with, as its sheet took it.
 struct HandEnd {
+    int hand = 0;  // the client's number of the hand
     std::array<std::int64_t, 4> scores{};
     std::array<std::int16_t, 4 * 101> rows{};
+    std::array<double, 4> amounts{};
     std::array<double, 4> totals{};
-    int sheets = 0;
     bool operator==(const HandEnd &) const = default;
+};
+
+// The server's books after a hand, by screen position.
+struct ServerHand {
+    std::array<double, 4> finals{};
+    std::array<double, 4> totals{};
 };
 
 // What differs between two ends, for the failure message.
 std::string DescribeDifference(const HandEnd &got, const HandEnd &want)
 {
     std::ostringstream out;
+    if (got.hand != want.hand)
+        out << " hand " << got.hand << " not " << want.hand << ";";
     for (std::size_t p = 0; p < 4; ++p) {
         if (got.scores[p] != want.scores[p])
             out << " position " << p << " scores " << got.scores[p] << " not " << want.scores[p] << ";";
+        if (got.amounts[p] != want.amounts[p])
+            out << " position " << p << " amount " << got.amounts[p] << " not " << want.amounts[p] << ";";
         if (got.totals[p] != want.totals[p])
             out << " position " << p << " total " << got.totals[p] << " not " << want.totals[p] << ";";
     }
@@ -94,9 +123,10 @@ std::string DescribeDifference(const HandEnd &got, const HandEnd &want)
 struct Outcome {
     bool ok = false;
     std::string fault;
-    HandEnd end;
-    std::vector<int> commands;  // of the frames the relay delivered, in order
+    std::vector<HandEnd> sheets;  // in the order the client showed them
+    std::vector<int> commands;    // of the frames the relay delivered, in order
     int snapshotsChecked = 0;
+    int reconnects = 0;
 };
 
 int PositionOf(int ownIndex, int seat)
@@ -169,7 +199,7 @@ std::string CompareWithRecord(const Client &c, const GameServer::SnapshotRecord 
     return out.str();
 }
 
-// One hand through the relay; cutAt 0 plays it without a cut. Several
+// Two hands through the relay; cutAt 0 plays them without a cut. Several
 // run side by side in the one event loop: each has its own server, relay
 // and client, and spends most of its time waiting for the next frame.
 class CutRun {
@@ -179,7 +209,7 @@ public:
     {
         // Generous: six runs share one event loop, on a machine that may
         // be busy with every other test too.
-        deadline_.setRemainingTime(360000);
+        deadline_.setRemainingTime(300000);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -190,6 +220,9 @@ public:
             return;
         }
         relay_->CutAt(cutAt, how);
+        // The server's books as each hand ends: the first line it tells
+        // after the count of hands went up comes with the new totals.
+        QObject::connect(&server_, &GameServer::TableNews, [this](const QString &) { TakeServerBooks(); });
         if (std::getenv("MJ_LOST_LINK_VERBOSE")) {
             // Runs side by side interleave their lines: each names its cut.
             const QString run = cutAt == 0 ? QStringLiteral("uncut")
@@ -206,9 +239,10 @@ public:
             });
         }
         t_.clock.stepPerRead = 0.5;  // the animations' waits and the turns' countdowns end at once
-        t_.c().link.onTickStep = [this](TickStep step) { OnTick(step); };
-        if (!t_.c().form->Form_Load(
-                QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(relay_->Port())))
+        Client &c = t_.c();
+        c.link.onTickStep = [this](TickStep step) { OnTick(step); };
+        c.results.onSheet = [this](const QString &) { TakeSheet(); };
+        if (!c.form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(relay_->Port())))
             Fail("the client does not start");
     }
 
@@ -225,16 +259,43 @@ public:
                  (t_.app.boxes.empty() ? std::string("no box") : t_.app.boxes.front().first.toStdString()));
             return true;
         }
-        if (deadline_.hasExpired()) {
-            Fail(cutAt_ != 0 && relay_->Cuts() == 1 && server_.Reconnects() == 0 ? "no reconnect"
-                                                                                 : "the hand did not end");
+        if (!out_.fault.empty()) {
+            Fail(out_.fault);
             return true;
         }
-        // The hand is over for the client once the next one has started:
-        // whatever came before that (a repeat of the hand's end after a
-        // reconnect too) has been dispatched.
-        if (t_.c().link.handNumber < 2)
+        if (server_.WaitingForReady()) {
+            if (!readyWait_.isValid())
+                readyWait_.start();
+        } else {
+            readyWait_.invalidate();
+        }
+        // The countdown declares the ready a few seconds after the sheet
+        // at the fake clock's pace; half a minute of waiting is a ready lost.
+        if (readyWait_.isValid() && readyWait_.elapsed() > 30000) {
+            Fail("the table waits for the client's ready after hand " + std::to_string(server_.HandsFinished()) +
+                 "; the client showed " + std::to_string(out_.sheets.size()) + " sheets");
+            return true;
+        }
+        if (deadline_.hasExpired()) {
+            Fail(cutAt_ != 0 && relay_->Cuts() == 1 && server_.Reconnects() == 0 ? "no reconnect"
+                                                                                 : "the hands did not end");
+            return true;
+        }
+        // The hands are over for the client once the next one has started:
+        // whatever came before that (a repeat of a hand's end after a
+        // reconnect too) has been dispatched. Then the player uses the chat
+        // line and the chat log.
+        if (t_.c().link.handNumber <= kHands)
             return false;
+        if (!chatSent_) {
+            UseTheChat();
+            return false;
+        }
+        if (server_.Received().value(QStringLiteral("CMD_CHAT")) == 0) {
+            if (chatWait_.elapsed() > 30000)
+                Fail("the chat line sent with 发送 did not reach the table");
+            return finished_;
+        }
         Finish();
         return true;
     }
@@ -255,15 +316,7 @@ private:
         }
         if (step == TickStep::Receive)
             return;
-        // The hand's end as the sheet took it, when it ran first.
-        if (c.results.settlementRuns >= 1 && !sheetTaken_) {
-            sheetTaken_ = true;
-            for (std::size_t p = 0; p < 4; ++p) {
-                out_.end.scores[p] = c.table.custom[p].HandScore;
-                out_.end.totals[p] = c.results.runningTotal[p];
-            }
-            out_.end.rows = c.results.resultRows;
-        }
+        CheckButtons();
         if (c.link.Msg[wire::FrameAt::Cmd] == CMD_TABLE_SNAPSHOT && c.table.seatFrameCount == 0 &&
             checked_ < server_.Snapshots().size()) {
             const std::string diff = CompareWithRecord(c, server_.Snapshots()[checked_], server_.OwnIndex());
@@ -276,12 +329,98 @@ private:
         }
     }
 
+    // 发送 and 聊天 serve the player at the table all the time; 继续 once
+    // the player may say he is ready.
+    void CheckButtons()
+    {
+        const Client &c = t_.c();
+        if (!out_.fault.empty() || !c.link.loggedIn)
+            return;
+        static const char *const kNames[] = {"发送", "聊天", "继续"};
+        for (std::size_t i = 0; i <= 2; ++i) {
+            if (i == 2 && c.window.buttonPressed[2])
+                continue;
+            const QWidget *b = c.form->AnNiu[i];
+            if (!b->isEnabled() || b->isHidden())
+                out_.fault = std::string(kNames[i]) + " is not usable (hand " + std::to_string(c.link.handNumber) +
+                             ", after server frame " + std::to_string(relay_->Delivered().size()) + ")";
+        }
+    }
+
+    // The sheet has run: the hand's end as it took it. After the first
+    // hand the player presses 继续 (once the tick is done); after the
+    // second the countdown says it.
+    void TakeSheet()
+    {
+        const Client &c = t_.c();
+        HandEnd e;
+        e.hand = c.link.handNumber;
+        for (std::size_t p = 0; p < 4; ++p) {
+            e.scores[p] = c.table.custom[p].HandScore;
+            e.amounts[p] = c.table.handAmount[p];
+            e.totals[p] = c.results.runningTotal[p];
+        }
+        e.rows = c.results.resultRows;
+        out_.sheets.push_back(e);
+        if (out_.sheets.size() == 1)
+            QTimer::singleShot(0, &server_, [this] { PressContinue(); });
+    }
+
+    void PressContinue()
+    {
+        Client &c = t_.c();
+        if (c.window.buttonPressed[2] || finished_)
+            return;  // the countdown or the other players' readies came first
+        const auto click = PlayerClick(c.form->AnNiu[2]);
+        if (!click && out_.fault.empty())
+            out_.fault = std::string("继续 after the first sheet: ") + click.message();
+        else if (!c.window.buttonPressed[2] && out_.fault.empty())
+            out_.fault = "继续 after the first sheet did not say ready";
+    }
+
+    // The player opens the chat log with 聊天 and sends a line with 发送.
+    void UseTheChat()
+    {
+        Client &c = t_.c();
+        chatSent_ = true;
+        chatWait_.start();
+        const bool shown = Forms::ChatLog(c).isVisible();
+        if (const auto click = PlayerClick(c.form->AnNiu[1]); !click) {
+            Fail(std::string("聊天: ") + click.message());
+            return;
+        }
+        if (Forms::ChatLog(c).isVisible() == shown) {
+            Fail("聊天 did not open the chat log");
+            return;
+        }
+        c.form->Chat->setText(QStringLiteral("还在"));
+        if (const auto click = PlayerClick(c.form->AnNiu[0]); !click)
+            Fail(std::string("发送: ") + click.message());
+    }
+
+    void TakeServerBooks()
+    {
+        const int done = server_.HandsFinished();
+        if (done <= int(books_.size()) || !server_.CurrentHand())
+            return;
+        const int own = server_.OwnIndex();
+        ServerHand h;
+        for (int v = 0; v < 4; ++v) {
+            const int seat = (own + 4 - v) % 4;
+            h.finals[std::size_t(v)] = double(server_.CurrentHand()->Result().scores[std::size_t(seat)].final);
+            h.totals[std::size_t(v)] = double(server_.Totals()[std::size_t(seat)]);
+        }
+        books_.push_back(h);
+    }
+
     void Fail(const std::string &why)
     {
         if (out_.fault.empty())
             out_.fault = why;
         Collect();
         finished_ = true;
+        if (relay_)
+            server_.DropClient();
     }
 
     void Collect()
@@ -291,23 +430,66 @@ private:
             for (const QByteArray &f : relay_->Delivered())
                 out_.commands.push_back(std::uint8_t(f[wire::FrameAt::Cmd]));
         out_.snapshotsChecked = int(checked_);
+        out_.reconnects = server_.Reconnects();
+    }
+
+    // What the player has once the hands are over.
+    std::string CheckBooks()
+    {
+        Client &c = t_.c();
+        std::ostringstream out;
+        if (int(out_.sheets.size()) != kHands)
+            out << " " << out_.sheets.size() << " sheets for " << kHands << " hands;";
+        for (std::size_t i = 0; i < out_.sheets.size(); ++i) {
+            const HandEnd &e = out_.sheets[i];
+            if (e.hand != int(i) + 1)
+                out << " sheet " << i + 1 << " is of hand " << e.hand << ";";
+            if (i >= books_.size())
+                continue;
+            if (e.amounts != books_[i].finals)
+                out << " hand " << i + 1 << "'s amounts are not the server's;";
+            if (e.totals != books_[i].totals)
+                out << " the totals after hand " << i + 1 << " are not the server's;";
+        }
+        if (!out_.sheets.empty() && c.results.runningTotal != out_.sheets.back().totals)
+            out << " the running totals moved after the sheet;";
+        // The history: one section per hand played, each with the hand's
+        // final amount as the hero board shows it, and none beyond.
+        const Hero &hero = Forms::HeroForm(c);
+        if (hero.Num->count() != kHands)
+            out << " the hero board lists " << hero.Num->count() << " hands;";
+        classIniFile history;
+        history.INIFileName(QDir(t_.app.ProgramDir()).filePath(QStringLiteral("info.qv")));
+        for (int n = 1; n <= kHands + 1; ++n) {
+            SheetPage page;
+            HandHistory::Load(history, n, page);
+            if (n > kHands) {
+                if (!page.lists[4].empty())
+                    out << " the history holds a hand " << n << ";";
+                continue;
+            }
+            const QString want = n <= hero.Grade[0]->count()
+                                     ? QStringLiteral("最终分：") + hero.Grade[0]->item(n - 1)->text().remove(u' ')
+                                     : QString();
+            if (page.lists[4].size() != 1 || page.lists[4][0] != want)
+                out << " the history's hand " << n << " is not its sheet;";
+        }
+        return out.str();
     }
 
     void Finish()
     {
         Collect();
         finished_ = true;
-        // Counted once: the sheets and the totals as the next hand starts.
-        const Client &c = t_.c();
-        out_.end.sheets = c.results.settlementRuns;
-        if (c.results.runningTotal != out_.end.totals)
-            out_.fault = "the running totals moved after the sheet";
-        if (!out_.fault.empty())
-            return;
-        if (cutAt_ != 0 && relay_->Cuts() != 1)
+        out_.fault = CheckBooks();
+        if (out_.fault.empty()) {
+            const std::vector<std::string> old = relay_->OldSessionFrames();
+            if (!old.empty())
+                out_.fault = "a frame of the lost session went out on the new link: " + old.front();
+        }
+        if (out_.fault.empty() && cutAt_ != 0 && relay_->Cuts() != 1)
             out_.fault = "no cut";
-        else
-            out_.ok = true;
+        out_.ok = out_.fault.empty();
         // The link is not left to the next run's ports.
         server_.DropClient();
     }
@@ -318,9 +500,12 @@ private:
     std::uint32_t cutAt_;
     CuttingRelay::Cut how_;
     QDeadlineTimer deadline_;
+    QElapsedTimer readyWait_;
+    QElapsedTimer chatWait_;
+    bool chatSent_ = false;
     std::size_t checked_ = 0;
     bool finished_ = false;
-    bool sheetTaken_ = false;
+    std::vector<ServerHand> books_;
     Outcome out_;
 };
 
@@ -372,55 +557,93 @@ std::size_t Parallel()
     return v ? std::max<std::size_t>(1, std::strtoul(v, nullptr, 10)) : 6;
 }
 
-TEST(LostLinkCampaign, EveryCutOfAHandComesBackToTheSameEnd)
+std::uint32_t EnvNumber(const char *name, std::uint32_t fallback)
+{
+    const char *v = std::getenv(name);
+    return v ? std::uint32_t(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+TEST(LostLinkCampaign, EveryCutOfTwoHandsComesBackToTheSameEnds)
 {
     // The campaign runs in its own shards (see tests/CMakeLists.txt), not
     // with the other end-to-end tests.
     if (!std::getenv("MJ_LOST_LINK_SHARD"))
         GTEST_SKIP() << "set MJ_LOST_LINK_SHARD=i/n to play the cuts of shard i";
     const std::uint32_t seed = SeedUnderTest();
+    QElapsedTimer clock;
+    clock.start();
     const Outcome reference = PlayAll(seed, {{0, CuttingRelay::Cut::AfterFrame}}, 1, {}).front();
     ASSERT_TRUE(reference.ok) << reference.fault;
-    ASSERT_EQ(reference.end.sheets, 1);
+    ASSERT_EQ(reference.sheets.size(), std::size_t(kHands));
     const auto &cmds = reference.commands;
+    // Frame numbers (1 the first) of the first deal, of the first hand's
+    // last row, of the second hand's first deal and of its last row.
+    const auto number = [&](auto it) { return std::uint32_t(it - cmds.begin()) + 1; };
     const auto firstDeal = std::find(cmds.begin(), cmds.end(), int(CMD_DEAL));
-    const auto lastRow = std::find(cmds.rbegin(), cmds.rend(), int(CMD_SETTLEMENT));
     ASSERT_NE(firstDeal, cmds.end());
-    ASSERT_NE(lastRow, cmds.rend());
-    const std::uint32_t from = std::uint32_t(firstDeal - cmds.begin()) + 1;
-    const std::uint32_t to = std::uint32_t(cmds.size() - std::size_t(lastRow - cmds.rbegin()));
+    const auto secondStart = std::find(firstDeal, cmds.end(), int(CMD_HAND_START));
+    ASSERT_NE(secondStart, cmds.end());
+    const auto thirdStart = std::find(secondStart + 1, cmds.end(), int(CMD_HAND_START));
+    const auto secondDeal = std::find(secondStart, cmds.end(), int(CMD_DEAL));
+    ASSERT_NE(secondDeal, cmds.end());
+    const auto lastRowBefore = [&](auto end) {
+        auto it = std::find(std::make_reverse_iterator(end), cmds.rend(), int(CMD_SETTLEMENT));
+        return number(it.base() - 1);
+    };
+    const std::uint32_t from = number(firstDeal);
+    const std::uint32_t gapFrom = lastRowBefore(secondStart);
+    const std::uint32_t gapTo = number(secondDeal);
+    const std::uint32_t to = lastRowBefore(thirdStart);
+    ASSERT_LT(gapFrom, gapTo);
+    ASSERT_LT(gapTo, to);
 
     // Every k, the two kinds of cut in turn; MJ_LOST_LINK_BOTH=1 cuts every
-    // k both ways.
+    // k both ways. MJ_LOST_LINK_STRIDE=m takes only every m-th k within the
+    // hands, but every k between them (from the first hand's last row to
+    // the second hand's first deal) both ways: what CI plays.
     const bool both = std::getenv("MJ_LOST_LINK_BOTH") != nullptr;
-    const char *only = std::getenv("MJ_LOST_LINK_K");
+    const std::uint32_t stride = std::max<std::uint32_t>(1, EnvNumber("MJ_LOST_LINK_STRIDE", 1));
+    const std::uint32_t only = EnvNumber("MJ_LOST_LINK_K", 0);
     const Shard shard = ShardOfRun();
     std::vector<std::pair<std::uint32_t, CuttingRelay::Cut>> cuts;
-    for (std::uint32_t k = from; k <= to; ++k) {
-        if (only && std::strtoul(only, nullptr, 10) != k)
+    for (std::uint32_t k = from, i = 0; k <= to; ++k) {
+        if (only != 0 && only != k)
             continue;
-        if (int(k - from) % shard.count != shard.index)
+        const bool between = k >= gapFrom && k <= gapTo;
+        if (!between && stride > 1 && (k - from) % stride != 0)
             continue;
+        if (int(i++) % shard.count != shard.index)
+            continue;
+        const bool after = (k - from) / stride % 2 == 0;
         for (const CuttingRelay::Cut how : {CuttingRelay::Cut::AfterFrame, CuttingRelay::Cut::InFrameAfter})
-            if (both || ((k % 2 == 0) == (how == CuttingRelay::Cut::AfterFrame)))
+            if (both || (between && stride > 1) || (after == (how == CuttingRelay::Cut::AfterFrame)))
                 cuts.emplace_back(k, how);
     }
-    std::printf("seed %u: frames %u to %u of the hand, shard %d of %d, %zu cuts\n", seed, from, to,
-                shard.index + 1, shard.count, cuts.size());
+    std::printf("seed %u: frames %u to %u of two hands (between them %u to %u), shard %d of %d, %zu cuts\n", seed,
+                from, to, gapFrom, gapTo, shard.index + 1, shard.count, cuts.size());
     std::fflush(stdout);
     const std::vector<Outcome> outcomes = PlayAll(seed, cuts, Parallel(), {});
     ASSERT_FALSE(cuts.empty());
+    int failed = 0;
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         Outcome o = outcomes[i];
         const auto [k, how] = cuts[i];
-        if (o.ok && !(o.end == reference.end))
-            o.fault = o.end.sheets != 1 ? "the hand was settled " + std::to_string(o.end.sheets) + " times"
-                                        : "the hand ends otherwise:" + DescribeDifference(o.end, reference.end);
+        if (o.ok) {
+            for (std::size_t h = 0; h < o.sheets.size() && h < reference.sheets.size(); ++h)
+                if (!(o.sheets[h] == reference.sheets[h])) {
+                    o.fault = "hand " + std::to_string(h + 1) +
+                              " ends otherwise:" + DescribeDifference(o.sheets[h], reference.sheets[h]);
+                    break;
+                }
+        }
         const char *kind = how == CuttingRelay::Cut::AfterFrame ? "after" : "inside next";
-        std::printf("k=%3u (%-11s, command %2d): %s%s (snapshots %d)\n", k, kind, cmds[k - 1],
-                    o.fault.empty() ? "pass" : "FAIL ", o.fault.c_str(), o.snapshotsChecked);
+        const char *moment = k < gapFrom ? "hand 1" : k <= gapTo ? "between" : "hand 2";
+        std::printf("k=%3u (%-11s, command %2d, %-7s): %s%s (snapshots %d, reconnects %d)\n", k, kind, cmds[k - 1],
+                    moment, o.fault.empty() ? "pass" : "FAIL ", o.fault.c_str(), o.snapshotsChecked, o.reconnects);
+        failed += o.fault.empty() ? 0 : 1;
         EXPECT_TRUE(o.fault.empty()) << "k=" << k << " " << kind << ": " << o.fault;
     }
+    std::printf("cuts: %zu, failed: %d, in %.0f s\n", cuts.size(), failed, clock.elapsed() / 1000.0);
     std::fflush(stdout);
 }
 

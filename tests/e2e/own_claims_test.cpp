@@ -9,13 +9,12 @@
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "player_click.h"
 #include "results/result_row.h"
 #include "table/claims.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,40 +24,6 @@
 namespace {
 
 namespace k = engine::claims_hand;
-
-QString Describe(const QWidget *w)
-{
-    if (!w)
-        return QStringLiteral("nothing");
-    const QRect g = w->geometry();
-    return QStringLiteral("%1 picture %2 at %3,%4 %5x%6")
-        .arg(QString::fromLatin1(w->metaObject()->className()))
-        .arg(w->property("picId").toInt())
-        .arg(g.x())
-        .arg(g.y())
-        .arg(g.width())
-        .arg(g.height());
-}
-
-// The pointer comes to the middle of `w` and the left button goes down and
-// up there, through the table window: `w` must be what the window finds
-// under the pointer (shown and not covered), and enabled.
-::testing::AssertionResult PlayerClick(QWidget *w)
-{
-    QWidget *window = w->window();
-    if (!window->windowHandle() || !window->isVisible())
-        return ::testing::AssertionFailure() << "the table window is not shown";
-    const QPoint centre = w->rect().center();
-    QTest::mouseMove(w, centre);
-    QWidget *under = window->childAt(w->mapTo(window, centre));
-    if (under != w)
-        return ::testing::AssertionFailure() << "under the pointer lies " << qPrintable(Describe(under)) << ", not "
-                                             << qPrintable(Describe(w));
-    if (!w->isEnabled())
-        return ::testing::AssertionFailure() << qPrintable(Describe(w)) << " is disabled";
-    QTest::mouseClick(w, Qt::LeftButton, {}, centre);
-    return ::testing::AssertionSuccess();
-}
 
 std::vector<int> Concealed(const SeatRecord &s)
 {

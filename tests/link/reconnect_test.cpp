@@ -15,6 +15,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -194,6 +195,110 @@ TEST(RealLink, DroppedLinkComesBackWithItsTicketAndKey)
     ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.afterReconnect; }, 10000));
     EXPECT_FALSE(t.app.Ended());
     EXPECT_TRUE(t.app.boxes.empty());
+}
+
+// A server end that takes every connection and keeps the whole frames the
+// client sends on each, and answers as the test says.
+class ScriptedEnd {
+public:
+    ScriptedEnd()
+    {
+        listener_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = listener_.nextPendingConnection()) {
+                const std::size_t n = links.size();
+                links.push_back(s);
+                frames.emplace_back();
+                bytes_.emplace_back();
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s, n] {
+                    bytes_[n] += s->readAll();
+                    while (bytes_[n].size() >= wire::FRAME_SIZE) {
+                        frames[n].push_back(bytes_[n].left(wire::FRAME_SIZE));
+                        bytes_[n].remove(0, wire::FRAME_SIZE);
+                    }
+                });
+            }
+        });
+    }
+    quint16 Port() const { return listener_.serverPort(); }
+    void Send(int cmd, wire::SessionKey key, std::int16_t value3 = 0)
+    {
+        wire::InfoRecord rec;
+        rec.Cmd = std::int16_t(cmd);
+        rec.value[3] = value3;
+        const wire::Frame f = wire::EncodeFrame(rec, key);
+        links.back()->write(reinterpret_cast<const char *>(f.data()), wire::FRAME_SIZE);
+        links.back()->flush();
+    }
+    // The commands the client sent on connection n, with their keys.
+    std::vector<std::pair<int, wire::SessionKey>> Sent(std::size_t n) const
+    {
+        std::vector<std::pair<int, wire::SessionKey>> out;
+        for (const QByteArray &f : frames[n])
+            out.push_back({std::uint8_t(f[wire::FrameAt::Cmd]),
+                           {std::uint8_t(f[wire::FrameAt::SessionKey]), std::uint8_t(f[wire::FrameAt::SessionKey + 1])}});
+        return out;
+    }
+
+    std::vector<QTcpSocket *> links;
+    std::vector<std::vector<QByteArray>> frames;
+
+private:
+    QTcpServer listener_;
+    std::vector<QByteArray> bytes_;
+};
+
+// What the client queued before the reconnect was answered waits for the
+// first frame of the resumed session. Under a new key it belongs to the
+// lost session and never goes out on the new link; under the same key the
+// session goes on and it does.
+TEST(RealLink, FramesOfTheLostSessionStayOffTheNewLink)
+{
+    const wire::SessionKey oldKey{0x12, 0x34}, newKey{0x12, 0x35};
+    for (const bool keyChanges : {true, false}) {
+        SCOPED_TRACE(keyChanges ? "new key" : "same key");
+        const wire::SessionKey resumed = keyChanges ? newKey : oldKey;
+        ScriptedEnd server;
+        TestClient t;
+        Client &c = t.c();
+        ASSERT_TRUE(c.form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
+        ASSERT_TRUE(WaitUntil([&] { return !server.frames.empty() && !server.frames[0].empty(); }, 10000));
+        server.Send(CMD_LOGIN, oldKey, LOGIN_OK);
+        ASSERT_TRUE(WaitUntil([&] { return c.link.loggedIn && c.link.frameKey == oldKey; }, 10000));
+
+        server.links[0]->abort();
+        ASSERT_TRUE(WaitUntil([&] { return !c.link.reconnectDialog.isNull(); }, 10000));
+        // The player's answer, given while the link is down.
+        wire::InfoRecord claim;
+        claim.Cmd = CMD_CLAIM;
+        General::SendCommand(c, claim);
+        ASSERT_TRUE(WaitUntil([&] { return server.frames.size() == 2 && !server.frames[1].empty(); }, 15000));
+        ASSERT_EQ(server.Sent(1).front().first, CMD_RECONNECT);
+
+        server.Send(CMD_RECONNECT_RESULT, newKey, 1);
+        ASSERT_TRUE(WaitUntil([&] { return c.link.afterReconnect && c.link.loggedIn; }, 10000));
+        // A while of ticks: nothing goes out before the session's first frame.
+        WaitUntil([] { return false; }, 400);
+        EXPECT_EQ(server.Sent(1).size(), 1u);
+
+        server.Send(CMD_READY, resumed);
+        ASSERT_TRUE(WaitUntil([&] { return c.link.frameKey == resumed; }, 10000));
+        wire::InfoRecord keepAlive;
+        keepAlive.Cmd = CMD_KEEPALIVE;
+        General::SendCommand(c, keepAlive);
+        ASSERT_TRUE(WaitUntil([&] { return !server.Sent(1).empty() && server.Sent(1).back().first == CMD_KEEPALIVE; },
+                              10000));
+        std::vector<int> claims;
+        for (const auto &[cmd, key] : server.Sent(1)) {
+            if (cmd == CMD_RECONNECT)
+                continue;
+            EXPECT_EQ(key, resumed) << "command " << cmd;
+            if (cmd == CMD_CLAIM)
+                claims.push_back(cmd);
+        }
+        EXPECT_EQ(claims.size(), keyChanges ? 0u : 1u) << "the answer given while the link was down";
+        EXPECT_FALSE(t.app.Ended());
+    }
 }
 
 } // namespace

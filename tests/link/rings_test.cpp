@@ -44,6 +44,20 @@ TEST(ByteRing, WrapsRoundAndKeepsFramesWhole)
     EXPECT_EQ(ring.read, ring.write);
 }
 
+// Nothing to read and nothing to add are no copies at all (a copy from
+// or into no storage is undefined behaviour even for zero bytes).
+TEST(ByteRing, AnEmptyRingAndAnEmptyAppend)
+{
+    wire::ByteRing ring(wire::RING_SIZE);
+    EXPECT_TRUE(ring.Peek().empty());
+    EXPECT_TRUE(ring.Append({}));
+    EXPECT_TRUE(ring.AppendUntilFull({}));
+    EXPECT_EQ(ring.Unread(), 0);
+    ASSERT_TRUE(ring.Append(Numbered(1)));
+    ring.Skip(ring.Unread());
+    EXPECT_TRUE(ring.Peek().empty());
+}
+
 TEST(ByteRing, RefusesWhatWouldMeetTheReadIndex)
 {
     wire::ByteRing ring(wire::RING_SIZE);

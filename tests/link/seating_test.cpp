@@ -1,6 +1,8 @@
 // Seating and the start of a hand, from the server's frames as they travel:
 // seat names, profiles, the settled seating, the hand start and a hand
 // joined under way, each through the real dispatcher into a fresh client.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "player_click.h"
 #include "../table/table_fixture.h"
 #include "link/hall_link.h"
 #include "link/player_cards.h"
@@ -9,6 +11,10 @@
 #include "table/seat.h"
 #include "window/design_geometry.h"
 #include "window/stacking.h"
+#include "window/chat_log.h"
+#include "window/main_form.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -336,15 +342,31 @@ TEST(HandState, AHandJoinedUnderWay)
     EXPECT_EQ(s.laiZiTile, 0x25);
     EXPECT_EQ(s.flippedTile, 0x24);
     EXPECT_TRUE(s.tableCleared);
-    EXPECT_FALSE(s.inHand) << "no hand flags change";
+    EXPECT_TRUE(s.inHand) << "a hand under way";
+    EXPECT_EQ(t->c().link.handNumber, 1) << "the first hand since the login, though its start was missed";
     EXPECT_EQ(f.Zhuang->text(), QStringLiteral("西"));
     EXPECT_FALSE(f.Host->isHidden());
     EXPECT_TRUE(f.MJ_Image[9]->isHidden()) << "no wall is built";
     EXPECT_TRUE(t->hall.posted.empty());
-    for (std::size_t i = 0; i <= 2; ++i) {
-        EXPECT_FALSE(f.AnNiu[i]->isEnabled());
+    for (std::size_t i = 0; i <= 2; ++i)
         EXPECT_EQ(PicId(f.AnNiu[i]), t->c().pics.buttonPicIds[2 * i + 1]);
-    }
+    EXPECT_TRUE(t->c().window.buttonPressed[2]) << "no ready in a hand";
+
+    // The chat log and the chat line answer the player's clicks all
+    // through the hand, however it was joined.
+    ASSERT_FALSE(Forms::ChatLog(t->c()).isVisible());
+    ASSERT_TRUE(PlayerClick(f.AnNiu[1]));
+    EXPECT_TRUE(Forms::ChatLog(t->c()).isVisible());
+    t->c().link.sendRing.read = t->c().link.sendRing.write;
+    f.Chat->setText(QStringLiteral("我回来了"));
+    ASSERT_TRUE(PlayerClick(f.AnNiu[0]));
+    ASSERT_GE(t->c().link.sendRing.Unread(), wire::FRAME_SIZE);
+    EXPECT_EQ(t->c().link.sendRing.TakeFrame()[wire::FrameAt::Cmd], CMD_CHAT);
+
+    // A second reconnect in the same hand resumes it; it is not another.
+    Dispatch(*t, state);
+    EXPECT_EQ(t->c().link.handNumber, 1);
+    EXPECT_TRUE(s.inHand);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The settlement run as the client lives it: four hand scores and four
 // rows arrive as frames, and the sheet, the records, the labels, the boards,
 // the history and the next-hand countdown follow.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "player_click.h"
 #include "../table/hand_fixture.h"
 #include "settlement_frames.h"
 #include "results/player_records.h"
@@ -11,6 +13,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/ini_file.h"
+#include "window/main_form.h"
 #include "window/table_controls.h"
 
 #include <QApplication>
@@ -277,6 +280,93 @@ TEST(SettlementRun, TheHandsEndSentAgainIsTakenOnce)
     EXPECT_EQ(c.results.settlementRuns, 2);
     EXPECT_EQ(c.results.runningTotal[0], 60);
     EXPECT_EQ(c.results.runningTotal[1], -20);
+}
+
+// The ready frames waiting in the send ring.
+int ReadiesQueued(const Client &c)
+{
+    int n = 0;
+    std::vector<std::uint8_t> bytes = c.link.sendRing.Peek();
+    for (std::size_t at = 0; at + wire::FRAME_SIZE <= bytes.size(); at += wire::FRAME_SIZE)
+        n += bytes[at + wire::FrameAt::Cmd] == CMD_CONTINUE && bytes[at + 15] == 1 ? 1 : 0;
+    return n;
+}
+
+RawFrame HandStateFrame(int dealerMask)
+{
+    RawFrame state;
+    state.Cmd(CMD_HAND_STATE).Set(6, {dealerMask}).Set(8, {0, 3, 0, 4, 0, 0x25, 0, 0x24});
+    return state;
+}
+
+// A link lost between the player's ready and the next hand's start: the
+// client comes back to that hand under way (its state and snapshots, no
+// start). It is a hand of its own: its end makes its own sheet, totals and
+// history, and a second reconnect within it does not count it again.
+TEST(SettlementRun, AHandJoinedAfterTheLastSheetIsAHandOfItsOwn)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    EndHand(*t);
+    ASSERT_EQ(c.results.settlementRuns, 1);
+    ASSERT_EQ(c.link.handNumber, 1);
+    ASSERT_TRUE(PlayerClick(c.form->AnNiu[2]));
+
+    Dispatch(*t, HandStateFrame(kRight));
+    EXPECT_EQ(c.link.handNumber, 2);
+    EXPECT_TRUE(c.table.inHand);
+    EXPECT_FALSE(c.results.handSettled);
+    EXPECT_TRUE(c.form->OK[0]->isHidden()) << "the last hand's ready mark";
+    EXPECT_FALSE(Forms::ScoreForm(c).isVisible()) << "the last hand's sheet";
+    Dispatch(*t, HandStateFrame(kRight));
+    EXPECT_EQ(c.link.handNumber, 2);
+
+    EndHand(*t, 50);
+    EXPECT_EQ(c.results.settlementRuns, 2);
+    EXPECT_EQ(c.results.runningTotal[0], 80);
+    EXPECT_EQ(c.results.runningTotal[1], -20);
+    EXPECT_EQ(Forms::HeroForm(c).Num->count(), 2);
+    classIniFile history;
+    history.INIFileName(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv")));
+    for (const auto &[n, last] : std::vector<std::pair<int, QString>>{
+             {1, QStringLiteral("最终分：30金币")}, {2, QStringLiteral("最终分：50金币")}, {3, QString()}}) {
+        SheetPage page;
+        HandHistory::Load(history, n, page);
+        EXPECT_EQ(page.lists[4].empty() ? QString() : page.lists[4].front(), last) << "hand " << n;
+    }
+}
+
+// The server sends a hand's end again only while it waits for the own
+// ready. A ready the player gave (by 继续 or by the countdown) that the
+// lost link swallowed is given again once the four rows are in again; a
+// player not yet ready is left to his button and countdown.
+TEST(SettlementRun, AReadyLostWithTheLinkIsGivenAgainWithTheHandsEndSentAgain)
+{
+    for (const bool declared : {true, false}) {
+        SCOPED_TRACE(declared ? "ready given" : "not ready yet");
+        auto t = PlayingClient(0, kOwn);
+        Client &c = t->c();
+        EndHand(*t);
+        ASSERT_EQ(c.results.settlementRuns, 1);
+        if (declared) {
+            ASSERT_TRUE(PlayerClick(c.form->AnNiu[2]));
+            ASSERT_EQ(ReadiesQueued(c), 1);
+        }
+        // Lost with the link (or dropped as a frame of the lost session).
+        c.link.sendRing.read = c.link.sendRing.write;
+
+        Dispatch(*t, Score8(kOwn, 30, 30));
+        for (int s : {kRight, kTop, kLeft})
+            Dispatch(*t, Score8(s, -10, -10));
+        for (int s : {kOwn, kRight, kTop})
+            Dispatch(*t, Row(s, s == kOwn ? 30 : -10, s == kOwn ? 3 : -1));
+        EXPECT_EQ(ReadiesQueued(c), 0) << "three rows are not the end";
+        Dispatch(*t, Row(kLeft, -10, -1));
+        EXPECT_EQ(ReadiesQueued(c), declared ? 1 : 0);
+        EXPECT_EQ(c.results.settlementRuns, 1) << "the sheet is not shown again";
+        EXPECT_EQ(c.results.runningTotal[0], 30);
+        EXPECT_EQ(c.window.buttonPressed[2], declared) << "the button offers the ready while it is not given";
+    }
 }
 
 TEST(SettlementRun, OnlookersSaveTheHandButCountNothingDown)

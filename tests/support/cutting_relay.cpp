@@ -1,5 +1,8 @@
 #include "cutting_relay.h"
 
+#include "link/commands.h"
+#include "link/frame.h"
+
 #include <QHostAddress>
 
 namespace {
@@ -27,9 +30,11 @@ void CuttingRelay::OnClient()
     while (QTcpSocket *sock = listener_.nextPendingConnection()) {
         CloseBoth();
         ++connections_;
+        links_.emplace_back();
         client_ = sock;
         server_ = new QTcpSocket(this);
         fromServer_.clear();
+        fromClient_.clear();
         connect(client_, &QTcpSocket::readyRead, this, &CuttingRelay::FromClient);
         connect(server_, &QTcpSocket::readyRead, this, &CuttingRelay::FromServer);
         connect(server_, &QTcpSocket::connected, this, &CuttingRelay::FromClient);
@@ -44,7 +49,13 @@ void CuttingRelay::FromClient()
 {
     if (!client_ || !server_ || server_->state() != QAbstractSocket::ConnectedState)
         return;  // kept in the client socket until the server side stands
-    server_->write(client_->readAll());
+    const QByteArray bytes = client_->readAll();
+    fromClient_ += bytes;
+    while (fromClient_.size() >= kFrame) {
+        links_.back().fromClient.push_back(fromClient_.left(kFrame));
+        fromClient_.remove(0, kFrame);
+    }
+    server_->write(bytes);
 }
 
 void CuttingRelay::FromServer()
@@ -68,6 +79,8 @@ void CuttingRelay::FromServer()
         fromServer_.remove(0, kFrame);
         client_->write(frame);
         delivered_.push_back(frame);
+        if (links_.back().serverKey.isEmpty())
+            links_.back().serverKey = frame.mid(wire::FrameAt::SessionKey, 2);
         if (cutAt_ != 0 && number == cutAt_ && how_ == Cut::AfterFrame) {
             cutAt_ = 0;
             ++cuts_;
@@ -93,4 +106,22 @@ void CuttingRelay::CloseBoth()
         sock->disconnectFromHost();
         sock->deleteLater();
     }
+}
+
+std::vector<std::string> CuttingRelay::OldSessionFrames() const
+{
+    std::vector<std::string> out;
+    for (std::size_t n = 1; n < links_.size(); ++n) {
+        const Connection &link = links_[n];
+        for (const QByteArray &f : link.fromClient) {
+            const int cmd = std::uint8_t(f[wire::FrameAt::Cmd]);
+            const QByteArray key = f.mid(wire::FrameAt::SessionKey, 2);
+            if (cmd == CMD_RECONNECT || key == link.serverKey)
+                continue;
+            out.push_back("connection " + std::to_string(n + 1) + ": command " + std::to_string(cmd) +
+                          " under key " + key.toHex().toStdString() + ", the server's " +
+                          (link.serverKey.isEmpty() ? std::string("none yet") : link.serverKey.toHex().toStdString()));
+        }
+    }
+    return out;
 }

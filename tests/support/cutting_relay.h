@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A TCP relay on 127.0.0.1 between a client and a server that forwards
@@ -30,6 +31,17 @@ public:
     int Connections() const { return connections_; }
     // Every whole frame from the server that reached the client, in order.
     const std::vector<QByteArray> &Delivered() const { return delivered_; }
+    // Each connection the client made: the whole frames it sent on it, and
+    // the session key of the first frame the server sent back on it.
+    struct Connection {
+        std::vector<QByteArray> fromClient;
+        QByteArray serverKey;  // empty while the server sent nothing
+    };
+    const std::vector<Connection> &Links() const { return links_; }
+    // The frames a client sent on a later connection under another key
+    // than the server's on it (a frame of a lost session), described; the
+    // reconnect frame, which names the lost session, excepted.
+    std::vector<std::string> OldSessionFrames() const;
 
 private:
     void OnClient();
@@ -47,4 +59,6 @@ private:
     int cuts_ = 0;
     int connections_ = 0;
     std::vector<QByteArray> delivered_;
+    std::vector<Connection> links_;
+    QByteArray fromClient_;
 };

@@ -1,0 +1,44 @@
+#pragma once
+
+// A click as the player gives it. Include before anything that includes
+// <QTest> in a file that defines QTEST_QPA_MOUSE_HANDLING, or not at all.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+// What a widget is, for a failure message: its class, picture and place.
+inline QString DescribeWidget(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("nothing");
+    const QRect g = w->geometry();
+    return QStringLiteral("%1 picture %2 at %3,%4 %5x%6")
+        .arg(QString::fromLatin1(w->metaObject()->className()))
+        .arg(w->property("picId").toInt())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height());
+}
+
+// The pointer comes to the middle of `w` and the left button goes down and
+// up there, through the table window: `w` must be what the window finds
+// under the pointer (shown and not covered), and enabled.
+inline ::testing::AssertionResult PlayerClick(QWidget *w)
+{
+    QWidget *window = w->window();
+    if (!window->windowHandle() || !window->isVisible())
+        return ::testing::AssertionFailure() << "the table window is not shown";
+    const QPoint centre = w->rect().center();
+    QTest::mouseMove(w, centre);
+    QWidget *under = window->childAt(w->mapTo(window, centre));
+    if (under != w)
+        return ::testing::AssertionFailure() << "under the pointer lies " << qPrintable(DescribeWidget(under))
+                                             << ", not " << qPrintable(DescribeWidget(w));
+    if (!w->isEnabled())
+        return ::testing::AssertionFailure() << qPrintable(DescribeWidget(w)) << " is disabled";
+    QTest::mouseClick(w, Qt::LeftButton, {}, centre);
+    return ::testing::AssertionSuccess();
+}
