@@ -28,6 +28,7 @@ namespace {
 
 void StopLink(Client &c)
 {
+    Mod_Prop::ForgetPendingHand(c);
     c.link.StopSoftTimers();
     c.form->TimerBong->stop();
     c.form->TimerKeepAlive->stop();

@@ -104,6 +104,11 @@ struct ResultsState {
     bool boxOwnChoice = false;
     // The phase shows the sheet at its end; not yet done this hand.
     bool boxSheetPending = false;
+    // The hand's rows went to the plug-in and its sheet has not been shown:
+    // whatever becomes of the plug-in, the sheet is still owed.
+    bool propSheetDue = false;
+    // Ticks the hand-off has asked for the plug-in's scores in vain.
+    int scoreWaitTicks = 0;
     bool Prop_TallyOn = false;
     int Prop_TallyStep = 0, Prop_TallySteps = 0;
     std::array<QString, 4> Prop_TallyNames;

@@ -193,6 +193,7 @@ void ClearBetweenHands(Client &c)
 void ShowSettlement(Client &c)
 {
     ++c.results.settlementRuns;
+    c.results.propSheetDue = false;
     for (QListWidget *list : Forms::ScoreForm(c).State)
         list->clear();
     Total::SheetInput in = TakeRows(c);
