@@ -3,6 +3,10 @@
 #include "window/main_form.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,6 +65,66 @@ void Settle(int ms)
 QImage Grab()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GrabOutside()
+{
+    QProcess grab;
+    grab.start(QStringLiteral(MJ_ROOT_GRAB), {QStringLiteral("-")});
+    if (!grab.waitForFinished(20000) || grab.exitCode() != 0) {
+        Check(false, QStringLiteral("the screen read from outside the client (%1)").arg(grab.errorString()));
+        return {};
+    }
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GrabOutsideSaved(const QString &path)
+{
+    const QImage shot = GrabOutside();
+    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    return shot;
+}
+
+struct Recorder::Private {
+    QTemporaryDir dir;
+    QProcess grab;
+};
+
+Recorder::Recorder(int everyMs)
+    : d(std::make_unique<Private>())
+{
+    d->grab.start(QStringLiteral(MJ_ROOT_GRAB), {QStringLiteral("--every"), QString::number(everyMs), d->dir.path()});
+    Check(d->grab.waitForStarted(10000), QStringLiteral("the screen recorder started"));
+}
+
+Recorder::~Recorder()
+{
+    if (d->grab.state() != QProcess::NotRunning) {
+        d->grab.kill();
+        d->grab.waitForFinished(5000);
+    }
+}
+
+std::vector<std::pair<qint64, QImage>> Recorder::Stop()
+{
+    // The recorder ends at the end of its input, after the picture it is taking.
+    d->grab.closeWriteChannel();
+    if (!d->grab.waitForFinished(10000))
+        d->grab.kill();
+    std::vector<std::pair<qint64, QImage>> out;
+    const QDir dir(d->dir.path());
+    for (const QString &name : dir.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QImage shot(dir.filePath(name));
+        if (!shot.isNull())
+            out.emplace_back(QFileInfo(name).baseName().toLongLong(), shot.convertToFormat(QImage::Format_RGB32));
+    }
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return out;
+}
+
+bool UnderWindowManager()
+{
+    return !qEnvironmentVariableIsEmpty("MJ_WINDOW_MANAGER");
 }
 
 QRect OnScreen(const QWidget *w)

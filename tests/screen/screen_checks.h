@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class MainForm;
 class QLabel;
@@ -36,6 +39,35 @@ double Match(const QImage &shot, const QRect &r, const QImage &expected);
 // A picture of the table as `w` alone would leave it: the table's own
 // picture under the rectangle, the widget's picture drawn over it.
 QImage AloneOnTable(MainForm &f, const QLabel *w);
+
+// The screen as the X server shows it, read by a separate program while
+// this process waits: nothing of this process is painted for the grab, so
+// it shows what a player sees, not what the widgets think they look like.
+QImage GrabOutside();
+// The same, saved to `path` (the save is checked).
+QImage GrabOutsideSaved(const QString &path);
+
+// Pictures of the screen taken by a separate program every `everyMs`
+// milliseconds while this process goes on or blocks, for what a pause
+// shows while this process runs no events.
+class Recorder {
+public:
+    explicit Recorder(int everyMs = 100);
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    // Ends the recording; the pictures, oldest first, with the wall-clock
+    // milliseconds (QDateTime::currentMSecsSinceEpoch) each was taken at.
+    std::vector<std::pair<qint64, QImage>> Stop();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// Whether the test runs under a window manager (tests/screen/on_display.sh --wm).
+bool UnderWindowManager();
 
 // The screen now, saved to `path` (the save is checked).
 QImage GrabSaved(const QString &path);

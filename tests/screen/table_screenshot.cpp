@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         QThread::msleep(10);
     }
 
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = ScreenCheck::GrabOutside();
     Check(shot.save(QString::fromLocal8Bit(argv[1])), QStringLiteral("screenshot saved to %1").arg(argv[1]));
 
     // Not blank: many colours, none covering nearly everything.
