@@ -28,7 +28,6 @@ namespace {
 
 void StopLink(Client &c)
 {
-    Mod_Prop::ForgetPendingHand(c);
     c.link.StopSoftTimers();
     c.form->TimerBong->stop();
     c.form->TimerKeepAlive->stop();
@@ -106,6 +105,9 @@ void ResetSession(Client &c)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
+    // A hand still waiting for the plug-in goes with the table, before the
+    // waits below could let its boxes run on to the sheet.
+    Mod_Prop::ForgetPendingHand(c);
     c.table.inHand = false;
     c.window.buttonPressed[2] = true;
     StopLink(c);
