@@ -31,6 +31,12 @@ void OnPropScore(Client &c);
 void OnOwnGold(Client &c);
 void OnPlayerGold(Client &c);
 
+// The three other players marked ready after at least one hand: the table
+// is cleared for the next hand while the own ready still comes from the
+// next-hand countdown, whose seconds stay in view and whose 继续 button
+// stays usable. One rule for the ready frames and for the profiles.
+void ClearWhenOthersReady(Client &c);
+
 // Chat work done while the frame is unpacked, before dispatch.
 void ShowIncomingChat(Client &c);
 

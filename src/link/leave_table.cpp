@@ -222,6 +222,9 @@ void ResetSession(Client &c)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
+    // A hand still waiting for the plug-in goes with the table, before the
+    // waits below could let its boxes run on to the sheet.
+    Mod_Prop::ForgetPendingHand(c);
     c.table.inHand = false;
     c.window.buttonPressed[2] = true;
     StopLink(c);

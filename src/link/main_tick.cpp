@@ -94,6 +94,9 @@ void Watchdog(Client &c)
         c.app.End();
         return;
     }
+    // The table is given up: a hand still waiting for the plug-in is not
+    // settled on the way out.
+    Mod_Prop::ForgetPendingHand(c);
     if (c.results.Prop_GameDllState >= 1)
         Mod_Prop::ExitProp(c, 0);
     c.form->showMinimized();
@@ -246,15 +249,22 @@ void CameraSwitchStep(Client &c)
 }
 
 // Steps 12 and 13; the plug-in steps may cut the rest of the tick short.
+// The score hand-off also runs while the hand's scores are awaited from a
+// plug-in that has closed meanwhile: it then shows the sheet without them.
 void LateSteps(Client &c)
 {
-    if (c.results.Prop_PumpOn) {
+    ResultsState &r = c.results;
+    if (r.Prop_PumpOn) {
         Trace(c, TickStep::PropPump);
         if (General::PropPumpStep(c))
             return;
+    }
+    if (r.Prop_PumpOn || r.Prop_ScoreWait) {
         Trace(c, TickStep::ScoreHandOff);
         if (General::ScoreHandOffStep(c))
             return;
+    }
+    if (r.Prop_PumpOn) {
         Trace(c, TickStep::BoxCountdown);
         General::BoxCountdownStep(c);
     }

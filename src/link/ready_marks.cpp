@@ -51,20 +51,20 @@ void ClearWhenOthersReady(Client &c)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
-    if (c.results.Prop_ScoreState == 1)
+    if (c.results.Prop_ScoreState == 1 || c.results.propSheetDue)
         return;
-    if (!f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden() && l.gameStarted) {
-        Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
-        // While the own ready is still to come, the strip asks the player
-        // to press 继续: the button stays free, and a press says ready at
-        // once instead of being lost until the countdown ends.
-        c.window.buttonPressed[2] = !l.readyTimer.on;
-        NewGame::NextHandReset(c);
-        // The reset hides the countdown, yet the own ready still comes
-        // from it: the player goes on seeing the seconds left.
-        if (l.readyTimer.on)
-            ShowReadyCountdown(c);
-    }
+    if (f.OK[1]->isHidden() || f.OK[2]->isHidden() || f.OK[3]->isHidden() || !l.gameStarted)
+        return;
+    Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
+    // While the own ready is still to come, the strip asks the player to
+    // press 继续: the button stays free, and a press says ready at once
+    // instead of being lost until the countdown ends.
+    c.window.buttonPressed[2] = !l.readyTimer.on;
+    NewGame::NextHandReset(c);
+    // The reset hides the countdown, yet the own ready still comes from
+    // it: the player goes on seeing the seconds left.
+    if (l.readyTimer.on)
+        ShowReadyCountdown(c);
 }
 
 } // namespace General

@@ -266,11 +266,7 @@ void OnPlayerInfo(Client &c)
     if (r.Prop_Dll && l.users[i].Gold > 0)
         RegisterWithPlugin(c, p);
 
-    if (!f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden() && l.gameStarted) {
-        Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
-        c.window.buttonPressed[2] = true;
-        NewGame::NextHandReset(c);
-    }
+    ClearWhenOthersReady(c);
     ShowPlayerCard(c, p);
     if (l.opponentCount == 3 && !t.tableCleared) {
         NewGame::NextHandReset(c);

@@ -114,6 +114,20 @@ void ExitProp(Client &c, int code)
     ClearTip(f);
 }
 
+void ForgetPendingHand(Client &c)
+{
+    ResultsState &r = c.results;
+    r.Prop_ScoreWait = false;
+    r.Prop_ScoreMsg = false;
+    r.propSheetDue = false;
+    StopBoxPhase(c, false);
+    if (c.form) {
+        c.form->TimerProp->stop();
+        r.Prop_TipOn = false;
+        ClearTip(*c.form);
+    }
+}
+
 void ReleasePlugin(Client &c)
 {
     ResultsState &r = c.results;
@@ -213,6 +227,8 @@ void InitShowEnd(Client &c)
 {
     ++c.results.showEndCalls;
     ResultsState &r = c.results;
+    r.propSheetDue = true;
+    r.scoreWaitTicks = 0;
     r.Prop_ScoreGold = {};
     r.Prop_ScoreLines = {};
     r.Prop_BaoInfo = {};

@@ -17,6 +17,13 @@ void PassToPlugin(Client &c);
 // Closes the running plug-in (code 1 at the program's end, else 0); the
 // instance is kept for a later start.
 void ExitProp(Client &c, int code);
+// The player leaves the table (or the link is given up): the hand whose
+// sheet still waits for the plug-in's scores or its treasure boxes is
+// dropped with its boxes, tally and prompt, so that nothing of it turns up
+// after the table was left. Called before the plug-in is closed, which
+// would otherwise show that sheet.
+void ForgetPendingHand(Client &c);
+
 // The program's end: the instance and its library go.
 void ReleasePlugin(Client &c);
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kLogColumns = 44;
 constexpr int kStripChars = 45;
+// Ten seconds of 50 ms ticks: the longest the sheet waits for the
+// plug-in's scores.
+constexpr int kScoreWaitTicks = 200;
 
 bool Running(const ResultsState &r)
 {
@@ -126,22 +129,35 @@ bool HandOffScore(Client &c)
         return false;
     if (!Running(r)) {
         r.Prop_ScoreWait = false;
-        // The rows went to the plug-in, which stopped before it answered:
-        // the sheet is still due. Otherwise it ran when the rows came.
-        if (r.Prop_ScoreState == 1)
+        r.Prop_ScoreMsg = false;
+        // The rows went to the plug-in, which closed before it answered:
+        // the sheet is still due, without the plug-in's lines. Otherwise it
+        // ran when the rows came.
+        if (r.propSheetDue)
             SettleAndContinue(c);
         return true;
     }
     if (r.Prop_ScoreMsg) {
-        if (r.Prop_Dll->GetScoreInfo(r.Prop_ScoreLines, r.Prop_ScoreGold, r.Prop_BaoInfo) != 1)
+        if (r.Prop_Dll->GetScoreInfo(r.Prop_ScoreLines, r.Prop_ScoreGold, r.Prop_BaoInfo) != 1) {
+            // A plug-in that never hands its scores over would hold the
+            // sheet, the totals and the next hand for ever: after a while
+            // the hand is settled without its lines.
+            if (++r.scoreWaitTicks < kScoreWaitTicks)
+                return false;
+            r.Prop_ScoreLines = {};
+            r.Prop_ScoreGold = {};
+            r.Prop_BaoInfo = {};
+        } else if (r.Prop_GameDllState == PROP_BOXES) {
+            r.Prop_ScoreMsg = false;
+            r.Prop_ScoreWait = false;
+            r.Prop_BoxChosen = false;
+            PlayBaoXiang(c);
             return false;
+        }
         r.Prop_ScoreMsg = false;
         r.Prop_ScoreWait = false;
         r.Prop_BoxChosen = false;
-        if (r.Prop_GameDllState == PROP_BOXES)
-            PlayBaoXiang(c);
-        else
-            SettleAndContinue(c);
+        SettleAndContinue(c);
         return false;
     }
     r.Prop_ScoreWait = false;

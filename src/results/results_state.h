@@ -128,6 +128,11 @@ struct ResultsState {
     // A dark panel under the boxes and their label, so that they read over
     // the finished hand's tiles.
     QPointer<QWidget> boxBackdrop;
+    // The hand's rows went to the plug-in and its sheet has not been shown:
+    // whatever becomes of the plug-in, the sheet is still owed.
+    bool propSheetDue = false;
+    // Ticks the hand-off has asked for the plug-in's scores in vain.
+    int scoreWaitTicks = 0;
     bool Prop_TallyOn = false;
     int Prop_TallyStep = 0, Prop_TallySteps = 0;
     std::array<QString, 4> Prop_TallyNames;

@@ -267,6 +267,7 @@ void SheetHoldStep(Client &c)
 void ShowSettlement(Client &c)
 {
     ++c.results.settlementRuns;
+    c.results.propSheetDue = false;
     for (QListWidget *list : Forms::ScoreForm(c).State)
         list->clear();
     // A hand that ended with no win shown (an empty wall) marks no winner

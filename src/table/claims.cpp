@@ -14,6 +14,8 @@
 #include "window/popup_place.h"
 #include "window/stacking.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace DG = DesignGeometry;
@@ -48,6 +50,53 @@ void CopyTo(SeatRecord &s, int from, int to, std::int16_t state)
 {
     At(s, to) = At(s, from);
     At(s, to).State = state;
+}
+
+// The three kong requests, and what each needs of the own seat record to
+// be built: the candidate's tiles in the concealed hand and room for the
+// meld.
+enum class Request { Exposed, Concealed, Single };
+
+bool FlippedKong(const Client &c, int slot)
+{
+    const SeatRecord &s = c.table.custom[POS_SELF];
+    return InHand(s, slot) && (c.table.flippedTile & 0xFF) == (s.Slot[std::size_t(slot)].Tile & 0xFF);
+}
+
+bool Fits(const Client &c, Request request, int slot)
+{
+    const SeatRecord &s = c.table.custom[POS_SELF];
+    if (!InHand(s, slot) || !MeldSlotsFit(s))
+        return false;
+    switch (request) {
+    case Request::Exposed: return InHand(s, slot + 1) && (FlippedKong(c, slot) || InHand(s, slot + 2));
+    case Request::Concealed: return InHand(s, slot + 2);
+    case Request::Single: return true;
+    }
+    return false;
+}
+
+Request RequestOf(Operate::KongKind kind)
+{
+    using K = Operate::KongKind;
+    switch (kind) {
+    case K::LaiZi:
+    case K::AddToPong: return Request::Single;
+    case K::ThreeAndDiscard:
+    case K::TwoFlippedAndDiscard: return Request::Exposed;
+    case K::FourInHand:
+    case K::ThreeFlipped: break;
+    }
+    return Request::Concealed;
+}
+
+// The first hand slot of a pair of `tile`, or -1.
+int PengSlot(const SeatRecord &s, int tile)
+{
+    for (int j = s.HandStart; j + 1 < s.HandStart + s.HandCount && j + 1 < SeatRecord::kSlots; ++j)
+        if (s.Slot[std::size_t(j)].Tile == tile && s.Slot[std::size_t(j + 1)].Tile == tile)
+            return InHand(s, j) ? j : -1;
+    return -1;
 }
 
 struct Candidate {
@@ -108,22 +157,51 @@ std::vector<Candidate> FindKongs(Client &c)
             if (T(k) == T(k + 3))
                 found.push_back({k, K::FourInHand});
     }
+    // A candidate whose request cannot be built is no choice at all.
+    std::erase_if(found, [&c](const Candidate &k) { return !Fits(c, RequestOf(k.kind), k.slot); });
     if (found.size() > t.kongChoices.size())
         found.resize(t.kongChoices.size());
     return found;
 }
 
-void SendKind(Client &c, Operate::KongKind kind, int slot)
+void Send(Client &c, Request request, int slot)
 {
-    using K = Operate::KongKind;
-    switch (kind) {
-    case K::LaiZi:
-    case K::AddToPong: Operate::SendSingleTileKong(c, slot); break;
-    case K::ThreeAndDiscard:
-    case K::TwoFlippedAndDiscard: Operate::SendExposedKong(c, slot); break;
-    case K::FourInHand:
-    case K::ThreeFlipped: Operate::SendConcealedKong(c, slot); break;
+    switch (request) {
+    case Request::Single: Operate::SendSingleTileKong(c, slot); break;
+    case Request::Exposed: Operate::SendExposedKong(c, slot); break;
+    case Request::Concealed: Operate::SendConcealedKong(c, slot); break;
     }
+}
+
+// The request that kong choice i calls for, by the first rule its tiles
+// meet; none when they meet no rule or the request cannot be built.
+std::optional<std::pair<Request, int>> ChoiceRequest(const Client &c, int i)
+{
+    const TableState &t = c.table;
+    if (i < 0 || i >= t.kongChoiceCount || i >= int(t.kongChoices.size()))
+        return std::nullopt;
+    const SeatRecord &s = t.custom[POS_SELF];
+    const int k = t.kongChoices[std::size_t(i)];
+    const int E = s.HandStart + s.HandCount;
+    if (!InHand(s, k))
+        return std::nullopt;
+    auto T = [&](int j) { return int(s.Slot[std::size_t(j)].Tile); };
+    const int mask = t.offerMask;
+    std::optional<Request> request;
+    if ((mask & OP_SINGLE_GANG) && (T(k) == t.laiZiTile || (k + 1 < E && T(k) != T(k + 1)) ||
+                                    (k == E - 1 && k - 1 >= s.HandStart && T(k) != T(k - 1))))
+        request = Request::Single;
+    else if (T(k) == t.flippedTile && k + 2 < E && (mask & OP_ANGANG) && T(k) == T(k + 2))
+        request = Request::Concealed;
+    else if (T(k) == t.flippedTile && k + 1 < E && (mask & OP_GANG) && T(k) == T(k + 1))
+        request = Request::Exposed;
+    else if (T(k) != t.flippedTile && k + 3 < E && (mask & OP_ANGANG) && T(k) == T(k + 3))
+        request = Request::Concealed;
+    else if (T(k) != t.flippedTile && k + 2 < E && (mask & OP_GANG) && T(k) == T(k + 2))
+        request = Request::Exposed;
+    if (!request || !Fits(c, *request, k))
+        return std::nullopt;
+    return std::pair{*request, k};
 }
 
 } // namespace
@@ -173,21 +251,20 @@ void SendChi(Client &c, int a, int b)
     c.table.claimAnswered = true;
 }
 
+bool CanSendPeng(const Client &c, int tile)
+{
+    const SeatRecord &s = c.table.custom[POS_SELF];
+    return MeldSlotsFit(s) && PengSlot(s, tile) >= 0;
+}
+
 void SendPeng(Client &c, int tile)
 {
     SeatRecord &s = Own(c);
-    if (!MeldSlotsFit(s))
+    // Without a pair of the tile in the hand there is nothing to pong.
+    if (!CanSendPeng(c, tile))
         return;
     const int M = s.MeldEnd;
-    int k = -1;
-    for (int j = s.HandStart; j + 1 < s.HandStart + s.HandCount && j + 1 < SeatRecord::kSlots; ++j)
-        if (At(s, j).Tile == tile && At(s, j + 1).Tile == tile) {
-            k = j;
-            break;
-        }
-    // Without a pair of the tile in the hand there is nothing to pong.
-    if (k < 0 || !InHand(s, k))
-        return;
+    const int k = PengSlot(s, tile);
     CopyTo(s, k, M - 2, SLOT_PENG);
     CopyTo(s, k + 1, M - 1, SLOT_PENG);
     At(s, M) = {SLOT_PENG, std::int16_t(tile), std::int16_t(c.table.lastDiscardImage)};
@@ -197,11 +274,11 @@ void SendPeng(Client &c, int tile)
 
 void SendExposedKong(Client &c, int slot)
 {
+    if (!Fits(c, Request::Exposed, slot))
+        return;
     SeatRecord &s = Own(c);
     const TableState &t = c.table;
-    const bool flipped = InHand(s, slot) && (t.flippedTile & 0xFF) == (At(s, slot).Tile & 0xFF);
-    if (!InHand(s, slot) || !InHand(s, slot + 1) || (!flipped && !InHand(s, slot + 2)) || !MeldSlotsFit(s))
-        return;
+    const bool flipped = FlippedKong(c, slot);
     const int M = s.MeldEnd;
     CopyTo(s, slot, M - 2, SLOT_GANG);
     CopyTo(s, slot + 1, M - 1, SLOT_GANG);
@@ -218,9 +295,9 @@ void SendExposedKong(Client &c, int slot)
 
 void SendConcealedKong(Client &c, int slot)
 {
-    SeatRecord &s = Own(c);
-    if (!InHand(s, slot) || !InHand(s, slot + 2) || !MeldSlotsFit(s))
+    if (!Fits(c, Request::Concealed, slot))
         return;
+    SeatRecord &s = Own(c);
     const int M = s.MeldEnd;
     for (int i = 0; i < 3; ++i)
         CopyTo(s, slot + i, M - 2 + i, SLOT_ANGANG);
@@ -232,9 +309,9 @@ void SendConcealedKong(Client &c, int slot)
 
 void SendSingleTileKong(Client &c, int slot)
 {
-    SeatRecord &s = Own(c);
-    if (!InHand(s, slot) || !MeldSlotsFit(s))
+    if (!Fits(c, Request::Single, slot))
         return;
+    SeatRecord &s = Own(c);
     const int M = s.MeldEnd;
     CopyTo(s, slot, M - 2, SLOT_SINGLE_GANG);
     SendClaim(c, OP_SINGLE_GANG, 0, 0, At(s, M - 2).Tile);
@@ -265,7 +342,7 @@ void OfferKongs(Client &c)
         f.Operation[2]->hide();
         // One request, of the candidate's own kind, even when the offer
         // names several kinds of kong.
-        SendKind(c, found[0].kind, found[0].slot);
+        Send(c, RequestOf(found[0].kind), found[0].slot);
         return;
     }
 
@@ -291,47 +368,24 @@ void OfferKongs(Client &c)
     General::ShowCountdown(c, c.link.countdown, 0xFF);
 }
 
+bool HasKongs(Client &c)
+{
+    return !FindKongs(c).empty();
+}
+
+bool CanSendKongChoice(const Client &c, int i)
+{
+    return ChoiceRequest(c, i).has_value();
+}
+
 bool SendKongChoice(Client &c, int i)
 {
-    TableState &t = c.table;
-    if (i < 0 || i >= t.kongChoiceCount || i >= int(t.kongChoices.size()))
+    const auto request = ChoiceRequest(c, i);
+    if (!request)
         return false;
-    const SeatRecord &s = t.custom[POS_SELF];
-    const int k = t.kongChoices[std::size_t(i)];
-    const int E = s.HandStart + s.HandCount;
-    if (!InHand(s, k))
-        return false;
-    auto T = [&](int j) { return int(s.Slot[std::size_t(j)].Tile); };
-    const int mask = t.offerMask;
-    t.kongChoices[0] = std::int16_t(k);
-
-    const bool single = (mask & OP_SINGLE_GANG) &&
-                        (T(k) == t.laiZiTile || (k + 1 < E && T(k) != T(k + 1)) ||
-                         (k == E - 1 && k - 1 >= s.HandStart && T(k) != T(k - 1)));
-    if (single) {
-        SendSingleTileKong(c, k);
-        return true;
-    }
-    if (T(k) == t.flippedTile) {
-        if (k + 2 < E && (mask & OP_ANGANG) && T(k) == T(k + 2)) {
-            SendConcealedKong(c, k);
-            return true;
-        }
-        if (k + 1 < E && (mask & OP_GANG) && T(k) == T(k + 1)) {
-            SendExposedKong(c, k);
-            return true;
-        }
-        return false;
-    }
-    if (k + 3 < E && (mask & OP_ANGANG) && T(k) == T(k + 3)) {
-        SendConcealedKong(c, k);
-        return true;
-    }
-    if (k + 2 < E && (mask & OP_GANG) && T(k) == T(k + 2)) {
-        SendExposedKong(c, k);
-        return true;
-    }
-    return false;
+    c.table.kongChoices[0] = std::int16_t(request->second);
+    Send(c, request->first, request->second);
+    return true;
 }
 
 } // namespace Operate

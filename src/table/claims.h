@@ -38,6 +38,13 @@ void OfferKongs(Client &c);
 // False when the candidate fits no kong and nothing was sent.
 bool SendKongChoice(Client &c, int i);
 
+// Whether a click would build a request, asked before the click changes
+// anything: a pong of `tile` (a pair of it in the hand), a kong the offer
+// allows in the own sorted hand, kong candidate i.
+bool CanSendPeng(const Client &c, int tile);
+bool HasKongs(Client &c);
+bool CanSendKongChoice(const Client &c, int i);
+
 // Kinds of kong candidate, in the order they are searched.
 enum class KongKind { LaiZi = 1, AddToPong, ThreeAndDiscard, FourInHand, ThreeFlipped, TwoFlippedAndDiscard };
 

@@ -155,6 +155,22 @@ void PassSteps(Client &c)
     IdleClaimButtons(c);
 }
 
+// Whether claim button i builds a request from the own hand. The kong
+// button looks for kongs in the hand as its click will: sorted first when
+// a concealed kong is offered.
+bool ClaimBuilds(Client &c, int i)
+{
+    TableState &t = c.table;
+    if (i == 1)
+        return Operate::CanSendPeng(c, t.lastDiscardTile);
+    if (i == 2) {
+        if (t.offerMask & OP_ANGANG)
+            Operate::SortHand(c, POS_SELF, t.custom[POS_SELF].HandCount);
+        return Operate::HasKongs(c);
+    }
+    return true;
+}
+
 void HandSize(Client &c)
 {
     c.table.TileW[0] = TM::Scaled(48, c.window.sx);
@@ -314,6 +330,17 @@ void MainForm::Operation_Click(int Index)
         return;
     if (t.operationState[std::size_t(Index)] < 2 || !c.link.loggedIn || t.turnState > TURN_WAITING)
         return;
+    if (!ClaimBuilds(c, Index)) {
+        // The hand cannot make this claim: the click leaves the offer as it
+        // stands, its other buttons and its countdown, so that the player
+        // (or, at zero, the automatic play) still answers it. Only this
+        // button goes idle.
+        t.operationState[std::size_t(Index)] = 0;
+        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[std::size_t(3 * Index)], "GIF",
+                                       Operation[std::size_t(Index)]);
+        Operation[std::size_t(Index)]->setEnabled(false);
+        return;
+    }
     t.turnState = TURN_HANDLING;
     t.operationState.fill(0);
     Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[std::size_t(3 * Index)], "GIF", Operation[std::size_t(Index)]);
@@ -361,6 +388,15 @@ void MainForm::Gang_Click(int Index)
     Client &c = client_;
     if (c.table.turnState == TURN_TIMED_OUT || !c.link.loggedIn)
         return;
+    if (!Operate::CanSendKongChoice(c, Index)) {
+        // A choice whose tiles make no kong request goes; the others, and
+        // the countdown that ends in the automatic play, stay.
+        if (Index >= 0 && Index < int(Gang.size())) {
+            Gang[std::size_t(Index)]->setEnabled(false);
+            Gang[std::size_t(Index)]->hide();
+        }
+        return;
+    }
     c.link.turnTimer.Stop();  // the digits stay shown, frozen
     for (std::size_t j = 0; j < Gang.size(); ++j) {
         Gang[j]->setEnabled(false);

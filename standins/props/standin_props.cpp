@@ -28,6 +28,8 @@ bool StandinProps::Initdll(QString &, QString &, const QString &, QWidget *windo
                            int &layout, int &initArg)
 {
     mode_ = initArg & 0xF;
+    // A new start is a plug-in in order again.
+    withholdScores_ = refusePlayers_ = false;
     rng_.seed(std::uint32_t(initArg >> 4) + 1);
     layout_ = layout == 2 ? 2 : 1;
     window_ = window;
@@ -61,7 +63,7 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
 bool StandinProps::SetUserinfo(QString &nickName, QString &, std::uint8_t &seatMask, int &position, bool,
                                std::uint8_t &, QString &, QString &)
 {
-    if (mode_ == RefusePlayers)
+    if (mode_ == RefusePlayers || refusePlayers_)
         return false;
     if (position < 0 || position > 3)
         return true;
@@ -179,7 +181,7 @@ int StandinProps::GetScoreInfo(std::array<QString, 4> &lines, std::array<double,
 {
     // The first question finds the lines still being made, as a plug-in
     // that asks its own server would.
-    if (!scoreIn_ || scoreAsks_++ == 0)
+    if (withholdScores_ || !scoreIn_ || scoreAsks_++ == 0)
         return 0;
     for (std::size_t p = 0; p < 4; ++p) {
         gold[p] = gold_[p];

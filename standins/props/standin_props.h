@@ -55,6 +55,12 @@ public:
     void setbankstate(int state) override;
     void UpdataMyProp(bool) override {}
 
+    // A plug-in gone wrong, from now on: it keeps its scores to itself
+    // (every question for them finds them not ready), or it refuses every
+    // player it is told of.
+    void WithholdScores() { withholdScores_ = true; }
+    void RefuseEveryPlayer() { refusePlayers_ = true; }
+
     // What tests look at.
     struct Message {
         int kind = -1;
@@ -97,4 +103,6 @@ private:
     int framesTaken_ = 0;
     int lastExitCode_ = -1;
     bool linkUp_ = false;
+    bool withholdScores_ = false;
+    bool refusePlayers_ = false;
 };

@@ -3,9 +3,12 @@
 // real dispatcher into a fresh client.
 #include "../table/table_fixture.h"
 #include "platform/p2p_socket.h"
+#include "table/claims.h"
 #include "window/stacking.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <QListWidget>
 #include <QTimer>
@@ -139,6 +142,74 @@ TEST(ReadyMarks, AFrameMarkingNobodyStillClearsWhenTheOthersAreReady)
     Dispatch(*t, ReadyFrame("bot_b", 0));
     EXPECT_TRUE(c.table.tableCleared);
     EXPECT_TRUE(c.window.buttonPressed[2]);
+}
+
+// The three others come to be marked ready after a hand, by their ready
+// frames or by their profiles (a profile carries the ready byte too): one
+// rule for both. While the own next-hand countdown runs, its seconds stay
+// in view and 继续, pressed by the player, says ready at once; without a
+// countdown (the own ready already went out) the button is pressed.
+TEST(ReadyMarks, ReadyFramesAndProfilesFollowOneRule)
+{
+    enum class Way { ReadyFrames, Profiles };
+    struct Case {
+        Way way;
+        bool countdownRuns;
+    };
+    // alice sits in server seat 2: bot_a in seat mask 1, bot_b 2, bot_c 8.
+    const std::pair<std::string, int> others[] = {{"bot_b", 2}, {"bot_a", 1}, {"bot_c", 8}};
+    for (const Case k : {Case{Way::ReadyFrames, true}, Case{Way::Profiles, true}, Case{Way::ReadyFrames, false},
+                         Case{Way::Profiles, false}}) {
+        SCOPED_TRACE(::testing::Message() << (k.way == Way::Profiles ? "profiles" : "ready frames")
+                                          << (k.countdownRuns ? ", countdown running" : ", no countdown"));
+        auto t = SeatedTable();
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        f.show();
+        c.link.gameStarted = true;
+        c.table.tableCleared = false;
+        c.window.buttonPressed[2] = !k.countdownRuns;
+        if (k.countdownRuns) {
+            c.link.readyTimer.Start();
+            c.link.countdown = 11;
+            General::ShowReadyCountdown(c);
+        }
+        for (const auto &[account, mask] : others) {
+            if (k.way == Way::ReadyFrames) {
+                Dispatch(*t, ReadyFrame(account, 1));
+            } else {
+                Profile p;
+                p.seat = mask;
+                p.account = account;
+                p.nickname = QString::fromStdString(account).toUpper();
+                p.ready = 1;
+                Dispatch(*t, ProfileFrame(p));
+            }
+        }
+        EXPECT_TRUE(c.table.tableCleared);
+        EXPECT_EQ(PicId(f.AnNiu[2]), c.pics.buttonPicIds[6]);
+        EXPECT_EQ(c.window.buttonPressed[2], !k.countdownRuns);
+        EXPECT_EQ(f.Number->isVisible(), k.countdownRuns) << "the seconds left, in view while they run";
+        EXPECT_EQ(f.Time_Img->isVisible(), k.countdownRuns);
+        if (k.countdownRuns) {
+            EXPECT_EQ(f.Number->text(), QStringLiteral("11"));
+        }
+
+        // The player presses 继续.
+        while (c.link.sendRing.Unread() >= wire::FRAME_SIZE)
+            c.link.sendRing.TakeFrame();
+        ASSERT_TRUE(f.AnNiu[2]->isVisible());
+        QTest::mouseClick(f.AnNiu[2], Qt::LeftButton, {}, f.AnNiu[2]->rect().center());
+        int readyFrames = 0;
+        while (c.link.sendRing.Unread() >= wire::FRAME_SIZE) {
+            const wire::Frame sent = c.link.sendRing.TakeFrame();
+            readyFrames += sent[3] == CMD_CONTINUE && sent[15] == 1;
+        }
+        EXPECT_EQ(readyFrames, k.countdownRuns ? 1 : 0);
+        EXPECT_TRUE(c.window.buttonPressed[2]);
+        EXPECT_FALSE(c.link.readyTimer.on);
+        EXPECT_FALSE(f.Number->isVisible());
+    }
 }
 
 // ---------------------------------------------------------------- gold

@@ -11,6 +11,7 @@
 #include "window/chat_log.h"
 #include "window/player_card.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -331,12 +332,16 @@ TEST(PropsPump, StopsWhenThePluginClosesMidway)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), TickStep::ScoreHandOff), 0);
 }
 
+// The four rows are in. With `toPlugin` they went to the running plug-in
+// (InitShowEnd) and the sheet waits for it; without, the sheet ran then.
 struct HandOff : RunningPlugin {
-    HandOff()
+    explicit HandOff(bool toPlugin = true)
     {
         Client &c = t->c();
         c.results.Prop_ScoreWait = true;
-        c.results.Prop_ScoreState = 1;
+        c.results.Prop_ScoreState = toPlugin ? 1 : 0;
+        if (toPlugin)
+            Mod_Prop::InitShowEnd(c);
     }
 };
 
@@ -383,13 +388,65 @@ TEST(PropsScoreHandOff, APluginThatStoppedStillGetsTheSheetShownOnce)
 
     // The rows came while it was off: the sheet ran then; the tick does not
     // show it a second time.
-    HandOff off;
+    HandOff off(false);
     Client &d = off.t->c();
     d.results.Prop_GameDllState = PROP_DISABLED;
-    d.results.Prop_ScoreState = 0;
     off.t->Tick(3);
     EXPECT_EQ(d.results.settlementRuns, 0);
     EXPECT_FALSE(d.results.Prop_ScoreWait);
+}
+
+// The plug-in goes away while the hand's scores are awaited: closed (as
+// when it refuses a player, or the table closes it), or switched off by a
+// profile. The hand still ends for the player: its sheet once, the
+// next-hand countdown with 继续 free, the history written.
+TEST(PropsScoreHandOff, APluginGoneWhileItsScoresAreAwaitedStillEndsTheHand)
+{
+    enum class Gone { Closed, SwitchedOff };
+    for (const Gone gone : {Gone::Closed, Gone::SwitchedOff}) {
+        SCOPED_TRACE(int(gone));
+        HandOff h;
+        Client &c = h.t->c();
+        c.results.Prop_ScoreMsg = true;
+        h.plugin.scoreReadyAt = 1000;
+        h.t->Tick(3);
+        ASSERT_EQ(c.results.settlementRuns, 0) << "waiting for the plug-in";
+        if (gone == Gone::Closed)
+            Mod_Prop::ExitProp(c, 0);
+        else
+            c.results.Prop_GameDllState = PROP_DISABLED;
+        const int asked = h.plugin.scoreAsks;
+        h.t->Tick(3);
+        EXPECT_EQ(c.results.settlementRuns, 1);
+        EXPECT_EQ(h.plugin.scoreAsks, asked) << "a plug-in gone is not asked again";
+        EXPECT_FALSE(c.results.Prop_ScoreWait);
+        EXPECT_TRUE(c.link.readyTimer.on);
+        EXPECT_FALSE(c.window.buttonPressed[2]) << "继续 is free";
+        EXPECT_TRUE(QFile::exists(QDir(h.t->app.ProgramDir()).filePath(QStringLiteral("info.qv"))));
+        h.t->Tick(3);
+        EXPECT_EQ(c.results.settlementRuns, 1);
+    }
+}
+
+// A plug-in that never hands its scores over does not hold the hand for
+// ever: after ten seconds of asking the sheet comes without its lines, and
+// it is asked no more.
+TEST(PropsScoreHandOff, APluginThatNeverAnswersHoldsTheSheetTenSecondsAtMost)
+{
+    HandOff h;
+    Client &c = h.t->c();
+    c.results.Prop_ScoreMsg = true;
+    h.plugin.scoreReadyAt = std::numeric_limits<int>::max();
+    h.t->Tick(199);
+    EXPECT_EQ(c.results.settlementRuns, 0) << "the plug-in may take its time";
+    h.t->Tick();
+    EXPECT_EQ(c.results.settlementRuns, 1);
+    EXPECT_EQ(h.plugin.scoreAsks, 200);
+    EXPECT_EQ(h.plugin.showNext, std::vector<bool>{false});
+    EXPECT_TRUE(c.link.readyTimer.on);
+    h.t->Tick(5);
+    EXPECT_EQ(h.plugin.scoreAsks, 200);
+    EXPECT_EQ(c.results.settlementRuns, 1);
 }
 
 TEST(PropsPlugin, DisplayResetOncePerHand)

@@ -3,6 +3,9 @@
 // random picks, the slides to the centre and to the seats, the prize tally,
 // its lines, and the settlement sheet once at the end.
 #include "../table/hand_fixture.h"
+#include "link/hall_link.h"
+#include "link/link_state.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
@@ -15,6 +18,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -518,6 +523,70 @@ TEST(TreasureBoxes, ThePlugInsEndDuringTheCountdownClearsTheBoxesAndShowsTheShee
     b.Second();
     b.RunToEnd();
     EXPECT_EQ(b.r.settlementRuns, 1);
+}
+
+// The player leaves the table (the quit dialog's way, or the hall asks for
+// it), or the link watchdog gives the table up, at each moment of the box
+// phase: the hand is dropped with it. No horse notice or sheet turns up
+// afterwards, the emptied boards get no row, the history deleted by the
+// reset is not written again, and no next-hand countdown is left armed.
+TEST(TreasureBoxes, LeavingDuringTheBoxesDropsTheHand)
+{
+    enum class Phase { Countdown, Opening, Tally, PrizeSlide };
+    enum class Way { QuitDialog, HallRequest, Watchdog };
+    for (const Way way : {Way::QuitDialog, Way::HallRequest, Way::Watchdog}) {
+        for (const Phase phase : {Phase::Countdown, Phase::Opening, Phase::Tally, Phase::PrizeSlide}) {
+            SCOPED_TRACE(::testing::Message() << "way " << int(way) << " phase " << int(phase));
+            BoxTable b;
+            b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
+            Mod_Prop::PlayBaoXiang(b.c);
+            b.Second();
+            if (phase != Phase::Countdown)
+                b.f.ImgProp_Click(1);
+            if (phase == Phase::Tally || phase == Phase::PrizeSlide)
+                while (!b.r.Prop_TallyOn && b.Motion()) {
+                }
+            if (phase == Phase::PrizeSlide)
+                while (b.r.Prop_TallyOn)
+                    b.PropTimer();
+            ASSERT_TRUE(b.r.boxSheetPending) << "the hand's sheet is still to come";
+            ASSERT_EQ(b.r.settlementRuns, 0);
+
+            const QString history = QDir(b.t->app.ProgramDir()).filePath(QStringLiteral("info.qv"));
+            b.t->clock.stepPerRead = 0.1;
+            switch (way) {
+            case Way::QuitDialog:
+                Api::LeaveTable(b.c);
+                Api::BackToHallReset(b.c);
+                break;
+            case Way::HallRequest:
+                Api::LeaveTable(b.c);
+                Api::ResetSession(b.c);
+                break;
+            case Way::Watchdog:
+                b.c.table.inHand = true;
+                b.c.link.recvTimer.Start();
+                b.c.link.linkIdleTicks = 4999;
+                b.t->Tick(2);
+                break;
+            }
+            // Whatever timer of the phase was still to fire.
+            b.RunToEnd();
+
+            EXPECT_EQ(b.r.settlementRuns, 0) << "no sheet for a table left";
+            EXPECT_FALSE(Forms::HorseNoticeLoaded(b.c) && Forms::HorseNotice(b.c).isVisible());
+            EXPECT_FALSE(Forms::ScoreLoaded(b.c) && Forms::ScoreForm(b.c).isVisible());
+            if (Forms::HeroLoaded(b.c)) {
+                EXPECT_EQ(Forms::HeroForm(b.c).Num->count(), 0) << "no row on the emptied hero board";
+            }
+            EXPECT_FALSE(QFile::exists(history)) << "the history stays deleted";
+            EXPECT_FALSE(b.c.link.readyTimer.on) << "no next-hand countdown";
+            EXPECT_TRUE(b.Shown().empty()) << "no box or prize left on the table";
+            EXPECT_TRUE(b.f.LbProp->isHidden());
+            EXPECT_FALSE(b.r.boxSheetPending);
+            EXPECT_FALSE(b.f.TimerProp->isActive());
+        }
+    }
 }
 
 TEST(TreasureBoxes, AClickOutsideTheBoxStateUnloadsTheBoxes)

@@ -2,11 +2,14 @@
 // candidates and their choice pictures, the pass by right-click, and tile
 // presses that discard, from the server's frames through the dispatcher.
 #include "../table/hand_fixture.h"
+#include "link/countdowns.h"
 #include "table/claims.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 namespace {
 
@@ -129,9 +132,6 @@ TEST(KongChoices, CandidatesFoundInTheHand)
         {"one candidate under several kong bits sends one request",
          {0x41, 0x41, 0x41, 0x41, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
          OP_GANG | OP_ANGANG | OP_SINGLE_GANG, 0, {0x41}, {{CMD_CLAIM, kOwn, {OP_ANGANG, 0x2041, 0x2041, 0x2041}}}},
-        {"no wild tile, no four: nothing to choose",
-         {0x41, 0x42, 0x43, 0x44, 0x45, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x49},
-         OP_SINGLE_GANG | OP_ANGANG, 0, {}, {}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -177,6 +177,113 @@ TEST(KongChoices, TheChosenCandidateIsSentAndLaidFromItsSlots)
     EXPECT_EQ(c.table.custom[0].HandCount, 10);
     EXPECT_FALSE(c.table.drawFromHead) << "the replacement comes next";
     EXPECT_EQ(CountTiles(c), 108);
+}
+
+// The player's left click on a claim button or a kong choice, as the mouse
+// gives it: only on what is shown and enabled.
+::testing::AssertionResult Click(QWidget *w)
+{
+    if (!w->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    if (!w->isEnabled())
+        return ::testing::AssertionFailure() << "disabled";
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    return ::testing::AssertionSuccess();
+}
+
+// After the own discard of 0x45, the right-hand player discards `tile` and
+// the table offers the own seat `mask`: 13 tiles, not the own turn.
+std::unique_ptr<TestClient> OfferedOnDiscard(int tile, int mask)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS));
+    c.form->MJ_Image_MouseDown(ImageOf(c, 0x45), 1, 0, 0, 0);
+    Dispatch(*t, DiscardFrame(kOwn, 0x45));
+    Dispatch(*t, DrawFrame(kRight));
+    Dispatch(*t, DiscardFrame(kRight, tile));
+    TakeSent(*t);
+    Dispatch(*t, OfferFrame(kOwn, mask));
+    return t;
+}
+
+// A click on a claim that the hand cannot make (a pong offered without a
+// pair, a kong offered with no kong in the hand, a kong choice whose tiles
+// no longer make one) builds no request. The offer must stay open: the
+// other buttons usable, the countdown running and shown, and then the
+// player's pass or, at zero, the automatic play answers it once.
+TEST(ClaimWithoutRequest, TheOfferStaysOpenUntilItIsAnswered)
+{
+    enum class Claim { PongWithoutPair, KongWithoutKong, StaleKongChoice };
+    enum class Answer { PassButton, Countdown };
+    for (const Claim claim : {Claim::PongWithoutPair, Claim::KongWithoutKong, Claim::StaleKongChoice}) {
+        for (const Answer answer : {Answer::PassButton, Answer::Countdown}) {
+            SCOPED_TRACE(::testing::Message() << "claim " << int(claim) << " answer " << int(answer));
+            std::unique_ptr<TestClient> t;
+            if (claim == Claim::PongWithoutPair)
+                t = OfferedOnDiscard(0x28, OP_PENG | OP_PASS);  // a single 0x28 in the hand
+            else if (claim == Claim::KongWithoutKong)
+                t = InOwnTurn({0x41, 0x42, 0x43, 0x44, 0x45, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x49});
+            else
+                t = InOwnTurn({0x41, 0x41, 0x41, 0x41, 0x25, 0x25, 0x25, 0x25, 0x81, 0x82, 0x83, 0x28, 0x29, 0x45});
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            f.show();
+            if (claim != Claim::PongWithoutPair)
+                Dispatch(*t, OfferFrame(kOwn, OP_ANGANG | OP_PASS | (claim == Claim::KongWithoutKong ? OP_SINGLE_GANG : 0)));
+            const bool ownTurn = claim != Claim::PongWithoutPair;
+
+            QWidget *refused = nullptr;
+            if (claim == Claim::StaleKongChoice) {
+                ASSERT_TRUE(Click(f.Operation[2]));
+                ASSERT_EQ(c.table.kongChoiceCount, 2);
+                ASSERT_TRUE(TakeSent(*t).empty());
+                // The second choice's slot now holds a lone tile.
+                SeatRecord &own = c.table.custom[0];
+                for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
+                    if (own.Slot[std::size_t(k)].Tile == 0x81)
+                        c.table.kongChoices[1] = std::int16_t(k);
+                refused = f.Gang[1];
+            } else {
+                refused = f.Operation[claim == Claim::PongWithoutPair ? 1 : 2];
+            }
+            const int secondsBefore = c.link.countdown;
+            ASSERT_TRUE(Click(refused));
+            EXPECT_TRUE(TakeSent(*t).empty()) << "nothing to send";
+            EXPECT_FALSE(c.table.claimAnswered);
+            EXPECT_TRUE(c.link.turnTimer.on) << "the countdown runs on";
+            EXPECT_TRUE(f.Number->isVisible());
+            EXPECT_EQ(c.link.countdown, secondsBefore);
+            EXPECT_FALSE(refused->isVisible() && refused->isEnabled()) << "the click that cannot work is spent";
+            if (claim == Claim::StaleKongChoice) {
+                EXPECT_TRUE(f.Gang[0]->isVisible() && f.Gang[0]->isEnabled()) << "the other choice stays";
+                ASSERT_TRUE(Click(f.Gang[0]));
+                const std::vector<Sent> sent = TakeSent(*t);
+                ASSERT_EQ(sent.size(), 1u);
+                EXPECT_EQ(sent[0].v[0], OP_ANGANG);
+                EXPECT_FALSE(c.link.turnTimer.on);
+                continue;
+            }
+            EXPECT_EQ(c.table.turnState, TURN_WAITING);
+            EXPECT_TRUE(f.Operation[4]->isVisible() && f.Operation[4]->isEnabled()) << "过 stays usable";
+
+            if (answer == Answer::PassButton) {
+                ASSERT_TRUE(Click(f.Operation[4]));
+            } else {
+                for (int i = 0; i < 200 && c.link.turnTimer.on; ++i)
+                    General::TurnCountdownStep(c);
+                EXPECT_EQ(c.table.turnState, TURN_TIMED_OUT);
+            }
+            std::vector<Sent> sent = TakeSent(*t);
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.front(), Pass(kOwn));
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), Pass(kOwn)), 1);
+            if (ownTurn && answer == Answer::Countdown) {
+                EXPECT_EQ(sent.size(), 2u) << "the automatic play discards too";
+            }
+            EXPECT_TRUE(f.Operation[4]->isHidden());
+        }
+    }
 }
 
 // The pass: by the 过 button, by the right button on the table or on a tile
