@@ -83,6 +83,7 @@ void ShowOtherExit(Client &c, const QString &text)
     if (!(prompt.windowFlags() & Qt::WindowStaysOnTopHint))
         prompt.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     PopupPlace::CentreOverWindow(c, &prompt);
+    PopupPlace::ClearOfOwnHand(c, &prompt);
     prompt.show();
     prompt.raise();
 }

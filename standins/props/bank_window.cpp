@@ -4,9 +4,14 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-BankWindow::BankWindow(QWidget *owner, const std::vector<Item> &items)
+#include <cmath>
+
+BankWindow::BankWindow(QWidget *owner, const std::vector<Item> &items, double scale)
     : QWidget(owner, Qt::Tool), list_(new QListWidget(this))
 {
+    QFont letters = font();
+    letters.setPointSizeF(letters.pointSizeF() * scale);
+    setFont(letters);
     setObjectName(QStringLiteral("PropBank"));
     setWindowTitle(QStringLiteral("道具仓库"));
     auto *layout = new QVBoxLayout(this);
@@ -15,5 +20,7 @@ BankWindow::BankWindow(QWidget *owner, const std::vector<Item> &items)
     for (const Item &item : items)
         list_->addItem(QStringLiteral("%1  ×%2").arg(item.name).arg(item.count));
     layout->addWidget(list_);
-    resize(220, 200);
+    const int margin = int(std::lround(9 * scale));
+    layout->setContentsMargins(margin, margin, margin, margin);
+    resize(int(std::lround(220 * scale)), int(std::lround(200 * scale)));
 }
