@@ -15,13 +15,15 @@ namespace ClaimBubble {
 namespace {
 
 constexpr double kBoxWidth = 120, kBoxHeight = 80;
+constexpr double kTableWidth = 1024;
 // Kept this far from the table's right edge.
 constexpr double kEdge = 4;
 
 // The left edge that keeps `width` inside the table.
 double Inside(Client &c, double left, double width)
 {
-    const double tableWidth = c.form->Pic1->width();
+    // The table's width as laid out: 1024 design pixels by the factor.
+    const double tableWidth = kTableWidth * c.window.sx;
     return std::max(0.0, std::min(left, tableWidth - width - kEdge * c.window.sx));
 }
 
