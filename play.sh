@@ -196,7 +196,17 @@ elif ((offscreen)); then
     fi
   fi
 else
+  # Each hand as the server ends it, with its amounts and totals, printed
+  # while the game goes on, so the player can check the sheet's money.
+  (tail -n +1 -F "$work/server.log" 2>/dev/null |
+    grep --line-buffered -E '^table: hand [0-9]+: .*; scores: |^table: .*(leaves|lacks|fee|game|link is|is back)' |
+    sed -u 's/^table: //') &
+  pids+=($!)
   "$bin/standin-hall" "${hall_args[@]}" &
   pids+=($!)
   wait $!
+  # The server's whole log outlives the run's folder.
+  kept="${XDG_STATE_HOME:-$HOME/.local/state}/morvane"
+  mkdir -p "$kept" && cp "$work/server.log" "$kept/server-$(date +%Y%m%d-%H%M%S).log" &&
+    echo "the server's log: $(ls -t "$kept"/server-*.log | head -n1)"
 fi

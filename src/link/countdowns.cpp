@@ -1,5 +1,7 @@
 #include "link/countdowns.h"
 
+#include <QListWidget>
+
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
@@ -14,6 +16,8 @@
 #include "window/hot_keys.h"
 #include "window/main_form.h"
 #include "window/seat_shuffle.h"
+
+#include <QListWidget>
 
 namespace General {
 
@@ -50,6 +54,12 @@ void HideCountdown(Client &c)
 // answer at once until the table is restored.
 void BossAfterTimeouts(Client &c)
 {
+    // Said before the hiding: on a display that cannot minimise the table
+    // stays in sight, and elsewhere the player reads it on coming back.
+    QListWidget *line = c.form->Sysmsg[0];
+    line->clear();
+    line->addItem(QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
+                      .arg(c.window.timeoutnum));
     c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
 }
 

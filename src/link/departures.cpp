@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/tcp_client.h"
 #include "results/props_bridge.h"
+#include "results/settlement.h"
 #include "table/gbk.h"
 #include "table/resource_pictures.h"
 #include "table/waits.h"
@@ -195,6 +196,9 @@ void OnForceExit(Client &c)
     l.linkCheckTimer.on = false;
     l.readyTimer.on = false;
     c.table.inHand = false;
+    // No next hand comes: the strip stops asking for 继续 and the ready
+    // clock goes, before the pause shows the table as it is.
+    Operate::ClearNextHandPrompt(c);
 
     SleepSeconds(c, 2.0f);
     f.Winsock1->Close();

@@ -8,6 +8,7 @@
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popup_stack.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
@@ -20,8 +21,9 @@ const QColor kTextColour(255, 240, 200);
 } // namespace
 
 frmOtherExit::frmOtherExit(Client &client, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), client_(client)
 {
+    PopupStack::AsksAnswer(this);
     setWindowTitle(QStringLiteral("退出"));
     setVisible(false);
     WindowArt::ShowAsBackground(this, QStringLiteral("exit_prompt"));
@@ -79,9 +81,6 @@ void ShowOtherExit(Client &c, const QString &text)
 {
     frmOtherExit &prompt = Forms::OtherExit(c);
     prompt.Label1->setText(text);
-    // Changing the flags of a shown window would hide it again.
-    if (!(prompt.windowFlags() & Qt::WindowStaysOnTopHint))
-        prompt.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     PopupPlace::CentreOverWindow(c, &prompt);
     PopupPlace::ClearOfOwnHand(c, &prompt);
     prompt.show();

@@ -76,6 +76,11 @@ void StartReconnect(Client &c)
 {
     if (c.link.reconnectDialog)
         return;
+    // Said at once: the first attempt waits a few seconds, and until it the
+    // table would only stand still.
+    for (QListWidget *line : c.form->Sysmsg)
+        line->clear();
+    c.form->Sysmsg[0]->addItem(QStringLiteral("与服务器的连接已断开，正在重新连接服务器..."));
     auto *dialog = new frmReconnect(c, c.form.get());
     c.link.reconnectDialog = dialog;
     dialog->Form_Load();

@@ -92,6 +92,12 @@ void RefreshOwnSeat(Client &c)
 {
     MainForm &f = *c.form;
     LinkState &l = c.link;
+    // The record stays as it is, but the level title comes back as the
+    // other players' do: the last hand's result (陪打, 流局) is not a level.
+    UserRecord profile;
+    DecodeUserInfo(profile, l.Msg);
+    l.users[0].LevelTitle = profile.LevelTitle;
+    f.Level[0]->setText(profile.LevelTitle);
     if (c.results.Prop_Dll && l.users[0].Gold > 0) {
         if (!Mod_Prop::SetUserinfo(c, 0)) {
             Mod_Prop::ExitProp(c, 0);

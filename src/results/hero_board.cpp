@@ -48,8 +48,9 @@ LabelType *Label(QWidget *parent, const QRectF &place, const QFont &font, const 
 
 } // namespace
 
-Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), client_(client)
 {
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("英雄榜"));
     setVisible(false);
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));

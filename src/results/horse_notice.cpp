@@ -16,8 +16,10 @@ const QColor kNameColour(255, 255, 128);
 
 } // namespace
 
-tipMa::tipMa(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+tipMa::tipMa(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), client_(client)
 {
+    // Shown after every hand: the keys stay with the table.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setVisible(false);
     WindowArt::ShowAsBackground(this, QStringLiteral("horse_notice"));
     imgmaname1 = new PictureImage(this);

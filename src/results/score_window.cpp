@@ -12,6 +12,7 @@
 
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVariant>
 
 namespace DG = DesignGeometry;
@@ -40,10 +41,27 @@ private:
     bool was_;
 };
 
+// The sheet reads as a sheet: the line that the lists keep selected
+// together lines up their columns but is drawn like every other line, with
+// no selection bar, focus frame or hover shade.
+class SheetLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        QStyledItemDelegate::paint(p, plain, index);
+    }
+};
+
 } // namespace
 
-Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), client_(client)
 {
+    // Shown after every hand: the keys stay with the table.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("战绩板"));
     setVisible(false);
     // The places below are the design's twips.
@@ -71,6 +89,7 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Window | Qt:
         list->setFont(ControlSetup::SongFont(9, true));
         ControlSetup::SetBackColour(list, kListBack);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setItemDelegate(new SheetLineDelegate(list));
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         ListLines::ScrollByLines(list);
         foreColor_[k] = PopupPlace::ToColourValue(list->palette().color(QPalette::Text));
@@ -149,6 +168,12 @@ void Score::SetForeColor(int k, std::int32_t value)
         return;
     foreColor_[std::size_t(k)] = value;
     ControlSetup::SetForeColour(State[std::size_t(k)], PopupPlace::FromColourValue(value));
+}
+
+void Score::PlainNames()
+{
+    for (FittedLabel *name : ID)
+        ControlSetup::SetForeColour(name, kNameColour);
 }
 
 SheetPage Score::Page() const

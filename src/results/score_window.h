@@ -39,6 +39,8 @@ public:
     // The text colour of list k as a colour value (red in the low byte).
     std::int32_t ForeColor(int k) const;
     void SetForeColor(int k, std::int32_t value);
+    // The names in their own colour, no winner marked.
+    void PlainNames();
 
     // The lists and colours as plain data, and back. Setting a page also
     // sets the names and, for each non-empty picIndex, the avatar.

@@ -186,10 +186,17 @@ void ClearBetweenHands(Client &c)
 {
     // The boards of the past hands would lie over the dice and the deal.
     Forms::HideBoards(c);
+    ClearNextHandPrompt(c);
+}
+
+void ClearNextHandPrompt(Client &c)
+{
     for (QListWidget *line : c.form->Sysmsg) {
         if (line->count() == 1 && (line->item(0)->text() == kPressContinue || line->item(0)->text() == kStartsSoon))
             line->clear();
     }
+    c.form->Time_Img->hide();
+    c.form->Number->hide();
 }
 
 void ShowSettlement(Client &c)
@@ -197,6 +204,10 @@ void ShowSettlement(Client &c)
     ++c.results.settlementRuns;
     for (QListWidget *list : Forms::ScoreForm(c).State)
         list->clear();
+    // A hand that ended with no win shown (an empty wall) marks no winner
+    // on the sheet: the names lose the colours of an earlier hand's win.
+    if (c.table.winnerSeat < 0)
+        Forms::ScoreForm(c).PlainNames();
     Total::SheetInput in = TakeRows(c);
     for (std::size_t v = 0; v < 4; ++v) {
         in.names[v] = c.results.playerFaces[v].name;

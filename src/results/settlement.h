@@ -16,4 +16,9 @@ void ShowSettlement(Client &c);
 // hand's start takes them away; any other line of the strip stays.
 void ClearBetweenHands(Client &c);
 
+// The next-hand prompt alone: the two strip lines that ask for 继续 and
+// announce the next hand, and the ready clock. Taken away when no next hand
+// will come (the server ended the game).
+void ClearNextHandPrompt(Client &c);
+
 } // namespace Operate

@@ -2,8 +2,10 @@
 
 #include "client.h"
 #include "table/command_handlers.h"
+#include "table/flipped_tile.h"
 #include "table/hand_sort.h"
 #include "table/resource_pictures.h"
+#include "table/seat_wind.h"
 #include "table/seat.h"
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
@@ -11,6 +13,8 @@
 #include "table/tiles.h"
 #include "table/wall.h"
 #include "window/main_form.h"
+
+#include <QListWidget>
 
 #include <algorithm>
 #include <vector>
@@ -278,6 +282,18 @@ void FinishSnapshot(Client &c)
     ShowOwnHand(c);
     t.snapshotApplied = true;
     t.wallHead = Wrap(t.wallHead + t.snapHeadCount);
+    // The table as the player saw it before the link was lost: the flipped
+    // tile face up above the wall's tail and the compass turned to the own
+    // wind, both known from the hand's state.
+    if (t.flippedImage >= 0 && t.flippedImage < WALL_SIZE && t.flippedTile > 0) {
+        f.MJ_Image[std::size_t(t.flippedImage)]->show();
+        Operate::ShowFlippedTile(c);
+    }
+    NewGame::ShowCompass(c);
+    // The hand is back: the strip's word on the reconnect no longer holds.
+    for (QListWidget *line : f.Sysmsg)
+        if (line->count() == 1 && line->item(0)->text().startsWith(QStringLiteral("正在重")))
+            line->clear();
 }
 
 } // namespace

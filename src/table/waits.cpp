@@ -5,6 +5,7 @@
 #include "window/main_form.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,9 +22,14 @@ void SleepSeconds(Client &c, float seconds)
         return;
     // The pause handles no events, so no paint either: what the table shows
     // now (a die's face, the own wind, a discard) is painted first, or the
-    // player would see it only after the pause, if ever.
-    if (c.form && c.form->isVisible())
+    // player would see it only after the pause, if ever. The paint has
+    // only reached the window system's queue: it is sent, and the display
+    // has drawn it, before the pause blocks, or the screen keeps the picture
+    // of the last event loop turn (a tumbling die) for the whole pause.
+    if (c.form && c.form->isVisible()) {
         c.form->repaint();
+        QGuiApplication::sync();
+    }
     c.clock.Sleep(int(std::nearbyint(double(seconds) * 1000.0)));
 }
 

@@ -119,6 +119,11 @@ void LayoutWall(Client &c)
     }
 }
 
+double OwnHandTop(const Client &c)
+{
+    return kHand[0][1] * c.window.sy;
+}
+
 void BuildWall(Client &c)
 {
     MainForm &f = *c.form;

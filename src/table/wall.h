@@ -20,6 +20,10 @@ constexpr int WallRowOf(int place) { return place % 3; }
 // the four positions' hand and river anchors. Pictures and visibility stay.
 void LayoutWall(Client &c);
 
+// The top of the own concealed hand's row, in the tile sprites' parent's
+// pixels: where the hand stands whether a hand is dealt yet or not.
+double OwnHandTop(const Client &c);
+
 // The wall's two ends for a hand: the head at the place the dice count to
 // along the dealer's side of the wall (dealerPosition the dealer's screen
 // position, -1 unknown: counted from the own side), the tail 105 places

@@ -104,7 +104,10 @@ void MainForm::P2PSocket1_PeerRequest(int slot, int code)
         return;
     P2PSocket1->SendFormat(slot, vcap1->CaptureFormat());
     P2PSocket1->SendSize(slot, vcap1->CaptureSize);
-    P2PSocket1->SendFrame(slot, client_.video.lastVideoFrame[0]);
+    // Before the camera's first frame there is nothing to send: an empty
+    // frame would open the peer's box on a black picture.
+    if (!client_.video.lastVideoFrame[0].isEmpty())
+        P2PSocket1->SendFrame(slot, client_.video.lastVideoFrame[0]);
 }
 
 // Nothing waits for the relay's state.

@@ -17,6 +17,14 @@ namespace {
 constexpr int kDefaultRelayPort = 8888;
 constexpr int kRelaySlots = 3;
 
+// An onlooker sits at no seat: the own box would show his camera over the
+// watched player's avatar, and a relay login under the watched player's
+// name would take that player's video session away from him.
+bool VideoTakesPart(const Client &c)
+{
+    return c.video.videoOn && !c.link.onlookerMode;
+}
+
 bool PluginRuns(const Client &c)
 {
     return c.results.Prop_GameDllState > 0;
@@ -40,7 +48,7 @@ int RelayPort()
 void StartLocalCamera(Client &c)
 {
     VideoState &v = c.video;
-    if (!v.videoOn)
+    if (!VideoTakesPart(c))
         return;
     MainForm &f = *c.form;
     f.PicLocal[0]->hide();
@@ -73,7 +81,7 @@ void StartLocalCamera(Client &c)
 
 void LoginVideoServer(Client &c)
 {
-    if (!c.video.videoOn)
+    if (!VideoTakesPart(c))
         return;
     platform::P2PSocket &relay = *c.form->P2PSocket1;
     relay.RelayHost = c.link.serverHost.Host;
@@ -102,7 +110,7 @@ void ConnectVideoPeers(Client &c)
     if (v.videoPeersConnected)
         return;
     v.videoPeersConnected = true;
-    if (!v.videoOn)
+    if (!VideoTakesPart(c))
         return;
     platform::P2PSocket &relay = *c.form->P2PSocket1;
     for (int k = 1; k <= 3; ++k) {
@@ -133,6 +141,8 @@ void CloseAllVideo(Client &c)
         VideoBoxes::HideSeatWindow(c, k);
         v.lastVideoFrame[i].clear();
     }
+    // A button lit when its box went away would come back lit.
+    VideoBoxes::UnlightButtons(c);
     if (v.cameraOn) {
         f.vcap1->StopCapture();
         f.vcap1->hide();

@@ -53,7 +53,7 @@ bool Shows(const QWidget *w)
 } // namespace
 
 VosSet::VosSet(Client &client, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), client_(client)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), client_(client)
 {
     setWindowTitle(QStringLiteral("音效设置"));
     setVisible(false);
@@ -101,10 +101,14 @@ void VosSet::Form_Load()
         rowChanged[i] = false;
         DG::Move(Command2[i], DG::Left(Image1[i]) + DG::Width(Image1[i]) + 20, DG::Top(Image1[i]) + 3,
                  kButtonWidth, kButtonHeight);
-        // The sound rows start as "turn off", whatever the switches hold.
-        const int entry = i <= 2 ? kTurnOff : (commonVoices ? kDialectCommon : kDialectOwn);
+        const int entry = commonVoices ? kDialectCommon : kDialectOwn;
         Image_Resource::LoadResPicture(c.pics.dialogButtonPicIds[std::size_t(entry)], "GIF", Command2[i]);
     }
+    // Each switch row shows what is true: with no sound device the sounds
+    // are off from the start, and a row that read "on" would lie.
+    SetRowPicture(0, c.sound.musicOn);
+    SetRowPicture(1, c.sound.sysSoundOn);
+    SetRowPicture(2, c.sound.soundOn);
     SetRowPicture(4, c.video.videoOn);
 }
 
@@ -198,12 +202,8 @@ void VosSet::VideoRow()
     MainForm &f = *c.form;
     VideoState &v = c.video;
     const bool pluginRuns = c.results.Prop_GameDllState > 0;
-    // A file deleted meanwhile is only written again; the next click
-    // switches.
-    if (!f.Is_File_Exist(c.app.ProgramDir(), kIniName)) {
-        WriteVideoSwitch(c, true);
-        return;
-    }
+    // A file deleted meanwhile is written again by the switch below: the
+    // click switches as the player asked.
     if (v.videoOn) {
         WriteVideoSwitch(c, false);
         v.videoOn = false;
@@ -227,6 +227,8 @@ void VosSet::VideoRow()
             f.vshow[k]->hide();
             f.ImgKuang[k]->hide();
             f.PicLocal[i]->hide();
+            // Shown again by the first frame once video is back on.
+            v.boxShown[i] = false;
             f.Tou[i]->show();
             BringToFront(f.Tou[i]);
             if (pluginRuns) {
@@ -244,12 +246,20 @@ void VosSet::VideoRow()
     WriteVideoSwitch(c, true);
     v.videoOn = true;
     const QString &own = c.table.custom[0].UserName;
-    if (!own.isEmpty() && !v.relayConfigured) {
+    const bool loggedInAgain = !own.isEmpty() && !v.relayConfigured && !c.link.onlookerMode;
+    if (loggedInAgain) {
         v.relayConfigured = true;
         f.P2PSocket1->RelayHost = c.link.serverHost.Host;
         f.P2PSocket1->RelayPort = Operate::RelayPort();
         f.P2PSocket1->UserCount = kRelaySlots;
         f.P2PSocket1->Login(own);
+    }
+    // Switching off ended every link of this hand: once the hand's peers
+    // were asked for, they are asked for again, and their first frames
+    // bring their boxes back.
+    if (loggedInAgain && v.videoPeersConnected) {
+        v.videoPeersConnected = false;
+        Operate::ConnectVideoPeers(c);
     }
     if (v.cameraOn) {
         f.vcap1->StartCapture();

@@ -4,6 +4,7 @@
 #include "platform/app.h"
 #include "results/props_bridge.h"
 #include "table/resource_pictures.h"
+#include "table/wall.h"
 #include "video/local_video.h"
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
@@ -18,8 +19,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace DG = DesignGeometry;
 using Stacking::BringToFront;
@@ -46,6 +52,58 @@ bool Shows(const QWidget *w)
     return w && !w->isHidden();
 }
 
+QRect OnScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// What the player acts on, in screen pixels, whether shown now or later in
+// the hand: the own hand's row down to the table's foot, the claim buttons
+// and kong choices above it, and the 出争 buttons.
+std::vector<QRect> PlayerControls(Client &c)
+{
+    MainForm &f = *c.form;
+    std::vector<QRect> out;
+    const auto spanOf = [](const auto &widgets) {
+        QRect r;
+        for (const QWidget *w : widgets)
+            if (w)
+                r |= OnScreen(w);
+        return r;
+    };
+    out.push_back(spanOf(f.Operation));
+    out.push_back(spanOf(f.imgChuZheng));
+    out.push_back(spanOf(f.Gang));
+    out.push_back(spanOf(f.Chi));
+    const QWidget *tiles = f.MJ_Image[0]->parentWidget();
+    const QPoint handTop = tiles->mapToGlobal(QPoint(0, int(NewGame::OwnHandTop(c))));
+    const QRect table = OnScreen(&f);
+    out.emplace_back(QPoint(table.left(), handTop.y()), table.bottomRight());
+    return out;
+}
+
+// The spot nearest to `wanted` (a top-left corner in pixels) where a window
+// of `size` stays on the screen and covers none of `keepClear`; `wanted`
+// itself when no such spot exists.
+QPoint ClearSpot(QPoint wanted, QSize size, const QRect &screen, const std::vector<QRect> &keepClear)
+{
+    constexpr int kStep = 8;
+    QPoint best = wanted;
+    qint64 bestDistance = -1;
+    for (int y = screen.top(); y + size.height() <= screen.bottom() + 1; y += kStep)
+        for (int x = screen.left(); x + size.width() <= screen.right() + 1; x += kStep) {
+            const QRect r(QPoint(x, y), size);
+            if (std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect &k) { return k.intersects(r); }))
+                continue;
+            const qint64 dx = x - wanted.x(), dy = y - wanted.y();
+            if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+                bestDistance = dx * dx + dy * dy;
+                best = {x, y};
+            }
+        }
+    return best;
+}
+
 QTimer *BoxTimer(MainForm &f, int k)
 {
     switch (k) {
@@ -57,15 +115,22 @@ QTimer *BoxTimer(MainForm &f, int k)
 }
 
 // The pointer over any box panel, which draws itself and has no signal
-// for it.
+// for it, or leaving a button: a button that opened a window under the
+// pointer, or that the pointer left past the panel's edge, would stay lit.
 class PanelHover : public QObject {
 public:
-    PanelHover(MainForm &form, int index) : QObject(form.PicLocal[std::size_t(index)]), form_(form), index_(index) {}
+    enum Watched { Panel, Button };
+    PanelHover(MainForm &form, QObject *watched, Watched kind, int index)
+        : QObject(watched), form_(form), kind_(kind), index_(index)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::MouseMove) {
+        if (e->type() == QEvent::Leave && kind_ == Button) {
+            form_.PicLocal_MouseMove(index_, 0, 0, 0, 0);
+        } else if (e->type() == QEvent::MouseMove && kind_ == Panel) {
             auto *m = static_cast<QMouseEvent *>(e);
             form_.PicLocal_MouseMove(index_, int(m->buttons()), 0, float(m->position().x() * DG::kTwipsPerPixel),
                                      float(m->position().y() * DG::kTwipsPerPixel));
@@ -75,6 +140,7 @@ protected:
 
 private:
     MainForm &form_;
+    Watched kind_;
     int index_;
 };
 
@@ -132,6 +198,19 @@ void HideBox(Client &c, int k)
         TellPlugin(c, true, k);
 }
 
+void UnlightButtons(Client &c)
+{
+    MainForm &f = *c.form;
+    if (Shows(f.Tiplbl))
+        f.Tiplbl->hide();
+    for (std::size_t i = 0; i < f.ImCmd.size(); ++i) {
+        if (!c.video.cmdHover[i])
+            continue;
+        c.video.cmdHover[i] = false;
+        Image_Resource::LoadResPicture(ButtonPicture(int(i), false), "GIF", f.ImCmd[i]);
+    }
+}
+
 bool SeatWindowShown(const Client &c, int k)
 {
     return Shows(LoadedSeatWindow(c, k));
@@ -169,6 +248,18 @@ void ToggleSeatWindow(Client &c, int k)
     const double top = table.top() + (table.height() - own.height()) / 2 + kOpenTop[k] * table.height();
     const double left = table.left() + (table.width() - own.width()) / 2 + kOpenLeft[k] * table.width();
     w.MoveTw(left, top);
+    // The own window opens below the centre, where the own hand and the
+    // buttons the player must press lie: it moves to the nearest spot that
+    // leaves them uncovered.
+    if (k == 0) {
+        const QRectF tw = w.GeometryTw();
+        const QRect at(int(tw.left() / DG::kTwipsPerPixel), int(tw.top() / DG::kTwipsPerPixel),
+                       int(std::ceil(tw.width() / DG::kTwipsPerPixel)), int(std::ceil(tw.height() / DG::kTwipsPerPixel)));
+        const QRect screen = w.screen() ? w.screen()->geometry() : OnScreen(c.form.get());
+        const QPoint spot = ClearSpot(at.topLeft(), at.size(), screen, PlayerControls(c));
+        if (spot != at.topLeft())
+            w.MoveTw(spot.x() * DG::kTwipsPerPixel, spot.y() * DG::kTwipsPerPixel);
+    }
     ArmSeatRepaint(c, k);
 }
 
@@ -285,15 +376,7 @@ void MainForm::ImCmd_MouseMove(int Index, int, int, float, float)
 
 void MainForm::PicLocal_MouseMove(int, int, int, float, float)
 {
-    Client &c = client_;
-    if (Shows(Tiplbl))
-        Tiplbl->hide();
-    for (std::size_t i = 0; i < ImCmd.size(); ++i) {
-        if (!c.video.cmdHover[i])
-            continue;
-        c.video.cmdHover[i] = false;
-        Image_Resource::LoadResPicture(VideoBoxes::ButtonPicture(int(i), false), "GIF", ImCmd[i]);
-    }
+    VideoBoxes::UnlightButtons(client_);
 }
 
 void MainForm::ImCmd_Click(int Index)
@@ -395,6 +478,7 @@ void MainForm::ConnectVideoBoxes()
     for (std::size_t i = 0; i < ImCmd.size(); ++i) {
         const int index = int(i);
         ImCmd[i]->setMouseTracking(true);
+        ImCmd[i]->installEventFilter(new PanelHover(*this, ImCmd[i], PanelHover::Button, index / 4));
         connect(ImCmd[i], &PictureImage::clicked, this, [this, index] { ImCmd_Click(index); });
         connect(ImCmd[i], &PictureImage::mouseMove, this, [this, index](Qt::MouseButtons b, QPointF at) {
             ImCmd_MouseMove(index, int(b), 0, float(at.x()), float(at.y()));
@@ -406,6 +490,6 @@ void MainForm::ConnectVideoBoxes()
     }
     for (std::size_t i = 0; i < PicLocal.size(); ++i) {
         PicLocal[i]->setMouseTracking(true);
-        PicLocal[i]->installEventFilter(new PanelHover(*this, int(i)));
+        PicLocal[i]->installEventFilter(new PanelHover(*this, PicLocal[i], PanelHover::Panel, int(i)));
     }
 }

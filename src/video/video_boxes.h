@@ -34,6 +34,8 @@ void HideBox(Client &c, int k);
 bool SeatWindowShown(const Client &c, int k);
 // Hides the seat window of position k; it stays loaded.
 void HideSeatWindow(Client &c, int k);
+// Every lit box button back to its normal picture, the own box's tip hidden.
+void UnlightButtons(Client &c);
 // A shown frame of position k also goes to its seat window when shown.
 void ShowInSeatWindow(Client &c, int k, const QByteArray &frame);
 // Opens the seat window of position k beside the table, or unloads it

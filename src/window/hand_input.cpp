@@ -115,6 +115,7 @@ void MainForm::ConnectTableInput()
         connect(ImgProp[i], &PictureImage::clicked, this, [this, i] { ImgProp_Click(int(i)); });
     connect(TimerProp, &QTimer::timeout, this, &MainForm::TimerProp_Timer);
     ConnectKeys();
+    WatchForReturn();
 }
 
 namespace {

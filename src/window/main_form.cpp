@@ -7,6 +7,7 @@
 #include "video/video_boxes.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
+#include "window/popup_stack.h"
 #include "window/stacking.h"
 #include "window/text_fit.h"
 #include "window/window_art.h"
@@ -201,6 +202,7 @@ MainForm::MainForm(Client &client)
     ConnectPhraseButtons();
     ConnectVideo();
     ConnectVideoBoxes();
+    PopupStack::KeepOrder(this);
 }
 
 MainForm::~MainForm() = default;

@@ -175,6 +175,12 @@ public:
     void Form_MouseMove(int Button, int Shift, float X, float Y);
     // The window was minimised or came back from it.
     void Form_Resize();
+    // The player is back at a table hidden by the boss key or the time-outs
+    // (a click or a key in it, the window activated or shown again): it is
+    // restored as from minimised, whether or not the window system could
+    // minimise it (a display without a window manager cannot).
+    void PlayerReturned();
+    void WatchForReturn();
     // A click on the bare table hides the pop-up windows.
     void Pic1_Click();
 

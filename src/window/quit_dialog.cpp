@@ -11,9 +11,11 @@
 #include "window/form_slots.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popup_stack.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 
 namespace DG = DesignGeometry;
@@ -46,8 +48,9 @@ TextLabel *Line(QWidget *parent, const QRectF &place, const QColor &colour, cons
 } // namespace
 
 frmExit::frmExit(Client &client, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), client_(client)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), client_(client)
 {
+    PopupStack::AsksAnswer(this);
     setWindowTitle(QStringLiteral("退出"));
     setVisible(false);
     WindowArt::ShowAsBackground(this, kArt);
@@ -79,6 +82,18 @@ void frmExit::Form_Load()
         setPalette(palette);
         setProperty("artKey", QVariant());
     }
+}
+
+void frmExit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Operate::ToggleQuitDialog(client_);
+    // The table's keys go on at the table.
+    if (client_.form)
+        client_.form->activateWindow();
 }
 
 void frmExit::pbCloseMe_Click()

@@ -23,6 +23,11 @@ public:
     void pbCloseMe_Click();
     void pbCancel_Click();
 
+protected:
+    // Esc here does what it does on the table: a window manager gives the
+    // dialog the focus, and the key must still close it.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     Client &client_;
 };

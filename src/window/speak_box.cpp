@@ -128,6 +128,10 @@ void frmSpeakBox::tmrFadeIn_Timer()
                 else
                     PopupPlace::MoveTw(this, away.x(), now.top());
             }
+            // Out of sight for certain: a window manager keeps a window
+            // that lies off the screen on it, and a bare display shows
+            // the edge a rounding leaves.
+            hide();
         }
     }
 }
@@ -207,7 +211,7 @@ void CreateSpeakBox(Client &c, int position)
     box->labPhrase->setText(QStringLiteral("  "));
     box->MoveToStart(position);
     SetTopMost(box, true);
-    box->show();
+    // Made hidden at its start place: the phrase shows it.
 }
 
 bool SetFormAlpha(QWidget *w, int opacity)

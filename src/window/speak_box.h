@@ -15,7 +15,7 @@ struct Client;
 // bubble picture, one per screen position (0 own, 1 left, 2 top, 3 right),
 // captioned "speakbox" and tagged "speak" & position. It fades in beside
 // the sender's seat, stays, fades out and moves off the screen the way it
-// came. Every step is a tick of its own timer.
+// came, hidden while it waits. Every step is a tick of its own timer.
 class frmSpeakBox : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     // Shows `phrase` at the place of screen position `seat` and starts the
     // fade from the beginning: the opacity rises by `fadeIn` a tick up to
     // `perc` (0 to 255), holds until the counter passes perc + showTime,
-    // then falls by `fadeOut` a tick; near 0 the bubble moves off.
+    // then falls by `fadeOut` a tick; near 0 the bubble moves off and hides.
     void showMe(int seat, const QString &phrase, int perc, int fadeIn, int fadeOut, int showTime);
     // One step of the fade.
     void tmrFadeIn_Timer();
@@ -57,7 +57,7 @@ namespace Mod_SpeakBox {
 void ShowPhraseBubble(Client &c, int position, const QString &phrase);
 
 // Makes sure the bubble window of `position` exists: made, shaped, put at
-// its start place off the screen, top-most and shown.
+// its start place off the screen and top-most, hidden until a phrase.
 void CreateSpeakBox(Client &c, int position);
 // The open bubble window tagged "speak" & position, or none.
 frmSpeakBox *FindSpeakBox(Client &c, int position);

@@ -5,6 +5,7 @@
 #include "window/speak_box.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -23,7 +24,85 @@ QList<QWidget *> SpeechBubbles()
     return bubbles;
 }
 
+// Watches every window of the program for the player coming back to a
+// hidden table: a press of a key or a mouse button in the table window, or
+// the table window made active again. Shown again from minimised, the
+// window's change of state restores it (changeEvent).
+class ReturnWatch final : public QObject {
+public:
+    ReturnWatch(MainForm *form, const Client &c) : QObject(form), form_(form), client_(c) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!client_.link.bossHidden) {
+            wentAway_ = false;
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        const auto *w = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            // A key held down since the hiding (F1 repeating) is no return,
+            // and neither is the key that hid the table travelling on from
+            // the control that let it go to the controls round it: a key
+            // counts where it first lands, at the control with the focus.
+            const QWidget *focus = QApplication::focusWidget();
+            if (static_cast<QKeyEvent *>(event)->isAutoRepeat() || (focus ? w != focus : w != form_))
+                return false;
+            if (w->window() == form_)
+                form_->PlayerReturned();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            if (w->window() == form_)
+                form_->PlayerReturned();
+            break;
+        case QEvent::WindowDeactivate:
+            if (w == form_)
+                wentAway_ = true;
+            break;
+        case QEvent::WindowActivate:
+            // Made active again after it lost the focus while hidden (the
+            // hiding itself may deactivate and activate it on its way).
+            if (w == form_ && wentAway_) {
+                wentAway_ = false;
+                form_->PlayerReturned();
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    MainForm *form_;
+    const Client &client_;
+    bool wentAway_ = false;  // the hidden window lost the focus
+};
+
 } // namespace
+
+void MainForm::WatchForReturn()
+{
+    qApp->installEventFilter(new ReturnWatch(this, client_));
+}
+
+void MainForm::PlayerReturned()
+{
+    if (!client_.link.bossHidden)
+        return;
+    if (windowState() & Qt::WindowMinimized) {
+        // The change of state restores the table (Form_Resize).
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    // The window system may have kept the window as it was, or reported no
+    // change: the table comes back all the same.
+    if (client_.link.bossHidden)
+        Form_Resize();
+}
 
 void MainForm::changeEvent(QEvent *event)
 {
@@ -50,9 +129,12 @@ void MainForm::Form_Resize()
     // question get their seconds again (while hidden they answer at once),
     // and the time-outs in a row count from none.
     c.window.timeoutnum = 0;
-    raise();
+    // The hiding ends before the window comes forward: its activation is
+    // no second return.
     c.link.thinkTime = kThinkTimeAfterHiding;
     c.link.bossHidden = false;
+    raise();
+    activateWindow();
     Chat->setFocus();
     // Whoever restored the table, the hall makes way for it.
     Operate::MinimizeHall(c);

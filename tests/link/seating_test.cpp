@@ -91,6 +91,9 @@ TEST(Seating, ProfilesFillTheirPositions)
     EXPECT_EQ(Line(*t, 0), QStringLiteral("游戏将在15秒内开始"));
     EXPECT_EQ(t->hall.minimized, 1) << "the table comes forward over the hall";
 
+    // A hand's result in the own title, as the settlement leaves it.
+    t->c().link.users[0].LevelTitle = QStringLiteral("陪打");
+    f.Level[0]->setText(QStringLiteral("陪打"));
     SeatTable(*t, 2);
     for (PictureImage *mark : f.OK)
         EXPECT_TRUE(mark->isHidden()) << "the names hide the ready marks";
@@ -107,8 +110,11 @@ TEST(Seating, ProfilesFillTheirPositions)
     EXPECT_EQ(PicId(f.Tou[1]), 391 + 12);
     EXPECT_EQ(PicId(f.Tou[2]), 191 + 3);
     EXPECT_EQ(t->c().results.playerFaces[1].PicIndex, QStringLiteral("12"));
-    // The own seat's profile is not decoded again.
+    // The own seat's profile is not decoded again, but brings the level
+    // title back as the others' do.
     EXPECT_EQ(t->c().link.users[0].NickName, QStringLiteral("爱丽丝"));
+    EXPECT_EQ(t->c().link.users[0].LevelTitle, QStringLiteral("雀圣"));
+    EXPECT_EQ(f.Level[0]->text(), QStringLiteral("雀圣"));
     EXPECT_EQ(PicId(f.Tou[0]), 391 + 19);
     // Every player got a voice of the own sex.
     for (const UserRecord &u : t->c().link.users) {

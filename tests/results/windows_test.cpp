@@ -228,6 +228,22 @@ TEST(ScoreWindow, ASelectionInAnUpperListMovesTheOtherUpperListsOnly)
     }
 }
 
+// The columns keep one line selected together, but the sheet draws it as
+// any other line: no bar in any column.
+TEST(ScoreWindow, TheLineSelectedTogetherShowsNoBar)
+{
+    ShownScore f;
+    std::array<QImage, 8> before;
+    for (int k = 0; k < 8; ++k)
+        before[std::size_t(k)] = f.List(k)->grab().toImage();
+    f.List(1)->setCurrentRow(3);
+    Q_EMIT f.List(1)->itemClicked(f.List(1)->item(3));
+    ASSERT_EQ(f.Row(0), 3);
+    ASSERT_EQ(f.Row(3), 3);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(f.List(k)->grab().toImage(), before[std::size_t(k)]) << "list " << k;
+}
+
 TEST(ScoreWindow, AClickInALowerBoxMovesTheListsBeforeItOnly)
 {
     ShownScore f;

@@ -3,9 +3,11 @@
 //
 // - every deliberate pause (the dice, the seat-wind draw, the turned-over
 //   hand, a discard about to be filed) starts with the window on the screen
-//   as it stands: the screen, grabbed while the pause blocks, equals the
-//   window drawn afresh; the dice faces and the own wind were painted (a
-//   paint probe on their widgets) and are on the screen where they stand;
+//   as it stands: the screen as the X server shows it, read by a separate
+//   program while the pause blocks, equals the window drawn afresh; the
+//   dice faces and the own wind were painted (a paint probe on their
+//   widgets) and stay on the screen where they stand for the whole pause,
+//   in every picture of a recording taken from outside while it blocks;
 // - whenever the claim buttons show, the discard they are about is shown,
 //   no widget lies over it, and the screen shows it as drawn;
 // - the dealer marker shows its picture;
@@ -13,9 +15,11 @@
 //   window, its running-away warning readable on the screen, nothing over
 //   it; Esc closes it again.
 //
+// The table shows its web page, as it does when the login answer names one.
 // Screenshots of the moments checked go into the folder named on the
 // command line.
 #include "game_server.h"
+#include "page_server.h"
 #include "screen_checks.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
@@ -24,10 +28,12 @@
 #include "window/stacking.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -46,25 +52,49 @@ namespace {
 using ScreenCheck::AloneOnTable;
 using ScreenCheck::Check;
 using ScreenCheck::ChannelDistance;
-using ScreenCheck::Grab;
 using ScreenCheck::Match;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
 
-// The real clock; a pause calls the probe first, while it blocks.
+// The real clock; a pause calls the probe first, while it blocks. When the
+// probe asks for it, the screen is recorded from outside for the whole pause
+// and the pictures go to `onRecorded`.
 class ProbeClock final : public platform::Clock {
 public:
     double SecondsSinceMidnight() const override { return real.SecondsSinceMidnight(); }
     void Sleep(int milliseconds) override
     {
+        const qint64 from = QDateTime::currentMSecsSinceEpoch();
+        record = false;
         if (onPause)
             onPause(milliseconds);
+        if (!record || !onRecorded) {
+            real.Sleep(milliseconds);
+            return;
+        }
+        // The client blocks from the start of this call (what the pause
+        // shows was sent to the display before it) to the end of the sleep;
+        // the sleep lasts until the recorder has a picture, however slowly
+        // a loaded machine lets it start.
+        ScreenCheck::Recorder recorder(100);
         real.Sleep(milliseconds);
+        QElapsedTimer longer;
+        longer.start();
+        while (recorder.Pictures() == 0 && longer.elapsed() < 10000)
+            real.Sleep(20);
+        const qint64 to = QDateTime::currentMSecsSinceEpoch();
+        std::vector<std::pair<qint64, QImage>> during;
+        for (auto &frame : recorder.Stop())
+            if (frame.first >= from && frame.first <= to)
+                during.push_back(std::move(frame));
+        onRecorded(milliseconds, during);
     }
 
     platform::SystemClock real;
     std::function<void(int)> onPause;
+    std::function<void(int, const std::vector<std::pair<qint64, QImage>> &)> onRecorded;
+    bool record = false;  // set by onPause: record this pause
 };
 
 // Counts the paints of a widget by the picture it showed when painted.
@@ -120,7 +150,7 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
     Check(d && d->isVisible() && d->Label2->isVisible(), QStringLiteral("Esc in the hand shows the quit dialog with its warning"));
     if (!d)
         return;
-    const QImage shot = Grab();
+    const QImage shot = ScreenCheck::GrabOutside();
     shot.save(path);
     const QPoint off = OnScreen(d).center() - OnScreen(&f).center();
     Check(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
@@ -134,9 +164,27 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
         for (int x = warning.left(); x <= warning.right(); ++x)
             letters += shot.rect().contains(x, y) && ChannelDistance(shot.pixel(x, y), ink.rgb()) <= 40;
     Check(letters > 150, QStringLiteral("the warning's letters show in their colour (%1 pixels)").arg(letters));
-    PressEscOnTable(f);
+    // The second Esc goes where the player's keys go: the dialog may have
+    // the focus now.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() != &f) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &esc);
+    } else {
+        PressEscOnTable(f);
+    }
     Settle(200);
     Check(!d->isVisible(), QStringLiteral("a second Esc hides the dialog"));
+    if (d->isVisible()) {
+        // Put away as the player would, so the rest of the hand is in sight.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), d->pbCancel->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), d->pbCancel->mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d->pbCancel, &press);
+        QApplication::sendEvent(d->pbCancel, &release);
+        Settle(200);
+    }
 }
 
 bool IsFace(int picId) { return picId >= 161 && picId <= 166; }
@@ -161,12 +209,20 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     std::printf("screen %s\n", qPrintable(tag));
 
+    // The login answer names a page, as at a real table: the window then
+    // carries the web engine's view, and with it the engine's way of
+    // putting the window on the screen.
+    PageServer pages;
+    Check(pages.Port() != 0, QStringLiteral("the page server listens"));
+
     GameServer::Options o;
     o.table = true;
+    o.pagesPort = pages.Port();
     o.seed = 5;
     o.hands = 1;
     o.paceMs = 50;
     o.thinkTime = 3;  // the own turns and offers run out soon; the client plays them itself
+    o.timeoutLimit = 250;  // without hiding the table for the time-outs
     o.offerSeconds = 3;
     o.handPaceMs = 100;
     o.drawPauseMs = 100;
@@ -193,6 +249,14 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < 4; ++i)
         f.MJ_Image[i]->installEventFilter(&probe);
 
+    // The pictures a recorded pause must show throughout.
+    struct Expected {
+        QWidget *widget;
+        QImage picture;
+        QString what;
+    };
+    std::vector<Expected> recorded;
+
     // The pauses: each must begin with the window on the screen as it stands.
     int pauses = 0, pausesShown = 0, diceChecked = 0, windsChecked = 0;
     bool diceShot = false, windShot = false;
@@ -203,7 +267,9 @@ int main(int argc, char **argv)
         ++pauses;
         // The paints counted so far, before anything here paints again.
         const PaintProbe::Counts painted = std::exchange(probe.paints, {});
-        const QImage shot = Grab();
+        // Read from outside: a grab through this process's own link to the
+        // display would first send it what this process has queued.
+        const QImage shot = ScreenCheck::GrabOutside();
 
         for (PictureImage *die : f.Sai_Image) {
             if (!die->isVisible())
@@ -235,6 +301,16 @@ int main(int argc, char **argv)
                 windShot = shot.save(out.filePath(QStringLiteral("seat-wind-%1.png").arg(tag)));
         }
 
+        // What the pause shows: the dice and the winds, recorded throughout.
+        recorded.clear();
+        for (PictureImage *die : f.Sai_Image)
+            if (die->isVisible())
+                recorded.push_back({die, AloneOnTable(f, die), QStringLiteral("die")});
+        for (std::size_t i = 0; i < 4; ++i)
+            if (f.MJ_Image[i]->isVisible() && IsWind(f.MJ_Image[i]->property("picId").toInt()))
+                recorded.push_back({f.MJ_Image[i], AloneOnTable(f, f.MJ_Image[i]), QStringLiteral("own wind")});
+        clock.record = !recorded.empty();
+
         // The whole window: the screen shows it as it stands.
         const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
         probe.paints.clear();  // the grab painted too
@@ -245,6 +321,40 @@ int main(int argc, char **argv)
             Check(false, QStringLiteral("a pause of %1 ms began with %2% of the window on the screen as drawn")
                              .arg(ms)
                              .arg(int(same * 100)));
+    };
+
+    // Every picture of the screen taken while a dice or wind pause blocked
+    // shows the faces the pause is for, where they stand.
+    int recordings = 0;
+    std::set<QString> savedKinds;
+    clock.onRecorded = [&](int ms, const std::vector<std::pair<qint64, QImage>> &frames) {
+        ++recordings;
+        int shown = 0;
+        QStringList wrong;
+        for (const auto &[at, frame] : frames) {
+            bool all = true;
+            for (const Expected &e : recorded) {
+                const double match = Match(frame, OnScreen(e.widget), e.picture);
+                if (match <= 0.9) {
+                    all = false;
+                    wrong << QStringLiteral("%1 %2%").arg(e.what).arg(int(match * 100));
+                }
+            }
+            shown += all;
+        }
+        // The first recording of each kind, and any that failed.
+        const QString kind = recorded.empty() ? QString() : recorded.front().what;
+        const bool first = savedKinds.insert(kind).second;
+        if (!frames.empty() && (first || shown < int(frames.size())))
+            frames.back().second.save(out.filePath(
+                QStringLiteral("pause-%1-%2-%3.png").arg(recordings).arg(QString(kind).replace(u' ', u'-'), tag)));
+        Check(!frames.empty() && shown == int(frames.size()),
+              QStringLiteral("a pause of %1 ms: %2 of %3 pictures recorded from outside show its %4 as drawn [%5]")
+                  .arg(ms)
+                  .arg(shown)
+                  .arg(frames.size())
+                  .arg(recorded.empty() ? QString() : recorded.front().what)
+                  .arg(wrong.join(QStringLiteral(", "))));
     };
 
     // Whenever the claim buttons show, the discard they are about must be
@@ -270,7 +380,7 @@ int main(int argc, char **argv)
         if (!std::any_of(f.Operation.begin(), f.Operation.end(), [](PictureImage *b) { return b->isVisible(); }))
             return;
         PictureImage *discard = f.MJ_Image[std::size_t(t.lastDiscardImage)];
-        const QImage shot = Grab();
+        const QImage shot = ScreenCheck::GrabOutside();
         const QStringList over = Covering(f, discard);
         const double match = Match(shot, OnScreen(discard), AloneOnTable(f, discard));
         Check(discard->isVisible() && over.isEmpty() && match > 0.9,
@@ -312,10 +422,11 @@ int main(int argc, char **argv)
           QStringLiteral("the window is exposed"));
     Check(WaitFor([&] { return server.HandsFinished() >= 1; }, 240000), QStringLiteral("the hand was played"));
     watch.stop();
-    Grab().save(out.filePath(QStringLiteral("hand-end-%1.png").arg(tag)));
+    ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("hand-end-%1.png").arg(tag)));
 
     Check(diceChecked >= 2, QStringLiteral("%1 dice checked during their pause").arg(diceChecked));
     Check(windsChecked >= 1, QStringLiteral("%1 own winds checked during their pause").arg(windsChecked));
+    Check(recordings >= 2, QStringLiteral("%1 dice and wind pauses recorded from outside").arg(recordings));
     Check(offersChecked >= 1, QStringLiteral("%1 claim offers checked").arg(offersChecked));
     Check(pauses > 0 && pausesShown == pauses,
           QStringLiteral("%1 of %2 pauses began with the window on the screen").arg(pausesShown).arg(pauses));

@@ -3,15 +3,20 @@
 // long rivers), is photographed into the folder named on the command line,
 // and the picture is checked: the window on the screen as drawn, the own
 // hand, melds and first river row in sight as their tiles are drawn, the
-// wild tile standing beside the table, and the wall as long as the snapshot
-// left it.
+// wild tile standing beside the table, the flipped tile face up and the
+// compass as before the link was lost, the wall as long as the snapshot left
+// it, and the strip's reconnect line gone once the hand is back. The screen
+// is read as the X server shows it, by a separate program.
 #include "../table/table_fixture.h"
 #include "screen_checks.h"
 #include "test_client.h"
+#include "table/resource_pictures.h"
+#include "table/tiles.h"
 #include "window/main_form.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QScreen>
 #include <QWindow>
 
@@ -22,7 +27,6 @@ namespace {
 
 using ScreenCheck::AloneOnTable;
 using ScreenCheck::Check;
-using ScreenCheck::Grab;
 using ScreenCheck::Match;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
@@ -74,6 +78,12 @@ int main(int argc, char **argv)
     int head = 1;
     for (const Seat &s : seats)
         head += int(s.exposed.size() + s.concealed.size()) + s.discards;
+    // Back from a lost link: the server takes the reconnect, then sends the hand.
+    RawFrame back;
+    back.Cmd(CMD_RECONNECT_RESULT).Set(15, {1});
+    Dispatch(*t, back);
+    const QString waiting = f.Sysmsg[0]->count() ? f.Sysmsg[0]->item(0)->text() : QString();
+    Check(waiting.contains(QStringLiteral("重连")), QStringLiteral("while the hand comes back the strip says: \"%1\"").arg(waiting));
     RawFrame state;
     state.Cmd(CMD_HAND_STATE).Set(6, {1}).Set(8, {0, 3, 0, 4, 0, kWild, 0, 0x86});
     Dispatch(*t, state);
@@ -83,9 +93,8 @@ int main(int argc, char **argv)
 
     const TableState &tb = t->c().table;
     Check(tb.snapshotApplied, QStringLiteral("the snapshot is laid out"));
-    const QImage shot = Grab();
     const QString file = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("restored-%1.png").arg(tag));
-    Check(shot.save(file), QStringLiteral("screenshot saved to %1").arg(file));
+    const QImage shot = ScreenCheck::GrabOutsideSaved(file);
 
     const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const double same = Match(shot, OnScreen(&f), drawn);
@@ -105,6 +114,28 @@ int main(int argc, char **argv)
     const double wild = Match(shot, OnScreen(f.LZ_Image), AloneOnTable(f, f.LZ_Image));
     Check(f.LZ_Image->isVisible() && wild > 0.9,
           QStringLiteral("the wild tile stands beside the table, %1% as drawn").arg(int(wild * 100)));
+
+    const double compass = Match(shot, OnScreen(f.ZhiNan), AloneOnTable(f, f.ZhiNan));
+    Check(f.ZhiNan->isVisible() && compass > 0.9,
+          QStringLiteral("the compass stands as before the loss, %1% as drawn").arg(int(compass * 100)));
+    const int flipped = tb.flippedImage;
+    Check(flipped >= 0 && flipped < WALL_SIZE, QStringLiteral("the flipped tile has its sprite (%1)").arg(flipped));
+    if (flipped >= 0 && flipped < WALL_SIZE) {
+        const int pic = f.MJ_Image[std::size_t(flipped)]->property("picId").toInt();
+        const auto face = Image_Resource::PicId(t->c().pics.tilePicIds,
+                                                General::TilePicture(tb.wallTail / WALL_SIDE, tb.flippedTile));
+        Check(face && pic == *face, QStringLiteral("the flipped tile 0x%1 shows its face (picture %2, its face %3)")
+                                        .arg(tb.flippedTile, 0, 16)
+                                        .arg(pic)
+                                        .arg(face.value_or(-1)));
+        ScreenCheck::CheckTileDrawn(shot, f, flipped, QStringLiteral("the flipped tile"));
+    }
+    QStringList strip;
+    for (const QListWidget *line : f.Sysmsg)
+        for (int i = 0; i < line->count(); ++i)
+            strip << line->item(i)->text();
+    Check(!strip.join(QString()).contains(QStringLiteral("重连")),
+          QStringLiteral("the hand is back and the strip no longer says it reconnects: [%1]").arg(strip.join(QStringLiteral(" | "))));
 
     int wall = 0, left = 0;
     for (int place = 0; place < WALL_SIZE; ++place) {

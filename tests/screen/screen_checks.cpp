@@ -122,6 +122,11 @@ std::vector<std::pair<qint64, QImage>> Recorder::Stop()
     return out;
 }
 
+int Recorder::Pictures() const
+{
+    return int(QDir(d->dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size());
+}
+
 bool UnderWindowManager()
 {
     return !qEnvironmentVariableIsEmpty("MJ_WINDOW_MANAGER");

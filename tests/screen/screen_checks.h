@@ -60,6 +60,8 @@ public:
     // Ends the recording; the pictures, oldest first, with the wall-clock
     // milliseconds (QDateTime::currentMSecsSinceEpoch) each was taken at.
     std::vector<std::pair<qint64, QImage>> Stop();
+    // Pictures taken so far (the last may still be being written).
+    int Pictures() const;
 
 private:
     struct Private;

@@ -7,6 +7,7 @@
 #include "test_client.h"
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
+#include "table/wall.h"
 #include "video/video_boxes.h"
 #include "window/main_form.h"
 #include "window/popups.h"
@@ -16,7 +17,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 
@@ -24,7 +29,7 @@ namespace {
 
 using ScreenCheck::Check;
 using ScreenCheck::ChannelDistance;
-using ScreenCheck::Grab;
+using ScreenCheck::GrabOutside;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
@@ -37,6 +42,40 @@ QByteArray Frame(const QColor &colour)
     out.open(QIODevice::WriteOnly);
     img.save(&out, "JPEG", 95);
     return out.data();
+}
+
+// A click as the player makes it, on the widget.
+void Click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+// The rows and columns of `shot` in which more than `least` pixels are
+// near `colour`: the box of a large patch of that colour, whatever smaller
+// spots of it lie elsewhere.
+QRect PatchOf(const QImage &shot, const QColor &colour, int least = 60)
+{
+    std::vector<int> rows(std::size_t(shot.height())), cols(std::size_t(shot.width()));
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (ChannelDistance(shot.pixel(x, y), colour.rgb()) < 30) {
+                ++rows[std::size_t(y)];
+                ++cols[std::size_t(x)];
+            }
+    const auto first = [least](const std::vector<int> &v) {
+        return int(std::find_if(v.begin(), v.end(), [least](int n) { return n > least; }) - v.begin());
+    };
+    const auto last = [least](const std::vector<int> &v) {
+        return int(v.rend() - std::find_if(v.rbegin(), v.rend(), [least](int n) { return n > least; })) - 1;
+    };
+    const int top = first(rows), bottom = last(rows), left = first(cols), right = last(cols);
+    return bottom < top || right < left ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QRgb CentreOf(const QImage &shot, const QRect &r)
@@ -80,7 +119,7 @@ int main(int argc, char **argv)
         VideoBoxes::RevealBox(c, k);
     Settle(800);
 
-    QImage shot = Grab();
+    QImage shot = GrabOutside();
     Check(shot.save(out.filePath(QStringLiteral("video-boxes-%1.png").arg(tag))), QStringLiteral("boxes photographed"));
     for (int k = 1; k <= 3; ++k) {
         const QRect box = OnScreen(f.vshow[k]);
@@ -99,7 +138,7 @@ int main(int argc, char **argv)
     Check(seat && WaitFor([seat] { return seat->windowHandle() && seat->windowHandle()->isExposed(); }, 10000),
           QStringLiteral("the top seat's video window is shown"));
     Settle(800);
-    shot = Grab();
+    shot = GrabOutside();
     Check(shot.save(out.filePath(QStringLiteral("video-seat-%1.png").arg(tag))), QStringLiteral("seat window photographed"));
     if (seat) {
         const QRect view = OnScreen(seat->vshow);
@@ -111,13 +150,45 @@ int main(int argc, char **argv)
     }
     seat->ImgCmd_Click(0);
 
+    // The own seat window, opened by its button while the 出争 buttons and
+    // the claim buttons stand over the own hand: it covers none of them.
+    for (PictureImage *b : f.imgChuZheng)
+        b->show();
+    for (PictureImage *b : f.Operation)
+        b->show();
+    f.PicLocal[0]->show();
+    Click(f.ImCmd[1]);
+    SeatVideoWindow *own = VideoBoxes::LoadedSeatWindow(c, 0);
+    Check(own && WaitFor([own] { return own->windowHandle() && own->windowHandle()->isExposed(); }, 10000),
+          QStringLiteral("the own video window is shown"));
+    Settle(800);
+    shot = GrabOutside();
+    Check(shot.save(out.filePath(QStringLiteral("video-own-%1.png").arg(tag))), QStringLiteral("own window photographed"));
+    const QRect ownOnScreen = PatchOf(shot, colours[0]);
+    Check(ownOnScreen.width() > 40, QStringLiteral("the own video shows on the screen at %1,%2 %3x%4")
+                                         .arg(ownOnScreen.x()).arg(ownOnScreen.y())
+                                         .arg(ownOnScreen.width()).arg(ownOnScreen.height()));
+    for (const PictureImage *b : f.imgChuZheng)
+        Check(!OnScreen(b).intersects(ownOnScreen), QStringLiteral("the own video leaves a 出争 button uncovered"));
+    for (const PictureImage *b : f.Operation)
+        Check(!OnScreen(b).intersects(ownOnScreen), QStringLiteral("the own video leaves a claim button uncovered"));
+    const int handTop = f.MJ_Image[0]->parentWidget()->mapToGlobal(
+        QPoint(0, int(NewGame::OwnHandTop(c)))).y();
+    Check(ownOnScreen.bottom() < handTop,
+          QStringLiteral("the own video ends above the own hand (%1 < %2)").arg(ownOnScreen.bottom()).arg(handTop));
+    Click(f.ImCmd[1]);
+    for (PictureImage *b : f.imgChuZheng)
+        b->hide();
+    for (PictureImage *b : f.Operation)
+        b->hide();
+
     // The settings dialog over the table.
     Operate::ToggleSettings(c);
     VosSet *dlg = Forms::LoadedSettings(c);
     Check(dlg && WaitFor([dlg] { return dlg->windowHandle() && dlg->windowHandle()->isExposed(); }, 10000),
           QStringLiteral("the settings dialog is shown"));
     Settle(800);
-    shot = Grab();
+    shot = GrabOutside();
     Check(shot.save(out.filePath(QStringLiteral("video-settings-%1.png").arg(tag))),
           QStringLiteral("settings photographed"));
     if (dlg) {

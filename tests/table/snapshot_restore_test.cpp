@@ -236,7 +236,11 @@ TEST(SnapshotRestore, CountersComeFromAllFourFramesAndEmptyFramesCount)
     EXPECT_EQ(c.table.snapRiverCount, (std::array<int, 4>{0, 3, 2, 1}));
     EXPECT_EQ(c.table.riverCount, (std::array<int, 4>{0, 3, 2, 1}));
     EXPECT_EQ(c.table.flippedImage, head0) << "the first image after the (empty) seats";
-    EXPECT_FALSE(Shown(c, c.table.flippedImage));
+    // The flipped tile the hand's state names lies face up above the
+    // wall's tail, as the player saw it before the link was lost.
+    EXPECT_TRUE(Shown(c, c.table.flippedImage));
+    EXPECT_EQ(PicId(c.form->MJ_Image[std::size_t(c.table.flippedImage)]),
+              TilePic(General::TilePicture(c.table.wallTail / WALL_SIDE, kFlipped)));
     EXPECT_EQ(c.form->LZ_Image->isHidden(), false);
     EXPECT_EQ(PicId(c.form->LZ_Image), TilePic(144 + 9 * 3 + 6)) << "the wild tile standing";
 }
@@ -277,6 +281,12 @@ TEST(SnapshotRestore, TheWallShownRunsFromTheHeadCountToTheTail)
             Dispatch(*t, SnapshotFrame(Snap(seat).Counters(k.headCount, k.tailCount)));
         EXPECT_EQ(c.table.wallTail, k.tail);
         for (int place = 0; place < WALL_SIZE; ++place) {
+            if (place == c.table.flippedImage) {
+                // Taken from the wall and shown face up beside it.
+                EXPECT_TRUE(Shown(c, place));
+                EXPECT_EQ(c.table.wallTaken[std::size_t(place)], 1);
+                continue;
+            }
             const bool inWall = k.shown.count(place) == 1;
             EXPECT_EQ(Shown(c, place), inWall) << place;
             EXPECT_EQ(c.table.wallTaken[std::size_t(place)], inWall ? 0 : 1) << place;

@@ -5,6 +5,11 @@
 #include "loopback.h"
 #include "platform/camera_source.h"
 #include "video/local_video.h"
+#include "video/settings_dialog.h"
+#include "window/popups.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -73,6 +78,17 @@ bool ShowsRedBar(const QImage &picture)
     return false;
 }
 
+void Click(QWidget *w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
 } // namespace
 
 TEST(RelayProcess, EachTableShowsTheOthersPatternInItsBox)
@@ -94,15 +110,16 @@ TEST(RelayProcess, EachTableShowsTheOthersPatternInItsBox)
 
     platform::VideoViewer *aliceSeesBob = alice->c().form->vshow[1];
     platform::VideoViewer *bobSeesAlice = bob->c().form->vshow[3];
-    ASSERT_TRUE(WaitUntil([&] { return aliceSeesBob->FramesShown() > 0 && bobSeesAlice->FramesShown() > 0; }, 30000))
+    // Waits for the pictures themselves: the first frames to arrive may come
+    // before a camera has filmed anything.
+    ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()) && ShowsRedBar(bobSeesAlice->Picture()); },
+                          30000))
         << relay.Output().toStdString() << " alice slot 1: " << alice->c().form->P2PSocket1->SlotState(1)
         << " bob slot 3: " << bob->c().form->P2PSocket1->SlotState(3) << " alice sent "
         << alice->c().video.lastVideoFrame[0].size() << " count " << alice->c().video.peerFrameCount[1];
     EXPECT_TRUE(alice->c().video.boxShown[1]);
     EXPECT_TRUE(bob->c().video.boxShown[3]);
     EXPECT_FALSE(aliceSeesBob->isHidden());
-    EXPECT_TRUE(ShowsRedBar(aliceSeesBob->Picture()));
-    EXPECT_TRUE(ShowsRedBar(bobSeesAlice->Picture()));
     // Nobody else sent anything: the other boxes stay closed.
     EXPECT_TRUE(alice->c().form->vshow[2]->isHidden());
     EXPECT_TRUE(bob->c().form->vshow[1]->isHidden());
@@ -113,5 +130,44 @@ TEST(RelayProcess, EachTableShowsTheOthersPatternInItsBox)
     EXPECT_TRUE(WaitUntil([&] { return relay.Output().count(QStringLiteral("logged out")) == 2; }, 10000))
         << relay.Output().toStdString();
     EXPECT_TRUE(aliceSeesBob->isHidden());
+    qunsetenv("MJ_RELAY_PORT");
+}
+
+// Video switched off and on again in the settings in the middle of a hand:
+// the other player's box comes back with his live picture in that hand,
+// not only at the next deal.
+TEST(RelayProcess, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
+{
+    RelayProcess relay;
+    const int port = relay.WaitForPort();
+    ASSERT_GT(port, 0) << relay.Output().toStdString();
+    qputenv("MJ_RELAY_PORT", QByteArray::number(port));
+
+    auto alice = Table(QStringLiteral("alice"), 1, QStringLiteral("bob"));
+    auto bob = Table(QStringLiteral("bob"), 3, QStringLiteral("alice"));
+    const RawFrame deal = DealFrame({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22, 0x23});
+    for (TestClient *t : {alice.get(), bob.get()})
+        Dispatch(*t, deal);
+    for (TestClient *t : {alice.get(), bob.get()})
+        Dispatch(*t, DiscardFrame(2, 0x31));
+    platform::VideoViewer *aliceSeesBob = alice->c().form->vshow[1];
+    ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()); }, 30000)) << relay.Output().toStdString();
+
+    Client &c = alice->c();
+    Operate::ToggleSettings(c);
+    VosSet *settings = Forms::LoadedSettings(c);
+    ASSERT_NE(settings, nullptr);
+    Click(settings->Command2[4]);
+    ASSERT_FALSE(c.video.videoOn);
+    EXPECT_TRUE(aliceSeesBob->isHidden());
+
+    const int shownBefore = aliceSeesBob->FramesShown();
+    Click(settings->Command2[4]);
+    ASSERT_TRUE(c.video.videoOn);
+    EXPECT_TRUE(WaitUntil([&] { return !aliceSeesBob->isHidden() && aliceSeesBob->FramesShown() > shownBefore; },
+                          30000))
+        << relay.Output().toStdString();
+    EXPECT_TRUE(ShowsRedBar(aliceSeesBob->Picture()));
+    EXPECT_FALSE(c.form->vcap1->isHidden());  // the own camera is back too
     qunsetenv("MJ_RELAY_PORT");
 }

@@ -185,8 +185,19 @@ TEST(SeatWindows, TheEnlargeButtonsOpenCloseAndReopenTheWindows)
         ASSERT_TRUE(VideoBoxes::SeatWindowShown(c, k));
         SeatVideoWindow &w = *VideoBoxes::LoadedSeatWindow(c, k);
         const QRectF r = w.GeometryTw();
-        EXPECT_DOUBLE_EQ(r.top(), table.top() + (table.height() - r.height()) / 2 + a[k] * table.height());
-        EXPECT_DOUBLE_EQ(r.left(), table.left() + (table.width() - r.width()) / 2 + b[k] * table.width());
+        if (k > 0) {
+            EXPECT_DOUBLE_EQ(r.top(), table.top() + (table.height() - r.height()) / 2 + a[k] * table.height());
+            EXPECT_DOUBLE_EQ(r.left(), table.left() + (table.width() - r.width()) / 2 + b[k] * table.width());
+        } else {
+            // Below left of the centre lie the own hand and the buttons over
+            // it: the own window stands clear of them, above the hand.
+            const QRectF px(r.topLeft() / 15.0, r.size() / 15.0);
+            for (const QWidget *b : f.Operation)
+                EXPECT_FALSE(px.intersects(QRectF(b->mapToGlobal(QPoint()), b->size())));
+            for (const QWidget *b : f.imgChuZheng)
+                EXPECT_FALSE(px.intersects(QRectF(b->mapToGlobal(QPoint()), b->size())));
+            EXPECT_LT(px.bottom(), f.MJ_Image[0]->parentWidget()->mapToGlobal(QPoint(0, 564)).y());
+        }
         EXPECT_EQ(c.video.zoomSeat, k);
         // The seat's last frame is painted once the repaint runs.
         RunOut(f.Timer_Zoom);

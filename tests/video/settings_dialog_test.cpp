@@ -68,7 +68,7 @@ TEST(SettingsDialog, LoadsItsRowsInPlaceWithTheirPictures)
         SCOPED_TRACE(screen.width());
         Settings s(screen);
         // The function sounds already off (a failed sound device): the row
-        // still offers to turn them off, as the design loads it.
+        // says so and offers to turn them on.
         s.c.sound.soundOn = false;
         s.c.video.videoOn = false;
         VosSet &d = s.Open();
@@ -77,7 +77,7 @@ TEST(SettingsDialog, LoadsItsRowsInPlaceWithTheirPictures)
         const double k = s.c.window.sx;
         EXPECT_EQ(d.size(), QSize(qRound(221 * k), qRound(365 * k)));
         const double tops[5] = {40, 96, 152, 208, 256};
-        const int pictures[5] = {kOff, kOff, kOff, kDialect, kOn};
+        const int pictures[5] = {kOff, kOff, kOn, kDialect, kOn};
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(Stored(d.Image1[i]), QRectF(16, tops[i], 91, 35)) << i;
             EXPECT_EQ(Stored(d.Command2[i]), QRectF(127, tops[i] + 3, 65, 30)) << i;
@@ -262,16 +262,19 @@ TEST(SettingsDialog, TheVideoRowIsSavedAtOnceAndCancelLeavesIt)
     EXPECT_FALSE(s.c.video.videoOn);
     EXPECT_EQ(s.IniValue(), QStringLiteral("0"));
 
-    // Deleted while the program runs: the first click only writes it again.
+    // Deleted while the program runs: the click still switches, and the
+    // file is written again with what it switched to.
     ASSERT_TRUE(QFile::remove(s.IniPath()));
     s.Open();
     d.Command2_Click(4);
-    EXPECT_FALSE(s.c.video.videoOn);
-    EXPECT_EQ(s.IniValue(), QStringLiteral("1"));
-    EXPECT_EQ(PicId(d.Command2[4]), kOn);
-    d.Command2_Click(4);
     EXPECT_TRUE(s.c.video.videoOn);
+    EXPECT_EQ(s.IniValue(), QStringLiteral("1"));
     EXPECT_EQ(PicId(d.Command2[4]), kOff);
+    ASSERT_TRUE(QFile::remove(s.IniPath()));
+    d.Command2_Click(4);
+    EXPECT_FALSE(s.c.video.videoOn);
+    EXPECT_EQ(s.IniValue(), QStringLiteral("0"));
+    EXPECT_EQ(PicId(d.Command2[4]), kOn);
 }
 
 TEST(SettingsDialog, SwitchingVideoOffHidesTheBoxesAndWindowsAndOnReopensTheOfferedOnes)

@@ -6,6 +6,7 @@
 #include "video_fixture.h"
 
 #include "platform/app.h"
+#include "video/local_video.h"
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
 
@@ -92,6 +93,32 @@ TEST(VideoBoxes, ButtonsLightUnderThePointerAndTheOwnBoxShowsItsTip)
             EXPECT_FALSE(t->c().video.cmdHover[i]) << i;
         }
     }
+}
+
+// A button the pointer leaves without crossing its panel (a window it
+// opened came up under the pointer, or the pointer went out past the
+// panel's edge), or whose box the hand's end takes away, does not stay lit.
+TEST(VideoBoxes, ALitButtonGoesDarkWhenThePointerLeavesItOrTheHandEnds)
+{
+    auto t = StartedOn(kLargeScreen);
+    MainForm &f = *t->c().form;
+    for (PictureBox *panel : f.PicLocal)
+        panel->show();
+    MoveOver(f.ImCmd[5]);
+    ASSERT_EQ(PicId(f.ImCmd[5]), 855);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.ImCmd[5], &leave);
+    EXPECT_EQ(PicId(f.ImCmd[5]), 851);
+    EXPECT_FALSE(t->c().video.cmdHover[5]);
+
+    MoveOver(f.ImCmd[1]);
+    MoveOver(f.ImCmd[9]);
+    ASSERT_FALSE(f.Tiplbl->isHidden());
+    Operate::CloseAllVideo(t->c());
+    EXPECT_EQ(PicId(f.ImCmd[1]), 851);
+    EXPECT_EQ(PicId(f.ImCmd[9]), 851);
+    EXPECT_TRUE(f.Tiplbl->isHidden());
+    EXPECT_EQ(t->c().video.cmdHover, (std::array<bool, 16>{}));
 }
 
 TEST(VideoBoxes, ARemoteBoxClosesAndReopens)

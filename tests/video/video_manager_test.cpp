@@ -322,16 +322,30 @@ TEST_F(VideoHand, FramesOfStrangersUnlinkedSlotsAndClosedBoxes)
     EXPECT_FALSE(c().video.boxShown[3]);
 }
 
+// An onlooker's table shows the watched player at the own seat: a relay
+// login there would be under that player's name and take his video
+// session from him, and the onlooker's camera would stand over his avatar.
+TEST_F(VideoHand, AnOnlookerTakesNoVideoSessionAndFilmsNothing)
+{
+    c().link.onlookerMode = true;
+    Deal();
+    Discard();
+    EXPECT_TRUE(relay->calls.filter(QRegularExpression(QStringLiteral("^(Login|ConnectPeer)"))).isEmpty())
+        << relay->calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(camera.isEmpty());
+    EXPECT_FALSE(c().video.cameraOn);
+    EXPECT_TRUE(f->vcap1->isHidden());
+}
+
 TEST_F(VideoHand, AStreamRequestIsAnsweredWithFormatSizeAndTheLastOwnFrame)
 {
     f->vcap1->CaptureSize = 2;
-    f->P2PSocket1_PeerRequest(2, 14);  // before any own frame: an empty one
+    f->P2PSocket1_PeerRequest(2, 14);  // before any own frame: no frame to send
     c().video.lastVideoFrame[0] = "last";
     f->P2PSocket1_PeerRequest(1, 15);
     f->P2PSocket1_PeerRequest(1, 3);  // other codes ask for nothing
     EXPECT_EQ(relay->calls,
-              QStringList({"SendFormat 2 1", "SendSize 2 2", "SendFrame 2 ", "SendFormat 1 1", "SendSize 1 2",
-                           "SendFrame 1 last"}));
+              QStringList({"SendFormat 2 1", "SendSize 2 2", "SendFormat 1 1", "SendSize 1 2", "SendFrame 1 last"}));
 }
 
 TEST_F(VideoHand, APlayerWhoLeavesTakesTheBoxFrameAndCountWithHim)

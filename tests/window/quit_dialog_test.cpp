@@ -117,6 +117,25 @@ TEST(QuitDialog, EscOnlyInTheTableArea)
     EXPECT_TRUE(Shown(c));
 }
 
+// A window manager gives the shown dialog the focus: Esc there closes it
+// as Esc on the table does (what the display shows, and that the table
+// has the keys again, tests/screen/popups_screen.cpp checks).
+TEST(QuitDialog, EscInTheDialogItselfClosesIt)
+{
+    auto t = InHand();
+    Client &c = t->c();
+    PressKey(c.form->Pic1, Qt::Key_Escape);
+    ASSERT_TRUE(Shown(c));
+    PressKey(c.window.quitDialog, Qt::Key_Escape);
+    EXPECT_TRUE(Forms::QuitDialogLoaded(c)) << "hidden, not unloaded";
+    EXPECT_FALSE(Shown(c));
+    PressKey(c.window.quitDialog, Qt::Key_Return);
+    EXPECT_FALSE(Shown(c)) << "other keys in the dialog open nothing";
+    PressKey(c.form->Pic1, Qt::Key_Escape);
+    EXPECT_TRUE(Shown(c));
+    EXPECT_TRUE(TakeSent(*t).empty());
+}
+
 TEST(QuitDialog, ItsButtonsShowTheDialogPicturesAndTheShuffleTakesTheBackgroundAway)
 {
     for (const bool shuffling : {false, true}) {

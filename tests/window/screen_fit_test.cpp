@@ -186,9 +186,12 @@ TEST(ScreenFit, MessageLinesShowTheWholeMessage)
         f.PostSystemMessage(longText);
         QListWidget *line = f.Sysmsg[1];
         ASSERT_EQ(line->item(0)->text(), longText);
-        QElapsedTimer laidOut;  // the list lays its row out
+        // The list lays its row out on the event loop: wait for the row,
+        // not for a time, which a busy machine may overrun.
+        line->doItemsLayout();
+        QElapsedTimer laidOut;
         laidOut.start();
-        while (laidOut.elapsed() < 200)
+        while (line->visualItemRect(line->item(0)).isEmpty() && laidOut.elapsed() < 10000)
             QApplication::processEvents();
         const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const auto inked = [&shot](int x0, int x1) {

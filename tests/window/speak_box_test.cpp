@@ -130,10 +130,10 @@ TEST(SpeakBox, PlacesByPositionOnBothLayouts)
             const QPoint shown = ((table + QPointF(d.left * sx, d.top * sy)) / 15).toPoint();
             Mod_SpeakBox::CreateSpeakBox(c, p);
             frmSpeakBox &box = *Mod_SpeakBox::FindSpeakBox(c, p);
-            // Made off the screen, on the side it comes from.
+            // Made hidden, off the screen on the side it comes from.
             const QPoint start = d.fromAbove ? QPoint(shown.x(), -box.height()) : QPoint(-box.width(), shown.y());
             EXPECT_EQ(box.pos(), start);
-            EXPECT_TRUE(box.isVisible());
+            EXPECT_FALSE(box.isVisible()) << "a window manager would keep it on the screen";
             EXPECT_EQ(box.labPhrase->text(), QStringLiteral("  "));
             EXPECT_EQ(box.labPhrase->pos(),
                       QPointF(d.labelLeft * sx / 15, d.labelTop * sy / 15).toPoint());
@@ -141,11 +141,13 @@ TEST(SpeakBox, PlacesByPositionOnBothLayouts)
 
             Shown(c, p, QStringLiteral("好牌"));
             EXPECT_EQ(box.pos(), shown);
+            EXPECT_TRUE(box.isVisible());
             EXPECT_EQ(box.labPhrase->text(), QStringLiteral("好牌"));
             // Faded out, it leaves the way it came, twice its size away.
             Ticks(box, 329);
             const QPoint away = d.fromAbove ? QPoint(shown.x(), -2 * box.height()) : QPoint(-2 * box.width(), shown.y());
             EXPECT_EQ(box.pos(), away);
+            EXPECT_FALSE(box.isVisible()) << "and hides";
         }
     }
 }
@@ -180,6 +182,7 @@ TEST(SpeakBox, FadesInHoldsFadesOutAndMovesAway)
     EXPECT_FALSE(box.tmrFadeIn->isActive());
     EXPECT_TRUE(box.labPhrase->text().isEmpty());
     EXPECT_EQ(box.pos(), QPoint(-2 * box.width(), before.y()));
+    EXPECT_FALSE(box.isVisible());
 }
 
 TEST(SpeakBox, ANewPhraseRestartsTheFadeAndSeatsFadeApart)
