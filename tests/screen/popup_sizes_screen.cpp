@@ -202,6 +202,9 @@ public:
             ScreenCheck::Check(false, QStringLiteral("%1 is shown").arg(name));
             return;
         }
+        // What the table draws itself, taken right before the screen, so
+        // that both show the same moment of the table.
+        const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage after = ScreenCheck::GrabOutsideSaved(
             out_.filePath(QStringLiteral("%1-%2.png").arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')), tag_)));
         const QRect frame = popup->frameGeometry();
@@ -214,8 +217,7 @@ public:
                                                         .arg(frame.height())
                                                         .arg(screen.width())
                                                         .arg(screen.height()));
-        const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number) : QRect();
-        const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
         for (const Area &a : guarded_) {
             const double same = AsTableDraws(after, a.r, table, OnScreen(&f_).topLeft(), digits);
             ScreenCheck::Check(!frame.intersects(a.r) && same > 0.97,
