@@ -1,4 +1,5 @@
 #include "client.h"
+#include "table/claim_bubble.h"
 #include "link/command_handlers.h"
 #include "table/claims.h"
 #include "table/resource_pictures.h"
@@ -54,19 +55,13 @@ void MarkDeclaration(Client &c, int seatMask)
     PictureImage *word = f.Words_ChuZheng[k];
     if (p == POS_TOP) {
         const PictureImage *tou = f.Tou[2];
-        DG::SetTop(bubble, DG::Top(tou) + 0.8 * DG::Height(tou) + 65 * sy);
-        DG::SetLeft(bubble, DG::Left(tou) + 0.8 * DG::Width(tou) - 60 * sy);
+        ClaimBubble::Place(c, bubble, DG::Left(tou) + 0.8 * DG::Width(tou) - 60 * sy,
+                           DG::Top(tou) + 0.8 * DG::Height(tou) + 65 * sy);
     } else {
-        DG::SetTop(bubble, 280 * sy + 50 * sy);
-        DG::SetLeft(bubble, (p == POS_LEFT ? 8 : 936) * sx);
+        ClaimBubble::Place(c, bubble, (p == POS_LEFT ? 8 : 936) * sx, 280 * sy + 50 * sy);
     }
-    DG::SetTop(word, DG::Top(bubble) + 0.24 * DG::Height(bubble));
-    DG::SetLeft(word, DG::Left(bubble) + 0.17 * DG::Width(bubble));
-    bubble->show();
-    word->show();
-    Stacking::BringToFront(bubble);
-    Stacking::BringToFront(word);
     Image_Resource::LoadResPicture(GIF_CHUZHENG_WORD, "GIF", word);
+    ClaimBubble::ShowWord(c, bubble, word);
 }
 
 } // namespace

@@ -126,6 +126,7 @@ void GoldShortage(Client &c)
     if (!f.isMinimized()) {
         Score &score = Forms::ScoreForm(c);
         PopupPlace::CentreOverWindow(c, &score);
+        PopupPlace::ClearOfOwnHand(c, &score);
         score.show();
         score.raise();
     }

@@ -3,6 +3,7 @@
 #include "link/hand_start.h"
 
 #include "client.h"
+#include "window/text_fit.h"
 #include "link/command_handlers.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
@@ -52,6 +53,7 @@ void ShowDiceMultiplier(Client &c, int d0, int d1)
         for (TextLabel *rule : f.lbfont)
             rule->hide();
         f.lblDifen->setText(QString::number(d0 + d1));
+        TextFit::FitOnPlaque(f.lblDifen, f.imgBeishu, 18);
         f.lblDifen->show();
         f.imgBeishu->show();
         ShowSmallDie(c, f.imgsezi[0], d0);

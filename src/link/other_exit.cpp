@@ -82,6 +82,7 @@ void ShowOtherExit(Client &c, const QString &text)
     frmOtherExit &prompt = Forms::OtherExit(c);
     prompt.Label1->setText(text);
     PopupPlace::CentreOverWindow(c, &prompt);
+    PopupPlace::ClearOfOwnHand(c, &prompt);
     prompt.show();
     prompt.raise();
 }

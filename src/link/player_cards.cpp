@@ -1,6 +1,7 @@
 #include "link/player_cards.h"
 
 #include "client.h"
+#include "window/text_fit.h"
 #include "link/byte_io.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
@@ -122,6 +123,7 @@ void ShowWealthFactor(Client &c)
         DG::Move(f.lbwealth, (wide ? 72 : 74) * sx, (wide ? 355 : 351) * sy);
     else
         DG::Move(f.lbwealth, (wide ? 58 : 62) * sx, (wide ? 284 : 282) * sy);
+    TextFit::FitOnPlaque(f.lbwealth, f.Imgwealth, wide ? 13 : 18);
     f.Imgwealth->show();
     f.lbwealth->show();
 }

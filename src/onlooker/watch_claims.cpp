@@ -1,4 +1,5 @@
 #include "client.h"
+#include "table/claim_bubble.h"
 #include "link/commands.h"
 #include "onlooker/watch.h"
 #include "onlooker/watch_claim.h"
@@ -64,19 +65,16 @@ void Announce(Client &c, const Side::WatchedClaim &k)
     if (k.op > 1) {
         if (k.p == 2) {
             const QWidget *tou = f.Tou[2];
-            DG::Move(bubble, DG::Left(tou) + 0.8 * DG::Width(tou), 140);
+            ClaimBubble::Place(c, bubble, DG::Left(tou) + 0.8 * DG::Width(tou), 140);
         } else {
-            DG::Move(bubble, k.p == 1 ? 8 * sx : 936 * sx, 280 * sy);
+            ClaimBubble::Place(c, bubble, k.p == 1 ? 8 * sx : 936 * sx, 280 * sy);
         }
-        DG::Move(f.Words, DG::Left(bubble) + 0.17 * DG::Width(bubble), DG::Top(bubble) + 0.24 * DG::Height(bubble));
-        bubble->show();
-        f.Words->show();
-        Stacking::BringToFront(bubble);
-        Stacking::BringToFront(f.Words);
     }
     const Spoken spoken = ClaimSpoken(k.op, k.tiles[2], c.table.laiZiTile);
     if (spoken.word >= 0)
         Image_Resource::LoadResPicture(c.pics.claimWordPicIds[std::size_t(spoken.word)], "GIF", f.Words);
+    if (k.op > 1)
+        ClaimBubble::ShowWord(c, bubble, f.Words);
     // A code without a voice still ends what the shared buffer played.
     Mod_Sound::PlaySharedVoice(c.sound, c.link.users[std::size_t(k.p)], QString::fromLatin1(spoken.tail));
     General::SleepSeconds(c, 2);

@@ -92,7 +92,7 @@ void Hero::Form_Load()
 {
     // No see-through windows here: the board is drawn opaque.
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    PopupPlace::CentreOverTable(client_, this);
+    PopupPlace::OverTable(client_, this);
     for (QListWidget *grade : Grade) {
         if (grade->count() > 0)
             ListLines::SetTopIndex(grade, grade->count() - 1);
@@ -142,7 +142,7 @@ void Hero::Num_Click()
 void Hero::ShowScore()
 {
     Score &score = Forms::ScoreForm(client_);
-    PopupPlace::CentreOverTable(client_, &score);
+    PopupPlace::OverTable(client_, &score);
     score.show();
     score.raise();
 }

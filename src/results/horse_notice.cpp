@@ -38,17 +38,15 @@ tipMa::tipMa(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
 
 void tipMa::Form_Load()
 {
-    // No see-through windows here: the notice is drawn opaque.
-    // The window follows the layout, and so do its contents: kept at full
-    // size in the smaller window, the second horse's name would lie past
-    // its edge, where the player cannot read it.
-    const double sy = client_.window.sy;
-    PopupPlace::ResizeTw(this, kWidthTw * sy, kHeightTw * sy);
+    // No see-through windows here: the notice is drawn opaque. Its design
+    // size; on the smaller layout the window and its contents shrink with
+    // the table (Forms::Made), so that the second horse's name stays inside.
+    PopupPlace::ResizeTw(this, kWidthTw, kHeightTw);
     WindowArt::ShowAsBackground(this, QStringLiteral("horse_notice"), size());
-    DG::Set(imgmaname1, {8 * sy, 16 * sy, 137 * sy, 35 * sy});
-    DG::Set(imgmaname2, {8 * sy, 100 * sy, 137 * sy, 35 * sy});
-    DG::Set(lblMaName1, {8 * sy, 60 * sy, 193 * sy, 35 * sy});
-    DG::Set(lblManame2, {8 * sy, 144 * sy, 193 * sy, 35 * sy});
+    DG::Set(imgmaname1, {8, 16, 137, 35});
+    DG::Set(imgmaname2, {8, 100, 137, 35});
+    DG::Set(lblMaName1, {8, 60, 193, 35});
+    DG::Set(lblManame2, {8, 144, 193, 35});
     for (TextLabel *name : {lblMaName1, lblManame2})
-        name->setFont(ControlSetup::SongFont(12 * sy, true));
+        name->setFont(ControlSetup::SongFont(12, true));
 }

@@ -23,6 +23,7 @@ constexpr double kTw = DesignGeometry::kTwipsPerPixel;
 constexpr double kWidthTw = 9585, kHeightTw = 7200;
 constexpr double kColumnLeftTw[4] = {120, 2520, 4920, 7320};
 constexpr double kNameLeftTw[4] = {840, 3240, 5640, 8040};
+constexpr double kNameWidthTw = 1380;
 
 const QColor kNameColour(255, 255, 128);
 const QColor kListBack(255, 192, 128);
@@ -77,7 +78,10 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
         ID[i]->setFont(ControlSetup::SongFont(10.5, true));
         ControlSetup::SetForeColour(ID[i], kNameColour);
         ID[i]->setText(QStringLiteral("玩家%1").arg(i));
-        DG::Set(ID[i], {kNameLeftTw[i], 600, 570, 210});
+        // The name has the header cell's width right of the avatar: in
+        // the design's 570 twips a four-character name was cut on the
+        // small layout, even in the smallest font.
+        DG::Set(ID[i], {kNameLeftTw[i], 600, kNameWidthTw, 210});
     }
     for (std::size_t k = 0; k < State.size(); ++k) {
         auto *list = new QListWidget(this);
@@ -111,7 +115,7 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
 void Score::Form_Load()
 {
     // No see-through windows here: the board is drawn opaque.
-    PopupPlace::CentreOverTable(client_, this);
+    PopupPlace::OverTable(client_, this);
 }
 
 void Score::Image1_Click(int)

@@ -22,6 +22,7 @@
 #include "window/control_setup.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 
 #include <QListWidget>
 
@@ -76,9 +77,10 @@ void ShowHorseNotice(Client &c, const Total::SheetInput &in)
     tipMa &notice = Forms::HorseNotice(c);
     notice.lblMaName1->setText(Total::HorseText(in, false));
     notice.lblManame2->setText(Total::HorseText(in, true));
-    ControlSetup::SetFontSize(notice.lblMaName1, 16);
-    ControlSetup::SetFontSize(notice.lblManame2, 16);
-    PopupPlace::CentreOverTable(c, &notice);
+    const double scale = PopupScale::Factor(&notice);
+    ControlSetup::SetFontSize(notice.lblMaName1, 16 * scale);
+    ControlSetup::SetFontSize(notice.lblManame2, 16 * scale);
+    PopupPlace::OverTable(c, &notice);
     notice.show();
     General::WaitSeconds(c, kHorseNoticeSeconds);
     // The table window may have closed the windows during the wait.
@@ -144,7 +146,7 @@ void HandOver(Client &c)
     Score &score = Forms::ScoreForm(c);
     r.sheetUnseen = f.isMinimized();
     if (!f.isMinimized()) {
-        PopupPlace::CentreOverTable(c, &score);
+        PopupPlace::OverTable(c, &score);
         score.show();
     }
     // An onlooker is asked for nothing: 继续 does not answer a watched

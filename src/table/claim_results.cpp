@@ -1,6 +1,7 @@
 #include "table/claim_results.h"
 
 #include "client.h"
+#include "table/claim_bubble.h"
 #include "link/commands.h"
 #include "onlooker/watch.h"
 #include "results/result_windows.h"
@@ -71,12 +72,7 @@ void Announce(Client &c, int op, int p, const Tiles &tiles)
                 top = 280 * sy + 50 * sy;
                 left = p == 1 ? 8 * sx : 936 * sx;
             }
-            DG::Move(bubble, left, top);
-            DG::Move(f.Words, DG::Left(bubble) + 0.17 * DG::Width(bubble), DG::Top(bubble) + 0.24 * DG::Height(bubble));
-            bubble->show();
-            f.Words->show();
-            Stacking::BringToFront(bubble);
-            Stacking::BringToFront(f.Words);
+            ClaimBubble::Place(c, bubble, left, top);
         }
         if (c.sound.soundOn)
             Mod_Sound::PlaySound(c.sound, c.sound.soundFiles[SND_DISCARD], 0);
@@ -84,6 +80,9 @@ void Announce(Client &c, int op, int p, const Tiles &tiles)
     const int word = Operate::ClaimWord(op, tiles[2], t.flippedTile, t.laiZiTile);
     if (p != 0 && word >= 0)
         Image_Resource::LoadResPicture(c.pics.claimWordPicIds[std::size_t(word)], "GIF", f.Words);
+    // The word goes on the bubble at the size of its picture.
+    if (p != 0 && op > 1)
+        ClaimBubble::ShowWord(c, f.Speak[std::size_t(p - 1)], f.Words);
     if (c.sound.soundOn && IsClaimCode(op))
         Mod_Sound::PlayClaimVoice(c.sound, c.link.users[std::size_t(p)], p,
                                   General::ClaimVoiceTail(op, tiles[2], t.flippedTile, t.laiZiTile, t.lastWasDraw));

@@ -8,6 +8,11 @@ struct Client;
 // lay the same tile in the same spot.
 namespace TilePlaces {
 
+// Hand anchors of the four positions on the 1024 x 768 layout.
+inline constexpr int kHandAnchor[4][2] = {{19, 564}, {163, 192}, {842, 122}, {942, 560}};
+// How far a chosen tile of the own hand stands above the others, in pixels.
+inline constexpr int kOwnTileRaise = 10;
+
 // The tile size of every position as its concealed hand stands, and as
 // its melds lie.
 void SetHandSizes(Client &c);

@@ -5,6 +5,7 @@
 #include "table/rounding.h"
 #include "table/sound.h"
 #include "table/tile_images.h"
+#include "table/tile_places.h"
 #include "table/tiles.h"
 #include "table/waits.h"
 #include "window/design_geometry.h"
@@ -33,7 +34,7 @@ constexpr SideGeometry kSides[4] = {
 };
 
 // Hand and river anchors of the four positions on the 1024 x 768 layout.
-constexpr int kHand[4][2] = {{19, 564}, {163, 192}, {842, 122}, {942, 560}};
+constexpr auto &kHand = TilePlaces::kHandAnchor;
 constexpr int kRiver[4][2] = {{358, 418}, {287, 238}, {635, 238}, {758, 418}};
 
 PictureImage *Tile(Client &c, int place)

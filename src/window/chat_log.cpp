@@ -6,6 +6,7 @@
 #include "window/hot_keys.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
@@ -104,8 +105,10 @@ namespace Forms {
 
 Talk &ChatLog(Client &c)
 {
-    if (!c.window.chatLog)
+    if (!c.window.chatLog) {
         c.window.chatLog = new Talk(c, c.form.get());
+        PopupScale::FollowLayout(c.window.chatLog, c.window.sx);
+    }
     return *c.window.chatLog;
 }
 

@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "window/main_form.h"
+#include "window/popup_scale.h"
 
 #include <QPointer>
 
@@ -11,7 +12,8 @@
 namespace Forms {
 
 // Makes the window on first use, with the table window as its owner so
-// that it goes when the table does, and runs its load.
+// that it goes when the table does, runs its load and scales it with the
+// table's layout.
 template <class Form>
 Form &Made(Client &c, QPointer<Form> &slot)
 {
@@ -19,6 +21,7 @@ Form &Made(Client &c, QPointer<Form> &slot)
         auto *form = new Form(c, c.form.get());
         slot = form;
         form->Form_Load();
+        PopupScale::FollowLayout(form, c.window.sx);
     }
     return *slot;
 }

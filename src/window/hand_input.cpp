@@ -6,6 +6,7 @@
 #include "table/resource_pictures.h"
 #include "table/seat.h"
 #include "table/tile_images.h"
+#include "table/tile_places.h"
 #include "table/tile_moves.h"
 #include "table/tiles.h"
 #include "link/commands.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int kPointerDefault = 0;
 constexpr int kPointerTile = 99;
-constexpr int kRaise = 10;
+constexpr int kRaise = TilePlaces::kOwnTileRaise;
 
 // The pointer of a tile image changes only when it differs.
 void SetPointer(QWidget *w, int pointer)

@@ -111,6 +111,8 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     Information &card = PlayerCard::Form(c);
     const QPointF at = PlayerCard::PlaceTw(c, Index);
     PopupPlace::MoveTw(&card, at.x(), at.y());
+    // The own card stands over the left of the table, not over the hand.
+    PopupPlace::ClearOfOwnHand(c, &card);
     card.Fill(user);
     card.show();
     card.raise();

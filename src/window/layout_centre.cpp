@@ -1,6 +1,7 @@
 #include "client.h"
 #include "table/picture_ids.h"
 #include "table/resource_pictures.h"
+#include "table/tile_places.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/layout.h"
@@ -22,11 +23,12 @@ void LayoutCentre(Client &c)
     const double sy = c.window.sy;
     const bool small = c.window.SmallScreen();
 
-    // The compass stands at the left edge, where the left player's bubble
-    // shows, clear of the walls, hands and multiplier displays: in the
-    // centre it would lie over the discard that a claim offer is about.
+    // The compass stands at the left edge, under the left player's claim
+    // bubble, clear of the walls, hands and multiplier displays: in the
+    // centre it would lie over the discard that a claim offer is about,
+    // and beside the bubble the claim word would lie over it.
     f.ZhiNan->hide();
-    DG::Move(f.ZhiNan, 8 * sx, 345 * sy, 77 * sx, 77 * sy);
+    DG::Move(f.ZhiNan, 4 * sx, 430 * sy, 77 * sx, 77 * sy);
 
     // The countdown sits under the wild-tile panel.
     DG::SetWidth(f.Time_Img, 81 * sx);
@@ -43,12 +45,14 @@ void LayoutCentre(Client &c)
         DG::SetLeft(f.Number, DG::Left(f.Time_Img) + 48 * sx + 2);
     }
 
-    // Claim buttons in a row; each picture sets its button's size.
+    // Claim buttons in a row, each picture drawn to the layout's size: a
+    // picture that set its own size kept the large table's on the small.
     DG::Move(f.Operation[0], 358 * sx, 461 * sy);
     for (std::size_t i = 1; i < f.Operation.size(); ++i)
         ControlSetup::CopyFromFirst(f.Operation[0], f.Operation[i]);
     for (std::size_t i = 0; i < f.Operation.size(); ++i) {
         PictureImage *button = f.Operation[i];
+        button->SetStretch(true);
         DG::SetWidth(button, 50 * sx);
         DG::SetHeight(button, 71 * sy);
         Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", button);
@@ -62,8 +66,13 @@ void LayoutCentre(Client &c)
 
     f.imgChuZheng[0]->hide();
     f.imgChuZheng[1]->hide();
-    DG::Move(f.imgChuZheng[1], 400 * sx, 540 * sy);
-    DG::Move(f.imgChuZheng[0], DG::Left(f.imgChuZheng[1]) + 162 * sx, DG::Top(f.imgChuZheng[1]));
+    // The 出争 answers at the layout's size, ending above the own hand
+    // even when a tile of it is raised: at 540 they lay over its top.
+    const double answerTop = TilePlaces::kHandAnchor[0][1] * sy - TilePlaces::kOwnTileRaise - 2 - 38 * sy;
+    for (PictureImage *answer : f.imgChuZheng)
+        answer->SetStretch(true);
+    DG::Move(f.imgChuZheng[1], 400 * sx, answerTop, 66 * sx, 38 * sy);
+    DG::Move(f.imgChuZheng[0], DG::Left(f.imgChuZheng[1]) + 162 * sx, DG::Top(f.imgChuZheng[1]), 66 * sx, 38 * sy);
 
     DG::Move(f.imgMa, 450 * sx, 320 * sy);
     f.imgMa->hide();

@@ -7,6 +7,7 @@
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
@@ -72,8 +73,10 @@ namespace PlayerCard {
 
 Information &Form(Client &c)
 {
-    if (!c.form->information)
+    if (!c.form->information) {
         c.form->information = new Information(c.form.get());
+        PopupScale::FollowLayout(c.form->information, c.window.sx);
+    }
     return *c.form->information;
 }
 

@@ -1,6 +1,7 @@
 #include "window/popup_place.h"
 
 #include "client.h"
+#include "table/tile_places.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 
@@ -103,6 +104,42 @@ void CentreOverWindow(Client &c, QWidget *w)
     if (!c.form || !w)
         return;
     CentreOver(w, c.form->WindowTw());
+}
+
+double OwnHandTopTw(const Client &c)
+{
+    const MainForm &f = *c.form;
+    const double s = c.window.sy;
+    const double topPx = TilePlaces::kHandAnchor[0][1] * s - TilePlaces::kOwnTileRaise - 4 * s;
+    return f.WindowTw().top() + f.Pic1TopTw() + topPx * kTw;
+}
+
+void ClearOfOwnHand(Client &c, QWidget *w)
+{
+    if (!c.form || !w)
+        return;
+    const MainForm &f = *c.form;
+    const QRectF own = GeometryTw(w);
+    const double limit = OwnHandTopTw(c);
+    if (own.bottom() <= limit)
+        return;
+    const double tableTop = f.WindowTw().top() + f.Pic1TopTw();
+    MoveTw(w, own.left(), std::max(tableTop, limit - own.height()));
+}
+
+void OverTable(Client &c, QWidget *w)
+{
+    CentreOverTable(c, w);
+    ClearOfOwnHand(c, w);
+}
+
+void BesideTable(Client &c, QWidget *w)
+{
+    if (!c.form || !w)
+        return;
+    const MainForm &f = *c.form;
+    const double left = f.WindowTw().left() + f.Pic1LeftTw() + 8 * c.window.sx * kTw;
+    MoveTw(w, left, OwnHandTopTw(c) - GeometryTw(w).height());
 }
 
 QColor FromColourValue(std::int32_t value)

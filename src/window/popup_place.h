@@ -26,6 +26,20 @@ void CentreOverTable(Client &c, QWidget *w);
 // Centred over the whole table window.
 void CentreOverWindow(Client &c, QWidget *w);
 
+// The top of the own hand on the screen, in twips: the standing tiles'
+// top less the lift of a chosen tile, less a small gap.
+double OwnHandTopTw(const Client &c);
+// A window that reaches down over the own hand is lifted until it ends
+// above it, but not above the table area's top: the player must see and
+// reach the hand whatever is open.
+void ClearOfOwnHand(Client &c, QWidget *w);
+// Centred over the table area, then clear of the own hand.
+void OverTable(Client &c, QWidget *w);
+// The chat log and the quick phrases: at the table area's left edge,
+// ending just above the own hand, clear of the claim buttons, the clock,
+// the message lines and the phrase buttons.
+void BesideTable(Client &c, QWidget *w);
+
 // A colour value of the window system (red in the low byte) and back.
 QColor FromColourValue(std::int32_t value);
 std::int32_t ToColourValue(const QColor &c);

@@ -11,19 +11,12 @@
 
 namespace {
 
-// Over the lower middle of the table, placed afresh at every opening: from
-// the table area's corner on screen, 0.30 and 0.66 of the table area's
-// size; on the small layout 0.27 and 0.60 of the whole window's.
+// Placed afresh at every opening beside the table, where it covers
+// nothing the player acts on. (Over the lower middle of the table it hid
+// the own hand, and on the small layout the phrase buttons too.)
 void PlaceChatLog(Client &c, Talk &log)
 {
-    const MainForm &f = *c.form;
-    const QRectF window = f.WindowTw();
-    const double x0 = window.left() + f.Pic1LeftTw();
-    const double y0 = window.top() + f.Pic1TopTw();
-    if (c.window.sy < 1.0)
-        PopupPlace::MoveTw(&log, x0 + 0.27 * window.width(), y0 + 0.60 * window.height());
-    else
-        PopupPlace::MoveTw(&log, x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw());
+    PopupPlace::BesideTable(c, &log);
 }
 
 } // namespace
@@ -56,13 +49,10 @@ void ToggleSettings(Client &c)
     }
     VosSet &w = Forms::Made(c, c.video.settings);
     w.show();
-    // Placed once shown, when its outer size is known.
-    MainForm &f = *c.form;
-    const QRectF own = PopupPlace::GeometryTw(&w);
-    const QRectF table = f.WindowTw();
-    const double top = f.Pic1TopTw() + f.Pic1HeightTw() + table.top() - 1.35 * own.height();
-    const double left = f.Pic1LeftTw() + f.Pic1WidthTw() + table.left() - 1.1 * own.width();
-    PopupPlace::MoveTw(&w, left, top);
+    // Placed once shown, when its outer size is known: beside the table
+    // like the chat log. At the lower right it lay over the clock and the
+    // end of the own hand.
+    PopupPlace::BesideTable(c, &w);
 }
 
 } // namespace Operate

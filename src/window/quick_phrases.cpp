@@ -9,6 +9,7 @@
 #include "window/control_setup.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/popups.h"
 
 #include <QFileInfo>
@@ -134,8 +135,10 @@ namespace Forms {
 huifu &PhraseWindow(Client &c)
 {
     QPointer<huifu> &w = c.window.phraseWindow;
-    if (!w)
+    if (!w) {
         w = new huifu(c, c.form.get());
+        PopupScale::FollowLayout(w, c.window.sx);
+    }
     w->Form_Load();
     return *w;
 }
@@ -168,7 +171,6 @@ namespace Operate {
 
 void TogglePhrases(Client &c, int list)
 {
-    MainForm &f = *c.form;
     Forms::HideChatLog(c);
     huifu &w = Forms::PhraseWindow(c);
     QListWidget *mine = list == 1 ? w.List1 : w.List2;
@@ -176,13 +178,9 @@ void TogglePhrases(Client &c, int list)
     if (w.isHidden()) {
         w.show();
         w.raise();
-        const QRectF table = f.WindowTw();
-        const double x0 = table.left() + f.Pic1LeftTw();
-        const double y0 = table.top() + f.Pic1TopTw();
-        if (c.window.sx == 1.0)
-            PopupPlace::MoveTw(&w, x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw());
-        else
-            PopupPlace::MoveTw(&w, x0 + 0.27 * table.width(), y0 + 0.60 * table.height());
+        // Where the chat log opens, clear of the phrase buttons, so that
+        // they can switch and close the lists.
+        PopupPlace::BesideTable(c, &w);
         mine->show();
         other->hide();
         return;

@@ -148,6 +148,7 @@ void ToggleQuitDialog(Client &c)
     }
     frmExit &dialog = Forms::QuitDialog(c);
     PopupPlace::CentreOverWindow(c, &dialog);
+    PopupPlace::ClearOfOwnHand(c, &dialog);
     dialog.Label2->setVisible(WarningDue(c));
     dialog.show();
     dialog.raise();

@@ -43,7 +43,7 @@ void ToggleOverTable(Client &c, QWidget *w)
         w->hide();
         return;
     }
-    PopupPlace::CentreOverTable(c, w);
+    PopupPlace::OverTable(c, w);
     w->show();
     w->raise();
 }

@@ -1,7 +1,12 @@
 #include "window/text_fit.h"
 
+#include "window/design_geometry.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
+
+#include <algorithm>
 
 namespace TextFit {
 
@@ -21,6 +26,19 @@ QFont FontToFit(QFont font, const QString &text, QSize box)
         font.setPointSizeF(points);
     }
     return font;
+}
+
+void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize)
+{
+    namespace DG = DesignGeometry;
+    constexpr double kInset = 2;
+    // A number beside its plaque rather than on it keeps its place.
+    if (!DG::Get(label).intersects(DG::Get(plaque)))
+        return;
+    DG::SetWidth(label, std::max(1.0, DG::Left(plaque) + DG::Width(plaque) - DG::Left(label) - kInset));
+    QFont font = label->font();
+    font.setPointSizeF(pointSize);
+    label->setFont(FontToFit(font, label->text(), label->size()));
 }
 
 } // namespace TextFit

@@ -4,6 +4,9 @@
 #include <QSize>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 // Text in a field made for a shorter one: a smaller size of the field's own
 // font, rather than the text cut or elided.
 namespace TextFit {
@@ -13,5 +16,10 @@ namespace TextFit {
 // of its letters as drawn (the Chinese ones come from a fallback font that
 // reaches higher and lower than the font's own ascent and descent).
 QFont FontToFit(QFont font, const QString &text, QSize box);
+
+// A number shown on a plaque (the multipliers' 倍数 and 财富): the label
+// reaches to the plaque's right edge and no further, in a font of
+// `pointSize` or smaller, so that the whole number lies on the plaque.
+void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize);
 
 } // namespace TextFit

@@ -16,7 +16,9 @@ public:
         QString name;
         int count = 0;
     };
-    BankWindow(QWidget *owner, const std::vector<Item> &items);
+    // `scale`: the table's layout factor (1 on the large layout); the bank
+    // shrinks with the table, letters and all.
+    BankWindow(QWidget *owner, const std::vector<Item> &items, double scale = 1.0);
     QListWidget *List() const { return list_; }
     QPushButton *CloseButton() const { return close_; }
     // The rows again after a prop was used.

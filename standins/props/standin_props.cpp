@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kF1 = 112, kF6 = 117;
@@ -258,6 +261,15 @@ void StandinProps::SetKeyDown(int &keyCode)
     Queue(std::move(packet));
 }
 
+double StandinProps::Scale() const
+{
+    // The table is drawn for 1024 x 768 and shrinks as a whole on a smaller
+    // screen: its window's width tells by how much.
+    if (!window_ || window_->width() <= 0)
+        return 1.0;
+    return std::min(1.0, window_->width() / 1024.0);
+}
+
 void StandinProps::setbankstate(int state)
 {
     if (state == 2) {
@@ -273,11 +285,14 @@ void StandinProps::setbankstate(int state)
         return;
     }
     if (!bank_)
-        bank_ = new BankWindow(window_, items_);
+        bank_ = new BankWindow(window_, items_, Scale());
     // At the table's right edge, clear of the centre where tips and boxes go
     // (on the small table too).
-    if (window_)
-        bank_->move(window_->mapToGlobal(QPoint(window_->width() - bank_->width() - 10, 60)));
+    if (window_) {
+        const double s = Scale();
+        bank_->move(window_->mapToGlobal(
+            QPoint(window_->width() - bank_->width() - int(std::lround(10 * s)), int(std::lround(60 * s)))));
+    }
     bank_->show();
     bank_->raise();
 }

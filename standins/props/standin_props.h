@@ -82,6 +82,8 @@ private:
     void OnEvent(const Frame &frame);
     void OnScore(const Frame &frame);
     QString Name(int position) const;
+    // The table's layout factor, read from its window's width.
+    double Scale() const;
 
     int mode_ = WithBoxes;
     int layout_ = 1;

@@ -200,10 +200,13 @@ TEST(ChuZheng, ADeclarationIsMarkedBesideTheDeclaringSeat)
             EXPECT_DOUBLE_EQ(DG::Left(bubble), DG::Left(tou) + 0.8 * DG::Width(tou) - 60);
         } else {
             EXPECT_DOUBLE_EQ(DG::Top(bubble), 330);
-            EXPECT_DOUBLE_EQ(DG::Left(bubble), k.position == 1 ? 8 : 936);
+            // The right player's box, 120 wide, stays 4 pixels inside the
+            // table's right edge: at 936 its word was cut at the window's.
+            EXPECT_DOUBLE_EQ(DG::Left(bubble), k.position == 1 ? 8 : 1024 - 120 - 4);
         }
         EXPECT_DOUBLE_EQ(DG::Top(word), DG::Top(bubble) + 0.24 * DG::Height(bubble));
         EXPECT_DOUBLE_EQ(DG::Left(word), DG::Left(bubble) + 0.17 * DG::Width(bubble));
+        EXPECT_TRUE(c.form->Pic1->rect().contains(word->geometry()));
         EXPECT_FALSE(c.link.chuZhengActive) << "a declaration asks nothing";
         for (std::size_t j = 0; j < 3; ++j) {
             if (j != i) {

@@ -529,7 +529,9 @@ TEST(WatchClaims, OtherPlayersClaimsAreAnnouncedAfterASnapshot)
         {"right pass", 3, OP_PASS, 0, true, -1, "", true},
         {"watched pung", 0, OP_PENG, 0x24, true, -1, "", false},
     };
-    const QPointF bubbles[3] = {{8, 280}, {0, 140}, {936, 280}};
+    // The right player's box is kept inside the table: 120 wide, it ends
+    // 4 pixels short of the table's right edge.
+    const QPointF bubbles[3] = {{8, 280}, {0, 140}, {1024 - 120 - 4, 280}};
     QTemporaryDir voices;
     for (const char *name : {"v00101301.wav", "v00101302.wav", "v00101303.wav", "v00101304.wav", "v00101305.wav",
                              "v00101306.wav", "v00101309.wav"}) {

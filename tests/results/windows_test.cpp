@@ -54,6 +54,20 @@ QPointF TableAreaCentreTw(const Client &c)
     return {win.left() + f.Pic1LeftTw() + f.Pic1WidthTw() / 2, win.top() + f.Pic1TopTw() + f.Pic1HeightTw() / 2};
 }
 
+// Centred over the table area, and lifted to end above the own hand (its
+// tiles' top 564, a chosen tile 10 pixels higher, a gap of 4) when it
+// would reach over it.
+void ExpectOverTable(const Client &c, const QWidget *w, const std::string &what = {})
+{
+    const QRectF box = GeometryTw(w);
+    const QPointF centre = TableAreaCentreTw(c);
+    const double sy = c.window.sy;
+    const double handTop = c.form->WindowTw().top() + c.form->Pic1TopTw() + (564 * sy - 10 - 4 * sy) * kPx;
+    EXPECT_LE(std::abs(box.center().x() - centre.x()), kPx) << what;
+    EXPECT_LE(std::abs(box.top() - std::min(centre.y() - box.height() / 2, handTop - box.height())), kPx) << what;
+    EXPECT_LE(box.bottom(), handTop) << what;
+}
+
 // ------------------------------------------------------------- placement
 
 TEST(PopupPlace, CentresOverTheTableAreaAndOverTheWholeWindow)
@@ -149,12 +163,10 @@ TEST(ScoreWindow, LaysOutItsColumnsInTwipsAndCentresOverTheTable)
 
     const QRectF box = GeometryTw(&s);
     EXPECT_EQ(box.size(), QSizeF(9585, 7200));
-    const QPointF off = box.center() - TableAreaCentreTw(c);
-    EXPECT_LE(std::abs(off.x()), kPx);
-    EXPECT_LE(std::abs(off.y()), kPx);
+    ExpectOverTable(c, &s);
 
     EXPECT_EQ(Stored(s.Tou[1]), QRectF(2520, 480, 675, 615));
-    EXPECT_EQ(Stored(s.ID[3]), QRectF(8040, 600, 570, 210));
+    EXPECT_EQ(Stored(s.ID[3]), QRectF(8040, 600, 1380, 210));
     EXPECT_EQ(Stored(s.State[2]), QRectF(4920, 1320, 2175, 4890));
     EXPECT_EQ(Stored(s.State[7]), QRectF(7320, 6360, 2175, 750));
     EXPECT_EQ(Stored(s.Image1[0]), QRectF(8880, 120, 375, 375));
@@ -384,9 +396,7 @@ TEST(HeroBoard, LaysOutItsListsAndLabels)
     EXPECT_EQ(h.windowTitle(), QStringLiteral("英雄榜"));
     EXPECT_FALSE(h.isVisible());
     EXPECT_EQ(h.size(), QSize(660, 440));
-    const QPointF off = CentreTw(&h) - TableAreaCentreTw(c);
-    EXPECT_LE(std::abs(off.x()), kPx);
-    EXPECT_LE(std::abs(off.y()), kPx);
+    ExpectOverTable(c, &h);
 
     EXPECT_EQ(Stored(h.Num), QRectF(8, 72, 121, 310));
     EXPECT_EQ(Stored(h.Grade[2]), QRectF(392, 72, 129, 310));
@@ -439,9 +449,7 @@ TEST(HeroBoard, PickingAHandShowsTheScoreWindowOverTheTable)
 
         k.act(h);
         EXPECT_TRUE(s.isVisible()) << k.what;
-        const QPointF off = CentreTw(&s) - TableAreaCentreTw(c);
-        EXPECT_LE(std::abs(off.x()), kPx) << k.what;
-        EXPECT_LE(std::abs(off.y()), kPx) << k.what;
+        ExpectOverTable(c, &s, k.what);
         EXPECT_TRUE(h.isVisible()) << k.what << ": the board stays";
         EXPECT_EQ(s.State[0]->count(), 1) << k.what << ": no hand in the history, nothing loaded";
     }
@@ -523,11 +531,15 @@ TEST(HorseNotice, SizesItselfAndItsWidgetsByTheLayout)
             const QSizeF tw = GeometryTw(&n).size();
             EXPECT_NEAR(tw.width(), 3450 * c.window.sy, kPx / 2) << k.screen.width();
             EXPECT_NEAR(tw.height(), 2950 * c.window.sy, kPx / 2) << k.screen.width();
+            // The design's places, shrunk with the window.
             const double sy = c.window.sy;
-            EXPECT_EQ(Stored(n.imgmaname1), QRectF(8 * sy, 16 * sy, 137 * sy, 35 * sy));
-            EXPECT_EQ(Stored(n.imgmaname2), QRectF(8 * sy, 100 * sy, 137 * sy, 35 * sy));
-            EXPECT_EQ(Stored(n.lblMaName1), QRectF(8 * sy, 60 * sy, 193 * sy, 35 * sy));
-            EXPECT_EQ(Stored(n.lblManame2), QRectF(8 * sy, 144 * sy, 193 * sy, 35 * sy));
+            const auto px = [sy](QRectF design) {
+                return DesignGeometry::ToPixels({design.topLeft() * sy, design.size() * sy}, 1);
+            };
+            EXPECT_EQ(n.imgmaname1->geometry(), px({8, 16, 137, 35}));
+            EXPECT_EQ(n.imgmaname2->geometry(), px({8, 100, 137, 35}));
+            EXPECT_EQ(n.lblMaName1->geometry(), px({8, 60, 193, 35}));
+            EXPECT_EQ(n.lblManame2->geometry(), px({8, 144, 193, 35}));
             // Both horses' captions and names lie inside the window.
             for (const QWidget *w : {static_cast<QWidget *>(n.imgmaname1), static_cast<QWidget *>(n.imgmaname2),
                                      static_cast<QWidget *>(n.lblMaName1), static_cast<QWidget *>(n.lblManame2)})

@@ -112,9 +112,10 @@ int main(int argc, char **argv)
 
     const QRect onScreen = OnScreen(&log);
     const QPoint table = f.Pic1->mapToGlobal(QPoint(0, 0));
-    const bool small = c.window.sy < 1.0;
-    const QPoint wanted = small ? table + QPoint(int(0.27 * f.width()), int(0.60 * f.height()))
-                                : table + QPoint(int(0.30 * f.Pic1->width()), int(0.66 * f.Pic1->height()));
+    // At the table's left edge, ending above the own hand: its tiles' top
+    // (564), a chosen tile 10 pixels higher, a gap of 4.
+    const double s = c.window.sy;
+    const QPoint wanted = table + QPoint(int(8 * s), int(564 * s - 10 - 4 * s) - onScreen.height());
     Check((onScreen.topLeft() - wanted).manhattanLength() <= 2,
           QStringLiteral("the log at %1,%2 (wanted %3,%4)")
               .arg(onScreen.x())

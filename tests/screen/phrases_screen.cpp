@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     }
 
     const QRect list = OnScreen(w.List2);
-    Check(ChannelDistance(shot.pixel(list.topLeft() + QPoint(270, 3)), qRgb(192, 255, 255)) <= 12,
+    Check(ChannelDistance(shot.pixel(list.topLeft() + QPoint(list.width() * 7 / 8, 3)), qRgb(192, 255, 255)) <= 12,
           QStringLiteral("the phrase list has its light background"));
     const int written = DarkPixels(shot, QRect(list.topLeft(), QSize(list.width(), 40)));
     Check(written > 100, QStringLiteral("the phrase list shows its lines (%1 dark pixels)").arg(written));

@@ -395,6 +395,45 @@ TEST(ClaimResults, AnnouncedWithBubbleWordAndVoice)
     }
 }
 
+// The widest words beside each seat, on both layouts: the word lies whole
+// inside the table (the right seat's was cut at the window's edge), off
+// the compass (the left seat's lay over it), at its picture's size scaled
+// with the layout.
+TEST(ClaimResults, TheWordLiesWholeInsideTheTableOffTheCompass)
+{
+    struct Case {
+        const char *name;
+        int seat, op, tile;
+        int word;
+    } cases[] = {
+        {"wild-tile kong", kRight, OP_SINGLE_GANG, kWild, 5},
+        {"wild-tile kong", kLeft, OP_SINGLE_GANG, kWild, 5},
+        {"wild-tile kong", kTop, OP_SINGLE_GANG, kWild, 5},
+        {"kong of the flipped tile", kRight, OP_ANGANG, kFlipped, 6},
+        {"kong of the flipped tile", kLeft, OP_ANGANG, kFlipped, 6},
+    };
+    for (const QSize screen : {kLargeScreen, QSize(800, 600)}) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << " of seat " << k.seat << " on " << screen.width());
+            auto t = PlayingClient(0, kOwn, screen);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            DealHand(*t, kOwnTiles, kOwn, kOwn, kWild, kFlipped);
+            f.ZhiNan->show();  // as a hand shows it
+            Dispatch(*t, ClaimFrame(k.seat, k.op, k.tile, k.tile, k.tile, 2));
+            ASSERT_EQ(PicId(f.Words), c.pics.claimWordPicIds[std::size_t(k.word)]);
+            const QRect word = f.Words->geometry();
+            EXPECT_TRUE(f.Words->isVisible());
+            EXPECT_TRUE(f.Pic1->rect().contains(word)) << word.x() << "," << word.y() << " " << word.width() << "x"
+                                                        << word.height();
+            EXPECT_FALSE(word.intersects(f.ZhiNan->geometry()));
+            const QSize picture = f.Words->pixmap().size();
+            EXPECT_NEAR(word.width(), picture.width() * c.window.sx, 1);
+            EXPECT_NEAR(word.height(), picture.height() * c.window.sy, 1);
+        }
+    }
+}
+
 TEST(ClaimResults, TheFirstWinStandsAndAnOwnWinOnADiscardShowsTheTile)
 {
     auto t = PlayingClient(0, kOwn);

@@ -73,7 +73,9 @@ TEST(SettingsDialog, LoadsItsRowsInPlaceWithTheirPictures)
         s.c.video.videoOn = false;
         VosSet &d = s.Open();
         EXPECT_EQ(d.windowTitle(), QStringLiteral("音效设置"));
-        EXPECT_EQ(d.size(), QSize(221, 365));
+        // Drawn for the large table, shrunk with the small one.
+        const double k = s.c.window.sx;
+        EXPECT_EQ(d.size(), QSize(qRound(221 * k), qRound(365 * k)));
         const double tops[5] = {40, 96, 152, 208, 256};
         const int pictures[5] = {kOff, kOff, kOn, kDialect, kOn};
         for (std::size_t i = 0; i < 5; ++i) {
@@ -99,8 +101,11 @@ TEST(SettingsDialog, TheSettingsButtonShowsPlacesAndHidesIt)
     MainForm &f = *s.c.form;
     const QRectF own = PopupPlace::GeometryTw(&d);
     const QRectF table = f.WindowTw();
-    EXPECT_NEAR(own.top(), f.Pic1TopTw() + f.Pic1HeightTw() + table.top() - 1.35 * own.height(), 15);
-    EXPECT_NEAR(own.left(), f.Pic1LeftTw() + f.Pic1WidthTw() + table.left() - 1.1 * own.width(), 15);
+    // Where the chat log opens, at the table's left edge, ending above the
+    // own hand (its tiles' top 564, a chosen tile 10 pixels higher, a gap
+    // of 4): at the lower right it lay over the clock and the hand's end.
+    EXPECT_NEAR(own.top(), f.Pic1TopTw() + table.top() + (564 - 10 - 4) * 15 - own.height(), 15);
+    EXPECT_NEAR(own.left(), f.Pic1LeftTw() + table.left() + 8 * 15, 15);
 
     f.AnNiu_Click(3);
     EXPECT_FALSE(d.isVisible());

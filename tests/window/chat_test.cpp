@@ -6,6 +6,7 @@
 #include "table/resets.h"
 #include "window/chat_log.h"
 #include "window/hot_keys.h"
+#include "window/design_geometry.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
 #include "window/word_filter.h"
@@ -300,19 +301,24 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
             auto t = AtTable(screen);
             Client &c = t->c();
             MainForm &f = *c.form;
+            const double s = c.window.sx;
             const auto toggle = [&] { press(label ? static_cast<QWidget *>(f.Lbchat) : f.AnNiu[1]); };
+            // At the table's left edge, ending above the own hand: its
+            // tiles' top (564), a chosen tile 10 pixels higher, a gap of 4.
             const auto expected = [&] {
                 const QRectF w = f.WindowTw();
                 const double x0 = w.left() + f.Pic1LeftTw(), y0 = w.top() + f.Pic1TopTw();
-                return screen == kSmallScreen
-                           ? QPointF(x0 + 0.27 * w.width(), y0 + 0.60 * w.height())
-                           : QPointF(x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw());
+                const double handTopPx = 564 * s - 10 - 4 * s;
+                return QPointF(x0 + 8 * s * 15,
+                               y0 + handTopPx * 15 - PopupPlace::GeometryTw(&Forms::ChatLog(c)).height());
             };
             toggle();
             ASSERT_TRUE(Forms::ChatLogLoaded(c));
             Talk &log = Forms::ChatLog(c);
             ASSERT_TRUE(log.isVisible());
-            EXPECT_EQ(log.size(), QSize(320, 180));
+            // Drawn for the large table, shrunk with the small one.
+            EXPECT_EQ(log.size(), QSize(qRound(320 * s), qRound(180 * s)));
+            EXPECT_EQ(log.Text1->geometry(), DesignGeometry::ToPixels({8 * s, 16 * s, 305 * s, 158 * s}, 1));
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
             toggle();

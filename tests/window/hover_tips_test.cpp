@@ -83,7 +83,11 @@ TEST(PlayerCard, EachSeatsControlsOpenThatSeatsCard)
             MoveOver(k.control(f, p));
             ASSERT_TRUE(CardShown(c));
             EXPECT_EQ(CardName(c), QStringLiteral("玩家%1").arg(p));
-            const QPointF at = PlayerCard::PlaceTw(c, p);
+            QPointF at = PlayerCard::PlaceTw(c, p);
+            // The own card ends above the own hand: its tiles' top (564),
+            // a chosen tile 10 pixels higher, a gap of 4.
+            const double handTop = f.WindowTw().top() + f.Pic1TopTw() + (564 - 10 - 4) * 15;
+            at.setY(std::min(at.y(), handTop - PlayerCard::Form(c).height() * 15));
             EXPECT_EQ(PlayerCard::Form(c).pos(), QPoint(qRound(at.x() / 15), qRound(at.y() / 15)));
         }
     }

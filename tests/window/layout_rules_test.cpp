@@ -70,7 +70,7 @@ std::unique_ptr<TestClient> SeatsWith(QSize screen, const std::function<void(Pic
     return t;
 }
 
-TEST(ReadBack, ClaimButtonsFollowThePictureWidth)
+TEST(ReadBack, ClaimButtonsTakeTheLayoutsSizeWithOrWithoutPictures)
 {
     struct Case {
         const char *name;
@@ -78,7 +78,8 @@ TEST(ReadBack, ClaimButtonsFollowThePictureWidth)
         QRectF first;
         double secondLeft;
     };
-    for (const Case &k : {Case{"pictures load", true, {279.6875, 360.15625, 50, 69}, 329.6875},
+    // The pictures are drawn at the layout's size, loaded or not.
+    for (const Case &k : {Case{"pictures load", true, {279.6875, 360.15625, 39.0625, 55.46875}, 318.75},
                           Case{"pictures missing", false, {279.6875, 360.15625, 39.0625, 55.46875}, 318.75}}) {
         SCOPED_TRACE(k.name);
         auto t = SeatsWith(kSmallScreen, [&](PictureIds &ids) {

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include <cmath>
 #include <span>
 
 namespace {
@@ -174,15 +175,19 @@ TEST(QuickPhrases, TheButtonsOpenSwitchAndCloseTheWindow)
         EXPECT_TRUE(w.List2->isVisible());
         EXPECT_FALSE(w.List1->isVisible());
         EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
-        // Placed from the table area's corner: by the table area's size on
-        // the full layout, by the window's on the small one.
+        // Where the chat log opens: at the table area's left edge, ending
+        // above the own hand (its top 564, a chosen tile 10 higher, a gap
+        // of 4), clear of the phrase buttons that switch and close it.
+        const double s = c.window.sx;
         const QRectF table = f.WindowTw();
         const double x0 = table.left() + f.Pic1LeftTw(), y0 = table.top() + f.Pic1TopTw();
-        const QPointF want = screen == kLargeScreen
-                                 ? QPointF(x0 + 0.30 * f.Pic1WidthTw(), y0 + 0.66 * f.Pic1HeightTw())
-                                 : QPointF(x0 + 0.27 * table.width(), y0 + 0.60 * table.height());
+        const QPointF want(x0 + 8 * s * 15, y0 + (564 * s - 10 - 4 * s) * 15 - w.height() * 15);
         const QPoint at = w.pos();
-        EXPECT_EQ(at, (want / 15).toPoint());
+        // Whole pixels, halves to even.
+        EXPECT_EQ(at, QPoint(int(std::nearbyint(want.x() / 15)), int(std::nearbyint(want.y() / 15))));
+        EXPECT_EQ(w.size(), QSize(qRound(320 * s), qRound(180 * s)));
+        EXPECT_FALSE(w.geometry().intersects(QRect(f.imgword1->mapToGlobal(QPoint()), f.imgword1->size())));
+        EXPECT_FALSE(w.geometry().intersects(QRect(f.imgword2->mapToGlobal(QPoint()), f.imgword2->size())));
 
         // The other button switches lists where the window stands, again
         // hides it.

@@ -1,0 +1,94 @@
+#include "window/popup_scale.h"
+
+#include "window/design_geometry.h"
+#include "window/window_art.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QVariant>
+#include <QWidget>
+
+#include <cmath>
+#include <vector>
+
+namespace DG = DesignGeometry;
+
+namespace {
+
+constexpr const char *kFactor = "popupScale";
+
+void ScaleFont(QWidget *w, double factor)
+{
+    QFont font = w->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    w->setFont(font);
+}
+
+QSize Scaled(QSize s, double factor)
+{
+    return {int(std::lround(s.width() * factor)), int(std::lround(s.height() * factor))};
+}
+
+} // namespace
+
+namespace PopupScale {
+
+void FollowLayout(QWidget *window, double factor)
+{
+    if (!window || factor <= 0 || factor == 1.0 || window->property(kFactor).isValid())
+        return;
+    window->setProperty(kFactor, factor);
+
+    // Every control keeps its design rectangle; the window's unit makes
+    // the pixels of it smaller.
+    const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    std::vector<QRectF> design;
+    design.reserve(std::size_t(controls.size()));
+    for (QWidget *w : controls) {
+        // A picture that takes its own size would stay at full size.
+        if (auto *picture = qobject_cast<QLabel *>(w); picture && picture->property("image").toBool())
+            picture->setScaledContents(true);
+        design.push_back(DG::Get(w));
+    }
+    DG::SetUnit(window, DG::Unit(window) / factor);
+    for (std::size_t i = 0; i < design.size(); ++i)
+        DG::Set(controls[qsizetype(i)], design[i]);
+
+    // Fonts set on purpose; the others follow their parent's.
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->testAttribute(Qt::WA_SetFont))
+            ScaleFont(w, factor);
+    if (window->testAttribute(Qt::WA_SetFont))
+        ScaleFont(window, factor);
+
+    const QSize size = Scaled(window->size(), factor);
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(size);
+    else
+        window->resize(size);
+    const QString art = window->property("artKey").toString();
+    if (!art.isEmpty()) {
+        WindowArt::ShowAsBackground(window, art, size);
+        return;
+    }
+    // A resource picture given as the background brush.
+    QPalette palette = window->palette();
+    const QPixmap back = palette.brush(QPalette::Window).texture();
+    if (back.isNull())
+        return;
+    palette.setBrush(QPalette::Window,
+                     QBrush(back.scaled(Scaled(back.size(), factor), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    window->setPalette(palette);
+}
+
+double Factor(const QWidget *window)
+{
+    const QVariant v = window ? window->property(kFactor) : QVariant();
+    return v.isValid() ? v.toDouble() : 1.0;
+}
+
+} // namespace PopupScale
