@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  microsocks xvfb xauth openbox x11-utils libxcb1-dev
+  microsocks xvfb xauth openbox x11-utils xdotool libxcb1-dev
   qt6-multimedia-dev qt6-webengine-dev libgif-dev gifsicle fonts-noto-cjk espeak-ng sox
 )
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -57,10 +58,15 @@ protected:
                 form_->PlayerReturned();
             break;
         }
-        case QEvent::MouseButtonPress:
-            if (w->window() == form_)
+        case QEvent::MouseButtonPress: {
+            if (w->window() != form_)
+                break;
+            // The minimise button hides the table again: no return.
+            const QPoint at = w->mapTo(form_, static_cast<QMouseEvent *>(event)->position().toPoint());
+            if (!form_->ImgMin[0]->geometry().contains(at))
                 form_->PlayerReturned();
             break;
+        }
         case QEvent::WindowDeactivate:
             if (w == form_)
                 wentAway_ = true;

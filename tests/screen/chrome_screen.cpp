@@ -6,6 +6,7 @@
 // do what the window does on either. The screenshots go into the folder
 // named on the command line.
 #include "screen_checks.h"
+#include "table/wall.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
@@ -181,8 +182,11 @@ int main(int argc, char **argv)
     Settle();
     Information &card = PlayerCard::Form(c);
     const QPointF cardAt = PlayerCard::PlaceTw(c, 0) / kTw;
-    Check(OnScreen(&card).topLeft() == cardAt.toPoint(),
-          QStringLiteral("the card stands at the table's left edge, lower down (%1,%2)").arg(card.x()).arg(card.y()));
+    const int handTop = f.MJ_Image[0]->parentWidget()->mapToGlobal(QPoint(0, int(NewGame::OwnHandTop(c)))).y();
+    Check(OnScreen(&card).left() == cardAt.toPoint().x() && OnScreen(&card).bottom() < handTop,
+          QStringLiteral("the card stands at the table's left edge, above the own hand (%1,%2)")
+              .arg(card.x())
+              .arg(card.y()));
     shot = Grab();
     shot.save(out.filePath(QStringLiteral("chrome-card.png")));
     const double cardMatch = Match(shot, OnScreen(&card), card.grab().toImage().convertToFormat(QImage::Format_RGB32));

@@ -28,6 +28,7 @@
 #include "window/stacking.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -164,10 +165,13 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
         for (int x = warning.left(); x <= warning.right(); ++x)
             letters += shot.rect().contains(x, y) && ChannelDistance(shot.pixel(x, y), ink.rgb()) <= 40;
     Check(letters > 150, QStringLiteral("the warning's letters show in their colour (%1 pixels)").arg(letters));
-    // The second Esc goes where the player's keys go: the dialog may have
-    // the focus now.
+    // The second Esc goes where the player's keys go: under a window
+    // manager to the window it gave the focus, through the X server.
     QWidget *focus = QApplication::focusWidget();
-    if (focus && focus->window() != &f) {
+    if (ScreenCheck::UnderWindowManager()) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        WaitFor([d] { return !d->isVisible(); }, 5000);
+    } else if (focus && focus->window() != &f) {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(focus, &esc);
     } else {

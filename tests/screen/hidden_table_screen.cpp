@@ -182,7 +182,14 @@ int main(int argc, char **argv)
           }, 240000),
           QStringLiteral("the hand was played and settled (the player came back %1 more times)").arg(returns));
     QWidget *sheet = &Forms::ScoreForm(client);
-    Check(WaitFor([&] { return sheet->isVisible(); }, 30000), QStringLiteral("the sheet is shown"));
+    // A sheet that came while the table was hidden shows once the player is
+    // back.
+    Check(WaitFor([&] {
+              if (l.bossHidden)
+                  ComeBack(f, false);
+              return sheet->isVisible();
+          }, 30000),
+          QStringLiteral("the sheet is shown"));
     if (sheet->isVisible()) {
         Settle(600);
         shot = ScreenCheck::GrabOutsideSaved(shotPath("sheet"));
