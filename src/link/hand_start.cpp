@@ -3,6 +3,7 @@
 #include "link/hand_start.h"
 
 #include "client.h"
+#include "link/reconnect.h"
 #include "window/text_fit.h"
 #include "link/command_handlers.h"
 #include "link/frame_io.h"
@@ -98,6 +99,7 @@ void OpenHand(Client &c)
     // The last hand's sheet would lie over the table the player now plays
     // on, and its call to press 继续 is answered.
     Operate::ClearBetweenHands(c);
+    General::ClearReconnectNotice(c);
     ++l.handNumber;
 }
 

@@ -73,6 +73,13 @@ void ReconnectServer(Client &c)
     }
 }
 
+void ClearReconnectNotice(Client &c)
+{
+    for (QListWidget *line : c.form->Sysmsg)
+        if (line->count() == 1 && line->item(0)->text().startsWith(QStringLiteral("正在重")))
+            line->clear();
+}
+
 void StartReconnect(Client &c)
 {
     if (c.link.reconnectDialog)

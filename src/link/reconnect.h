@@ -24,6 +24,10 @@ bool ConnectUnderWay(const Client &c);
 // ticket of the seating) and connects again, directly or through the proxy.
 void ReconnectServer(Client &c);
 
+// The strip's word on a reconnect ("正在重…") goes once the table is back:
+// a resumed hand laid out, a new hand opened, or a hand's end sent again.
+void ClearReconnectNotice(Client &c);
+
 // Hands a lost link to the reconnect dialog; a dialog already at work is
 // left to go on.
 void StartReconnect(Client &c);

@@ -1,4 +1,5 @@
 #include "client.h"
+#include "link/reconnect.h"
 #include "link/command_handlers.h"
 #include "results/props_bridge.h"
 #include "results/result_row.h"
@@ -27,6 +28,7 @@ void RowSentAgain(Client &c, int p)
     if (r.rowSeats != 0xF)
         return;
     r.rowSeats = 0;
+    General::ClearReconnectNotice(c);
     if (c.link.readyDeclared)
         Operate::DeclareReady(c);
 }

@@ -1,6 +1,7 @@
 #include "table/snapshot_restore.h"
 
 #include "client.h"
+#include "link/reconnect.h"
 #include "table/command_handlers.h"
 #include "table/flipped_tile.h"
 #include "table/hand_sort.h"
@@ -315,9 +316,7 @@ void FinishSnapshot(Client &c)
     }
     NewGame::ShowCompass(c);
     // The hand is back: the strip's word on the reconnect no longer holds.
-    for (QListWidget *line : f.Sysmsg)
-        if (line->count() == 1 && line->item(0)->text().startsWith(QStringLiteral("正在重")))
-            line->clear();
+    General::ClearReconnectNotice(c);
 }
 
 } // namespace

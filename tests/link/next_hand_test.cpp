@@ -158,3 +158,22 @@ TEST(ReadyButton, AnArmedRandomSeatingStartsTheShuffleOnce)
 }
 
 } // namespace
+
+// A reconnect between hands: the strip says the client is reconnecting
+// until the table is back, and the next hand's start is that moment; a
+// reconnect in a hand ends its word once the resumed hand is laid out.
+TEST(NextHand, TheWordOnAReconnectGoesWhenTheNextHandOpens)
+{
+    auto t = PlayingClient();
+    RawFrame answer;
+    answer.Cmd(CMD_RECONNECT_RESULT).Set(15, {1});
+    Dispatch(*t, answer);
+    QListWidget *upper = t->c().form->Sysmsg[0];
+    ASSERT_EQ(upper->count(), 1);
+    ASSERT_EQ(upper->item(0)->text(), QStringLiteral("正在重连服务器，请等待...！"));
+    t->c().link.resume = LinkState::Resume::None;
+    Dispatch(*t, HandStartFrame(1, 2, 3));
+    for (const QListWidget *line : t->c().form->Sysmsg)
+        for (int i = 0; i < line->count(); ++i)
+            EXPECT_FALSE(line->item(i)->text().startsWith(QStringLiteral("正在重"))) << line->item(i)->text().toStdString();
+}
