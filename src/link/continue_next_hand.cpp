@@ -19,6 +19,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace General {
 namespace {
 
@@ -43,11 +45,18 @@ void Arranging(Client &c)
                 l.randomSeating = true;
             DG::Move(f.Time_Img, DG::Left(f.Imgwealth), DG::Top(f.Imgwealth) + 200 * sy);
             DG::Move(f.Number, DG::Left(f.Time_Img) + 48 * sx, DG::Top(f.Time_Img) + 5 * sy);
-            DG::Move(f.ImgShuffle, 136 * sx, 520 * sy);
-            DG::Move(f.LblShuffle, DG::Left(f.ImgShuffle), DG::Top(f.ImgShuffle) + 6 * sy);
+            // The banner shrinks with the table, and the box under it ends
+            // above the message strip, whose lines and the own name it
+            // would otherwise cover on the small layout.
+            DG::Move(f.ImgShuffle, 136 * sx, 520 * sy, 200 * sx, 60 * sy);
+            DG::Move(f.LblShuffle, DG::Left(f.ImgShuffle), DG::Top(f.ImgShuffle) + 6 * sy, 200 * sx,
+                     DG::Height(f.LblShuffle));
             l.shuffleArmed = true;
-            DG::Move(f.WebBrowser2, DG::Left(f.ImgShuffle), DG::Top(f.ImgShuffle) + DG::Height(f.ImgShuffle),
-                     DG::Width(f.ImgShuffle), 2 * DG::Height(f.ImgShuffle));
+            const double boxTop = DG::Top(f.ImgShuffle) + DG::Height(f.ImgShuffle);
+            const double stripTop =
+                f.WebBrowser2->parentWidget()->mapFromGlobal(f.Sysmsg[0]->mapToGlobal(QPoint(0, 0))).y();
+            DG::Move(f.WebBrowser2, DG::Left(f.ImgShuffle), boxTop, DG::Width(f.ImgShuffle),
+                     std::max(0.0, std::min(2 * DG::Height(f.ImgShuffle), stripTop - 2 - boxTop)));
             if (l.info.value[2] == 1)
                 Operate::ShowSeatShuffle(c);
         }

@@ -11,6 +11,8 @@
 #include "window/stacking.h"
 #include "window_fixture.h"
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -167,9 +169,16 @@ TEST_F(WebPages, ShufflePageShowsUnderTheBanner)
     ShuffleSeats(*t);
 
     EXPECT_EQ(f.WebBrowser2->LocationURL(), QUrl(address + QStringLiteral(".gamead")));
+    // Under the banner, at most twice its height, and ending above the
+    // message strip (the own name lies beside it).
     const QRectF banner = Stored(f.ImgShuffle);
-    EXPECT_EQ(Stored(f.WebBrowser2),
-              QRectF(banner.left(), banner.bottom(), banner.width(), 2 * banner.height()));
+    const QRectF box = Stored(f.WebBrowser2);
+    EXPECT_EQ(box.topLeft(), banner.bottomLeft());
+    EXPECT_EQ(box.width(), banner.width());
+    EXPECT_GT(box.height(), banner.height());
+    EXPECT_LE(box.height(), 2 * banner.height());
+    EXPECT_LT(f.WebBrowser2->mapToGlobal(QPoint(0, f.WebBrowser2->height())).y(),
+              f.Sysmsg[0]->mapToGlobal(QPoint(0, 0)).y());
     EXPECT_TRUE(f.WebBrowser2->isVisibleTo(f.Pic1));
     ASSERT_TRUE(loads.WaitForEnd());
     EXPECT_EQ(loads.complete, 1);
