@@ -24,7 +24,9 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -144,8 +146,15 @@ void HandOver(Client &c)
     LinkState &l = c.link;
     ResultsState &r = c.results;
     Score &score = Forms::ScoreForm(c);
-    r.sheetUnseen = f.isMinimized();
-    if (!f.isMinimized()) {
+    // Minimised, the table keeps the sheet until the player is back. The
+    // display's word counts: a window it shows is not minimised, whatever
+    // state the toolkit last heard of from a window manager. (Without a
+    // display every shown window counts as shown, minimised or not.)
+    const bool shownByDisplay = f.windowHandle() && f.windowHandle()->isExposed() &&
+                                QGuiApplication::platformName() != QStringLiteral("offscreen");
+    const bool away = f.isMinimized() && !shownByDisplay;
+    r.sheetUnseen = away;
+    if (!away) {
         PopupPlace::OverTable(c, &score);
         score.show();
     }

@@ -23,20 +23,30 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
+# The display's number comes as a whole line once the server takes clients.
 for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
+  grep -q . "$work/display" 2>/dev/null && [ "$(tail -c1 "$work/display" | od -An -c | tr -d ' ')" = '\n' ] && break
   sleep 0.05
 done
-[ -s "$work/display" ] || { echo "on_display: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+grep -q . "$work/display" || { echo "on_display: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# Answering before anything else connects to it.
+for _ in $(seq 100); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.05
+done
 
 if ((wm)); then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  # The manager is up once it has named itself on the root window.
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  # The manager is up once it has named itself on the root window; one that
+  # could not start (a busy machine) is started again.
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 200); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+      kill -0 "${pids[-1]}" 2>/dev/null || break
+      sleep 0.05
+    done
   done
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
     { echo "on_display: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
