@@ -545,10 +545,9 @@ TEST(HorseNotice, SizesItselfAndItsWidgetsByTheLayout)
                                      static_cast<QWidget *>(n.lblMaName1), static_cast<QWidget *>(n.lblManame2)})
                 EXPECT_TRUE(n.rect().contains(w->geometry())) << k.screen.width();
             // Drawn, the second name is there to read: its yellow letters
-            // inside the window's picture (kept beside the test).
+            // inside the window's picture.
             n.lblManame2->setText(QStringLiteral(" ：没有马可买"));
             const QImage shot = n.grab().toImage();
-            shot.save(QStringLiteral("horse-notice-%1.png").arg(k.screen.width()));
             int letters = 0;
             const QRect name = n.lblManame2->geometry() & shot.rect();
             for (int y = name.top(); y <= name.bottom(); ++y)

@@ -1,10 +1,10 @@
 // Plays two hands in a real window against the stand-in server on loopback,
 // the client's turns left to its automatic play, and photographs the screen
-// at three moments: the sheet just shown, the wait for the own ready after
-// the robots said theirs, and the next hand under way. Each picture is
-// checked: the Score window and its amounts, the ready countdown's digits in
-// sight during the wait, and neither the sheet nor the call to press 继续
-// left over the next hand. The PNGs go to the folder named on the command
+// at four moments: the sheet just shown, the wait for the own ready after
+// the robots said theirs, the seat shuffle, and the next hand under way.
+// Each picture is checked: the Score window and its amounts, the ready
+// countdown's digits in sight during the wait, the shuffle banner in sight,
+// and neither the sheet nor the call to press 继续 left over the next hand. The PNGs go to the folder named on the command
 // line.
 #include "game_server.h"
 #include "loopback.h"
@@ -98,6 +98,7 @@ int main(int argc, char **argv)
     const auto png = [&out](const char *name) { return out.filePath(QString::fromLatin1(name)); };
 
     GameServer::Options o = QuickTable(5, 3);  // the game goes on past the pictures of the second hand
+    o.shuffleEvery = 1;
     // Its automatic play answers when the turn's time is up; a run of such
     // time-outs would hide the table as the boss key does, which a player
     // at the window never lets happen.
@@ -182,7 +183,23 @@ int main(int argc, char **argv)
 
         if (hand == 2)
             break;
+        // The seats are shuffled before the next hand. The last sheet is
+        // still up when the ready goes out; the banner that says why the
+        // table waits must not lie under it.
+        Check(score.isVisible(), QStringLiteral("the sheet is up until the ready goes out"));
         t.clock.stepPerRead = kPlaying;
+        Check(WaitUntil([&] { return f.ImgShuffle->isVisible(); }, 60000), QStringLiteral("the seat shuffle starts"));
+        Settle();
+        const QImage shuffleShot = ScreenCheck::GrabOutsideSaved(png("shuffle.png"));
+        const QRect banner = OnScreen(f.ImgShuffle);
+        const QImage bannerDrawn = f.grab(QRect(f.ImgShuffle->mapTo(&f, QPoint(0, 0)), f.ImgShuffle->size()))
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_RGB32);
+        Check(!score.isVisible() && Match(shuffleShot, banner, bannerDrawn) > 0.9,
+              QStringLiteral("the shuffle banner shows as the table draws it, no sheet over it (sheet shown %1, "
+                             "match %2)")
+                  .arg(score.isVisible())
+                  .arg(Match(shuffleShot, banner, bannerDrawn)));
         Check(WaitUntil([&] { return c.link.handNumber == 2 && c.table.inHand; }, 120000),
               QStringLiteral("the next hand starts"));
         Settle();
