@@ -22,6 +22,9 @@
 #   ./play.sh --watch          watch a table of four robots as an onlooker
 #                              (with --offscreen --hands N: each hand as the
 #                              server scored it and as the onlooker saw it)
+#   ./play.sh --tables N       after the player leaves a table (退出), the hall
+#                              logs in again and he sits at the next one, N
+#                              tables in all (default 1)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +36,7 @@ watch=0
 video=0
 seconds=8
 hands=0
+tables=1
 while (($#)); do
   case "$1" in
     --offscreen) offscreen=1 ;;
@@ -43,7 +47,8 @@ while (($#)); do
     --video) video=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--video] [--seconds N] [--hands N]" >&2; exit 2 ;;
+    --tables) tables="$2"; shift ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--video] [--seconds N] [--hands N] [--tables N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -92,6 +97,8 @@ if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
 if ((props)); then server_args+=(--props); fi
 # Four robots play; the client watches one of them.
 if ((watch)); then server_args+=(--watch); fi
+# Each table the player leaves makes room for the next at the same address.
+server_args+=(--tables "$tables")
 "$bin/standin-server" "${server_args[@]}" >"$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/server.log" && break; sleep 0.05; done
@@ -113,7 +120,7 @@ if ((video)); then
   export MJ_RELAY_PORT="$relay_port" MJ_FAKE_CAMERA=pattern MJ_FAKE_CAMERA_LABEL=YOU
 fi
 
-hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane)
+hall_args=(--client "$bin/mjclient" --port "$port" --title Tolvane --tables "$tables")
 if ((props)); then hall_args+=(--prop-switch 1 --prop-arg 0); fi
 # The robot the stand-in server's onlookers watch.
 if ((watch)); then hall_args+=(--watch 880001); fi
