@@ -19,6 +19,7 @@
 // programs (MJ_LOST_LINK_SHARD=i/n).
 #define QTEST_QPA_MOUSE_HANDLING
 #include "../table/hand_fixture.h"
+#include "campaign_runs.h"
 #include "cutting_relay.h"
 #include "game_server.h"
 #include "link/commands.h"
@@ -31,6 +32,7 @@
 #include "window/chat_log.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
+#include "server_books.h"
 #include "test_client.h"
 #include "window/main_form.h"
 
@@ -54,8 +56,7 @@ namespace {
 
 std::uint32_t SeedUnderTest()
 {
-    const char *s = std::getenv("MJ_LOST_LINK_SEED");
-    return s ? std::uint32_t(std::strtoul(s, nullptr, 10)) : 5u;
+    return EnvNumber("MJ_LOST_LINK_SEED", 5);
 }
 
 GameServer::Options TableOptions(std::uint32_t seed)
@@ -85,26 +86,15 @@ struct HandEnd {
     bool operator==(const HandEnd &) const = default;
 };
 
-// The server's books after a hand, by screen position.
-struct ServerHand {
-    std::array<double, 4> finals{};
-    std::array<double, 4> totals{};
-};
-
 // What differs between two ends, for the failure message.
 std::string DescribeDifference(const HandEnd &got, const HandEnd &want)
 {
     std::ostringstream out;
     if (got.hand != want.hand)
         out << " hand " << got.hand << " not " << want.hand << ";";
-    for (std::size_t p = 0; p < 4; ++p) {
-        if (got.scores[p] != want.scores[p])
-            out << " position " << p << " scores " << got.scores[p] << " not " << want.scores[p] << ";";
-        if (got.amounts[p] != want.amounts[p])
-            out << " position " << p << " amount " << got.amounts[p] << " not " << want.amounts[p] << ";";
-        if (got.totals[p] != want.totals[p])
-            out << " position " << p << " total " << got.totals[p] << " not " << want.totals[p] << ";";
-    }
+    out << PositionDifferences("scores", got.scores, want.scores)
+        << PositionDifferences("amount", got.amounts, want.amounts)
+        << PositionDifferences("total", got.totals, want.totals);
     // The rows' cells by column, four positions each: the first that
     // differs, and how many do.
     int cells = 0;
@@ -403,14 +393,7 @@ private:
         const int done = server_.HandsFinished();
         if (done <= int(books_.size()) || !server_.CurrentHand())
             return;
-        const int own = server_.OwnIndex();
-        ServerHand h;
-        for (int v = 0; v < 4; ++v) {
-            const int seat = (own + 4 - v) % 4;
-            h.finals[std::size_t(v)] = double(server_.CurrentHand()->Result().scores[std::size_t(seat)].final);
-            h.totals[std::size_t(v)] = double(server_.Totals()[std::size_t(seat)]);
-        }
-        books_.push_back(h);
+        books_.push_back(BooksOf(server_));
     }
 
     void Fail(const std::string &why)
@@ -446,10 +429,10 @@ private:
                 out << " sheet " << i + 1 << " is of hand " << e.hand << ";";
             if (i >= books_.size())
                 continue;
-            if (e.amounts != books_[i].finals)
-                out << " hand " << i + 1 << "'s amounts are not the server's;";
-            if (e.totals != books_[i].totals)
-                out << " the totals after hand " << i + 1 << " are not the server's;";
+            const std::string books = PositionDifferences("amount", e.amounts, books_[i].amounts) +
+                                      PositionDifferences("total", e.totals, books_[i].totals);
+            if (!books.empty())
+                out << " hand " << i + 1 << " against the server's books:" << books;
         }
         if (!out_.sheets.empty() && c.results.runningTotal != out_.sheets.back().totals)
             out << " the running totals moved after the sheet;";
@@ -505,7 +488,7 @@ private:
     bool chatSent_ = false;
     std::size_t checked_ = 0;
     bool finished_ = false;
-    std::vector<ServerHand> books_;
+    std::vector<ServerBooks> books_;
     Outcome out_;
 };
 
@@ -513,54 +496,9 @@ private:
 std::vector<Outcome> PlayAll(std::uint32_t seed, const std::vector<std::pair<std::uint32_t, CuttingRelay::Cut>> &cuts,
                              std::size_t parallel, const std::function<void(std::size_t, const Outcome &)> &done)
 {
-    std::vector<Outcome> out(cuts.size());
-    std::vector<std::pair<std::size_t, std::unique_ptr<CutRun>>> running;
-    std::size_t next = 0;
-    while (next < cuts.size() || !running.empty()) {
-        while (running.size() < parallel && next < cuts.size()) {
-            running.emplace_back(next, std::make_unique<CutRun>(seed, cuts[next].first, cuts[next].second));
-            ++next;
-        }
-        WaitUntil([&] { return std::any_of(running.begin(), running.end(), [](auto &r) { return r.second->Poll(); }); },
-                  200000);
-        for (auto it = running.begin(); it != running.end();) {
-            if (!it->second->Poll()) {
-                ++it;
-                continue;
-            }
-            out[it->first] = it->second->Result();
-            if (done)
-                done(it->first, out[it->first]);
-            it = running.erase(it);
-        }
-    }
-    return out;
-}
-
-struct Shard {
-    int index = 0, count = 1;
-};
-
-Shard ShardOfRun()
-{
-    Shard s;
-    if (const char *v = std::getenv("MJ_LOST_LINK_SHARD"))
-        std::sscanf(v, "%d/%d", &s.index, &s.count);
-    s.count = std::max(1, s.count);
-    s.index = std::clamp(s.index, 0, s.count - 1);
-    return s;
-}
-
-std::size_t Parallel()
-{
-    const char *v = std::getenv("MJ_LOST_LINK_PARALLEL");
-    return v ? std::max<std::size_t>(1, std::strtoul(v, nullptr, 10)) : 6;
-}
-
-std::uint32_t EnvNumber(const char *name, std::uint32_t fallback)
-{
-    const char *v = std::getenv(name);
-    return v ? std::uint32_t(std::strtoul(v, nullptr, 10)) : fallback;
+    return PlaySideBySide<CutRun, Outcome>(
+        cuts.size(), parallel,
+        [&](std::size_t i) { return std::make_unique<CutRun>(seed, cuts[i].first, cuts[i].second); }, done);
 }
 
 TEST(LostLinkCampaign, EveryCutOfTwoHandsComesBackToTheSameEnds)
@@ -604,7 +542,7 @@ TEST(LostLinkCampaign, EveryCutOfTwoHandsComesBackToTheSameEnds)
     const bool both = std::getenv("MJ_LOST_LINK_BOTH") != nullptr;
     const std::uint32_t stride = std::max<std::uint32_t>(1, EnvNumber("MJ_LOST_LINK_STRIDE", 1));
     const std::uint32_t only = EnvNumber("MJ_LOST_LINK_K", 0);
-    const Shard shard = ShardOfRun();
+    const Shard shard = ShardFrom("MJ_LOST_LINK_SHARD");
     std::vector<std::pair<std::uint32_t, CuttingRelay::Cut>> cuts;
     for (std::uint32_t k = from, i = 0; k <= to; ++k) {
         if (only != 0 && only != k)
@@ -622,7 +560,7 @@ TEST(LostLinkCampaign, EveryCutOfTwoHandsComesBackToTheSameEnds)
     std::printf("seed %u: frames %u to %u of two hands (between them %u to %u), shard %d of %d, %zu cuts\n", seed,
                 from, to, gapFrom, gapTo, shard.index + 1, shard.count, cuts.size());
     std::fflush(stdout);
-    const std::vector<Outcome> outcomes = PlayAll(seed, cuts, Parallel(), {});
+    const std::vector<Outcome> outcomes = PlayAll(seed, cuts, std::max<std::size_t>(1, EnvNumber("MJ_LOST_LINK_PARALLEL", 6)), {});
     ASSERT_FALSE(cuts.empty());
     int failed = 0;
     for (std::size_t i = 0; i < cuts.size(); ++i) {

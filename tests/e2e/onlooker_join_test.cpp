@@ -11,9 +11,11 @@
 //
 // The shards split the k between test programs (MJ_ONLOOKER_JOIN_SHARD=i/n);
 // scripts/onlooker_join_campaign.sh runs every k of several seeds.
+#include "campaign_runs.h"
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "server_books.h"
 #include "table/tiles.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -192,7 +194,7 @@ std::string AgainstServer(const HandEnd &e, const GameServer &server, const Clie
         return " no hand in the journal";
     const int own = server.OwnIndex();
     for (int v = 0; v < 4; ++v) {
-        const int seat = (own + 4 - v) % 4;
+        const int seat = ServerSeatOf(own, v);
         std::vector<int> theirs(last->seats[std::size_t(seat)].hand.begin(), last->seats[std::size_t(seat)].hand.end());
         std::sort(theirs.begin(), theirs.end());
         std::vector<int> mine = e.hands[std::size_t(v)];
@@ -202,10 +204,8 @@ std::string AgainstServer(const HandEnd &e, const GameServer &server, const Clie
         }
         if (mine != theirs)
             out << " position " << v << " turns up other tiles;";
-        if (e.totals[std::size_t(v)] != double(server.Totals()[std::size_t(seat)]))
-            out << " position " << v << " total " << e.totals[std::size_t(v)] << " not "
-                << server.Totals()[std::size_t(seat)] << ";";
     }
+    out << PositionDifferences("total", e.totals, BooksOf(server).totals);
     if (e.sheets != 1)
         out << " " << e.sheets << " sheets;";
     return out.str();
@@ -388,44 +388,17 @@ private:
 std::vector<Outcome> PlayAll(std::uint32_t seed, const std::vector<std::uint32_t> &joins, const Outcome *reference,
                              std::size_t parallel)
 {
-    std::vector<Outcome> out(joins.size());
-    std::vector<std::pair<std::size_t, std::unique_ptr<JoinRun>>> running;
-    std::size_t next = 0;
-    while (next < joins.size() || !running.empty()) {
-        while (running.size() < parallel && next < joins.size()) {
-            running.emplace_back(next, std::make_unique<JoinRun>(seed, joins[next], reference));
-            ++next;
-        }
-        WaitUntil([&] { return std::any_of(running.begin(), running.end(), [](auto &r) { return r.second->Poll(); }); },
-                  200000);
-        for (auto it = running.begin(); it != running.end();) {
-            if (!it->second->Poll()) {
-                ++it;
-                continue;
-            }
-            out[it->first] = it->second->Result();
-            it = running.erase(it);
-        }
-    }
-    return out;
-}
-
-std::uint32_t EnvNumber(const char *name, std::uint32_t fallback)
-{
-    const char *v = std::getenv(name);
-    return v ? std::uint32_t(std::strtoul(v, nullptr, 10)) : fallback;
+    return PlaySideBySide<JoinRun, Outcome>(joins.size(), parallel, [&](std::size_t i) {
+        return std::make_unique<JoinRun>(seed, joins[i], reference);
+    });
 }
 
 TEST(OnlookerJoinCampaign, AnOnlookerComingInAfterEveryFrameSeesTheTableOfOneWhoWatchedFromTheDeal)
 {
     // The campaign runs in its own shards (see tests/CMakeLists.txt).
-    const char *shardText = std::getenv("MJ_ONLOOKER_JOIN_SHARD");
-    if (!shardText)
+    if (!std::getenv("MJ_ONLOOKER_JOIN_SHARD"))
         GTEST_SKIP() << "set MJ_ONLOOKER_JOIN_SHARD=i/n to play the joins of shard i";
-    int shard = 0, shards = 1;
-    std::sscanf(shardText, "%d/%d", &shard, &shards);
-    shards = std::max(1, shards);
-    shard = std::clamp(shard, 0, shards - 1);
+    const Shard shard = ShardFrom("MJ_ONLOOKER_JOIN_SHARD");
     const std::uint32_t seed = EnvNumber("MJ_ONLOOKER_JOIN_SEED", 4);
     const std::size_t parallel = std::max<std::size_t>(1, EnvNumber("MJ_ONLOOKER_JOIN_PARALLEL", 6));
 
@@ -441,11 +414,11 @@ TEST(OnlookerJoinCampaign, AnOnlookerComingInAfterEveryFrameSeesTheTableOfOneWho
     const std::size_t lastDrawAt = reference.commands.size() - 1 - std::size_t(lastDraw - reference.commands.rbegin());
     std::vector<std::uint32_t> joins;
     for (std::size_t i = 0; i < lastDrawAt; ++i)
-        if (int(i) % shards == shard)
+        if (int(i) % shard.count == shard.index)
             joins.push_back(reference.serials[i]);
     std::printf("seed %u: hand frames %u to %u, joins after frames %u to %u, shard %d of %d: %zu joins\n", seed,
                 reference.serials.front(), reference.serials.back(), reference.serials.front(),
-                reference.serials[lastDrawAt - 1], shard + 1, shards, joins.size());
+                reference.serials[lastDrawAt - 1], shard.index + 1, shard.count, joins.size());
     // What the hand lays, for the reader of the log: melds and kongs of
     // the one-tile kinds, by position.
     const Seen &last = reference.seen.rbegin()->second;

@@ -6,6 +6,7 @@
 #include "link/link_state.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
+#include "send_click.h"
 #include "standin_props.h"
 #include "table/resets.h"
 #include "window/chat_log.h"
@@ -15,8 +16,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -499,16 +498,7 @@ TEST(PropsPlugin, StandinBankAndKeys)
     EXPECT_FALSE(bank->isVisible());
     c.form->Bank_Click();
     ASSERT_TRUE(bank->isVisible());
-    {
-        QPushButton *close = bank->CloseButton();
-        const QPointF at(close->width() / 2.0, close->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, close->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, close->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(close, &press);
-        QApplication::sendEvent(close, &release);
-    }
+    SendClick(bank->CloseButton());
     EXPECT_FALSE(bank->isVisible());
 
     // F2 uses a 鲜花: one less in the bank each time, until none is left.

@@ -11,17 +11,16 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
+#include "send_click.h"
 #include "standin_props.h"
 #include "table/random.h"
 #include "window/chat_log.h"
 #include "window/design_geometry.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -164,17 +163,6 @@ void ExpectAt(QPointF at, QPointF expected)
     EXPECT_NEAR(at.y(), expected.y(), 1e-3);
 }
 
-void Click(QWidget *w)
-{
-    const QPointF at(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
 TEST(TreasureBoxes, PickOfFiveFromARandomValueFavoursTheMiddleBoxes)
 {
     struct Case {
@@ -297,14 +285,14 @@ TEST(TreasureBoxes, AClickOpensThatBoxOnceAndTheCountdownStops)
     b.Boxes({QStringLiteral("甲")}, {QStringLiteral("宝石一颗")}, {120, 0, 0, 0});
     Mod_Prop::PlayBaoXiang(b.c);
     b.Second();
-    Click(b.f.ImgProp[3]);  // through the widget, as the player clicks
+    SendClick(b.f.ImgProp[3], QPointF(5, 5));  // through the widget, as the player clicks
     EXPECT_TRUE(b.r.Prop_BoxChosen);
     EXPECT_EQ(b.r.Prop_BaoChs[0], 3);
     EXPECT_EQ(b.Shown(), std::vector<int>{3});
     EXPECT_FALSE(b.f.ImgProp[3]->isEnabled());
 
     b.f.ImgProp_Click(1);
-    Click(b.f.ImgProp[1]);
+    SendClick(b.f.ImgProp[1], QPointF(5, 5));
     EXPECT_EQ(b.r.Prop_BaoChs[0], 3) << "a second click does nothing";
     EXPECT_EQ(b.Shown(), std::vector<int>{3});
 
@@ -329,7 +317,7 @@ TEST(TreasureBoxes, OtherPositionsBoxesAreShownInGroupsAndOpenTogetherAfterThree
     EXPECT_EQ(b.f.LbProp->text(), QStringLiteral("请等待其他玩家打开宝箱\n5"));
     EXPECT_EQ(DG::Width(b.f.LbProp), 22 * 14);
 
-    Click(b.f.ImgProp[first]);
+    SendClick(b.f.ImgProp[first], QPointF(5, 5));
     b.f.ImgProp_Click(first);
     EXPECT_FALSE(b.r.Prop_BoxChosen);
     EXPECT_EQ(b.Shown().size(), 10u);
@@ -714,7 +702,7 @@ TEST(TreasureBoxes, TheGamesEndWaitsForTheLastHandsBoxesAndSheet)
     EXPECT_FALSE(Forms::OtherExitLoaded(b.c)) << "no prompt over the boxes";
     EXPECT_EQ(b.Clickable(), (std::vector<int>{0, 1, 2, 3, 4}));
 
-    Click(b.f.ImgProp[1]);
+    SendClick(b.f.ImgProp[1], QPointF(5, 5));
     b.RunToEnd();
     EXPECT_EQ(b.r.settlementRuns, 1);
     EXPECT_TRUE(Forms::ScoreForm(b.c).State[0]->count() > 0);

@@ -84,18 +84,10 @@ void CheckSheetAgainstServer(Client &c, const engine::HandResult &r, std::int64_
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const auto png = [&out](const char *name) { return out.filePath(QString::fromLatin1(name)); };
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    const auto png = [&run](const char *name) { return run.out.filePath(QString::fromLatin1(name)); };
 
     GameServer::Options o = QuickTable(5, 3);  // the game goes on past the pictures of the second hand
     o.shuffleEvery = 1;
@@ -110,7 +102,7 @@ int main(int argc, char **argv)
     }
 
     TestClient t;
-    t.app.screen = screen->size();
+    t.app.screen = run.size;
     // Waits and countdowns pass quickly while the hands are played; the
     // clock stands still while a picture is taken.
     constexpr double kPlaying = 0.05;

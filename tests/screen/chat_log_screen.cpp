@@ -60,16 +60,11 @@ double LightShare(const QImage &shot, const QRect &r)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 1;
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
     TestClient t;
-    t.app.screen = screen->size();
+    t.app.screen = run.size;
     Client &c = t.c();
     MainForm &f = *c.form;
     if (!f.Form_Load(QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
@@ -95,10 +90,8 @@ int main(int argc, char **argv)
           QStringLiteral("the chat log is exposed"));
     Settle(800);
 
-    const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("chat-log-%1x%2.png")
-                                                                          .arg(screen->size().width())
-                                                                          .arg(screen->size().height()));
-    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QString path = run.SizePath(QStringLiteral("chat-log"));
+    const QImage shot = run.screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
 
     const QStringList expectedLog = {QStringLiteral(" 东方不败说道: 大家好，今天手气怎么样？"),

@@ -91,21 +91,17 @@ void CheckCaption(const QImage &shot, const QRect &r, const QString &when)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->size().width() <= 1040 || screen->size().height() <= 796) {
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    if (run.size.width() <= 1040 || run.size.height() <= 796) {
         std::fprintf(stderr, "needs a screen larger than 1040 x 796\n");
         return 1;
     }
 
     TestClient t;
     Client &c = t.c();
-    t.app.screen = screen->size();
+    t.app.screen = run.size;
     MainForm &f = *c.form;
     if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
         std::fprintf(stderr, "start-up ended the program\n");
@@ -129,7 +125,7 @@ int main(int argc, char **argv)
     const QRect caption = f.lcaption->geometry().intersected(QRect(0, 0, 1040, 20));
 
     QImage shot = Grab();
-    Check(shot.save(out.filePath(QStringLiteral("chrome-1280x1024.png"))), QStringLiteral("screenshot saved"));
+    Check(shot.save(run.out.filePath(QStringLiteral("chrome-1280x1024.png"))), QStringLiteral("screenshot saved"));
     CheckChrome(shot, expected, parts, {0, 0}, QStringLiteral("at start"));
     CheckCaption(shot, caption, QStringLiteral("at start"));
     Check(!f.ImgIcon->pixmap().isNull() && f.ImgIcon->geometry() == QRect(3, 3, 16, 16),
@@ -137,11 +133,11 @@ int main(int argc, char **argv)
 
     // The pointer over the close button lights it; over the strip it goes
     // back to normal.
-    QCursor::setPos(screen, f.ImgClose[0]->mapToGlobal(QPoint(8, 8)));
+    QCursor::setPos(run.screen, f.ImgClose[0]->mapToGlobal(QPoint(8, 8)));
     Check(WaitFor([&] { return f.ImgClose[0]->property("artKey").toString() == QStringLiteral("close_hover"); },
                   5000),
           QStringLiteral("the close button lights under the pointer"));
-    QCursor::setPos(screen, f.LbMove->mapToGlobal(QPoint(300, 8)));
+    QCursor::setPos(run.screen, f.LbMove->mapToGlobal(QPoint(300, 8)));
     Check(WaitFor([&] { return c.window.captionButtonsNormal; }, 5000),
           QStringLiteral("and goes back over the drag strip"));
 
@@ -159,10 +155,10 @@ int main(int argc, char **argv)
     Check(WaitFor([&] { return window->geometry().topLeft() == QPoint(60, 40) && f.pos() == QPoint(60, 40); }, 5000),
           QStringLiteral("the drag moved the window to 60,40 (at %1,%2)").arg(f.x()).arg(f.y()));
     Check(f.WindowTw().topLeft() == QPointF(900, 600), QStringLiteral("its place in twips follows"));
-    QCursor::setPos(screen, QPoint(1200, 1000));
+    QCursor::setPos(run.screen, QPoint(1200, 1000));
     Settle();
     shot = Grab();
-    shot.save(out.filePath(QStringLiteral("chrome-dragged.png")));
+    shot.save(run.out.filePath(QStringLiteral("chrome-dragged.png")));
     CheckChrome(shot, expected, parts, {60, 40}, QStringLiteral("dragged"));
     CheckCaption(shot, caption.translated(60, 40), QStringLiteral("dragged"));
     const double left = Match(shot, QRect(0, 100, 8, 600), expected.copy(QRect(0, 100, 8, 600)));
@@ -176,7 +172,7 @@ int main(int argc, char **argv)
     own.Points = 1250;
     own.Credit = 12.5;
     own.Logins = 7;
-    QCursor::setPos(screen, f.Tou[0]->mapToGlobal(f.Tou[0]->rect().center()));
+    QCursor::setPos(run.screen, f.Tou[0]->mapToGlobal(f.Tou[0]->rect().center()));
     Check(WaitFor([&] { return PlayerCard::Shown(c) && PlayerCard::Form(c).windowHandle()->isExposed(); }, 5000),
           QStringLiteral("the player card opens over the avatar"));
     Settle();
@@ -188,10 +184,10 @@ int main(int argc, char **argv)
               .arg(card.x())
               .arg(card.y()));
     shot = Grab();
-    shot.save(out.filePath(QStringLiteral("chrome-card.png")));
+    shot.save(run.out.filePath(QStringLiteral("chrome-card.png")));
     const double cardMatch = Match(shot, OnScreen(&card), card.grab().toImage().convertToFormat(QImage::Format_RGB32));
     Check(cardMatch > 0.95, QStringLiteral("the card is on the screen, uncovered (%1%)").arg(int(cardMatch * 100)));
-    QCursor::setPos(screen, f.Pic1->mapToGlobal(QPoint(500, 400)));
+    QCursor::setPos(run.screen, f.Pic1->mapToGlobal(QPoint(500, 400)));
     Check(WaitFor([&] { return !PlayerCard::Shown(c); }, 5000), QStringLiteral("the bare table hides the card"));
 
     // Minimise by the caption button with a speech bubble up, then restore.
@@ -204,7 +200,7 @@ int main(int argc, char **argv)
     c.link.thinkTime = 0;
     c.link.bossHidden = true;
     const QPoint minAt = f.ImgMin[0]->geometry().center();
-    QCursor::setPos(screen, window->mapToGlobal(minAt));
+    QCursor::setPos(run.screen, window->mapToGlobal(minAt));
     Check(WaitFor([&] { return f.ImgMin[0]->property("artKey").toString() == QStringLiteral("min_hover"); }, 5000),
           QStringLiteral("the minimise button lights under the pointer"));
     QTest::mouseClick(window, Qt::LeftButton, {}, minAt);
@@ -222,13 +218,13 @@ int main(int argc, char **argv)
           QStringLiteral("restoring ends the hiding: time-outs 0, think time 8"));
     Check(t.hall.minimized == hallDown + 1, QStringLiteral("restoring the table minimises the hall"));
     // The pointer leaves the lit button over the strip.
-    QCursor::setPos(screen, f.LbMove->mapToGlobal(QPoint(300, 8)));
+    QCursor::setPos(run.screen, f.LbMove->mapToGlobal(QPoint(300, 8)));
     Check(WaitFor([&] { return c.window.captionButtonsNormal; }, 5000),
           QStringLiteral("the caption buttons go back to normal over the strip"));
-    QCursor::setPos(screen, QPoint(1200, 1000));
+    QCursor::setPos(run.screen, QPoint(1200, 1000));
     Settle();
     shot = Grab();
-    shot.save(out.filePath(QStringLiteral("chrome-restored.png")));
+    shot.save(run.out.filePath(QStringLiteral("chrome-restored.png")));
     CheckChrome(shot, expected, parts, {60, 40}, QStringLiteral("restored"));
     CheckCaption(shot, caption.translated(60, 40), QStringLiteral("restored"));
 

@@ -72,20 +72,11 @@ void EmptyWall(TestClient &t)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    const QString tag = QStringLiteral("%1x%2-%3")
-                            .arg(screenSize.width())
-                            .arg(screenSize.height())
-                            .arg(ScreenCheck::UnderWindowManager() ? "wm" : "bare");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const auto shotPath = [&](const char *name) { return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), tag)); };
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
-    auto t = PlayingClient(0, kOwn, screenSize);
+    auto t = PlayingClient(0, kOwn, run.size);
     Client &c = t->c();
     MainForm &f = *c.form;
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
@@ -99,7 +90,7 @@ int main(int argc, char **argv)
     Dispatch(*t, ClaimFrame(kLeft, OP_HU, 0, 0, 0x45));
     EndHand(*t, -10);
     Settle(800);
-    QImage shot = ScreenCheck::GrabOutsideSaved(shotPath("sheet-won"));
+    QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-won")));
     Check(score.isVisible(), QStringLiteral("the first hand's sheet is shown"));
     const int redWon = RedNamePixels(shot, score);
     Check(redWon > 10, QStringLiteral("the winner's name shows in red (%1 red pixels)").arg(redWon));
@@ -112,7 +103,7 @@ int main(int argc, char **argv)
     c.link.handNumber = 2;
     EmptyWall(*t);
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(shotPath("sheet-empty-wall"));
+    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-empty-wall")));
     Check(score.isVisible(), QStringLiteral("the empty wall's sheet is shown"));
     const double same = Match(shot, OnScreen(&score), score.grab().toImage().convertToFormat(QImage::Format_RGB32));
     Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
@@ -130,7 +121,7 @@ int main(int argc, char **argv)
     // The player puts the sheet away (its close mark) to look at the table.
     QTest::mouseClick(score.Image1[1], Qt::LeftButton);
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(shotPath("game-over"));
+    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("game-over")));
     const QStringList strip = StripLines(f);
     Check(!strip.join(QString()).contains(QStringLiteral("继续")) && !strip.join(QString()).contains(QStringLiteral("秒内开始")),
           QStringLiteral("after the game's end the strip asks for no next hand: [%1]").arg(strip.join(QStringLiteral(" | "))));

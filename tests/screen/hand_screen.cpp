@@ -21,6 +21,7 @@
 #include "game_server.h"
 #include "page_server.h"
 #include "screen_checks.h"
+#include "send_click.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -34,7 +35,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -181,12 +181,7 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
     Check(!d->isVisible(), QStringLiteral("a second Esc hides the dialog"));
     if (d->isVisible()) {
         // Put away as the player would, so the rest of the hand is in sight.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), d->pbCancel->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), d->pbCancel->mapToGlobal(QPointF(5, 5)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(d->pbCancel, &press);
-        QApplication::sendEvent(d->pbCancel, &release);
+        SendClick(d->pbCancel, QPointF(5, 5));
         Settle(200);
     }
 }
@@ -198,20 +193,10 @@ bool IsWind(int picId) { return picId >= 345 && picId <= 348; }
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QSize screenSize = screen->size();
-    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    std::printf("screen %s\n", qPrintable(tag));
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    std::printf("screen %s\n", qPrintable(run.tag));
 
     // The login answer names a page, as at a real table: the window then
     // carries the web engine's view, and with it the engine's way of
@@ -240,7 +225,7 @@ int main(int argc, char **argv)
 
     ProbeClock clock;
     AppRecorder appRecorder;
-    appRecorder.screen = screenSize;
+    appRecorder.screen = run.size;
     HallRecorder hall;
     platform::RecordingSoundSystem sound;
     Client client({&clock, &appRecorder, &hall, &sound});
@@ -287,7 +272,7 @@ int main(int argc, char **argv)
                       .arg(int(match * 100)));
             ++diceChecked;
             if (!diceShot)
-                diceShot = shot.save(out.filePath(QStringLiteral("dice-%1.png").arg(tag)));
+                diceShot = shot.save(run.SizePath(QStringLiteral("dice")));
         }
         for (std::size_t i = 0; i < 4; ++i) {
             PictureImage *tile = f.MJ_Image[i];
@@ -302,7 +287,7 @@ int main(int argc, char **argv)
                       .arg(int(match * 100)));
             ++windsChecked;
             if (!windShot)
-                windShot = shot.save(out.filePath(QStringLiteral("seat-wind-%1.png").arg(tag)));
+                windShot = shot.save(run.SizePath(QStringLiteral("seat-wind")));
         }
 
         // What the pause shows: the dice and the winds, recorded throughout.
@@ -350,8 +335,8 @@ int main(int argc, char **argv)
         const QString kind = recorded.empty() ? QString() : recorded.front().what;
         const bool first = savedKinds.insert(kind).second;
         if (!frames.empty() && (first || shown < int(frames.size())))
-            frames.back().second.save(out.filePath(
-                QStringLiteral("pause-%1-%2-%3.png").arg(recordings).arg(QString(kind).replace(u' ', u'-'), tag)));
+            frames.back().second.save(run.SizePath(
+                QStringLiteral("pause-%1-%2").arg(recordings).arg(QString(kind).replace(u' ', u'-'))));
         Check(!frames.empty() && shown == int(frames.size()),
               QStringLiteral("a pause of %1 ms: %2 of %3 pictures recorded from outside show its %4 as drawn [%5]")
                   .arg(ms)
@@ -408,10 +393,10 @@ int main(int argc, char **argv)
         Check(f.Host->isVisible() && !f.Host->pixmap().isNull() && host > 0.9,
               QStringLiteral("the dealer marker shows its picture (%1% on the screen as drawn)").arg(int(host * 100)));
         if (offersChecked++ == 0) {
-            shot.save(out.filePath(QStringLiteral("offer-%1.png").arg(tag)));
+            shot.save(run.SizePath(QStringLiteral("offer")));
             watch.stop();
             quitDialogOpen = true;
-            CheckQuitDialog(f, client, out.filePath(QStringLiteral("quit-%1.png").arg(tag)));
+            CheckQuitDialog(f, client, run.SizePath(QStringLiteral("quit")));
             quitDialogOpen = false;
             watch.start();
         }
@@ -426,7 +411,7 @@ int main(int argc, char **argv)
           QStringLiteral("the window is exposed"));
     Check(WaitFor([&] { return server.HandsFinished() >= 1; }, 240000), QStringLiteral("the hand was played"));
     watch.stop();
-    ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("hand-end-%1.png").arg(tag)));
+    ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("hand-end")));
 
     Check(diceChecked >= 2, QStringLiteral("%1 dice checked during their pause").arg(diceChecked));
     Check(windsChecked >= 1, QStringLiteral("%1 own winds checked during their pause").arg(windsChecked));

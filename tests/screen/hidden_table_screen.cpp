@@ -68,19 +68,10 @@ void ComeBack(MainForm &f, bool byKey)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 1;
-    const QSize screenSize = screen->size();
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
     const bool wm = ScreenCheck::UnderWindowManager();
-    const QString tag = QStringLiteral("%1x%2-%3").arg(screenSize.width()).arg(screenSize.height()).arg(wm ? "wm" : "bare");
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const auto shotPath = [&](const char *name) { return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), tag)); };
 
     GameServer::Options o;
     o.table = true;
@@ -100,7 +91,7 @@ int main(int argc, char **argv)
 
     platform::SystemClock clock;
     AppRecorder appRecorder;
-    appRecorder.screen = screenSize;
+    appRecorder.screen = run.size;
     HallRecorder hall;
     platform::RecordingSoundSystem sound;
     Client client({&clock, &appRecorder, &hall, &sound});
@@ -116,7 +107,7 @@ int main(int argc, char **argv)
     // 1. The turns run out until the table hides itself.
     Check(WaitFor([&] { return l.bossHidden; }, 120000), QStringLiteral("three time-outs hide the table"));
     Settle(800);
-    QImage shot = ScreenCheck::GrabOutsideSaved(shotPath("hidden-by-timeouts"));
+    QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-timeouts")));
     const QString why = f.Sysmsg[0]->count() ? f.Sysmsg[0]->item(0)->text() : QString();
     Check(why.contains(QStringLiteral("超时")) && why.contains(QStringLiteral("隐藏")),
           QStringLiteral("the strip says why the table hides: \"%1\"").arg(why));
@@ -133,7 +124,7 @@ int main(int argc, char **argv)
     ComeBack(f, false);
     Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back restores the table"));
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(shotPath("back-after-timeouts"));
+    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-timeouts")));
     Check(TableShown(f, shot) > 0.9, QStringLiteral("the table is on the screen again (%1%)").arg(int(TableShown(f, shot) * 100)));
     Check(l.thinkTime == 8 && client.window.timeoutnum == 0,
           QStringLiteral("the turns get their seconds again (think time %1, time-outs %2)").arg(l.thinkTime).arg(client.window.timeoutnum));
@@ -152,7 +143,7 @@ int main(int argc, char **argv)
               .arg(focus ? focus->objectName() : QString())
               .arg(f.isActiveWindow()));
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(shotPath("hidden-by-f1"));
+    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-f1")));
     if (wm) {
         Check(TableShown(f, shot) < 0.5, QStringLiteral("F1 took the table off the screen"));
     } else if (!l.bossHidden) {
@@ -166,7 +157,7 @@ int main(int argc, char **argv)
     ComeBack(f, true);
     Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back after F1 restores the table"));
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(shotPath("back-after-f1"));
+    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-f1")));
     Check(TableShown(f, shot) > 0.9, QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(TableShown(f, shot) * 100)));
 
     // 4. The hand's sheet comes to the table that is back.
@@ -192,7 +183,7 @@ int main(int argc, char **argv)
           QStringLiteral("the sheet is shown"));
     if (sheet->isVisible()) {
         Settle(600);
-        shot = ScreenCheck::GrabOutsideSaved(shotPath("sheet"));
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet")));
         const double same = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
         Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
     }

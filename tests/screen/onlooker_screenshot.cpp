@@ -28,16 +28,12 @@ using ScreenCheck::WaitFor;
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
     // The watched seat is 4; seat 1 deals.
-    auto t = WatchingClient(2, 1, screenSize);
+    auto t = WatchingClient(2, 1, run.size);
     MainForm &f = *t->c().form;
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
           QStringLiteral("the window is exposed"));
@@ -59,7 +55,7 @@ int main(int argc, char **argv)
 
     const TableState &tb = t->c().table;
     const QImage shot = Grab();
-    const QString file = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("onlooker-%1.png").arg(tag));
+    const QString file = run.SizePath(QStringLiteral("onlooker"));
     Check(shot.save(file), QStringLiteral("screenshot saved to %1").arg(file));
     const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const double same = Match(shot, OnScreen(&f), drawn);

@@ -44,18 +44,13 @@ int DarkPixels(const QImage &shot, const QRect &r)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen->size();
-    const QString out = QDir(QString::fromLocal8Bit(argv[1]))
-                            .filePath(QStringLiteral("phrases-%1x%2.png").arg(screenSize.width()).arg(screenSize.height()));
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    const QString out = run.SizePath(QStringLiteral("phrases"));
 
     TestClient t;
-    t.app.screen = screenSize;
+    t.app.screen = run.size;
     QFile::copy(QStringLiteral(MJ_CHAT_INI), t.app.folder.filePath(QStringLiteral("chat.ini")));
     Client &c = t.c();
     MainForm &f = *c.form;
@@ -96,7 +91,7 @@ int main(int argc, char **argv)
         const QRect r = OnScreen(&box);
         // (On the small layout the right bubble's tip ends a pixel or two
         // past the screen's edge, as the design's places put it.)
-        Check(QRect(QPoint(), screenSize).contains(box.labPhrase->geometry().translated(r.topLeft())),
+        Check(QRect(QPoint(), run.size).contains(box.labPhrase->geometry().translated(r.topLeft())),
               QStringLiteral("bubble %1's phrase lies on the screen at %2,%3").arg(p).arg(r.x()).arg(r.y()));
         // Its body is the bubble's light fill, the corner is the table.
         const QPoint body = r.topLeft() + box.labPhrase->geometry().topLeft() + QPoint(2, 2);

@@ -261,20 +261,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QSize screenSize = screen->size();
-    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    std::printf("screen %s%s\n", qPrintable(tag), ScreenCheck::UnderWindowManager() ? " with a window manager" : "");
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    std::printf("screen %s%s\n", qPrintable(run.tag),
+                ScreenCheck::UnderWindowManager() ? " with a window manager" : "");
 
     GameServer::Options o;
     o.table = true;
@@ -296,7 +287,7 @@ int main(int argc, char **argv)
 
     FastClock clock;
     AppRecorder appRecorder;
-    appRecorder.screen = screenSize;
+    appRecorder.screen = run.size;
     // The phrases the lists show.
     QFile::copy(QStringLiteral(MJ_CHAT_INI), appRecorder.folder.filePath(QStringLiteral("chat.ini")));
     HallRecorder hall;
@@ -317,11 +308,11 @@ int main(int argc, char **argv)
     Check(WaitFor(offered, 60000), QStringLiteral("the own turn comes with claim buttons and the clock"));
     Settle(800);
 
-    PopupChecks checks(f, client, out, tag);
+    PopupChecks checks(f, client, run.out, run.tag);
     checks.Guard();
     const QPoint bare = OnScreen(f.Pic1).topLeft() + QPoint(int(600 * client.window.sx), int(100 * client.window.sy));
     MoveTo(bare);
-    ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("table-%1.png").arg(tag)));
+    ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("table")));
 
     // The chat log, from its table button, and closed by it.
     Click(f.AnNiu[1]);

@@ -280,19 +280,16 @@ void BubblesLeaveNothing(Client &c)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    outDir = QString::fromLocal8Bit(argv[1]);
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    outDir = run.out.path();
     QDir().mkpath(outDir);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    std::printf("screen %dx%d, %s\n", screen->size().width(), screen->size().height(),
+    std::printf("screen %dx%d, %s\n", run.size.width(), run.size.height(),
                 ScreenCheck::UnderWindowManager() ? "with a window manager" : "bare");
 
     TestClient t;
-    t.app.screen = screen->size();
+    t.app.screen = run.size;
     Client &c = t.c();
     MainForm &f = *c.form;
     if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {

@@ -6,6 +6,7 @@
 #include "prop_frames.h"
 #include "results/props_bridge.h"
 #include "screen_checks.h"
+#include "send_click.h"
 #include "standin_props.h"
 #include "test_client.h"
 #include "table/claims.h"
@@ -34,17 +35,6 @@ using ScreenCheck::WaitFor;
 bool Blue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60; }
 bool Green(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
 
-void Click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
 void MoveOver(QWidget *w)
 {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
@@ -67,20 +57,12 @@ int Colours(const QImage &shot, const QRect &r)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
     TestClient t;
-    t.app.screen = screen->size();
+    t.app.screen = run.size;
     t.clock.stepPerRead = 0.01;
     Client &c = t.c();
     MainForm &f = *c.form;
@@ -116,7 +98,7 @@ int main(int argc, char **argv)
     Settle();
 
     const QImage shot = ScreenCheck::Grab();
-    const QString path = out.filePath(QStringLiteral("props-tip-bank.png"));
+    const QString path = run.out.filePath(QStringLiteral("props-tip-bank.png"));
     Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
     const QRect tipRect = OnScreen(f.LbProp);
     const QRect bankRect = plugin->Bank()->frameGeometry();
@@ -134,7 +116,7 @@ int main(int argc, char **argv)
     f.Bank_Click();
     Check(WaitFor([&] { return plugin->Bank()->isVisible(); }, 5000), QStringLiteral("the bank opens again"));
     Settle(300);
-    Click(plugin->Bank()->CloseButton());
+    SendClick(plugin->Bank()->CloseButton());
     Settle(300);
     const QImage closed = ScreenCheck::GrabOutside();
     Check(!plugin->Bank()->isVisible() && Colours(closed, bankRect) != Colours(shot, bankRect),
@@ -155,7 +137,7 @@ int main(int argc, char **argv)
     Check(PlayerCard::Shown(c), QStringLiteral("the plug-in opened the own card"));
     General::ShowCountdown(c, 8, 0xFF00);  // as a claim offer starts the turn
     Settle();
-    const QImage turn = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("props-turn-clock.png")));
+    const QImage turn = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-turn-clock.png")));
     Check(!PlayerCard::Shown(c), QStringLiteral("the plug-in's card closed for the turn"));
     const double green = Share(turn, OnScreen(f.Number), Green);
     Check(green > 0.02, QStringLiteral("the countdown's digits in sight: %1%").arg(green * 100, 0, 'f', 1));
@@ -164,7 +146,7 @@ int main(int argc, char **argv)
     // clear of the clock.
     MoveOver(f.Tou[0]);
     Settle();
-    const QImage asked = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("props-card-clock.png")));
+    const QImage asked = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-card-clock.png")));
     Check(PlayerCard::Shown(c), QStringLiteral("the player's card is open"));
     const double greenWithCard = Share(asked, OnScreen(f.Number), Green);
     Check(greenWithCard > 0.02,

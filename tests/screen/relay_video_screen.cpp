@@ -43,14 +43,9 @@ double PatternShare(const QImage &shot, const QRect &r)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 1;
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
     RelayServer::Options options;
     options.port = 0;
@@ -61,7 +56,7 @@ int main(int argc, char **argv)
         return 1;
     qputenv("MJ_RELAY_PORT", QByteArray::number(relay.Port()));
 
-    auto t = PlayingClient(0, 1, screen->size());
+    auto t = PlayingClient(0, 1, run.size);
     MainForm &f = *t->c().form;
     f.vcap1->SetSource(platform::MakePatternCamera(QStringLiteral("ME")));
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
@@ -81,7 +76,7 @@ int main(int argc, char **argv)
     Settle(800);
 
     const QImage shot = Grab();
-    const QString file = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/video-boxes.png");
+    const QString file = run.out.filePath(QStringLiteral("video-boxes.png"));
     Check(shot.save(file), QStringLiteral("screenshot saved to %1").arg(file));
     for (int k = 1; k <= 3; ++k) {
         const QRect r = OnScreen(f.vshow[k]);

@@ -55,15 +55,11 @@ RawFrame SnapshotFrame(const Seat &s, int head)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
-    auto t = SeatedClientOn(screenSize);
+    auto t = SeatedClientOn(run.size);
     MainForm &f = *t->c().form;
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
           QStringLiteral("the window is exposed"));
@@ -93,7 +89,7 @@ int main(int argc, char **argv)
 
     const TableState &tb = t->c().table;
     Check(tb.snapshotApplied, QStringLiteral("the snapshot is laid out"));
-    const QString file = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("restored-%1.png").arg(tag));
+    const QString file = run.SizePath(QStringLiteral("restored"));
     const QImage shot = ScreenCheck::GrabOutsideSaved(file);
 
     const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);

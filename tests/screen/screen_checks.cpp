@@ -39,6 +39,36 @@ int Failures()
     return failures;
 }
 
+Run::Run(int &argc, char **argv, const char *usage)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], usage);
+        exitCode = 2;
+        return;
+    }
+    app_.emplace(argc, argv);
+    screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fprintf(stderr, "no screen\n");
+        exitCode = 1;
+        return;
+    }
+    size = screen->size();
+    tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    out = QDir(QString::fromLocal8Bit(argv[1]));
+}
+
+QString Run::SizePath(const QString &name) const
+{
+    return out.filePath(QStringLiteral("%1-%2.png").arg(name, tag));
+}
+
+QString Run::DisplayPath(const QString &name) const
+{
+    const QString display = UnderWindowManager() ? QStringLiteral("wm") : QStringLiteral("bare");
+    return out.filePath(QStringLiteral("%1-%2-%3.png").arg(name, tag, display));
+}
+
 bool WaitFor(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer clock;

@@ -2,20 +2,51 @@
 // What the real-window tests share: a printed check list, waits that keep
 // the event loop running, and comparisons of the screen with what a widget
 // should show there.
+#include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class MainForm;
 class QLabel;
+class QScreen;
 class QWidget;
 
 namespace ScreenCheck {
+
+// A check's run, as every main begins it: the one argument (the folder for its
+// pictures, or the file where `usage` names one), the application and the
+// screen. When the argument is missing it prints the usage and `exitCode`
+// is 2; without a screen it says so and `exitCode` is 1; main returns
+// `exitCode` when it is not 0.
+class Run {
+public:
+    Run(int &argc, char **argv, const char *usage = "OUTPUT-FOLDER");
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    int exitCode = 0;
+    QScreen *screen = nullptr;
+    QSize size;   // the screen's
+    QString tag;  // the screen's size, "1024x768"
+    QDir out;     // the folder named on the command line
+
+    // `name`-1024x768.png in `out`.
+    QString SizePath(const QString &name) const;
+    // `name`-1024x768-wm.png (-bare without a window manager) in `out`.
+    QString DisplayPath(const QString &name) const;
+
+private:
+    std::optional<QApplication> app_;
+};
 
 // Prints "ok" or "FAIL" and the text; a failure is counted.
 void Check(bool ok, const QString &what);

@@ -74,21 +74,13 @@ QImage Region(const QPixmap &picture, const QRect &r)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QSize screenSize = screen->size();
-    std::printf("screen %dx%d\n", screenSize.width(), screenSize.height());
+    const ScreenCheck::Run run(argc, argv, "OUTPUT.png");
+    if (run.exitCode)
+        return run.exitCode;
+    std::printf("screen %dx%d\n", run.size.width(), run.size.height());
 
     TestClient t;
-    t.app.screen = screenSize;
+    t.app.screen = run.size;
     MainForm &f = *t.c().form;
     if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
         std::fprintf(stderr, "start-up ended the program\n");
@@ -122,7 +114,7 @@ int main(int argc, char **argv)
               .arg(colours.size())
               .arg(samples ? 100 * commonest / samples : 0));
 
-    const bool small = screenSize.width() < 1024 || screenSize.height() < 768;
+    const bool small = run.size.width() < 1024 || run.size.height() < 768;
     const Layout &layout = small ? kSmall : kLarge;
     const QPoint table = f.Pic1->mapToGlobal(QPoint(0, 0));
     const auto onScreen = [&table](const QRectF &design) {
@@ -187,7 +179,7 @@ int main(int argc, char **argv)
         PictureImage *button = f.AnNiu[i];
         const int slot = i < 2 ? int(2 * i + 1) : i == 2 ? 7 : int(2 * i + 3);
         const int lit = t.c().pics.buttonPicIds[std::size_t(slot)];
-        QCursor::setPos(screen, button->mapToGlobal(button->rect().center()));
+        QCursor::setPos(run.screen, button->mapToGlobal(button->rect().center()));
         Check(WaitFor([&] { return button->property("picId").toInt() == lit; }, 5000),
               QStringLiteral("button %1 lights under the pointer").arg(i));
         rest();
@@ -201,7 +193,7 @@ int main(int argc, char **argv)
             p.drawPixmap(0, 0, button->pixmap());
         }
         Check(Match(now, r, expected) > 0.95, QStringLiteral("button %1 lit on the screen").arg(i));
-        QCursor::setPos(screen, f.Pic1->mapToGlobal(bare));
+        QCursor::setPos(run.screen, f.Pic1->mapToGlobal(bare));
         Check(WaitFor([&] { return !t.c().window.buttonHover[i]; }, 5000),
               QStringLiteral("button %1 back to normal over the bare table").arg(i));
     }
@@ -212,7 +204,7 @@ int main(int argc, char **argv)
         PictureImage *button = f.AnNiu[std::size_t(i)];
         const int normal = t.c().pics.buttonPicIds[std::size_t(2 * i + 2)];
         const int lit = t.c().pics.buttonPicIds[std::size_t(2 * i + 3)];
-        QCursor::setPos(screen, button->mapToGlobal(button->rect().center()));
+        QCursor::setPos(run.screen, button->mapToGlobal(button->rect().center()));
         Check(WaitFor([&] { return button->property("picId").toInt() == lit; }, 5000),
               QStringLiteral("button %1 lights under the pointer").arg(i));
         Q_EMIT button->clicked();
@@ -220,7 +212,7 @@ int main(int argc, char **argv)
                                  : static_cast<QWidget *>(&Forms::HeroForm(t.c()));
         Check(WaitFor([&] { return window->isVisible(); }, 5000), QStringLiteral("button %1 opens its window").arg(i));
         rest();
-        QCursor::setPos(screen, window->mapToGlobal(window->rect().center()));
+        QCursor::setPos(run.screen, window->mapToGlobal(window->rect().center()));
         rest();
         window->hide();
         rest();

@@ -14,6 +14,7 @@
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
 #include "screen_checks.h"
+#include "send_click.h"
 #include "standin_props.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -50,36 +50,17 @@ QRect TableRect(const MainForm &f, int left, int top, int width, int height)
     return QRect(f.Pic1->mapToGlobal(QPoint(left, top)), QSize(width, height));
 }
 
-void Click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
     StandinProps plugin;
     TestClient t;
-    t.app.screen = screen->size();
+    t.app.screen = run.size;
     t.clock.stepPerRead = 0.01;
     Client &c = t.c();
     MainForm &f = *c.form;
@@ -107,7 +88,7 @@ int main(int argc, char **argv)
 
     Mod_Prop::PlayBaoXiang(c);
     Settle();
-    const QImage boxes = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("treasure-boxes.png")));
+    const QImage boxes = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-boxes.png")));
     for (int i = 0; i < 5; ++i) {
         const double chest = Share(boxes, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
         Check(chest > 0.3, QStringLiteral("box %1 in sight: %2% chest").arg(i).arg(int(chest * 100)));
@@ -125,7 +106,7 @@ int main(int argc, char **argv)
     }
 
     // The player clicks the middle box. Every seat with a box gets its prize.
-    Click(f.ImgProp[2]);
+    SendClick(f.ImgProp[2]);
     Check(r.Prop_BaoChs[0] == 2, QStringLiteral("the click opened box 2"));
     bool noticeSeen = false, tallyOverNotice = false;
     QImage noticeShot;
@@ -136,14 +117,14 @@ int main(int argc, char **argv)
         noticeSeen = true;
         tallyOverNotice = !f.LbProp->isHidden();
         Settle(300);
-        noticeShot = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("treasure-notice.png")));
+        noticeShot = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-notice.png")));
     });
     noticeWatch.start(50);
 
     Check(WaitFor([&] { return !r.Prop_TallyOn && r.boxMotionTimer && r.boxMotionTimer->interval() == 1000; }, 20000),
           QStringLiteral("the tally ended and the prizes slid to the seats"));
     Settle(200);
-    const QImage prize = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("treasure-prize.png")));
+    const QImage prize = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-prize.png")));
     for (int v : {0, 1, 3}) {
         const auto &target = l.Prop_SeatTarget[std::size_t(v)];
         const QRect at = TableRect(f, target[0], target[1], l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
@@ -210,8 +191,8 @@ int main(int argc, char **argv)
         last = digits;
     }
     if (!frames.empty()) {
-        frames.front().second.save(out.filePath(QStringLiteral("treasure-wait-first.png")));
-        frames.back().second.save(out.filePath(QStringLiteral("treasure-wait-last.png")));
+        frames.front().second.save(run.out.filePath(QStringLiteral("treasure-wait-first.png")));
+        frames.back().second.save(run.out.filePath(QStringLiteral("treasure-wait-last.png")));
     }
     std::printf("%zu pictures of the prompt at %d,%d %dx%d\n", frames.size(), prompt.x(), prompt.y(), prompt.width(),
                 prompt.height());

@@ -4,6 +4,7 @@
 // opened over the table. Each state is photographed into the folder named
 // on the command line and checked on the screen.
 #include "screen_checks.h"
+#include "send_click.h"
 #include "test_client.h"
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
@@ -17,7 +18,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QScreen>
-#include <QMouseEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -45,17 +45,6 @@ QByteArray Frame(const QColor &colour)
 }
 
 // A click as the player makes it, on the widget.
-void Click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-}
-
 // The rows and columns of `shot` in which more than `least` pixels are
 // near `colour`: the box of a large patch of that colour, whatever smaller
 // spots of it lie elsewhere.
@@ -87,20 +76,12 @@ QRgb CentreOf(const QImage &shot, const QRect &r)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 1;
-    const QSize size = screen->size();
-    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
     TestClient t;
-    t.app.screen = size;
+    t.app.screen = run.size;
     Client &c = t.c();
     MainForm &f = *c.form;
     if (!f.Form_Load(QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
@@ -120,10 +101,10 @@ int main(int argc, char **argv)
     Settle(800);
 
     QImage shot = GrabOutside();
-    Check(shot.save(out.filePath(QStringLiteral("video-boxes-%1.png").arg(tag))), QStringLiteral("boxes photographed"));
+    Check(shot.save(run.SizePath(QStringLiteral("video-boxes"))), QStringLiteral("boxes photographed"));
     for (int k = 1; k <= 3; ++k) {
         const QRect box = OnScreen(f.vshow[k]);
-        Check(box.width() > 40 && QRect(QPoint(), size).contains(box),
+        Check(box.width() > 40 && QRect(QPoint(), run.size).contains(box),
               QStringLiteral("box %1 on the screen at %2,%3").arg(k).arg(box.x()).arg(box.y()));
         Check(ChannelDistance(CentreOf(shot, box), colours[k].rgb()) < 40,
               QStringLiteral("box %1 shows its player's frame").arg(k));
@@ -139,13 +120,13 @@ int main(int argc, char **argv)
           QStringLiteral("the top seat's video window is shown"));
     Settle(800);
     shot = GrabOutside();
-    Check(shot.save(out.filePath(QStringLiteral("video-seat-%1.png").arg(tag))), QStringLiteral("seat window photographed"));
+    Check(shot.save(run.SizePath(QStringLiteral("video-seat"))), QStringLiteral("seat window photographed"));
     if (seat) {
         const QRect view = OnScreen(seat->vshow);
         Check(ChannelDistance(CentreOf(shot, view), colours[2].rgb()) < 40,
               QStringLiteral("the seat window shows the frame"));
         const QRect close = OnScreen(seat->ImgCmd[0]);
-        Check(QRect(QPoint(), size).contains(close) && !close.intersects(view),
+        Check(QRect(QPoint(), run.size).contains(close) && !close.intersects(view),
               QStringLiteral("its close button on the screen, off the view"));
     }
     seat->ImgCmd_Click(0);
@@ -157,13 +138,13 @@ int main(int argc, char **argv)
     for (PictureImage *b : f.Operation)
         b->show();
     f.PicLocal[0]->show();
-    Click(f.ImCmd[1]);
+    SendClick(f.ImCmd[1]);
     SeatVideoWindow *own = VideoBoxes::LoadedSeatWindow(c, 0);
     Check(own && WaitFor([own] { return own->windowHandle() && own->windowHandle()->isExposed(); }, 10000),
           QStringLiteral("the own video window is shown"));
     Settle(800);
     shot = GrabOutside();
-    Check(shot.save(out.filePath(QStringLiteral("video-own-%1.png").arg(tag))), QStringLiteral("own window photographed"));
+    Check(shot.save(run.SizePath(QStringLiteral("video-own"))), QStringLiteral("own window photographed"));
     const QRect ownOnScreen = PatchOf(shot, colours[0]);
     Check(ownOnScreen.width() > 40, QStringLiteral("the own video shows on the screen at %1,%2 %3x%4")
                                          .arg(ownOnScreen.x()).arg(ownOnScreen.y())
@@ -176,7 +157,7 @@ int main(int argc, char **argv)
         QPoint(0, int(NewGame::OwnHandTop(c)))).y();
     Check(ownOnScreen.bottom() < handTop,
           QStringLiteral("the own video ends above the own hand (%1 < %2)").arg(ownOnScreen.bottom()).arg(handTop));
-    Click(f.ImCmd[1]);
+    SendClick(f.ImCmd[1]);
     for (PictureImage *b : f.imgChuZheng)
         b->hide();
     for (PictureImage *b : f.Operation)
@@ -189,11 +170,10 @@ int main(int argc, char **argv)
           QStringLiteral("the settings dialog is shown"));
     Settle(800);
     shot = GrabOutside();
-    Check(shot.save(out.filePath(QStringLiteral("video-settings-%1.png").arg(tag))),
-          QStringLiteral("settings photographed"));
+    Check(shot.save(run.SizePath(QStringLiteral("video-settings"))), QStringLiteral("settings photographed"));
     if (dlg) {
         const QRect r = OnScreen(dlg);
-        Check(QRect(QPoint(), size).contains(r), QStringLiteral("the dialog lies on the screen"));
+        Check(QRect(QPoint(), run.size).contains(r), QStringLiteral("the dialog lies on the screen"));
         for (QWidget *b : {static_cast<QWidget *>(dlg->Command2[0]), static_cast<QWidget *>(dlg->Command2[4]),
                            static_cast<QWidget *>(dlg->Command1[0])}) {
             const QRect br = OnScreen(b);

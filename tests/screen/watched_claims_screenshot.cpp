@@ -29,15 +29,11 @@ using ScreenCheck::WaitFor;
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
-    onlooker_test::WatchedTable w(screenSize);
+    onlooker_test::WatchedTable w(run.size);
     Client &c = w.c();
     MainForm &f = *c.form;
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
@@ -65,8 +61,7 @@ int main(int argc, char **argv)
     Settle(800);
 
     const QImage shot = Grab();
-    const QString file =
-        QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("watched-claims-%1.png").arg(tag));
+    const QString file = run.SizePath(QStringLiteral("watched-claims"));
     Check(shot.save(file), QStringLiteral("screenshot saved to %1").arg(file));
     const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const double same = Match(shot, OnScreen(&f), drawn);

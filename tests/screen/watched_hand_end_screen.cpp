@@ -45,16 +45,11 @@ bool AsksForContinue(const MainForm &f)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
-        return 2;
-    }
-    QApplication app(argc, argv);
-    const QSize screenSize = QGuiApplication::primaryScreen()->size();
-    const QString tag = QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height());
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
 
-    onlooker_test::WatchedTable w(screenSize);
+    onlooker_test::WatchedTable w(run.size);
     Client &c = w.c();
     MainForm &f = *c.form;
     Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
@@ -75,7 +70,7 @@ int main(int argc, char **argv)
     w.Deal(0, {0x46});
     Settle(800);
 
-    const QImage melds = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("watched-melds-%1.png").arg(tag)));
+    const QImage melds = ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("watched-melds")));
     const SeatRecord &own = c.table.custom[0];
     Check(own.MeldEnd == 15 && own.HandCount == 2, QStringLiteral("four melds and two tiles in the watched hand"));
     const QRect table = OnScreen(f.Pic1);
@@ -97,7 +92,7 @@ int main(int argc, char **argv)
         Dispatch(*w.t, Row(seat));
     Settle(800);
     Score &score = Forms::ScoreForm(c);
-    const QImage sheet = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("watched-sheet-%1.png").arg(tag)));
+    const QImage sheet = ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("watched-sheet")));
     const QImage drawn = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
     Check(score.isVisible() && Match(sheet, OnScreen(&score), drawn) > 0.9, QStringLiteral("the sheet is on the screen"));
     Check(!AsksForContinue(f), QStringLiteral("the strip asks the onlooker for nothing"));
@@ -108,7 +103,7 @@ int main(int argc, char **argv)
     Dispatch(*w.t, settled);
     Dispatch(*w.t, HandStartFrame(1, 2, 5));
     Settle(1500);
-    const QImage next = ScreenCheck::GrabOutsideSaved(out.filePath(QStringLiteral("watched-next-hand-%1.png").arg(tag)));
+    const QImage next = ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("watched-next-hand")));
     const QImage still = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
     Check(score.isVisible() && Match(next, OnScreen(&score), still) > 0.9,
           QStringLiteral("the sheet is still on the screen after the next hand began"));

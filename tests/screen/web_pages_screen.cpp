@@ -105,24 +105,16 @@ bool AnyMenuShown()
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    QApplication qapp(argc, argv);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        std::fprintf(stderr, "no screen\n");
-        return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
     PageServer pages;
     Check(pages.Port() != 0, QStringLiteral("the page server listens"));
     if (!pages.Port())
         return 1;
 
     {
-        Session s(screen->size(), pages.Port());
+        Session s(run.size, pages.Port());
         Check(s.Start(), QStringLiteral("the table window is up"));
         MainForm &f = *s.client->form;
         const LinkState &l = s.client->link;
@@ -140,7 +132,7 @@ int main(int argc, char **argv)
                 return ShareOf(shot, page, kBirdPage) > 0.6;
             },
             30000);
-        shot.save(out.filePath(QStringLiteral("web-page.png")));
+        shot.save(run.out.filePath(QStringLiteral("web-page.png")));
         Check(painted, QStringLiteral("the page's colour fills %1% of the view at %2,%3 %4x%5")
                            .arg(int(ShareOf(shot, page, kBirdPage) * 100))
                            .arg(page.x())
@@ -171,7 +163,7 @@ int main(int argc, char **argv)
         WaitFor([&] { return asked >= 0; }, 10000);
         Check(asked == 1, QStringLiteral("the page saw the right-click (%1 context-menu events)").arg(asked));
         Check(!AnyMenuShown(), QStringLiteral("no context menu opened"));
-        Grab().save(out.filePath(QStringLiteral("web-right-click.png")));
+        Grab().save(run.out.filePath(QStringLiteral("web-right-click.png")));
 
         // The seat shuffle with its page under the banner.
         RawFrame shuffle;
@@ -187,7 +179,7 @@ int main(int argc, char **argv)
                 return ShareOf(shot, ad, kShufflePage) > 0.6;
             },
             60000);
-        shot.save(out.filePath(QStringLiteral("web-shuffle.png")));
+        shot.save(run.out.filePath(QStringLiteral("web-shuffle.png")));
         Check(adPainted && f.ImgShuffle->isVisible(),
               QStringLiteral("the shuffle page (%1) fills %2% of its place under the banner")
                   .arg(f.WebBrowser2->LocationURL().toString())
@@ -197,14 +189,14 @@ int main(int argc, char **argv)
 
     {
         // Nothing listens on the port the page is named on.
-        Session s(screen->size(), DeadPort());
+        Session s(run.size, DeadPort());
         Check(s.Start(), QStringLiteral("the table window is up again"));
         MainForm &f = *s.client->form;
         const bool failed = WaitFor([&] { return s.client->link.page1Failed; }, 60000);
         Check(failed, QStringLiteral("the page on a dead port (%1) failed to load").arg(s.client->link.adName));
         Settle(800);
         const QImage shot = Grab();
-        shot.save(out.filePath(QStringLiteral("web-dead-port.png")));
+        shot.save(run.out.filePath(QStringLiteral("web-dead-port.png")));
         Check(!f.WebBrowser1->isVisible(), QStringLiteral("the failed page is hidden"));
         const QRect bird = OnScreen(f.Bird);
         const QImage drawn =

@@ -4,6 +4,8 @@
 // <QTest> in a file that defines QTEST_QPA_MOUSE_HANDLING, or not at all.
 #include <gtest/gtest.h>
 
+#include "send_click.h"
+
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -39,6 +41,6 @@ inline ::testing::AssertionResult PlayerClick(QWidget *w)
                                              << ", not " << qPrintable(DescribeWidget(w));
     if (!w->isEnabled())
         return ::testing::AssertionFailure() << qPrintable(DescribeWidget(w)) << " is disabled";
-    QTest::mouseClick(w, Qt::LeftButton, {}, centre);
+    SendClick(w, centre, ClickRoute::ThroughWindow);
     return ::testing::AssertionSuccess();
 }

@@ -4,12 +4,11 @@
 #include "../table/hand_fixture.h"
 #include "loopback.h"
 #include "platform/camera_source.h"
+#include "send_click.h"
 #include "video/local_video.h"
 #include "video/settings_dialog.h"
 #include "window/popups.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -76,17 +75,6 @@ bool ShowsRedBar(const QImage &picture)
             return true;
     }
     return false;
-}
-
-void Click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
 }
 
 } // namespace
@@ -157,12 +145,12 @@ TEST(RelayProcess, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
     Operate::ToggleSettings(c);
     VosSet *settings = Forms::LoadedSettings(c);
     ASSERT_NE(settings, nullptr);
-    Click(settings->Command2[4]);
+    SendClick(settings->Command2[4]);
     ASSERT_FALSE(c.video.videoOn);
     EXPECT_TRUE(aliceSeesBob->isHidden());
 
     const int shownBefore = aliceSeesBob->FramesShown();
-    Click(settings->Command2[4]);
+    SendClick(settings->Command2[4]);
     ASSERT_TRUE(c.video.videoOn);
     EXPECT_TRUE(WaitUntil([&] { return !aliceSeesBob->isHidden() && aliceSeesBob->FramesShown() > shownBefore; },
                           30000))

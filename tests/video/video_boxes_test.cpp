@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "platform/video_viewer.h"
+#include "send_click.h"
 #include "video/local_video.h"
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
@@ -29,17 +30,6 @@ void MoveOver(QWidget *w)
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
     QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
-}
-
-void Click(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
 }
 
 // Lets a one-shot timer run out on the event loop.
@@ -148,7 +138,7 @@ TEST(VideoBoxes, ARemoteBoxClosesAndReopens)
             VideoBoxes::ToggleSeatWindow(c, k);
             ASSERT_TRUE(VideoBoxes::SeatWindowShown(c, k));
 
-            Click(f.ImCmd[4 * i]);  // 屏蔽
+            SendClick(f.ImCmd[4 * i]);  // 屏蔽
             EXPECT_TRUE(c.video.boxClosed[i]);
             EXPECT_TRUE(f.vshow[k]->isHidden());
             EXPECT_TRUE(f.ImgKuang[k]->isHidden());
@@ -156,10 +146,10 @@ TEST(VideoBoxes, ARemoteBoxClosesAndReopens)
             EXPECT_FALSE(f.ImgShow[i]->isHidden());
             EXPECT_FALSE(VideoBoxes::SeatWindowShown(c, k));
             EXPECT_NE(VideoBoxes::LoadedSeatWindow(c, k), nullptr);
-            Click(f.ImCmd[4 * i]);  // already closed: nothing more
+            SendClick(f.ImCmd[4 * i]);  // already closed: nothing more
             EXPECT_EQ(plugin.states, (std::vector<PluginRecorder::State>{{2, false, k}, {2, true, k}}));
 
-            Click(f.ImgShow[i]);  // 打开视频
+            SendClick(f.ImgShow[i]);  // 打开视频
             EXPECT_FALSE(c.video.boxClosed[i]);
             EXPECT_FALSE(f.vshow[k]->isHidden());
             EXPECT_FALSE(f.ImgKuang[k]->isHidden());
@@ -170,7 +160,7 @@ TEST(VideoBoxes, ARemoteBoxClosesAndReopens)
             RunOut(k == 1 ? f.Timer_Vshow1 : k == 2 ? f.Timer_Vshow2 : f.Timer_Vshow3);
             EXPECT_TRUE(Near(PaintedCentre(f.vshow[k]), Qt::red));
 
-            Click(f.ImCmd[4 * i + 3]);  // 加为好友 does nothing
+            SendClick(f.ImCmd[4 * i + 3]);  // 加为好友 does nothing
             EXPECT_FALSE(c.video.boxClosed[i]);
         }
         // Closing a box whose viewer is hidden while its panel shows makes
@@ -178,7 +168,7 @@ TEST(VideoBoxes, ARemoteBoxClosesAndReopens)
         VideoBoxes::HideBox(c, 2);
         f.PicLocal[2]->show();
         c.video.boxClosed[2] = false;
-        Click(f.ImCmd[8]);
+        SendClick(f.ImCmd[8]);
         EXPECT_FALSE(f.vshow[2]->isHidden());
         EXPECT_TRUE(f.ImgKuang[2]->isHidden());
         EXPECT_TRUE(f.PicLocal[2]->isHidden());
@@ -217,22 +207,22 @@ TEST(VideoBoxes, TheOwnVideoSwitchesOffAndOnOnlyWithARunningCamera)
     Client &c = t->c();
     MainForm &f = *c.form;
     // Without a camera both do nothing.
-    Click(f.ImgShow[0]);
+    SendClick(f.ImgShow[0]);
     EXPECT_TRUE(f.vcap1->isHidden());
     c.video.cameraOn = true;
     f.vcap1->show();
     f.PicLocal[0]->show();
     f.Tou[0]->hide();
-    Click(f.ImCmd[3]);  // 视频开关
+    SendClick(f.ImCmd[3]);  // 视频开关
     EXPECT_TRUE(f.vcap1->isHidden());
     EXPECT_TRUE(f.PicLocal[0]->isHidden());
     EXPECT_FALSE(f.ImgShow[0]->isHidden());
     EXPECT_FALSE(f.Tou[0]->isHidden());
     EXPECT_TRUE(c.video.cameraOn);  // can be opened again
-    Click(f.ImCmd[3]);  // the view is hidden now: nothing
+    SendClick(f.ImCmd[3]);  // the view is hidden now: nothing
     EXPECT_FALSE(f.ImgShow[0]->isHidden());
 
-    Click(f.ImgShow[0]);
+    SendClick(f.ImgShow[0]);
     EXPECT_FALSE(f.vcap1->isHidden());
     EXPECT_FALSE(f.PicLocal[0]->isHidden());
     EXPECT_TRUE(f.ImgShow[0]->isHidden());
@@ -264,13 +254,13 @@ TEST(VideoBoxes, APhotoIsTheBoxsFrameAsAJpegInTheAlbumFolder)
     ASSERT_FALSE(album.exists());
 
     // No frame yet: no file and no notice.
-    Click(f.ImCmd[6]);
+    SendClick(f.ImCmd[6]);
     EXPECT_TRUE(album.entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(Lines(f).contains(kNotice));
 
     const QByteArray frame = JpegFrame(QColor(200, 40, 160), {64, 48});
     c.video.lastVideoFrame[1] = frame;
-    Click(f.ImCmd[6]);  // 照相 on box 1
+    SendClick(f.ImCmd[6]);  // 照相 on box 1
     const QStringList files = album.entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files[0].endsWith(QStringLiteral(".bmp")));
@@ -301,7 +291,7 @@ TEST(VideoBoxes, TheAlbumButtonMakesTheFolderAndOpensIt)
 {
     auto t = StartedOn(kLargeScreen);
     MainForm &f = *t->c().form;
-    Click(f.ImCmd[0]);
+    SendClick(f.ImCmd[0]);
     const QString album = QDir(t->app.ProgramDir()).filePath(QStringLiteral("photo"));
     EXPECT_TRUE(QDir(album).exists());
     ASSERT_EQ(t->app.opened.size(), 1u);

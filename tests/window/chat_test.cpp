@@ -3,6 +3,7 @@
 // whisper prefix, the log's toggle, placement, hiding and clearing.
 #include "../table/hand_fixture.h"
 #include "loopback.h"
+#include "send_click.h"
 #include "table/resets.h"
 #include "window/chat_log.h"
 #include "window/hot_keys.h"
@@ -17,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <span>
@@ -285,15 +285,6 @@ TEST(ChatInput, TypingIntoTheChatBoxClearsALogOfMoreThanAHundredLines)
 // pressed as a player does, are the same toggle.
 TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
 {
-    const auto press = [](QWidget *w) {
-        const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(w, &down);
-        QApplication::sendEvent(w, &up);
-    };
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
         for (const bool label : {false, true}) {
             SCOPED_TRACE(screen.width());
@@ -302,7 +293,7 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
             Client &c = t->c();
             MainForm &f = *c.form;
             const double s = c.window.sx;
-            const auto toggle = [&] { press(label ? static_cast<QWidget *>(f.Lbchat) : f.AnNiu[1]); };
+            const auto toggle = [&] { SendClick(label ? static_cast<QWidget *>(f.Lbchat) : f.AnNiu[1]); };
             // At the table's left edge, ending above the own hand: its
             // tiles' top (564), a chosen tile 10 pixels higher, a gap of 4.
             const auto expected = [&] {
