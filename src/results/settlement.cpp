@@ -13,6 +13,7 @@
 #include "results/score_window.h"
 #include "results/settlement_sheet.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "table/claims.h"
@@ -24,9 +25,7 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QWindow>
 
 #include <utility>
 
@@ -148,11 +147,8 @@ void HandOver(Client &c)
     Score &score = Forms::ScoreForm(c);
     // Minimised, the table keeps the sheet until the player is back. The
     // display's word counts: a window it shows is not minimised, whatever
-    // state the toolkit last heard of from a window manager. (Without a
-    // display every shown window counts as shown, minimised or not.)
-    const bool shownByDisplay = f.windowHandle() && f.windowHandle()->isExposed() &&
-                                QGuiApplication::platformName() != QStringLiteral("offscreen");
-    const bool away = f.isMinimized() && !shownByDisplay;
+    // state the toolkit last heard of from a window manager.
+    const bool away = f.isMinimized() && !platform::ShownByDisplay(&f);
     r.sheetUnseen = away;
     if (!away) {
         PopupPlace::OverTable(c, &score);
