@@ -275,6 +275,7 @@ void ShowSettlement(Client &c)
 {
     ++c.results.settlementRuns;
     c.results.propSheetDue = false;
+    c.results.sheetInMaking = true;
     for (QListWidget *list : Forms::ScoreForm(c).State)
         list->clear();
     // A hand that ended with no win shown (an empty wall) marks no winner
@@ -290,8 +291,10 @@ void ShowSettlement(Client &c)
     ShowHorseNotice(c, in);
     // The player left the table while the notice showed: the hand is no
     // hand of his any more, and its sheet, totals and history go with it.
-    if (c.link.sessionResets != session)
+    if (c.link.sessionResets != session) {
+        c.results.sheetInMaking = false;
         return;
+    }
 
     const MainForm &f = *c.form;
     for (std::size_t v = 0; v < 4; ++v) {
@@ -302,6 +305,7 @@ void ShowSettlement(Client &c)
     in.wealth = c.link.isWealthMutiple;
     in.winnerNote = c.results.winnerNote;
     FillSheet(c, in, Total::BuildSheet(in));
+    c.results.sheetInMaking = false;
     HandOver(c);
     if (c.results.onSheet)
         c.results.onSheet(SheetLine(c));
