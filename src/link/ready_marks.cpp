@@ -45,13 +45,14 @@ void OnReady(Client &c)
 // The three others ready after at least one hand: clear the table for the
 // next hand now. The own ready frame still goes out when the next-hand
 // countdown ends. While the props plug-in still holds the hand's results
-// (its treasure boxes over the finished hand) the table waits: the
-// settlement run asks again once the sheet is shown.
+// (its treasure boxes over the finished hand), or the sheet is still being
+// made (the others may be quicker than the horse notice), the table waits:
+// the settlement run asks again once the sheet is shown.
 void ClearWhenOthersReady(Client &c)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
-    if (c.results.Prop_ScoreState == 1 || c.results.propSheetDue)
+    if (c.results.Prop_ScoreState == 1 || c.results.propSheetDue || c.results.sheetInMaking)
         return;
     if (f.OK[1]->isHidden() || f.OK[2]->isHidden() || f.OK[3]->isHidden() || !l.gameStarted)
         return;

@@ -1,4 +1,5 @@
 #include "platform/app.h"
+#include "platform/display.h"
 
 #include "platform/instance_lock.h"
 
@@ -45,8 +46,7 @@ void ProcessApp::MessageBox(const QString &text, const QString &title)
     std::fflush(stderr);
     // Without a screen nobody could close the box: the printed line stands
     // for it, and the caller goes on as after its OK.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !HasDisplay())
         return;
     QMessageBox::information(nullptr, title, text);
 }

@@ -149,6 +149,10 @@ struct ResultsState {
     bool Prop_TipOn = false;
     int Prop_TipTicks = 0, Prop_TipTime = 0;
     int settlementRuns = 0;     // times the sheet was asked for
+    // The sheet is being made: its rows are counted, and the horse notice
+    // may be waiting, until the sheet is filled. A clear for the next hand
+    // meanwhile would empty the hand's amounts under it.
+    bool sheetInMaking = false;
     // An onlooker keeps the sheet as long as a player may before his
     // countdown runs out: from this clock reading, while sheetHeld.
     bool sheetHeld = false;

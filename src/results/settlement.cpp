@@ -13,6 +13,7 @@
 #include "results/score_window.h"
 #include "results/settlement_sheet.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "table/claims.h"
@@ -24,9 +25,7 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QWindow>
 
 #include <utility>
 
@@ -148,11 +147,8 @@ void HandOver(Client &c)
     Score &score = Forms::ScoreForm(c);
     // Minimised, the table keeps the sheet until the player is back. The
     // display's word counts: a window it shows is not minimised, whatever
-    // state the toolkit last heard of from a window manager. (Without a
-    // display every shown window counts as shown, minimised or not.)
-    const bool shownByDisplay = f.windowHandle() && f.windowHandle()->isExposed() &&
-                                QGuiApplication::platformName() != QStringLiteral("offscreen");
-    const bool away = f.isMinimized() && !shownByDisplay;
+    // state the toolkit last heard of from a window manager.
+    const bool away = f.isMinimized() && !platform::ShownByDisplay(&f);
     r.sheetUnseen = away;
     if (!away) {
         PopupPlace::OverTable(c, &score);
@@ -279,6 +275,7 @@ void ShowSettlement(Client &c)
 {
     ++c.results.settlementRuns;
     c.results.propSheetDue = false;
+    c.results.sheetInMaking = true;
     for (QListWidget *list : Forms::ScoreForm(c).State)
         list->clear();
     // A hand that ended with no win shown (an empty wall) marks no winner
@@ -294,8 +291,10 @@ void ShowSettlement(Client &c)
     ShowHorseNotice(c, in);
     // The player left the table while the notice showed: the hand is no
     // hand of his any more, and its sheet, totals and history go with it.
-    if (c.link.sessionResets != session)
+    if (c.link.sessionResets != session) {
+        c.results.sheetInMaking = false;
         return;
+    }
 
     const MainForm &f = *c.form;
     for (std::size_t v = 0; v < 4; ++v) {
@@ -306,6 +305,7 @@ void ShowSettlement(Client &c)
     in.wealth = c.link.isWealthMutiple;
     in.winnerNote = c.results.winnerNote;
     FillSheet(c, in, Total::BuildSheet(in));
+    c.results.sheetInMaking = false;
     HandOver(c);
     if (c.results.onSheet)
         c.results.onSheet(SheetLine(c));

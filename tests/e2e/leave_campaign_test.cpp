@@ -22,6 +22,7 @@
 #include "link/hall_link.h"
 #include "loopback.h"
 #include "quick_table.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "standin_props.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -141,7 +143,15 @@ public:
         c.results.onSheet = [this, &c](const QString &) {
             ++sheets_;
             sheetTotals_.push_back(c.results.runningTotal);
-            sheetAmounts_.push_back(c.table.handAmount);
+            // The hand's amounts as the hero board lists them beside the
+            // sheet: the table may already be cleared for the next hand.
+            std::array<double, 4> amounts{};
+            for (std::size_t v = 0; v < 4; ++v) {
+                const QListWidget *grade = Forms::HeroForm(c).Grade[v];
+                amounts[v] = grade->count() ? grade->item(grade->count() - 1)->text().section(u' ', 0, 0).toDouble()
+                                            : std::nan("");
+            }
+            sheetAmounts_.push_back(amounts);
             // With the sheet the next hand's ready is the player's to give.
             readyUsable_ = c.form->AnNiu[2]->isVisible() && c.form->AnNiu[2]->isEnabled() &&
                            !c.window.buttonPressed[2];

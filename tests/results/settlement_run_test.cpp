@@ -222,6 +222,32 @@ TEST(SettlementRun, AfterTheOthersAreReadyTheButtonStillSaysReady)
     EXPECT_TRUE(TakeSent(*t).empty()) << "ready is said once";
 }
 
+// The others are quicker than the horse notice: their ready marks come
+// while it shows. The table is cleared for the next hand only once the
+// sheet is out, with the hand's amounts on it and on the hero board.
+TEST(SettlementRun, OthersReadyDuringTheHorseNoticeLeaveTheHandsAmounts)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    bool noticeUp = false;
+    EndHand(*t, 30, [&] {
+        noticeUp = Forms::HorseNotice(c).isVisible();
+        for (const char *bot : {"bot_a", "bot_b", "bot_c"}) {
+            RawFrame ready;
+            ready.Cmd(CMD_READY).Set(14, {0, 1});
+            Dispatch(*t, PutText(ready, 16, bot));
+        }
+    });
+    ASSERT_TRUE(noticeUp) << "the marks came during the notice";
+    const Hero &hero = Forms::HeroForm(c);
+    EXPECT_EQ(Items(hero.Grade[0]), QStringList{QStringLiteral("30       金币")});
+    EXPECT_EQ(Items(hero.Grade[1]), QStringList{QStringLiteral("-10      金币")});
+    EXPECT_EQ(Items(Forms::ScoreForm(c).State[4]), QStringList{QStringLiteral("最终分：30金币")});
+    EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
+    EXPECT_TRUE(c.table.tableCleared) << "cleared for the next hand once the sheet is out";
+    EXPECT_TRUE(c.link.readyTimer.on);
+}
+
 TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
 {
     auto t = PlayingClient(0, kOwn);
