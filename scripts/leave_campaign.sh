@@ -9,18 +9,10 @@
 #
 # Uses the sanitized test build (build/test); builds it first.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
-cmake --build build/test -j3 --target e2e_tests >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/tmp" "$work/runtime"
+source "$(dirname "$0")/campaign_env.sh"
 
 status=0
-TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+campaign_run "$work" env \
   MJ_LEAVE_CAMPAIGN=whole \
   build/test/tests/e2e_tests --gtest_filter='LeaveCampaign.*' >"$work/out" 2>&1 || status=$?
 grep -E '^(leave |[0-9]+ legs)' "$work/out" || tail -30 "$work/out"

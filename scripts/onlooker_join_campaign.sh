@@ -9,23 +9,16 @@
 #
 # Uses the sanitized test build (build/test); builds it first.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/campaign_env.sh"
 
 seeds=("$@")
 ((${#seeds[@]})) || seeds=(1 2 3 4 5 6 7 8)
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
-cmake --build build/test -j3 --target e2e_tests >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/tmp" "$work/runtime"
 
 start=$SECONDS
 for seed in "${seeds[@]}"; do
   echo "== seed $seed"
-  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  campaign_run "$work" env \
     MJ_ONLOOKER_JOIN_SEED="$seed" MJ_ONLOOKER_JOIN_SHARD=0/1 \
     build/test/tests/e2e_tests --gtest_filter='OnlookerJoinCampaign.*' >"$work/seed-$seed.log" 2>&1 || true
   grep -E '^(seed|the hand|k=)' "$work/seed-$seed.log" || tail -20 "$work/seed-$seed.log"

@@ -9,23 +9,16 @@
 #
 # Uses the sanitized test build (build/test); builds it first.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/campaign_env.sh"
 
 shards=${1:-3}
 seed=${2:-7}
 
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
-cmake --build build/test -j3 --target e2e_tests >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 start=$(date +%s)
 pids=()
 for ((i = 0; i < shards; ++i)); do
-  mkdir -m 700 -p "$work/$i/tmp" "$work/$i/runtime"
-  TMPDIR="$work/$i/tmp" XDG_RUNTIME_DIR="$work/$i/runtime" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  campaign_run "$work/$i" env \
     MJ_PLUGIN_FAULT_SEED="$seed" MJ_PLUGIN_FAULT_SHARD="$i/$shards" \
     build/test/tests/e2e_tests --gtest_filter='PluginFaultCampaign.*' >"$work/shard-$i.log" 2>&1 &
   pids+=($!)
