@@ -183,8 +183,6 @@ void HandOver(Client &c)
     } else {
         r.Prop_ScoreState = 2;
     }
-    // The others' ready marks that came while the plug-in held the results.
-    General::ClearWhenOthersReady(c);
 }
 
 // One line for a console: each seat with its final amount and total as
@@ -309,6 +307,10 @@ void ShowSettlement(Client &c)
     HandOver(c);
     if (c.results.onSheet)
         c.results.onSheet(SheetLine(c));
+    // The others' ready marks that came while the plug-in held the results
+    // or the sheet was being made: the table is cleared for the next hand
+    // only now, under the finished sheet.
+    General::ClearWhenOthersReady(c);
 }
 
 } // namespace Operate
