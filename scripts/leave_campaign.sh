@@ -3,7 +3,7 @@
 # dialog at every moment of the game (in a hand, during 出争, the horse
 # notice and the treasure boxes, between hands before and after the ready),
 # directly and through SOCKS5 (microsocks), with three seeds each, and plays
-# a hand at a new table after each leave. CI plays three of the legs.
+# a hand at a new table after each leave. CI plays four of the legs.
 #
 #   scripts/leave_campaign.sh
 #

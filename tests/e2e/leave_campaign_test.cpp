@@ -15,7 +15,7 @@
 // ticket, a reconnect, a late answer to the old table).
 //
 // MJ_LEAVE_CAMPAIGN=whole plays every moment in both ways with several
-// seeds (scripts/leave_campaign.sh); otherwise CI's shard plays three
+// seeds (scripts/leave_campaign.sh); otherwise CI's shard plays four
 // legs (MJ_LEAVE_MOMENT=N plays moment N both ways).
 #include "game_server.h"
 #include "link/commands.h"
@@ -368,9 +368,12 @@ std::vector<Leg> Legs()
                     legs.push_back({m, socks, seed});
         return legs;
     }
-    // CI's shard: the moments whose leave waits inside a handling or
-    // between the hand's end and the next, one each way.
-    legs = {{Moment::ChuZheng, false, 5}, {Moment::HorseNotice, true, 5}, {Moment::AfterReady, false, 5}};
+    // CI's shard: the moments whose leave waits inside a handling, in the
+    // plug-in's box phase, or between the hand's end and the next.
+    legs = {{Moment::ChuZheng, false, 5},
+            {Moment::HorseNotice, true, 5},
+            {Moment::TreasureBoxes, false, 5},
+            {Moment::AfterReady, false, 5}};
     // MJ_LEAVE_MOMENT=N plays the N-th moment alone (0 in a hand ... 5
     // after the ready), both ways.
     if (const char *only = std::getenv("MJ_LEAVE_MOMENT")) {
