@@ -25,7 +25,7 @@ for ((i = 0; i < shards; ++i)); do
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 
-cat "$work"/shard-*.log | grep -E '^(withhold|close|off) ' | sort | tee "$work/out"
+cat "$work"/shard-*.log | grep -E '^(withhold|close|off) +at .*: (pass|FAIL)' | sort | tee "$work/out"
 runs=$(wc -l <"$work/out")
 failed=$(grep -c 'FAIL' "$work/out" || true)
 echo "seed $seed: steps 9, faults 3, runs $runs, failed $failed, $(($(date +%s) - start)) s"

@@ -58,7 +58,7 @@ enum class Step {
     TallyStarts,   // the prize tally begins
     TallyHalfway,
     PrizesSlide,   // the prizes slide to the seats, the sheet still to come
-    SheetShown,    // the sheet is up, the tally label still shown
+    SheetShown,    // the sheet is up after the boxes, the next hand still to come
 };
 constexpr int kSteps = 9;
 const char *const kStepNames[kSteps] = {"rows in",       "scores asked", "boxes shown",   "box countdown", "box opening",
@@ -162,9 +162,7 @@ private:
         case Step::TallyStarts: return r.Prop_TallyOn && r.Prop_TallyStep <= 2;
         case Step::TallyHalfway: return r.Prop_TallyOn && r.Prop_TallyStep >= r.Prop_TallySteps / 2;
         case Step::PrizesSlide: return tallySeen_ && !r.Prop_TallyOn && r.boxSheetPending;
-        case Step::SheetShown:
-            return tallySeen_ && !r.boxSheetPending && !sheets_.empty() && r.boxMotionTimer &&
-                   r.boxMotionTimer->isActive();
+        case Step::SheetShown: return tallySeen_ && !r.boxSheetPending && !sheets_.empty();
         }
         return false;
     }
