@@ -25,6 +25,7 @@
 #include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
+#include "server_books.h"
 #include "standin_props.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -307,7 +308,7 @@ private:
         const int own = fresh_->OwnIndex();
         for (int v = 0; v < 4 && !sheetTotals_.empty(); ++v) {
             const double server =
-                double(fresh_->Totals()[std::size_t((own + 4 - v) % 4)]) + propGold_[std::size_t(v)];
+                double(fresh_->Totals()[std::size_t(ServerSeatOf(own, v))]) + propGold_[std::size_t(v)];
             if (sheetTotals_.back()[std::size_t(v)] != server)
                 out << " position " << v << " total " << sheetTotals_.back()[std::size_t(v)] << " not " << server
                     << ";";

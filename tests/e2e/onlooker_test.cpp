@@ -6,6 +6,7 @@
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "server_books.h"
 #include "table/tiles.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -76,7 +77,7 @@ Model ServerModel(const GameServer::JournalEntry &e, int own)
 {
     Model m;
     for (int v = 0; v < 4; ++v) {
-        const engine::SeatState &s = e.seats[std::size_t((own + 4 - v) % 4)];
+        const engine::SeatState &s = e.seats[std::size_t(ServerSeatOf(own, v))];
         m.concealed[std::size_t(v)] = int(s.hand.size());
         int melded = s.wildKongs;
         for (const engine::Meld &meld : s.melds)
@@ -252,7 +253,7 @@ TEST(OnlookerEndToEnd, WatchesThreeHandsOfFourRobotsAsTheServerPlaysThem)
         Client &c = t.c();
         const int own = server.OwnIndex();
         for (int v = 0; v < 4; ++v) {
-            const int seat = (own + 4 - v) % 4;
+            const int seat = ServerSeatOf(own, v);
             SCOPED_TRACE(v);
             EXPECT_EQ(c.results.runningTotal[std::size_t(v)], double(server.Totals()[std::size_t(seat)]));
             EXPECT_EQ(c.table.custom[std::size_t(v)].Seat, 1 << seat);

@@ -11,6 +11,7 @@
 #include "loopback.h"
 #include "player_click.h"
 #include "results/result_row.h"
+#include "server_books.h"
 #include "table/claims.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -162,7 +163,7 @@ TEST(OwnClaimsEndToEnd, KongPongAndWinByTheButtonsDiscardsByTheTilesSettledAsThe
     // The settlement: each seat's row and total as the server scored them.
     for (int v = 0; v < 4; ++v) {
         SCOPED_TRACE(v);
-        const int seat = (own + 4 - v) % 4;
+        const int seat = ServerSeatOf(own, v);
         const engine::SeatScore &score = r.scores[std::size_t(seat)];
         const Total::ResultRow row = Total::ReadRow(c.results, v);
         EXPECT_EQ(row.Won, v == 0);

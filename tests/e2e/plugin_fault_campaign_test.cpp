@@ -18,6 +18,7 @@
 // processes (MJ_PLUGIN_FAULT_SHARD=i/n, scripts/plugin_fault_campaign.sh).
 // Without a shard the CI runs a few chosen ones. MJ_PLUGIN_FAULT_VERBOSE=1
 // prints the table's news and each change of the client's hand-off state.
+#include "campaign_runs.h"
 #include "game_server.h"
 #include "link/commands.h"
 #include "link/main_tick.h"
@@ -26,6 +27,7 @@
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "server_books.h"
 #include "standin_props.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -242,7 +244,7 @@ private:
         static const QRegularExpression finalLine(QStringLiteral("最终分：(-?\\d+)"));
         for (int v = 0; v < 4; ++v) {
             const auto i = std::size_t(v);
-            const int seat = (own + 4 - v) % 4;
+            const int seat = ServerSeatOf(own, v);
             const std::int64_t server = server_.Totals()[std::size_t(seat)];
             double prop = 0;
             const QListWidget *upper = score.State[i];
@@ -315,8 +317,7 @@ private:
 
 std::uint32_t Seed()
 {
-    const char *s = std::getenv("MJ_PLUGIN_FAULT_SEED");
-    return s ? std::uint32_t(std::strtoul(s, nullptr, 10)) : 7u;
+    return EnvNumber("MJ_PLUGIN_FAULT_SEED", 7);
 }
 
 std::vector<Case> CasesOfRun()
@@ -325,18 +326,15 @@ std::vector<Case> CasesOfRun()
     for (int f = 0; f < kFaults; ++f)
         for (int s = 0; s < kSteps; ++s)
             all.push_back({Step(s), Fault(f)});
-    const char *shard = std::getenv("MJ_PLUGIN_FAULT_SHARD");
-    if (!shard) {
+    if (!std::getenv("MJ_PLUGIN_FAULT_SHARD")) {
         // The CI's few: the plug-in closed while its scores are awaited,
         // scores withheld for good, props switched off in the tally.
         return {{Step::ScoresAsked, Fault::Close}, {Step::RowsIn, Fault::Withhold}, {Step::TallyHalfway, Fault::Off}};
     }
-    int index = 0, count = 1;
-    std::sscanf(shard, "%d/%d", &index, &count);
-    count = std::max(1, count);
+    const Shard shard = ShardFrom("MJ_PLUGIN_FAULT_SHARD");
     std::vector<Case> mine;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (int(i) % count == index)
+        if (int(i) % shard.count == shard.index)
             mine.push_back(all[i]);
     return mine;
 }

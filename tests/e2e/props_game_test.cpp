@@ -10,6 +10,7 @@
 #include "hand_engine.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "server_books.h"
 #include "standin_props.h"
 #include "test_client.h"
 #include "window/chat_log.h"
@@ -59,7 +60,7 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
         // (screen position v sits in server seat (own - v) mod 4).
         if (const engine::Hand *hand = server.CurrentHand()) {
             for (int v = 0; v < 4; ++v) {
-                const int seat = (server.OwnIndex() + 4 - v) % 4;
+                const int seat = ServerSeatOf(server.OwnIndex(), v);
                 const QString expected = QStringLiteral("总分：%1金币").arg(hand->Result().scores[std::size_t(seat)].final);
                 if (!AllLines(Forms::ScoreForm(c).State[std::size_t(v)]).split(u'\n').contains(expected))
                     wrongTotals << QStringLiteral("sheet %1 position %2: no %3").arg(sheets.size()).arg(v).arg(expected);

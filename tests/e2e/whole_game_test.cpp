@@ -12,6 +12,7 @@
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "server_books.h"
 #include "table/ini_file.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -56,7 +57,7 @@ TEST(WholeGameEndToEnd, FiveHandsInARowAndTheClientsBooksEqualTheServers)
     const int own = server.OwnIndex();
     std::int64_t sum = 0;
     for (int v = 0; v < 4; ++v) {
-        const int seat = (own + 4 - v) % 4;
+        const int seat = ServerSeatOf(own, v);
         SCOPED_TRACE(v);
         EXPECT_EQ(c.results.runningTotal[std::size_t(v)], double(server.Totals()[std::size_t(seat)]));
         EXPECT_EQ(c.link.users[std::size_t(v)].Gold, double(server.Coins(seat)));
