@@ -1,6 +1,7 @@
 // The end of a watched hand: the onlooker gets the sheet as a player does,
 // is asked for nothing, and keeps the sheet over the watched table's next
 // hand, which starts without him, as long as a player may keep it.
+#include "list_items.h"
 #include "watch_fixture.h"
 
 #include "results/result_windows.h"
@@ -20,14 +21,6 @@ RawFrame Row(int seat)
     return f;
 }
 
-QStringList Lines(const QListWidget *w)
-{
-    QStringList out;
-    for (int i = 0; i < w->count(); ++i)
-        out << w->item(i)->text();
-    return out;
-}
-
 TEST(OnlookerSheet, TheSheetStaysOverTheNextHandForAPlayersTimeAndAsksForNothing)
 {
     auto t = WatchingClient(2, 1);
@@ -37,9 +30,9 @@ TEST(OnlookerSheet, TheSheetStaysOverTheNextHandForAPlayersTimeAndAsksForNothing
     ASSERT_EQ(c.results.settlementRuns, 1);
     const Score &score = Forms::ScoreForm(c);
     EXPECT_TRUE(score.isVisible()) << "the sheet is shown";
-    EXPECT_FALSE(Lines(c.form->Sysmsg[0]).join(u'|').contains(QStringLiteral("继续")))
+    EXPECT_FALSE(ListItems(c.form->Sysmsg[0]).join(u'|').contains(QStringLiteral("继续")))
         << "no call to press a button that does nothing for an onlooker";
-    EXPECT_EQ(Lines(c.form->Sysmsg[1]), QStringList{QStringLiteral("游戏将在15秒内开始")});
+    EXPECT_EQ(ListItems(c.form->Sysmsg[1]), QStringList{QStringLiteral("游戏将在15秒内开始")});
     EXPECT_FALSE(c.link.readyTimer.on) << "no countdown to a ready it never gives";
     EXPECT_TRUE(c.form->Number->isHidden());
 

@@ -4,6 +4,7 @@
 // hand, reset once per hand and closed at the program's end.
 #include "../table/table_fixture.h"
 #include "link/link_state.h"
+#include "list_items.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "send_click.h"
@@ -168,14 +169,6 @@ struct RunningPlugin {
     std::unique_ptr<TestClient> t;
 };
 
-QStringList Lines(const QListWidget *list)
-{
-    QStringList out;
-    for (int k = 0; k < list->count(); ++k)
-        out << list->item(k)->text();
-    return out;
-}
-
 TEST(PropsPump, TextGoesWholeToTheLogAndCutToTheStrip)
 {
     RunningPlugin p;
@@ -186,7 +179,7 @@ TEST(PropsPump, TextGoesWholeToTheLogAndCutToTheStrip)
     p.Queue(platform::PropsPlugin::PROPMSG_TEXT, QString());  // dropped
     p.t->Tick();
     EXPECT_EQ(p.plugin.fetched, 3);
-    const QString log = Lines(Forms::ChatLog(c).Text1).join(QString());
+    const QString log = ListItems(Forms::ChatLog(c).Text1).join(QString());
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎")));
     EXPECT_EQ(log.count(QChar(u'道')), 50) << "the log keeps the whole text";
     ASSERT_EQ(c.form->Sysmsg[1]->count(), 1);
@@ -509,7 +502,7 @@ TEST(PropsPlugin, StandinBankAndKeys)
     const int before = c.link.sendRing.Unread();
     t->Tick();
     EXPECT_EQ(c.link.sendRing.Unread(), before + 272);
-    EXPECT_TRUE(Lines(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("鲜花")));
+    EXPECT_TRUE(ListItems(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("鲜花")));
     EXPECT_EQ(Standin(c)->Items()[0].count, flowers - 1);
     EXPECT_TRUE(bank->List()->item(0)->text().endsWith(QStringLiteral("×%1").arg(flowers - 1)));
     for (int i = 1; i < flowers + 2; ++i) {
@@ -518,7 +511,7 @@ TEST(PropsPlugin, StandinBankAndKeys)
         t->Tick(3);
     }
     EXPECT_EQ(Standin(c)->Items()[0].count, 0) << "never below none";
-    EXPECT_TRUE(Lines(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("已用完")));
+    EXPECT_TRUE(ListItems(Forms::ChatLog(c).Text1).join(QString()).contains(QStringLiteral("已用完")));
     c.form->Form_Unload();
     EXPECT_EQ(c.results.Prop_Dll, nullptr);
 }

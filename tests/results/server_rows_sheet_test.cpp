@@ -4,6 +4,7 @@
 // it prints before the horses, seat by seat.
 #include "../table/hand_fixture.h"
 #include "hand_engine.h"
+#include "list_items.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 
@@ -17,14 +18,6 @@ using engine::MeldKind;
 using engine::ScoreInput;
 
 constexpr std::int16_t kStake = 50;
-
-QStringList Items(const QListWidget *list)
-{
-    QStringList out;
-    for (int k = 0; k < list->count(); ++k)
-        out << list->item(k)->text();
-    return out;
-}
 
 // What one column of the sheet says, read back from its lines.
 struct Column {
@@ -160,7 +153,7 @@ TEST(ServerRowsSheet, EachSeatsMoneyBeforeTheHorsesIsWhatItsLinesSay)
         std::array<Column, 4> seat{};  // by server seat
         QStringList all;
         for (int v = 0; v < 4; ++v) {
-            const QStringList lines = Items(form.State[std::size_t(v)]);
+            const QStringList lines = ListItems(form.State[std::size_t(v)]);
             all << lines;
             const int mask = c.table.custom[std::size_t(v)].Seat;
             const int s = mask == 8 ? 3 : mask / 2;

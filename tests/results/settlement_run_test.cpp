@@ -2,6 +2,7 @@
 // rows arrive as frames, and the sheet, the records, the labels, the boards,
 // the history and the next-hand countdown follow.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "list_items.h"
 #include "player_click.h"
 #include "../table/hand_fixture.h"
 #include "settlement_frames.h"
@@ -32,14 +33,6 @@ namespace {
 
 using namespace SettlementFrames;
 
-QStringList Items(const QListWidget *list)
-{
-    QStringList out;
-    for (int k = 0; k < list->count(); ++k)
-        out << list->item(k)->text();
-    return out;
-}
-
 TEST(SettlementRun, TheSheetTheRecordsAndTheBoardsAfterAHand)
 {
     auto t = PlayingClient(0, kOwn);
@@ -55,15 +48,15 @@ TEST(SettlementRun, TheSheetTheRecordsAndTheBoardsAfterAHand)
 
     EXPECT_EQ(c.results.settlementRuns, 1);
     const Score &score = Forms::ScoreForm(c);
-    const QStringList own = Items(score.State[0]);
+    const QStringList own = ListItems(score.State[0]);
     ASSERT_FALSE(own.isEmpty());
     EXPECT_EQ(own.first(), QStringLiteral("初始：") + cashBefore) << "the coin label as it stood before the sheet";
     EXPECT_TRUE(own.contains(QStringLiteral("自摸   60")));
     EXPECT_TRUE(own.contains(QStringLiteral("买马之前得分: 30金币")));
     EXPECT_EQ(own.last(), QStringLiteral("最终分：30金币"));
-    EXPECT_TRUE(Items(score.State[1]).contains(QStringLiteral("     -20")));
-    EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
-    EXPECT_EQ(Items(score.State[5]), QStringList{QStringLiteral("最终分：-10金币")});
+    EXPECT_TRUE(ListItems(score.State[1]).contains(QStringLiteral("     -20")));
+    EXPECT_EQ(ListItems(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
+    EXPECT_EQ(ListItems(score.State[5]), QStringList{QStringLiteral("最终分：-10金币")});
     for (std::size_t v = 0; v < 4; ++v)
         EXPECT_EQ(score.State[v]->count(), score.State[0]->count());
     EXPECT_EQ(score.ID[1]->text(), QStringLiteral("乙"));
@@ -86,8 +79,8 @@ TEST(SettlementRun, TheSheetTheRecordsAndTheBoardsAfterAHand)
 
     // The hero board.
     const Hero &hero = Forms::HeroForm(c);
-    EXPECT_EQ(Items(hero.Num), QStringList{QStringLiteral("7") + QString(11, u' ')});
-    EXPECT_EQ(Items(hero.Grade[1]), QStringList{QStringLiteral("-10      金币")});
+    EXPECT_EQ(ListItems(hero.Num), QStringList{QStringLiteral("7") + QString(11, u' ')});
+    EXPECT_EQ(ListItems(hero.Grade[1]), QStringList{QStringLiteral("-10      金币")});
     EXPECT_EQ(hero.sumScore[0]->text(), QStringLiteral("30金币"));
 
     // The hand is over and the countdown runs.
@@ -192,7 +185,7 @@ TEST(SettlementRun, TheCountdownStaysInSightUntilReadyAndTheNextHandTakesTheShee
     EXPECT_FALSE(score.isVisible());
     EXPECT_FALSE(hero.isVisible());
     EXPECT_EQ(f.Sysmsg[0]->count(), 0);
-    EXPECT_EQ(Items(f.Sysmsg[1]), QStringList{QStringLiteral("BOT_C退出了游戏 17:5:3")});
+    EXPECT_EQ(ListItems(f.Sysmsg[1]), QStringList{QStringLiteral("BOT_C退出了游戏 17:5:3")});
     EXPECT_GT(score.State[0]->count(), 10) << "hidden, the sheet is still there for the score button";
 }
 
@@ -240,9 +233,9 @@ TEST(SettlementRun, OthersReadyDuringTheHorseNoticeLeaveTheHandsAmounts)
     });
     ASSERT_TRUE(noticeUp) << "the marks came during the notice";
     const Hero &hero = Forms::HeroForm(c);
-    EXPECT_EQ(Items(hero.Grade[0]), QStringList{QStringLiteral("30       金币")});
-    EXPECT_EQ(Items(hero.Grade[1]), QStringList{QStringLiteral("-10      金币")});
-    EXPECT_EQ(Items(Forms::ScoreForm(c).State[4]), QStringList{QStringLiteral("最终分：30金币")});
+    EXPECT_EQ(ListItems(hero.Grade[0]), QStringList{QStringLiteral("30       金币")});
+    EXPECT_EQ(ListItems(hero.Grade[1]), QStringList{QStringLiteral("-10      金币")});
+    EXPECT_EQ(ListItems(Forms::ScoreForm(c).State[4]), QStringList{QStringLiteral("最终分：30金币")});
     EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
     EXPECT_TRUE(c.table.tableCleared) << "cleared for the next hand once the sheet is out";
     EXPECT_TRUE(c.link.readyTimer.on);
@@ -270,7 +263,7 @@ TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
     score.State[0]->clear();
     Forms::HeroForm(c).Grade[1]->setCurrentRow(1);
     Forms::HeroForm(c).Grade_Click(1);
-    EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
+    EXPECT_EQ(ListItems(score.State[4]), QStringList{QStringLiteral("最终分：30金币")});
     EXPECT_GT(score.State[0]->count(), 10);
 }
 
@@ -445,9 +438,9 @@ TEST(SettlementRun, APastHandPickedDuringTheHorseNoticeStaysOutOfThisHandsSheet)
         EXPECT_EQ(score.State[v]->count(), first.lists[v].size()) << "one sheet's lines, not two";
         EXPECT_EQ(score.State[v + 4]->count(), 1);
     }
-    EXPECT_EQ(Items(score.State[0]).last(), QStringLiteral("最终分：50金币"));
-    EXPECT_FALSE(Items(score.State[0]).contains(QStringLiteral("最终分：30金币")));
-    EXPECT_EQ(Items(score.State[4]), QStringList{QStringLiteral("最终分：50金币")});
+    EXPECT_EQ(ListItems(score.State[0]).last(), QStringLiteral("最终分：50金币"));
+    EXPECT_FALSE(ListItems(score.State[0]).contains(QStringLiteral("最终分：30金币")));
+    EXPECT_EQ(ListItems(score.State[4]), QStringList{QStringLiteral("最终分：50金币")});
 
     // What is saved for hand 2 is hand 2's sheet; hand 1's stays as it was.
     classIniFile history;
@@ -506,7 +499,7 @@ TEST(SettlementRun, EachSheetOpensAtItsFirstLineAndEveryLineFitsItsField)
         EXPECT_LE(list->count() * list->sizeHintForRow(0), list->viewport()->height());
         EXPECT_FALSE(list->verticalScrollBar()->isVisible());
     }
-    EXPECT_TRUE(Items(score.State[0]).contains(QStringLiteral("买马之前得分: 1234567890金币")));
+    EXPECT_TRUE(ListItems(score.State[0]).contains(QStringLiteral("买马之前得分: 1234567890金币")));
     // The names above the columns, on the sheet and on the hero board.
     std::vector<FittedLabel *> names(score.ID.begin(), score.ID.end());
     const Hero &hero = Forms::HeroForm(c);
@@ -592,10 +585,10 @@ TEST(SettlementRun, WithThePlugInTheSheetKeepsTheHandsScoresAndTheOthersReadyMar
         t->Tick();
     ASSERT_EQ(c.results.settlementRuns, 1);
     const Score &score = Forms::ScoreForm(c);
-    EXPECT_TRUE(Items(score.State[0]).contains(QStringLiteral("总分：30金币"))) << Items(score.State[0]).join(u'|').toStdString();
+    EXPECT_TRUE(ListItems(score.State[0]).contains(QStringLiteral("总分：30金币"))) << ListItems(score.State[0]).join(u'|').toStdString();
     for (std::size_t v = 1; v < 4; ++v)
-        EXPECT_TRUE(Items(score.State[v]).contains(QStringLiteral("总分：-10金币"))) << v;
-    EXPECT_FALSE(Items(score.State[1]).contains(QStringLiteral(" 黄庄 "))) << "not a drawn hand";
+        EXPECT_TRUE(ListItems(score.State[v]).contains(QStringLiteral("总分：-10金币"))) << v;
+    EXPECT_FALSE(ListItems(score.State[1]).contains(QStringLiteral(" 黄庄 "))) << "not a drawn hand";
     EXPECT_TRUE(c.table.tableCleared) << "the ready marks clear the table once the sheet is out";
     EXPECT_FALSE(c.form->Number->isHidden());
     EXPECT_EQ(c.form->Number->text(), QStringLiteral("15"));

@@ -7,6 +7,7 @@
 // and neither the sheet nor the call to press 继续 left over the next hand. The PNGs go to the folder named on the command
 // line.
 #include "game_server.h"
+#include "list_items.h"
 #include "loopback.h"
 #include "quick_table.h"
 #include "results/result_windows.h"
@@ -45,14 +46,6 @@ using ScreenCheck::WaitFor;
 bool Green(QRgb p) { return qGreen(p) > 190 && qRed(p) < 90 && qBlue(p) < 90; }
 bool Red(QRgb p) { return qRed(p) > 190 && qGreen(p) < 90 && qBlue(p) < 90; }
 
-QStringList Items(const QListWidget *list)
-{
-    QStringList out;
-    for (int k = 0; k < list->count(); ++k)
-        out << list->item(k)->text();
-    return out;
-}
-
 // Every amount of the sheet is the server's: the units of the row times the
 // stake, the hand's money in the total and final lines and the lower box.
 void CheckSheetAgainstServer(Client &c, const engine::HandResult &r, std::int64_t stake, int hand)
@@ -62,7 +55,7 @@ void CheckSheetAgainstServer(Client &c, const engine::HandResult &r, std::int64_
     for (std::size_t v = 0; v < 4; ++v) {
         const auto seat = std::size_t(General::MaskToIndex(c.table.custom[v].Seat));
         const engine::SeatScore &s = r.scores[seat];
-        const QStringList upper = Items(score.State[v]);
+        const QStringList upper = ListItems(score.State[v]);
         const QString where = QStringLiteral("hand %1, position %2 (server seat %3)").arg(hand).arg(v).arg(seat);
         const QStringList wanted = {
             QStringLiteral("买马之前得分: ") + money(stake * s.baseUnits) + QStringLiteral("金币"),
@@ -73,7 +66,7 @@ void CheckSheetAgainstServer(Client &c, const engine::HandResult &r, std::int64_
         };
         for (const QString &line : wanted)
             Check(upper.contains(line), where + QStringLiteral(": \"%1\"").arg(line));
-        Check(Items(score.State[v + 4]) == QStringList{wanted.last()}, where + QStringLiteral(": the lower box"));
+        Check(ListItems(score.State[v + 4]) == QStringList{wanted.last()}, where + QStringLiteral(": the lower box"));
         const bool selfDrawnWinner = r.selfDrawn && r.winner == int(seat);
         Check(upper.contains(QStringLiteral("自摸   60")) == selfDrawnWinner,
               where + QStringLiteral(": the self-draw line only in the self-drawn winner's list"));
@@ -199,15 +192,15 @@ int main(int argc, char **argv)
         Check(!score.isVisible(), QStringLiteral("the Score window is closed in the next hand"));
         Check(Match(nextShot, sheetRect, sheetPicture) < 0.5,
               QStringLiteral("the sheet no longer covers the table"));
-        Check(!Items(f.Sysmsg[0]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")) &&
-                  !Items(f.Sysmsg[1]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")),
+        Check(!ListItems(f.Sysmsg[0]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")) &&
+                  !ListItems(f.Sysmsg[1]).contains(QStringLiteral("请点击【继续】按钮继续游戏！")),
               QStringLiteral("the call to press 继续 is gone"));
         // The line may carry the new hand's own news (the camera that is
         // missing, a chat line); an empty line shows nothing of the old.
-        Check(!Items(f.Sysmsg[0]).isEmpty() ||
+        Check(!ListItems(f.Sysmsg[0]).isEmpty() ||
                   Share(nextShot, OnScreen(f.Sysmsg[0]), [](QRgb p) { return qGreen(p) > 150; }) < 0.002,
               QStringLiteral("nothing painted on the empty upper message line (%1)")
-                  .arg(Items(f.Sysmsg[0]).join(QStringLiteral(" | "))));
+                  .arg(ListItems(f.Sysmsg[0]).join(QStringLiteral(" | "))));
     }
     Check(!t.app.Ended() && t.app.boxes.empty(), QStringLiteral("the client did not end"));
 

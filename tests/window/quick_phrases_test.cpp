@@ -3,6 +3,7 @@
 // and what hides the window.
 #include "../table/hand_fixture.h"
 #include "link/commands.h"
+#include "list_items.h"
 #include "table/gbk.h"
 #include "window/hot_keys.h"
 #include "window/quick_phrases.h"
@@ -36,14 +37,6 @@ void WriteChatIni(TestClient &t, const QString &text)
 
 const QString kTwoLists = QStringLiteral("[Phrase1]\nnum=3\n1=大家好\n2=快一点\n3=好牌\n"
                                          "[Phrase2]\nnum=2\n1=你好\n2=时间到了，快出牌呀\n");
-
-QStringList Items(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 std::unique_ptr<TestClient> AtTable(QSize screen = kLargeScreen)
 {
@@ -141,8 +134,8 @@ TEST(QuickPhrases, ListsAsTheFileHasThem)
         if (k.ini)
             WriteChatIni(*t, *k.ini);
         huifu &w = Forms::PhraseWindow(t->c());
-        EXPECT_EQ(Items(w.List1), k.list1);
-        EXPECT_EQ(Items(w.List2), k.list2);
+        EXPECT_EQ(ListItems(w.List1), k.list1);
+        EXPECT_EQ(ListItems(w.List2), k.list2);
     }
 }
 
