@@ -77,24 +77,48 @@ bool ShowsRedBar(const QImage &picture)
     return false;
 }
 
+// Alice and Bob at their own tables, each with the other beside him, both
+// linked to one relay program; the relay's port reaches the clients as
+// the environment gives it.
+class RelayTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const int port = relay.WaitForPort();
+        ASSERT_GT(port, 0) << relay.Output().toStdString();
+        qputenv("MJ_RELAY_PORT", QByteArray::number(port));
+        alice = Table(QStringLiteral("alice"), 1, QStringLiteral("bob"));
+        bob = Table(QStringLiteral("bob"), 3, QStringLiteral("alice"));
+    }
+    void TearDown() override { qunsetenv("MJ_RELAY_PORT"); }
+
+    // The same hand dealt at both tables.
+    void Deal()
+    {
+        const RawFrame deal = DealFrame({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22, 0x23});
+        for (TestClient *t : {alice.get(), bob.get()})
+            Dispatch(*t, deal);
+    }
+    // The first discard, from the top seat, at both tables: the video
+    // starts with it.
+    void FirstDiscard()
+    {
+        for (TestClient *t : {alice.get(), bob.get()})
+            Dispatch(*t, DiscardFrame(2, 0x31));
+    }
+
+    RelayProcess relay;
+    std::unique_ptr<TestClient> alice, bob;
+};
+
 } // namespace
 
-TEST(RelayProcess, EachTableShowsTheOthersPatternInItsBox)
+TEST_F(RelayTables, EachTableShowsTheOthersPatternInItsBox)
 {
-    RelayProcess relay;
-    const int port = relay.WaitForPort();
-    ASSERT_GT(port, 0) << relay.Output().toStdString();
-    qputenv("MJ_RELAY_PORT", QByteArray::number(port));
-
-    auto alice = Table(QStringLiteral("alice"), 1, QStringLiteral("bob"));
-    auto bob = Table(QStringLiteral("bob"), 3, QStringLiteral("alice"));
-    const RawFrame deal = DealFrame({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22, 0x23});
-    for (TestClient *t : {alice.get(), bob.get()}) {
-        Dispatch(*t, deal);
-        EXPECT_TRUE(t->c().video.cameraOn);
-    }
+    Deal();
     for (TestClient *t : {alice.get(), bob.get()})
-        Dispatch(*t, DiscardFrame(2, 0x31));
+        EXPECT_TRUE(t->c().video.cameraOn);
+    FirstDiscard();
 
     platform::VideoViewer *aliceSeesBob = alice->c().form->vshow[1];
     platform::VideoViewer *bobSeesAlice = bob->c().form->vshow[3];
@@ -118,26 +142,15 @@ TEST(RelayProcess, EachTableShowsTheOthersPatternInItsBox)
     EXPECT_TRUE(WaitUntil([&] { return relay.Output().count(QStringLiteral("logged out")) == 2; }, 10000))
         << relay.Output().toStdString();
     EXPECT_TRUE(aliceSeesBob->isHidden());
-    qunsetenv("MJ_RELAY_PORT");
 }
 
 // Video switched off and on again in the settings in the middle of a hand:
 // the other player's box comes back with his live picture in that hand,
 // not only at the next deal.
-TEST(RelayProcess, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
+TEST_F(RelayTables, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
 {
-    RelayProcess relay;
-    const int port = relay.WaitForPort();
-    ASSERT_GT(port, 0) << relay.Output().toStdString();
-    qputenv("MJ_RELAY_PORT", QByteArray::number(port));
-
-    auto alice = Table(QStringLiteral("alice"), 1, QStringLiteral("bob"));
-    auto bob = Table(QStringLiteral("bob"), 3, QStringLiteral("alice"));
-    const RawFrame deal = DealFrame({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22, 0x23});
-    for (TestClient *t : {alice.get(), bob.get()})
-        Dispatch(*t, deal);
-    for (TestClient *t : {alice.get(), bob.get()})
-        Dispatch(*t, DiscardFrame(2, 0x31));
+    Deal();
+    FirstDiscard();
     platform::VideoViewer *aliceSeesBob = alice->c().form->vshow[1];
     ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()); }, 30000)) << relay.Output().toStdString();
 
@@ -157,5 +170,4 @@ TEST(RelayProcess, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
         << relay.Output().toStdString();
     EXPECT_TRUE(ShowsRedBar(aliceSeesBob->Picture()));
     EXPECT_FALSE(c.form->vcap1->isHidden());  // the own camera is back too
-    qunsetenv("MJ_RELAY_PORT");
 }
