@@ -245,8 +245,7 @@ public:
         if (finished_)
             return true;
         if (t_.app.Ended()) {
-            Fail("the client ended: " +
-                 (t_.app.boxes.empty() ? std::string("no box") : t_.app.boxes.front().first.toStdString()));
+            Fail(t_.app.EndedWhy());
             return true;
         }
         if (!out_.fault.empty()) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <string>
 #include <vector>
 
 // A clock that only moves when the test says so: by hand, by a step on each
@@ -63,6 +64,12 @@ public:
     }
     void End() override { ++ends; }
     bool Ended() const override { return ends > 0; }
+    // Why a campaign's run stopped when the client ended: the box it
+    // showed last, as the player would have read it.
+    std::string EndedWhy() const
+    {
+        return "the client ended: " + (boxes.empty() ? std::string("no box") : boxes.front().first.toStdString());
+    }
     QSize ScreenSize() const override { return screen; }
     platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
