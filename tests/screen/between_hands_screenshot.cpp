@@ -110,12 +110,8 @@ int main(int argc, char **argv)
         lastResult = server.CurrentHand()->Result();
         std::printf("%s\n", qPrintable(line));
     };
-    if (!f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port()))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    }
-    Check(WaitUntil([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
 
     for (int hand = 1; hand <= 2; ++hand) {
         Check(WaitUntil([&] { return sheets >= hand; }, 300000), QStringLiteral("hand %1 is settled").arg(hand));

@@ -67,10 +67,8 @@ int main(int argc, char **argv)
     t.app.screen = run.size;
     Client &c = t.c();
     MainForm &f = *c.form;
-    if (!f.Form_Load(QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
     c.table.custom[0].Seat = 8;
     c.link.users[0].NickName = QStringLiteral("alice");
 
@@ -86,8 +84,7 @@ int main(int argc, char **argv)
     }
     Q_EMIT f.AnNiu[1]->clicked();
     Talk &log = Forms::ChatLog(c);
-    Check(WaitFor([&log] { return log.windowHandle() && log.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the chat log is exposed"));
+    Check(ScreenCheck::WaitExposed(&log, 20000), QStringLiteral("the chat log is exposed"));
     Settle(800);
 
     const QString path = run.SizePath(QStringLiteral("chat-log"));

@@ -403,12 +403,8 @@ int main(int argc, char **argv)
     });
     watch.start();
 
-    if (!f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port()))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    }
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
     Check(WaitFor([&] { return server.HandsFinished() >= 1; }, 240000), QStringLiteral("the hand was played"));
     watch.stop();
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("hand-end")));

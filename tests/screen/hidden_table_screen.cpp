@@ -99,10 +99,8 @@ int main(int argc, char **argv)
     MainForm &f = *client.form;
     LinkState &l = client.link;
 
-    if (!f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
 
     // 1. The turns run out until the table hides itself.
     Check(WaitFor([&] { return l.bossHidden; }, 120000), QStringLiteral("three time-outs hide the table"));

@@ -54,12 +54,8 @@ int main(int argc, char **argv)
     QFile::copy(QStringLiteral(MJ_CHAT_INI), t.app.folder.filePath(QStringLiteral("chat.ini")));
     Client &c = t.c();
     MainForm &f = *c.form;
-    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    }
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
     c.link.handNumber = 1;
 
     f.imgword2_Click();

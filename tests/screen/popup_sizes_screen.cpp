@@ -296,12 +296,8 @@ int main(int argc, char **argv)
     client.link.hallTitle = QStringLiteral("Tolvane");
     MainForm &f = *client.form;
 
-    if (!f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port()))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    }
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
     const auto offered = [&f] {
         return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible();
     };

@@ -292,12 +292,8 @@ int main(int argc, char **argv)
     t.app.screen = run.size;
     Client &c = t.c();
     MainForm &f = *c.form;
-    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    }
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
     Settle(1000);
 
     QPoint bare(f.Pic1->width() / 4, f.Pic1->height() / 2);

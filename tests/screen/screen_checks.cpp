@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,6 +80,21 @@ bool WaitFor(const std::function<bool()> &done, int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(5);
     }
+    return true;
+}
+
+bool WaitExposed(const QWidget *w, int ms)
+{
+    return WaitFor([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, ms);
+}
+
+bool OpenTable(MainForm &f, const QString &line)
+{
+    if (!f.Form_Load(line)) {
+        std::fprintf(stderr, "start-up ended the program\n");
+        return false;
+    }
+    Check(WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
     return true;
 }
 

@@ -57,6 +57,13 @@ bool WaitFor(const std::function<bool()> &done, int ms);
 // Runs the event loop for `ms`, so that the window system paints what
 // changed and the peers go on.
 void Settle(int ms = 600);
+// Runs the event loop until the display exposes `w`'s window, or `ms`
+// pass; true when it did.
+bool WaitExposed(const QWidget *w, int ms);
+// Starts the table from the hall's command line `line`. False, the reason
+// printed, when start-up ended the program; once started, its window being
+// exposed is a check of the list.
+bool OpenTable(MainForm &f, const QString &line);
 
 // The whole screen as it is now.
 QImage Grab();

@@ -82,12 +82,8 @@ int main(int argc, char **argv)
     TestClient t;
     t.app.screen = run.size;
     MainForm &f = *t.c().form;
-    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$"))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    }
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
     // Let the first frames be painted and reach the display.
     QElapsedTimer settle;
     settle.start();

@@ -84,10 +84,8 @@ int main(int argc, char **argv)
     t.app.screen = run.size;
     Client &c = t.c();
     MainForm &f = *c.form;
-    if (!f.Form_Load(QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
 
     const QString names[4] = {QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("carol"),
                               QStringLiteral("dave")};
@@ -116,8 +114,7 @@ int main(int argc, char **argv)
     // A seat window beside the table with the top player's video.
     f.ImCmd_Click(9);
     SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
-    Check(seat && WaitFor([seat] { return seat->windowHandle() && seat->windowHandle()->isExposed(); }, 10000),
-          QStringLiteral("the top seat's video window is shown"));
+    Check(seat && ScreenCheck::WaitExposed(seat, 10000), QStringLiteral("the top seat's video window is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-seat"))), QStringLiteral("seat window photographed"));
@@ -140,8 +137,7 @@ int main(int argc, char **argv)
     f.PicLocal[0]->show();
     SendClick(f.ImCmd[1]);
     SeatVideoWindow *own = VideoBoxes::LoadedSeatWindow(c, 0);
-    Check(own && WaitFor([own] { return own->windowHandle() && own->windowHandle()->isExposed(); }, 10000),
-          QStringLiteral("the own video window is shown"));
+    Check(own && ScreenCheck::WaitExposed(own, 10000), QStringLiteral("the own video window is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-own"))), QStringLiteral("own window photographed"));
@@ -166,8 +162,7 @@ int main(int argc, char **argv)
     // The settings dialog over the table.
     Operate::ToggleSettings(c);
     VosSet *dlg = Forms::LoadedSettings(c);
-    Check(dlg && WaitFor([dlg] { return dlg->windowHandle() && dlg->windowHandle()->isExposed(); }, 10000),
-          QStringLiteral("the settings dialog is shown"));
+    Check(dlg && ScreenCheck::WaitExposed(dlg, 10000), QStringLiteral("the settings dialog is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-settings"))), QStringLiteral("settings photographed"));

@@ -80,7 +80,7 @@ struct Session {
             return false;
         MainForm &f = *client->form;
         return f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())) &&
-               WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000);
+               ScreenCheck::WaitExposed(&f, 20000);
     }
 
     GameServer server;
