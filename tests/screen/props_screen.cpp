@@ -35,13 +35,6 @@ using ScreenCheck::WaitFor;
 bool Blue(QRgb p) { return qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60; }
 bool Green(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
 
-void MoveOver(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
-
 // Distinct colours in a rectangle of the screen: a window left blank has one.
 int Colours(const QImage &shot, const QRect &r)
 {
@@ -66,12 +59,8 @@ int main(int argc, char **argv)
     t.clock.stepPerRead = 0.01;
     Client &c = t.c();
     MainForm &f = *c.form;
-    if (!f.Form_Load(QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$1$0$"))) {
-        std::fprintf(stderr, "start-up ended the program\n");
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$1$0$")))
         return 1;
-    }
-    Check(WaitFor([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 20000),
-          QStringLiteral("the window is exposed"));
 
     c.results.Prop_Dir = QStringLiteral(MJ_PLUGIN_DIR);
     c.link.loggedIn = true;
@@ -93,8 +82,7 @@ int main(int argc, char **argv)
     Check(plugin->Bank() && plugin->Bank()->isVisible(), QStringLiteral("the bank window is open"));
     if (!plugin->Bank())
         return 1;
-    Check(WaitFor([&] { return plugin->Bank()->windowHandle() && plugin->Bank()->windowHandle()->isExposed(); }, 10000),
-          QStringLiteral("the bank window is exposed"));
+    Check(ScreenCheck::WaitExposed(plugin->Bank(), 10000), QStringLiteral("the bank window is exposed"));
     Settle();
 
     const QImage shot = ScreenCheck::Grab();
@@ -144,7 +132,7 @@ int main(int argc, char **argv)
 
     // The player points at the own portrait during the turn: the card opens
     // clear of the clock.
-    MoveOver(f.Tou[0]);
+    SendMove(f.Tou[0]);
     Settle();
     const QImage asked = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-card-clock.png")));
     Check(PlayerCard::Shown(c), QStringLiteral("the player's card is open"));

@@ -25,3 +25,14 @@ void SendClick(QWidget *w)
 {
     SendClick(w, QPointF(w->width() / 2.0, w->height() / 2.0));
 }
+
+void SendMove(QWidget *w, QPointF at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+void SendMove(QWidget *w)
+{
+    SendMove(w, QPointF(w->width() / 2.0, w->height() / 2.0));
+}

@@ -1,6 +1,6 @@
 #pragma once
 // A click with the left button, as the tests give it to a widget: the
-// press and the release at one point. Plain Qt, so that the screen checks,
+// press and the release at one point; and the pointer's move over it. Plain Qt, so that the screen checks,
 // which are programs of their own, click the same way as the unit tests.
 #include <QPointF>
 
@@ -20,3 +20,8 @@ enum class ClickRoute {
 void SendClick(QWidget *w, QPointF at, ClickRoute route = ClickRoute::ToWidget);
 // The same in the middle of `w`.
 void SendClick(QWidget *w);
+
+// The pointer moved to `at` in `w`, no button held.
+void SendMove(QWidget *w, QPointF at);
+// The same to the middle of `w`.
+void SendMove(QWidget *w);

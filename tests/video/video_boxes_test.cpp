@@ -25,13 +25,6 @@
 
 namespace {
 
-void MoveOver(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // Lets a one-shot timer run out on the event loop.
 
 QStringList Lines(const MainForm &f)
@@ -62,7 +55,7 @@ TEST(VideoBoxes, ButtonsLightUnderThePointerAndTheOwnBoxShowsItsTip)
         const char *tips[4] = {"像册", "放大", "拍照", "视频开关"};
         for (std::size_t i = 0; i < 16; ++i) {
             SCOPED_TRACE(i);
-            MoveOver(f.ImCmd[i]);
+            SendMove(f.ImCmd[i]);
             EXPECT_EQ(PicId(f.ImCmd[i]), lit[i]);
             EXPECT_TRUE(t->c().video.cmdHover[i]);
             if (i < 4) {
@@ -77,7 +70,7 @@ TEST(VideoBoxes, ButtonsLightUnderThePointerAndTheOwnBoxShowsItsTip)
             }
         }
         // Over any panel: the tip goes and every button is normal again.
-        MoveOver(f.PicLocal[2]);
+        SendMove(f.PicLocal[2]);
         EXPECT_TRUE(f.Tiplbl->isHidden());
         for (std::size_t i = 0; i < 16; ++i) {
             EXPECT_EQ(PicId(f.ImCmd[i]), normal[i]) << i;
@@ -95,15 +88,15 @@ TEST(VideoBoxes, ALitButtonGoesDarkWhenThePointerLeavesItOrTheHandEnds)
     MainForm &f = *t->c().form;
     for (PictureBox *panel : f.PicLocal)
         panel->show();
-    MoveOver(f.ImCmd[5]);
+    SendMove(f.ImCmd[5]);
     ASSERT_EQ(PicId(f.ImCmd[5]), 855);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(f.ImCmd[5], &leave);
     EXPECT_EQ(PicId(f.ImCmd[5]), 851);
     EXPECT_FALSE(t->c().video.cmdHover[5]);
 
-    MoveOver(f.ImCmd[1]);
-    MoveOver(f.ImCmd[9]);
+    SendMove(f.ImCmd[1]);
+    SendMove(f.ImCmd[9]);
     ASSERT_FALSE(f.Tiplbl->isHidden());
     Operate::CloseAllVideo(t->c());
     EXPECT_EQ(PicId(f.ImCmd[1]), 851);

@@ -2,6 +2,7 @@
 // avatar, name, coins, level, video box or own camera frame it crosses,
 // with the nine fields of that player's record, where the card stands and
 // when it goes; the multiplier tooltips; the lit bank button.
+#include "send_click.h"
 #include "window_fixture.h"
 #include "window/player_card.h"
 
@@ -17,19 +18,11 @@ namespace {
 
 const QSize kFramed{1280, 1024};
 
-void MoveOver(QWidget *w, QPointF at = {-1, -1})
-{
-    if (at.x() < 0)
-        at = QPointF(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // The pointer over the bare table, away from every control.
 void OverBareTable(MainForm &f)
 {
     ASSERT_EQ(f.Pic1->childAt(500, 400), nullptr);
-    MoveOver(f.Pic1, {500, 400});
+    SendMove(f.Pic1, {500, 400});
 }
 
 void Seat(Client &c, int p, const QString &name)
@@ -80,7 +73,7 @@ TEST(PlayerCard, EachSeatsControlsOpenThatSeatsCard)
             SCOPED_TRACE(testing::Message() << k.what << " of position " << p);
             OverBareTable(f);
             ASSERT_FALSE(CardShown(c));
-            MoveOver(k.control(f, p));
+            SendMove(k.control(f, p));
             ASSERT_TRUE(CardShown(c));
             EXPECT_EQ(CardName(c), QStringLiteral("玩家%1").arg(p));
             QPointF at = PlayerCard::PlaceTw(c, p);
@@ -121,7 +114,7 @@ TEST(PlayerCard, NineFieldsFromTheRecord)
         u.Wins = 55;
         u.Losses = 66;
         OverBareTable(*c.form);
-        MoveOver(c.form->Tou[2]);
+        SendMove(c.form->Tou[2]);
         const Information &card = PlayerCard::Form(c);
         const QString expected[9] = {QStringLiteral("顶上"),  QString::fromUtf8(k.sexText),
                                      QStringLiteral("长沙"),  QString::fromLatin1(k.pointsText),
@@ -147,16 +140,16 @@ TEST(PlayerCard, AShownCardIsNeitherMovedNorRefilledUntilTheBareTableHidesIt)
     auto t = FullTable();
     Client &c = t->c();
     MainForm &f = *c.form;
-    MoveOver(f.Tou[3]);
+    SendMove(f.Tou[3]);
     const QPoint at = PlayerCard::Form(c).pos();
-    MoveOver(f.Tou[2]);  // straight from the left player's avatar to the top one's
+    SendMove(f.Tou[2]);  // straight from the left player's avatar to the top one's
     EXPECT_EQ(CardName(c), QStringLiteral("玩家3"));
     EXPECT_EQ(PlayerCard::Form(c).pos(), at);
     c.link.users[3].NickName = QStringLiteral("改名");
-    MoveOver(f.Tou[3]);
+    SendMove(f.Tou[3]);
     EXPECT_EQ(CardName(c), QStringLiteral("玩家3")) << "the contents are those of the moment it was shown";
     OverBareTable(f);
-    MoveOver(f.Tou[2]);
+    SendMove(f.Tou[2]);
     EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
 }
 
@@ -164,14 +157,14 @@ TEST(PlayerCard, AClosedCardIsMadeAfreshOnItsNextUse)
 {
     auto t = FullTable();
     Client &c = t->c();
-    MoveOver(c.form->Tou[1]);
+    SendMove(c.form->Tou[1]);
     QPointer<Information> first = &PlayerCard::Form(c);
     PlayerCard::Close(c);
     EXPECT_FALSE(PlayerCard::Loaded(c));
     EXPECT_FALSE(first->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    MoveOver(c.form->Tou[2]);
+    SendMove(c.form->Tou[2]);
     ASSERT_TRUE(CardShown(c));
     EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
     PlayerCard::Close(c);  // twice, or with no card, is no fault
@@ -185,7 +178,7 @@ TEST(PlayerCard, AnEmptySeatShowsNoCard)
     c.link.users[1].NickName.clear();
     for (QWidget *w : {static_cast<QWidget *>(c.form->Tou[1]), static_cast<QWidget *>(c.form->Nid[1]),
                        static_cast<QWidget *>(c.form->vshow[1])})
-        MoveOver(w);
+        SendMove(w);
     EXPECT_FALSE(CardShown(c));
 }
 
@@ -229,10 +222,10 @@ TEST(PlayerCard, VideoBoxAndCameraFrameOnlyInsideTheirBox)
     f.Proponeself->setEnabled(true);
     for (QWidget *w : {static_cast<QWidget *>(f.vshow[2]), static_cast<QWidget *>(f.Proponeself)}) {
         SCOPED_TRACE(w->metaObject()->className());
-        MoveOver(w, {0, 5});
-        MoveOver(w, {5, 0});
+        SendMove(w, {0, 5});
+        SendMove(w, {5, 0});
         EXPECT_FALSE(CardShown(c));
-        MoveOver(w, {5, 5});
+        SendMove(w, {5, 5});
         EXPECT_TRUE(CardShown(c));
         OverBareTable(f);
     }
@@ -244,11 +237,11 @@ TEST(PlayerCard, WithThePlugInRunningItsOwnCardIsAskedForOnce)
     Client &c = t->c();
     MainForm &f = *c.form;
     c.results.Prop_GameDllState = 1;
-    MoveOver(f.vshow[1]);
+    SendMove(f.vshow[1]);
     EXPECT_FALSE(CardShown(c));
     EXPECT_TRUE(c.results.Prop_CardHover);
     // The avatar still shows the player card.
-    MoveOver(f.Tou[1]);
+    SendMove(f.Tou[1]);
     EXPECT_TRUE(CardShown(c));
     OverBareTable(f);
     EXPECT_FALSE(c.results.Prop_CardHover);
@@ -272,22 +265,22 @@ TEST(HoverTips, MultiplierTooltipsOnlyWhileTheMultiplierIsOn)
         SCOPED_TRACE(k.what);
         k.factor->setText(QStringLiteral("4"));
         k.turn(0);
-        MoveOver(k.icon);
-        MoveOver(k.factor);
+        SendMove(k.icon);
+        SendMove(k.factor);
         EXPECT_TRUE(k.icon->toolTip().isEmpty());
         EXPECT_TRUE(k.factor->toolTip().isEmpty());
         k.turn(1);
         for (QLabel *over : {k.icon, k.factor}) {
             k.icon->setToolTip({});
             k.factor->setToolTip({});
-            MoveOver(over);
+            SendMove(over);
             EXPECT_EQ(k.icon->toolTip(), QString::fromUtf8(k.prefix) + QStringLiteral("4"));
             EXPECT_EQ(k.factor->toolTip(), QString::fromUtf8(k.prefix) + QStringLiteral("4"));
         }
         // Off again: the last tip stays as it was.
         k.factor->setText(QStringLiteral("8"));
         k.turn(0);
-        MoveOver(k.icon);
+        SendMove(k.icon);
         EXPECT_EQ(k.icon->toolTip(), QString::fromUtf8(k.prefix) + QStringLiteral("4"));
     }
 }
@@ -298,13 +291,13 @@ TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
     Client &c = t->c();
     MainForm &f = *c.form;
     const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
-    for (const auto &leave : std::vector<std::function<void()>>{[&f] { MoveOver(f.imgLocation, {380, 5}); },
+    for (const auto &leave : std::vector<std::function<void()>>{[&f] { SendMove(f.imgLocation, {380, 5}); },
                                                                 [&f] { OverBareTable(f); }}) {
-        MoveOver(f.Bank);
+        SendMove(f.Bank);
         EXPECT_EQ(picId(), 451);
         EXPECT_TRUE(c.window.bankHoverShown);
         f.Bank->setProperty("picId", 0);
-        MoveOver(f.Bank);
+        SendMove(f.Bank);
         EXPECT_EQ(picId(), 0) << "loaded once, not on every move";
         leave();
         EXPECT_EQ(picId(), 450);

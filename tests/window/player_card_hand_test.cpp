@@ -2,6 +2,7 @@
 // turn time-outs takes the card with it.
 #include "../table/hand_fixture.h"
 #include "platform/props_plugin.h"
+#include "send_click.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
@@ -39,14 +40,6 @@ TEST(PlayerCardInHand, RepeatedTimeOutsHideTheCardWithTheTable)
 namespace DG = DesignGeometry;
 
 namespace {
-
-// A pointer move over a widget, as the player makes it.
-void MoveOver(QWidget *w)
-{
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-}
 
 // The countdown's box and the card's on the screen, in pixels.
 QRect ClockOnScreen(const MainForm &f)
@@ -88,7 +81,7 @@ TEST(PlayerCardInHand, TheCardNeverHidesTheTurnCountdown)
         TakeSent(*t);
 
         // The player points at the own portrait while the clock runs.
-        MoveOver(f.Tou[0]);
+        SendMove(f.Tou[0]);
         ASSERT_TRUE(PlayerCard::Shown(c));
         const QRect cardRect = c.form->information->frameGeometry();
         EXPECT_FALSE(cardRect.intersects(ClockOnScreen(f))) << "the card moved off the clock";
