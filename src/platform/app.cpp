@@ -1,6 +1,6 @@
 #include "platform/app.h"
-#include "platform/display.h"
 
+#include "platform/display.h"
 #include "platform/instance_lock.h"
 
 #include <QApplication>

@@ -81,7 +81,7 @@ void ShowSeatShuffle(Client &c)
     LinkState &l = c.link;
     // The ready is out and the next hand is on its way: the boards of the
     // last hand, windows over the table, would hide the banner that says
-    // why nothing happens yet. 成绩 brings the sheet back.
+    // why nothing happens yet. 战绩 brings the sheet back.
     Forms::HideBoards(c);
     f.ImgShuffle->show();
     Stacking::BringToFront(f.ImgShuffle);
