@@ -25,6 +25,8 @@
 #   ./play.sh --tables N       after the player leaves a table (退出), the hall
 #                              logs in again and he sits at the next one, N
 #                              tables in all (default 1)
+#   ./play.sh --red-dragons    four red dragons (红中) in the set: each is laid
+#                              alone as a kong, the player's through 杠
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,6 +36,7 @@ drop_link=0
 props=0
 watch=0
 video=0
+red_dragons=0
 seconds=8
 hands=0
 tables=1
@@ -45,10 +48,11 @@ while (($#)); do
     --props) props=1 ;;
     --watch) watch=1 ;;
     --video) video=1 ;;
+    --red-dragons) red_dragons=1 ;;
     --seconds) seconds="$2"; shift ;;
     --hands) hands="$2"; shift ;;
     --tables) tables="$2"; shift ;;
-    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--video] [--seconds N] [--hands N] [--tables N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--offscreen] [--proxy] [--drop-link] [--props] [--watch] [--video] [--red-dragons] [--seconds N] [--hands N] [--tables N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -95,6 +99,7 @@ if ((offscreen && hands > 0)); then server_args+=(--offer-seconds 2 --hand-pace 
 # The link goes after the hand's 40th frame, somewhere in the play.
 if ((drop_link)); then server_args+=(--drop-at-frame 40); fi
 if ((props)); then server_args+=(--props); fi
+if ((red_dragons)); then server_args+=(--red-dragons); fi
 # Four robots play; the client watches one of them.
 if ((watch)); then server_args+=(--watch); fi
 # Each table the player leaves makes room for the next at the same address.

@@ -124,7 +124,12 @@ void OnHandStart(Client &c)
     OpenHand(c);
 
     NewGame::ResetTable(c);
-    NewGame::BuildWall(c);
+    // The wall and the dice let the event loop run. Left meanwhile (退出,
+    // the hall's idle request), the seats are empty and no dealer is found:
+    // that is the player's leave, not a player of the table gone, so the
+    // hand stops here without a word.
+    if (!NewGame::BuildWall(c))
+        return;
 
     // The dealer. A mask of 0 is nobody's seat, even where a position has
     // nobody seated.
@@ -135,7 +140,8 @@ void OnHandStart(Client &c)
         dealer = p;
         t.custom[std::size_t(p)].IsDealer = true;
         std::array<std::int16_t, 2> faces{l.info.value[0], l.info.value[1]};
-        NewGame::RollDice(c, faces);
+        if (!NewGame::RollDice(c, faces))
+            return;
         l.info.value[0] = faces[0];
         l.info.value[1] = faces[1];
         break;
@@ -186,6 +192,9 @@ void OnHandState(Client &c)
     for (int i = 0; i <= 2; ++i)
         c.window.buttonPressed[std::size_t(i)] = true;
     NewGame::NextHandReset(c);
+    // The snapshot that follows counts its own four frames, whatever a
+    // seating left unfinished.
+    t.seatFrameCount = 0;
     if (opens) {
         OpenHand(c);
         l.readyTimer.on = false;  // the ready it counted down to was heard

@@ -208,7 +208,9 @@ void LeaveTable(Client &c)
     if (c.form->Winsock1->IsConnected())
         c.form->Winsock1->SendData(leave);
     StopLink(c);
-    General::WaitSeconds(c, l.afterReconnect ? 0.8f : 0.4f);
+    // The leave frame's time to go out; the leave goes on whatever came
+    // meanwhile, since it is the leave.
+    (void)General::WaitSeconds(c, l.afterReconnect ? 0.8f : 0.4f);
     l.g_bCanRecon = false;
     c.form->LblShuffle->hide();
     c.form->ImgShuffle->hide();
@@ -235,6 +237,7 @@ void ResetSession(Client &c)
 
     f.Winsock1->Close();
     l.holdLeaveMsgs = false;
+    l.heldLeaves.clear();  // departures from the table left
     l.loginSent = false;
     l.handNumber = 0;
     // What came in or was queued for the old link is no part of the next.

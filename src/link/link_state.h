@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace wire {
 
@@ -87,6 +88,10 @@ struct LinkState {
     std::int32_t linkIdleTicks = 0;  // receive steps without a frame during a hand
     bool frameWaiting = false;
     bool holdLeaveMsgs = false;
+    // Departures that came while the hand's end held them, in their order:
+    // the hand's rows behind them still pass, and they are dispatched once
+    // the hold ends, before any frame of the next seating.
+    std::vector<wire::Frame> heldLeaves;
     bool holdFrameA = false, holdFrameB = false;
     wire::Frame heldFrameA{}, heldFrameB{};
     // Frames refused because the send ring had no room for them; the ring

@@ -11,6 +11,7 @@
 #include "results/props_bridge.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
+#include "table/waits.h"
 #include "video/local_video.h"
 #include "window/bubbles.h"
 #include "window/main_form.h"
@@ -111,6 +112,39 @@ void Watchdog(Client &c)
     c.form->Sysmsg[0]->addItem(QStringLiteral("已经与服务器断开连接，请重新入座！"));
 }
 
+// Frames of the table as a departure leaves it (its next seating, its
+// next hand, its end): they must find the departure done, so while one is
+// held they wait behind it at the head of the ring.
+bool AfterDeparture(int cmd)
+{
+    switch (cmd) {
+    case CMD_PLAYER_LEFT:
+    case CMD_SEAT_NAME:
+    case CMD_PLAYER_INFO:
+    case CMD_READY:
+    case CMD_CONTINUE:
+    case CMD_HAND_START:
+    case CMD_HAND_STATE:
+    case CMD_TABLE_SNAPSHOT:
+    case CMD_DEAL:
+    case CMD_FORCE_EXIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// More departures than a table has players are not held apart; the ring
+// holds the rest as it holds the frames of the next seating.
+constexpr std::size_t kHeldLeavesMax = 8;
+
+void Dispatch(Client &c)
+{
+    if (c.table.inHand)
+        c.link.linkIdleTicks = 0;
+    General::DispatchCommand(c);
+}
+
 void ReceiveStep(Client &c)
 {
     LinkState &l = c.link;
@@ -118,27 +152,41 @@ void ReceiveStep(Client &c)
     Watchdog(c);
     if (c.app.Ended())
         return;
-    if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
+    if (!l.holdLeaveMsgs && !l.heldLeaves.empty()) {
+        // The hold is over (the sheet is up): the departures held over the
+        // hand's end go first, in the order they came.
         l.frameWaiting = true;
-        const int frameStart = l.recvRing.read;
-        General::ReceiveFrame(c);
+        l.Msg = l.heldLeaves.front();
+        l.heldLeaves.erase(l.heldLeaves.begin());
+        l.info = wire::DecodeHeader(l.Msg);
+        Dispatch(c);
+    } else if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
+        l.frameWaiting = true;
+        const int cmd = l.recvRing.PeekAt(wire::FrameAt::Cmd - 1) << 8 | l.recvRing.PeekAt(wire::FrameAt::Cmd);
         // The game's end waits too while the props plug-in holds the hand's
         // results: the player sees the last hand's boxes and sheet first.
         const bool sheetPending = c.results.Prop_ScoreState == 1 && c.results.Prop_GameDllState > 0;
-        if (sheetPending && l.info.Cmd == CMD_FORCE_EXIT) {
-            l.recvRing.read = frameStart;
-        } else if (l.holdLeaveMsgs && l.info.Cmd == CMD_PLAYER_LEFT) {
-            // Held at the head of the ring: it and everything behind it wait.
-            l.recvRing.read = frameStart;
+        const bool heldDeparture = l.holdLeaveMsgs && cmd == CMD_PLAYER_LEFT;
+        if (sheetPending && cmd == CMD_FORCE_EXIT) {
+            // Stays at the head of the ring.
+        } else if (!l.heldLeaves.empty() && AfterDeparture(cmd) &&
+                   (!heldDeparture || l.heldLeaves.size() >= kHeldLeavesMax)) {
+            // Stays at the head of the ring until the departures before it
+            // are dispatched.
+        } else if (heldDeparture) {
+            // Set apart until the sheet is up; the hand's rows and the
+            // plug-in's frames behind it go on, or the hand would never
+            // end and the hold never lift.
+            General::ReceiveFrame(c);
+            l.heldLeaves.push_back(l.Msg);
             if (l.info.Seat != c.table.custom[0].Seat && !c.form->TimerKeepAlive->isActive())
                 c.form->TimerKeepAlive->start();
         } else {
-            if (c.table.inHand)
-                l.linkIdleTicks = 0;
-            General::DispatchCommand(c);
+            General::ReceiveFrame(c);
+            Dispatch(c);
         }
     }
-    if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
+    if (l.recvRing.Unread() >= wire::FRAME_SIZE || (!l.holdLeaveMsgs && !l.heldLeaves.empty())) {
         l.recvTimer.ticks = 1;
     } else {
         l.frameWaiting = false;
@@ -154,7 +202,13 @@ void LoginStep(Client &c)
     // A connect that fails ends the wait instead of leaving the client stuck
     // in it; the link check then finds the socket closed and takes the
     // usual way (a reconnect where one is allowed).
-    if (c.form->Winsock1->WaitForConnected(l.connectTimeoutMs)) {
+    const General::TableWatch watch(c);
+    const bool connected = c.form->Winsock1->WaitForConnected(l.connectTimeoutMs);
+    // The hall took the player away while the connect was awaited: that
+    // login is of no table now.
+    if (watch.Left())
+        return;
+    if (connected) {
         l.loginSent = true;
         c.form->Winsock1->SendData(l.loginFrame);
         if (c.results.Prop_GameDllState >= 1)
@@ -284,7 +338,11 @@ void MainForm::TimerBong_Timer()
     ++l.chuZhengTicks;
 
     // Each step in its place; a step that ends the program ends the tick.
-    const auto ended = [&] { return c.app.Ended(); };
+    // So does leaving the table inside a step (a handling that waits lets
+    // the hall's idle request or 退出 run): the session is reset, and the
+    // tick stays off until a new login starts it.
+    const General::TableWatch watch(c);
+    const auto ended = [&] { return c.app.Ended() || watch.Left(); };
 
     if (Due(l.sendTimer, kSendEvery))
         SendStep(c);
@@ -299,6 +357,8 @@ void MainForm::TimerBong_Timer()
     if (Due(l.loginTimer, kLoginAfter))
         LoginStep(c);
     Wrap(l.loginTimer, kLoginAfter);
+    if (ended())
+        return;
 
     if (Due(l.blinkTimer, kBlinkEvery))
         BlinkStep(c);

@@ -34,6 +34,9 @@ public:
     // The unread bytes in order, and dropping the first n of them.
     std::vector<std::uint8_t> Peek() const;
     void Skip(int n) { read = (read + std::min(n, Unread())) % Size(); }
+    // The unread byte at `offset` from the read index; callers check
+    // Unread() first.
+    std::uint8_t PeekAt(int offset) const { return bytes_[std::size_t((read + offset) % Size())]; }
 
     // Forgets the unread bytes behind the last whole frame.
     void DropPartialFrame() { write = (write - Unread() % FRAME_SIZE + Size()) % Size(); }

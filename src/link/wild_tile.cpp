@@ -6,6 +6,7 @@
 #include "table/resource_pictures.h"
 #include "table/seat.h"
 #include "table/tiles.h"
+#include "table/waits.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
 
@@ -22,15 +23,17 @@ namespace {
 // The event loop runs until the control reports the end of its pass,
 // sleeping between events rather than spinning. The pass is also timed on
 // the table's clock, so the wait ends even if the control never reports.
-void WaitForOnePass(Client &c, ucAniGIF *gif)
+// False when the table was left meanwhile; the wait ends then.
+bool WaitForOnePass(Client &c, ucAniGIF *gif)
 {
+    const TableWatch watch(c);
     int passMs = 0;
     for (int i = 1; i <= gif->FrameCount(); ++i)
         passMs += std::max(gif->Frames().Frame(i).Delay, gif->MinFrameDelay());
     const double limit = passMs / 1000.0 + 1.0;
     const double start = c.clock.SecondsSinceMidnight();
     QPointer<ucAniGIF> watched(gif);
-    while (watched && watched->Action() != ucAniGIF::PLAY_STOPPED) {
+    while (watched && watched->Action() != ucAniGIF::PLAY_STOPPED && !watch.Left()) {
         double elapsed = c.clock.SecondsSinceMidnight() - start;
         if (elapsed < 0)
             elapsed += 86400.0;  // past midnight
@@ -41,6 +44,7 @@ void WaitForOnePass(Client &c, ucAniGIF *gif)
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    return !watch.Left();
 }
 
 } // namespace
@@ -74,9 +78,15 @@ void OnLaiZi(Client &c)
         }
         // The event loop runs until the control reports the end of its one
         // pass; it sleeps in between instead of spinning.
-        if (loaded && gif->Action() != ucAniGIF::PLAY_STOPPED)
-            WaitForOnePass(c, gif);
+        const bool stayed = !loaded || gif->Action() == ucAniGIF::PLAY_STOPPED || WaitForOnePass(c, gif);
         f.img_lianLaiBack->hide();
+        // Left during the animation: it goes with the table, and the
+        // flipped tile is not turned up on the emptied one.
+        if (!stayed) {
+            gif->SetAction(ucAniGIF::PLAY_STOPPED);
+            gif->hide();
+            return;
+        }
     } else {
         f.LaiZi->setPixmap(f.laiziImg->pixmap());
         f.LaiZi->setProperty("picId", f.laiziImg->property("picId"));

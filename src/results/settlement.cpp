@@ -73,7 +73,8 @@ Total::SheetInput TakeRows(Client &c)
 
 // Before the sheet: on which players the dealer's horses fell, for five
 // seconds, while the event loop goes on.
-void ShowHorseNotice(Client &c, const Total::SheetInput &in)
+// False when the player left the table while it showed.
+bool ShowHorseNotice(Client &c, const Total::SheetInput &in)
 {
     tipMa &notice = Forms::HorseNotice(c);
     notice.lblMaName1->setText(Total::HorseText(in, false));
@@ -83,10 +84,11 @@ void ShowHorseNotice(Client &c, const Total::SheetInput &in)
     ControlSetup::SetFontSize(notice.lblManame2, 16 * scale);
     PopupPlace::OverTable(c, &notice);
     notice.show();
-    General::WaitSeconds(c, kHorseNoticeSeconds);
+    const bool stayed = General::WaitSeconds(c, kHorseNoticeSeconds);
     // The table window may have closed the windows during the wait.
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
+    return stayed;
 }
 
 // The records, the labels and the boards; the sheet's text comes
@@ -285,11 +287,9 @@ void ShowSettlement(Client &c)
         in.names[v] = c.results.playerFaces[v].name;
         Forms::ScoreForm(c).ID[v]->setText(in.names[v]);
     }
-    const int session = c.link.sessionResets;
-    ShowHorseNotice(c, in);
     // The player left the table while the notice showed: the hand is no
     // hand of his any more, and its sheet, totals and history go with it.
-    if (c.link.sessionResets != session) {
+    if (!ShowHorseNotice(c, in)) {
         c.results.sheetInMaking = false;
         return;
     }

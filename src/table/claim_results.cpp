@@ -448,7 +448,9 @@ void OnClaim(Client &c)
         c.table.kongCount = die;
         if (op == OP_GANG)
             TM::Hide(c, c.table.lastDiscardImage);
-        NewGame::RollDie(c, die);
+        // Left while the die tumbled: the claim was of the table left.
+        if (!NewGame::RollDie(c, die))
+            return;
     }
     if (c.link.onlookerMode)
         Side::WatchShowClaim(c, op, info.Seat, tiles);

@@ -81,6 +81,7 @@ Request RequestOf(Operate::KongKind kind)
     using K = Operate::KongKind;
     switch (kind) {
     case K::LaiZi:
+    case K::RedDragon:
     case K::AddToPong: return Request::Single;
     case K::ThreeAndDiscard:
     case K::TwoFlippedAndDiscard: return Request::Exposed;
@@ -121,6 +122,15 @@ std::vector<Candidate> FindKongs(Client &c)
                 found.push_back({k, K::LaiZi});
                 break;
             }
+        // Each red dragon is laid as a kong of its own, as the wild tile
+        // is; the server offers it with the one-tile kong. One at a time,
+        // and not twice when the red dragon is the wild tile itself.
+        if (t.laiZiTile != TILE_HONGZHONG)
+            for (int k = S; k < E; ++k)
+                if (T(k) == TILE_HONGZHONG) {
+                    found.push_back({k, K::RedDragon});
+                    break;
+                }
         for (int m = 1; m < s.MeldEnd - 4 && m < SeatRecord::kSlots; m += 3) {
             if (s.Slot[std::size_t(m)].State != SLOT_PENG)
                 continue;
@@ -188,7 +198,7 @@ std::optional<std::pair<Request, int>> ChoiceRequest(const Client &c, int i)
     auto T = [&](int j) { return int(s.Slot[std::size_t(j)].Tile); };
     const int mask = t.offerMask;
     std::optional<Request> request;
-    if ((mask & OP_SINGLE_GANG) && (T(k) == t.laiZiTile || (k + 1 < E && T(k) != T(k + 1)) ||
+    if ((mask & OP_SINGLE_GANG) && (T(k) == t.laiZiTile || T(k) == TILE_HONGZHONG || (k + 1 < E && T(k) != T(k + 1)) ||
                                     (k == E - 1 && k - 1 >= s.HandStart && T(k) != T(k - 1))))
         request = Request::Single;
     else if (T(k) == t.flippedTile && k + 2 < E && (mask & OP_ANGANG) && T(k) == T(k + 2))

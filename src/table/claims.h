@@ -45,8 +45,9 @@ bool CanSendPeng(const Client &c, int tile);
 bool HasKongs(Client &c);
 bool CanSendKongChoice(const Client &c, int i);
 
-// Kinds of kong candidate, in the order they are searched.
-enum class KongKind { LaiZi = 1, AddToPong, ThreeAndDiscard, FourInHand, ThreeFlipped, TwoFlippedAndDiscard };
+// Kinds of kong candidate. Searched in the order: the wild tile, the red
+// dragon, a tile added to a pong, then the kongs of three and four.
+enum class KongKind { LaiZi = 1, AddToPong, ThreeAndDiscard, FourInHand, ThreeFlipped, TwoFlippedAndDiscard, RedDragon };
 
 } // namespace Operate
 

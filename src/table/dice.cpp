@@ -34,7 +34,7 @@ void ShowFace(Client &c, PictureImage *die, int face)
         ShowDiePicture(c, die, face - 1);
 }
 
-void Roll(Client &c, const std::array<int, 2> &faces, int dice)
+bool Roll(Client &c, const std::array<int, 2> &faces, int dice)
 {
     MainForm &f = *c.form;
     if (c.sound.soundOn)
@@ -57,28 +57,34 @@ void Roll(Client &c, const std::array<int, 2> &faces, int dice)
         for (int d = 0; d < dice; ++d)
             ShowDiePicture(c, f.Sai_Image[std::size_t(d)],
                            kFirstTumbleFrame + General::RandomBelow(rng, kTumbleFrames));
-        General::WaitSeconds(c, 0.002f);
+        // Left meanwhile: the dice go with the table.
+        if (!General::WaitSeconds(c, 0.002f)) {
+            for (int d = 0; d < dice; ++d)
+                f.Sai_Image[std::size_t(d)]->hide();
+            return false;
+        }
     }
     for (int d = 0; d < dice; ++d)
         ShowFace(c, f.Sai_Image[std::size_t(d)], faces[std::size_t(d)]);
     General::SleepSeconds(c, 0.6f);
     for (int d = 0; d < dice; ++d)
         f.Sai_Image[std::size_t(d)]->hide();
+    return true;
 }
 
 } // namespace
 
-void RollDice(Client &c, std::array<std::int16_t, 2> &faces)
+bool RollDice(Client &c, std::array<std::int16_t, 2> &faces)
 {
     for (std::int16_t &face : faces)
         if (face == 0)
             face = 1;
-    Roll(c, {faces[0], faces[1]}, 2);
+    return Roll(c, {faces[0], faces[1]}, 2);
 }
 
-void RollDie(Client &c, int face)
+bool RollDie(Client &c, int face)
 {
-    Roll(c, {face, 0}, 1);
+    return Roll(c, {face, 0}, 1);
 }
 
 } // namespace NewGame

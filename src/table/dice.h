@@ -10,9 +10,11 @@ struct Client;
 namespace NewGame {
 
 // The two dice of a new hand. A face of 0 is shown and written back as 1.
-void RollDice(Client &c, std::array<std::int16_t, 2> &faces);
+// Both rolls let the event loop run while the dice tumble; false when the
+// table was left meanwhile (the dice are gone then).
+[[nodiscard]] bool RollDice(Client &c, std::array<std::int16_t, 2> &faces);
 
 // The single die of a kong.
-void RollDie(Client &c, int face);
+[[nodiscard]] bool RollDie(Client &c, int face);
 
 } // namespace NewGame

@@ -55,7 +55,9 @@ void ShowBuyHorse(Client &c, std::array<std::int16_t, 4> &values)
             t.TileH[std::size_t(p)] = TM::Scaled(kHandH[p], c.window.sy);
     }
     LayHorse(c, values[1], kHorseLeft);
-    General::WaitSeconds(c, 0.1f);
+    // The second horse is of the table still there, or of none.
+    if (!General::WaitSeconds(c, 0.1f))
+        return;
     LayHorse(c, values[3], kHorseLeft + t.TileW[0] + kHorseGap);
 }
 

@@ -141,7 +141,11 @@ void ClearTable(Client &c)
     t.laiZiTile = -1;
     t.drawFromHead = true;
     t.offerPending = false;
-    t.seatFrameCount = 0;
+    // The profiles of a seating under way are still being counted: the
+    // table may be cleared for the next hand among them (the others' ready
+    // marks come with their profiles), and the seating must still complete.
+    if (!c.link.namesArrived)
+        t.seatFrameCount = 0;
     for (auto &row : t.revealedTiles)
         row.fill(0);
     t.rightRiverImages.fill(0);

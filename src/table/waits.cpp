@@ -33,16 +33,26 @@ void SleepSeconds(Client &c, float seconds)
     c.clock.Sleep(int(std::nearbyint(double(seconds) * 1000.0)));
 }
 
-void WaitSeconds(Client &c, float seconds)
+TableWatch::TableWatch(const Client &c) : c_(c), resets_(c.link.sessionResets) {}
+
+bool TableWatch::Left() const
 {
+    return c_.link.sessionResets != resets_;
+}
+
+bool WaitSeconds(Client &c, float seconds)
+{
+    const TableWatch watch(c);
     // The clock is read in single precision, as the waits were always timed.
     const float start = float(c.clock.SecondsSinceMidnight());
     for (;;) {
+        if (watch.Left())
+            return false;
         double elapsed = double(float(c.clock.SecondsSinceMidnight())) - double(start);
         if (elapsed < 0)
             elapsed += kDay;  // the clock went back to 0 at midnight
         if (elapsed > double(seconds))
-            return;
+            return true;
         // Sleep in the event loop until something happens or a little time
         // has passed, instead of spinning on the clock.
         const int remaining = int(std::ceil((double(seconds) - elapsed) * 1000.0));

@@ -124,7 +124,7 @@ double OwnHandTop(const Client &c)
     return kHand[0][1] * c.window.sy;
 }
 
-void BuildWall(Client &c)
+bool BuildWall(Client &c)
 {
     MainForm &f = *c.form;
     if (c.sound.soundOn)
@@ -146,12 +146,16 @@ void BuildWall(Client &c)
         // The props' treasure boxes stay above the wall.
         for (PictureImage *box : f.ImgProp)
             BringToFront(box);
-        General::WaitSeconds(c, 0.01f);
+        // Left meanwhile: no more of the wall on the emptied table, and no
+        // word to the hall of a hand the player is no longer at.
+        if (!General::WaitSeconds(c, 0.01f))
+            return false;
     }
 
     Api::PostToHall(c, WM_HALL_HANDSTART);
 
     StartWallValues(c);
+    return true;
 }
 
 int WallHeadFor(int d0, int d1, int dealerPosition)

@@ -37,7 +37,8 @@ void StartWallValues(Client &c);
 
 // The start of a hand: the wall grows stack by stack on all four sides
 // (letting the event loop run between the stacks), the hall hears that the
-// hand has started, and the hand's wall values start afresh.
-void BuildWall(Client &c);
+// hand has started, and the hand's wall values start afresh. False when
+// the table was left while the wall grew: the animation stops there.
+[[nodiscard]] bool BuildWall(Client &c);
 
 } // namespace NewGame

@@ -161,7 +161,13 @@ void QuitTable(Client &c)
     c.window.leavingTable = true;
     if (c.results.Prop_GameDllState > 0) {
         Mod_Prop::UpdataMyProp(c, false);
-        General::WaitSeconds(c, 0.25f);
+        // The hall took the player away meanwhile: the table is left
+        // already, and the hall is where he is.
+        if (!General::WaitSeconds(c, 0.25f)) {
+            Forms::UnloadQuitDialog(c);
+            c.window.leavingTable = false;
+            return;
+        }
     }
     if (c.form->Winsock1->IsConnected()) {
         c.link.linkCheckTimer.Stop();

@@ -464,6 +464,8 @@ void GameServer::StartHand()
     // Thirteen tiles to each seat and the dealer's fourteenth come from the
     // head; the next one is turned up.
     h.flippedPlace = (h.wallHead + 4 * 13 + 1) % 108;
+    if (options_.redDragons && !arranged)
+        engine::PutRedDragons(h.wall, h.flippedPlace, rng_);
     h.flippedTile = h.wall[std::size_t(h.flippedPlace)];
     h.wildTile = (h.flippedTile & 0xF0) | (h.flippedTile % 16 % 9 + 1);
     hand_ = h;

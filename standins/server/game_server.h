@@ -77,6 +77,9 @@ public:
         // The first hand is the arranged one of engine::ClaimsWall: the
         // client deals and is offered a concealed kong, a pong and a win.
         bool arrangeClaims = false;
+        // Four red dragons in the set (each laid alone as a kong); else the
+        // three suits alone.
+        bool redDragons = false;
         std::uint64_t ownGold = 66000;
         std::array<std::uint64_t, 3> robotGold{88000, 52000, 31000};
         // The loopback port of the page server (standins/pages) whose

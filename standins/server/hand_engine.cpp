@@ -188,6 +188,20 @@ std::array<Tile, kSetSize> ClaimsWall(int head, std::mt19937 &rng)
     return wall;
 }
 
+void PutRedDragons(std::array<Tile, kSetSize> &wall, int flippedPlace, std::mt19937 &rng)
+{
+    std::vector<Tile> replaced;
+    std::uniform_int_distribution<int> place(0, kSetSize - 1);
+    for (int guard = 0; replaced.size() < 4 && guard < 10000; ++guard) {
+        const int p = place(rng);
+        Tile &t = wall[std::size_t(p)];
+        if (p == flippedPlace || t == kRedDragon || CountOf(replaced, t) > 0)
+            continue;
+        replaced.push_back(t);
+        t = kRedDragon;
+    }
+}
+
 Hand::Hand(const HandSetup &setup, std::uint32_t seed, Send send)
     : setup_(setup), rng_(seed), send_(std::move(send)), wall_(setup.wall)
 {
@@ -213,7 +227,7 @@ int Hand::TilesAccountedFor() const
 {
     int n = WallLeft() + (flippedPlace_ >= 0 ? 1 : 0) + int(result_.horses.size());
     for (const SeatState &s : seats_) {
-        n += int(s.hand.size() + s.river.size()) + s.wildKongs;
+        n += int(s.hand.size() + s.river.size()) + s.wildKongs + s.redKongs;
         for (const Meld &m : s.melds)
             n += m.Tiles();
     }
@@ -310,7 +324,7 @@ int Hand::TurnKongMask(int seat) const
 {
     const SeatState &s = seats_[std::size_t(seat)];
     const bool canReplace = WallLeft() > 0;
-    if (canReplace && CountOf(s.hand, wild_) > 0)
+    if (canReplace && (CountOf(s.hand, wild_) > 0 || CountOf(s.hand, kRedDragon) > 0))
         return OP_SINGLE_GANG;
     if (canReplace)
         for (const Meld &m : s.melds)
@@ -342,7 +356,7 @@ bool Hand::CanWinOn(int seat, Tile t) const
 
 int Hand::ClaimMaskOn(int seat, Tile t) const
 {
-    if (t == wild_)
+    if (t == wild_ || t == kRedDragon)
         return 0;
     int m = CanWinOn(seat, t) ? OP_HU : 0;
     const int c = CountOf(seats_[std::size_t(seat)].hand, t);
@@ -412,6 +426,14 @@ bool Hand::DoTurnKong(int seat, int code, Tile tile)
             removeN(tile, 1);
             ++s.wildKongs;
             log_.push_back("seat " + std::to_string(MaskOf(seat)) + " lays the wild tile");
+            SendClaim(seat, OP_SINGLE_GANG, tile, die);
+            Draw(seat, true, die);
+            return true;
+        }
+        if (tile == kRedDragon && CountOf(s.hand, tile) > 0) {
+            removeN(tile, 1);
+            ++s.redKongs;
+            log_.push_back("seat " + std::to_string(MaskOf(seat)) + " lays a red dragon");
             SendClaim(seat, OP_SINGLE_GANG, tile, die);
             Draw(seat, true, die);
             return true;
@@ -781,8 +803,11 @@ void Hand::RobotTurn(int seat)
         Win(seat, true, s.hand.back());
         return;
     }
-    // One wild tile is kept as a joker; any more are laid down.
+    // One wild tile is kept as a joker; any more are laid down. A red
+    // dragon is laid at once.
     if (CountOf(s.hand, wild_) >= 2 && DoTurnKong(seat, OP_SINGLE_GANG, wild_))
+        return;
+    if (CountOf(s.hand, kRedDragon) > 0 && DoTurnKong(seat, OP_SINGLE_GANG, kRedDragon))
         return;
     for (const Meld &m : s.melds)
         if (m.kind == MeldKind::Pong && !m.addOnBarred && CountOf(s.hand, m.tile) > 0 &&
@@ -954,6 +979,8 @@ FrameBuilder SnapshotFrame(int seatMask, const SeatState &seat, Tile wild, int h
             put(kTagMeld, m.tile);
     for (int k = 0; k < seat.wildKongs; ++k)
         put(kTagMeld, wild);
+    for (int k = 0; k < seat.redKongs; ++k)
+        put(kTagMeld, kRedDragon);
     for (Tile t : seat.hand)
         put(kTagHand, t);
     return f;

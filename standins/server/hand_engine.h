@@ -51,6 +51,7 @@ struct SeatState {
     std::vector<Meld> melds;
     std::vector<Tile> river;  // discards not claimed (the pending one too)
     int wildKongs = 0;        // wild tiles laid down one by one
+    int redKongs = 0;         // red dragons laid down one by one
     bool robot = true;
 };
 
@@ -59,12 +60,20 @@ struct SeatState {
 bool IsWinningHand(const std::vector<Tile> &tiles, Tile wild);
 int CountOf(const std::vector<Tile> &tiles, Tile t);
 
+// The red dragon, in a set that holds it (the table's --red-dragons): each
+// one is laid alone as a kong, never kept, claimed or won with.
+constexpr Tile kRedDragon = 0x15;
+
 // The wall of a hand arranged so that the client, dealing, is offered each
 // of its claims in turn (the README's --arrange-claims): a concealed kong
 // at once, then a pong on the first robot's discard, then a win on its
 // next one. `head` is the wall place of the first tile dealt; the places
 // no one reaches in that play are filled from `rng`.
 std::array<Tile, kSetSize> ClaimsWall(int head, std::mt19937 &rng);
+// Four red dragons into a wall of the three suits (the table's
+// --red-dragons), each in place of a tile of another kind, at places drawn
+// from `rng`; never at `flippedPlace`, whose tile names the wild tile.
+void PutRedDragons(std::array<Tile, kSetSize> &wall, int flippedPlace, std::mt19937 &rng);
 // The tiles of that hand.
 namespace claims_hand {
 constexpr Tile kKong = 0x24;    // four in the client's hand
@@ -146,7 +155,8 @@ std::array<SeatScore, 4> ScoreHand(const ScoreInput &in);
 constexpr int kSnapshotTailCounter = 1;
 
 // One seat's CMD_TABLE_SNAPSHOT: its river count, the head and tail
-// counters, its exposed tiles (melds, then each wild tile laid alone)
+// counters, its exposed tiles (melds, then each wild tile and each red
+// dragon laid alone)
 // and its concealed tiles in the order they came, the last drawn last.
 FrameBuilder SnapshotFrame(int seatMask, const SeatState &seat, Tile wild, int headCounter);
 

@@ -53,6 +53,9 @@ int main(int argc, char *argv[])
                  QStringLiteral("ms"), QStringLiteral("2500")});
     p.addOption({QStringLiteral("shuffle-every"), QStringLiteral("Shuffle the seats before every N-th next hand (0: never)."),
                  QStringLiteral("n"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("red-dragons"),
+                 QStringLiteral("Four red dragons in the set, in place of four tiles of the suits; each is laid alone "
+                                "as a kong (the client is offered it on its turn).")});
     p.addOption({QStringLiteral("arrange-claims"),
                  QStringLiteral("Arrange the first hand: the client deals and is offered a concealed kong at once, then a "
                                 "pong and a win on a robot's discards (the README names the tiles).")});
@@ -81,6 +84,7 @@ int main(int argc, char *argv[])
     o.paceMs = p.value(QStringLiteral("pace")).toInt();
     o.hands = p.value(QStringLiteral("hands")).toInt();
     o.arrangeClaims = p.isSet(QStringLiteral("arrange-claims"));
+    o.redDragons = p.isSet(QStringLiteral("red-dragons"));
     o.props = p.isSet(QStringLiteral("props"));
     o.watch = p.isSet(QStringLiteral("watch"));
     o.offerSeconds = p.value(QStringLiteral("offer-seconds")).toInt();

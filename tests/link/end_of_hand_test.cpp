@@ -3,6 +3,9 @@
 // settlement rows.
 #include "../table/hand_fixture.h"
 #include "results/result_row.h"
+#include "results/score_window.h"
+#include "results/hero_board.h"
+#include "results/result_windows.h"
 #include "table/claims.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -10,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <QListWidget>
+#include <QFile>
+#include <QDir>
 
 namespace {
 
@@ -451,6 +457,38 @@ TEST(Settlement, TheSheetFollowsWhenEveryPositionHasItsRow)
     Dispatch(*t, RowFrame(kLeft));
     EXPECT_EQ(c.results.settlementRuns, 2);
     EXPECT_EQ(c.results.showEndCalls, 0);
+}
+
+// A player leaves between the hand scores and the settlement rows, as the
+// frames come through the main tick: the rows still pass, the sheet, the
+// totals and the history come, and the departure follows once the sheet is
+// up (the seat emptied, the others' seats cleared for a new seating).
+TEST(Settlement, ADepartureAmongTheHandsEndFramesWaitsForTheSheet)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    t->clock.stepPerRead = 1.0;  // the horse notice's five seconds pass quickly
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {kTop});
+    PutText(left, 16, "bot_b");  // position 2
+    std::vector<wire::Frame> frames;
+    for (int s : {kOwn, kRight, kTop, kLeft})
+        frames.push_back(ScoreFrame(s, 1, {s == kOwn ? 30 : 0}).bytes);
+    frames.push_back(left.bytes);
+    for (int s : {kOwn, kRight, kTop, kLeft})
+        frames.push_back(RowFrame(s).bytes);
+    Arrive(c, frames);
+    for (int i = 0; i < 200 && c.link.recvRing.Unread() > 0; ++i)
+        t->Tick();
+    t->Tick(4);
+    EXPECT_EQ(c.link.recvRing.Unread(), 0);
+    EXPECT_EQ(c.results.settlementRuns, 1) << "the rows made the sheet";
+    EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
+    EXPECT_EQ(Forms::HeroForm(c).Num->count(), 1) << "the hand on the hero board";
+    EXPECT_TRUE(QFile::exists(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv")))) << "the history";
+    EXPECT_TRUE(c.form->Nid[2]->text().isEmpty()) << "the departed player's place is empty";
+    EXPECT_EQ(c.table.custom[2].UserName, QString());
+    EXPECT_FALSE(t->app.Ended());
 }
 
 TEST(Settlement, ARunningPluginIsHandedTheEndOfTheHandInstead)

@@ -8,6 +8,7 @@
 #include "link/reconnect.h"
 #include "loopback.h"
 #include "platform/tcp_client.h"
+#include "table/tiles.h"
 #include "results/result_windows.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -401,5 +403,100 @@ TEST(Leaving, EachWayOutSendsTheLeaveFrameOnlyWhileTheTableIsOpenAndEndsWhereItS
     }
 }
 
-} // namespace
+// A handling that lets the event loop run (the wall growing, the dice, the
+// 连赖 animation, a kong's die) while the hall asks the player away: the
+// handling stops where it is. It neither ends the client for a dealer it
+// can no longer find, nor lays or turns up tiles on the emptied table.
+TEST(Leaving, AHandlingThatWaitsStopsWhenTheTableIsLeftMeanwhile)
+{
+    constexpr int kOwn = 1, kRight = 2;
+    const std::vector<int> own13 = {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29};
+    const auto seated = [] {
+        auto t = SeatedClientOn(kLargeScreen);
+        SeatTable(*t, 0);
+        RawFrame settled;
+        settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
+        Dispatch(*t, settled);
+        return t;
+    };
+    const auto dealt = [&] {
+        auto t = PlayingClient(0, kOwn);
+        Dispatch(*t, DealFrame({own13.begin(), own13.begin() + 12}));
+        for (int seat : {kOwn, kRight, 4, 8})
+            Dispatch(*t, DrawFrame(seat, seat == kOwn ? own13[12] : 0));
+        Dispatch(*t, DrawFrame(kOwn, 0x87));
+        return t;
+    };
+    const auto shown = [](const QWidget *w) { return !w->isHidden(); };
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<TestClient>()> table;
+        RawFrame frame;
+        std::function<bool(Client &)> moment;  // when the hall's request comes
+        std::function<void(TestClient &)> check;
+    };
+    const Case cases[] = {
+        {"the wall of a new hand", seated, HandStartFrame(kOwn, 3, 4), [](Client &) { return true; },
+         [](TestClient &t) {
+             int wall = 0;
+             for (const QWidget *img : t.c().form->MJ_Image)
+                 wall += !img->isHidden();
+             EXPECT_LT(wall, 108) << "the wall stopped growing";
+             EXPECT_EQ(std::count(t.hall.posted.begin(), t.hall.posted.end(), std::uint32_t(WM_HALL_HANDSTART)), 0)
+                 << "the hall hears of no hand";
+         }},
+        {"the dice of a new hand", seated, HandStartFrame(kOwn, 3, 4),
+         [shown](Client &c) { return shown(c.form->Sai_Image[0]); },
+         [](TestClient &t) {
+             EXPECT_TRUE(t.c().form->Sai_Image[0]->isHidden());
+             EXPECT_TRUE(t.c().form->ZhiNan->isHidden()) << "the hand was not set out";
+         }},
+        {"the 连赖 animation", dealt, LaiZiFrame(0x87, 0x86, 1),
+         [shown](Client &c) { return shown(c.form->uc_lianLai); },
+         [](TestClient &t) {
+             const Client &c = t.c();
+             EXPECT_TRUE(c.form->uc_lianLai->isHidden());
+             EXPECT_TRUE(c.form->img_lianLaiBack->isHidden());
+             for (std::size_t i = 0; i < c.form->MJ_Image.size(); ++i) {
+                 const QWidget *img = c.form->MJ_Image[i];
+                 for (int view = 0; view <= 4; ++view)
+                     EXPECT_FALSE(!img->isHidden() &&
+                                  img->property("picId").toInt() == 201 + General::TilePicture(view, 0x86))
+                         << "the flipped tile face up at " << i;
+             }
+         }},
+        {"a kong's die", dealt, ClaimFrame(kRight, OP_SINGLE_GANG, 0, 0, 0x15, 3),
+         [shown](Client &c) { return shown(c.form->Sai_Image[0]); },
+         [](TestClient &t) {
+             EXPECT_TRUE(t.c().form->Sai_Image[0]->isHidden());
+             EXPECT_EQ(t.c().table.custom[3].HongZhongGangs, 0) << "no kong laid at the left table";
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = k.table();
+        Client &c = t->c();
+        // Slow enough that the short waits (a hundredth of a second a stack,
+        // two thousandths a tumble) run the event loop.
+        t->clock.stepPerRead = 0.0005;
+        t->hall.posted.clear();
+        bool asked = false;
+        QTimer hall;
+        hall.setInterval(0);
+        QObject::connect(&hall, &QTimer::timeout, [&] {
+            if (asked || !k.moment(c))
+                return;
+            asked = true;
+            Api::WndProc(c, WM_HALL_IDLE);
+        });
+        hall.start();
+        Dispatch(*t, k.frame);
+        hall.stop();
+        ASSERT_TRUE(asked) << "the hall's request came during the handling";
+        EXPECT_FALSE(t->app.Ended()) << t->app.EndedWhy();
+        EXPECT_TRUE(t->app.boxes.empty());
+        k.check(*t);
+    }
+}
 
+} // namespace

@@ -3,7 +3,7 @@
 // joined under way, each through the real dispatcher into a fresh client.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "player_click.h"
-#include "../table/table_fixture.h"
+#include "../table/hand_fixture.h"
 #include "link/hall_link.h"
 #include "link/player_cards.h"
 #include "table/flipped_tile.h"
@@ -126,6 +126,40 @@ TEST(Seating, ProfilesFillTheirPositions)
     for (const UserRecord &u : t->c().link.users) {
         EXPECT_EQ(u.VoiceSet, QStringLiteral("00"));
         EXPECT_EQ(u.VoiceKind, u.Sex == 0 ? 2 : 3);
+    }
+}
+
+// The seats shuffled after a hand, with the others already ready: their
+// profiles carry the ready marks, and the third mark clears the table for
+// the next hand among the profiles. The seating completes all the same,
+// whichever profile comes last.
+TEST(Seating, AReSeatingWithTheOthersReadyCompletes)
+{
+    for (const bool ownLast : {false, true}) {
+        SCOPED_TRACE(ownLast ? "own profile last" : "own profile first");
+        auto t = PlayingClient(0, 1);
+        Client &c = t->c();
+        NewGame::NextHandReset(c);  // the own ready cleared the table, as its countdown does
+        const std::string names[4] = {"bot_b", "alice", "bot_a", "bot_c"};  // alice now in seat 2
+        for (int i = 0; i < 4; ++i)
+            Dispatch(*t, SeatNameFrame(1 << i, names[i]));
+        std::vector<int> order{0, 2, 3};
+        order.insert(ownLast ? order.end() : order.begin(), 1);
+        for (int i : order) {
+            Profile p;
+            p.seat = 1 << i;
+            p.account = names[i];
+            p.nickname = QString::fromStdString(names[i]).toUpper();
+            p.ready = i == 1 ? 0 : 1;
+            Dispatch(*t, ProfileFrame(p));
+        }
+        EXPECT_EQ(c.table.custom[0].Seat, 2);
+        EXPECT_EQ(c.table.seatFrameCount, 5) << "the seat wind was shown";
+        EXPECT_FALSE(c.link.namesArrived);
+        EXPECT_FALSE(c.form->ZhiNan->isHidden()) << "the compass";
+        EXPECT_TRUE(c.table.tableCleared) << "the others' marks cleared the table for the next hand";
+        for (std::size_t p = 1; p <= 3; ++p)
+            EXPECT_FALSE(c.form->OK[p]->isHidden()) << "ready mark " << p;
     }
 }
 

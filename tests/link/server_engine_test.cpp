@@ -75,7 +75,7 @@ struct Sent {
 // A hand with a seeded wall; the client's side answers as the automatic
 // discard would (a pass, then the tile drawn last) or with a chosen claim.
 struct Table {
-    explicit Table(std::uint32_t seed, int own = 1, int dealer = 2)
+    explicit Table(std::uint32_t seed, int own = 1, int dealer = 2, bool redDragons = false)
     {
         std::mt19937 rng(seed);
         engine::HandSetup s;
@@ -88,6 +88,8 @@ struct Table {
                 for (int k = 0; k < 4; ++k)
                     s.wall[n++] = Tile(suit << 4 | rank);
         std::shuffle(s.wall.begin(), s.wall.end(), rng);
+        if (redDragons)
+            engine::PutRedDragons(s.wall, (s.wallHead + 4 * 13 + 1) % engine::kSetSize, rng);
         hand = std::make_unique<engine::Hand>(s, seed, [this](const FrameBuilder &f, int) {
             const auto &b = f.Bytes();
             Sent x{b[3], b[6], {}, b[16], b[100]};
@@ -176,6 +178,64 @@ TEST(ServerEngine, ClaimsNotOfferedOrOutOfTurnAreRefused)
     EXPECT_FALSE(t.hand->OnClientDiscard(0x11)) << "a tile the client does not hold";
     EXPECT_EQ(t.sent.size(), before);
     EXPECT_TRUE(t.hand->WaitingForClient());
+}
+
+// A set with the four red dragons: each is laid alone as a one-tile kong
+// with a replacement draw, by the robots at once and by the client when its
+// turn offers the kong; none is discarded while the wall lasts, claimed on
+// a discard or turned up as the flipped tile, and no tile goes missing.
+TEST(ServerEngine, RedDragonsAreLaidAloneAndOfferedToTheClient)
+{
+    int ownLaid = 0, robotLaid = 0;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Table t(seed, 1, 2, true);
+        t.hand->Start();
+        EXPECT_NE(t.hand->Flipped(), engine::kRedDragon);
+        for (int guard = 0; guard < 500 && !t.hand->Result().over; ++guard) {
+            ASSERT_TRUE(t.hand->WaitingForClient());
+            if (t.hand->AskingChuZheng()) {
+                ASSERT_TRUE(t.hand->OnClientChuZheng(0));
+                continue;
+            }
+            const Sent &offer = t.sent.back();
+            const auto &own = t.Own().hand;
+            const bool holds = std::count(own.begin(), own.end(), engine::kRedDragon) > 0;
+            if (t.hand->OfferingClaim()) {
+                const auto discard = std::find_if(t.sent.rbegin(), t.sent.rend(),
+                                                  [](const Sent &f) { return f.cmd == CMD_DISCARD; });
+                ASSERT_NE(discard, t.sent.rend());
+                EXPECT_NE(discard->v[3], engine::kRedDragon) << "a red dragon is never claimed";
+                t.hand->OnClientTimeout();
+                continue;
+            }
+            if (holds && t.hand->WallLeft() > 0) {
+                EXPECT_TRUE(offer.v[0] & OP_SINGLE_GANG) << "the client's red dragon is offered";
+                ASSERT_TRUE(t.hand->OnClientClaim(OP_SINGLE_GANG, engine::kRedDragon));
+                continue;
+            }
+            t.hand->OnClientTimeout();
+        }
+        ASSERT_TRUE(t.hand->Result().over);
+        EXPECT_EQ(t.hand->TilesAccountedFor(), 108);
+        for (std::size_t i = 0; i < t.sent.size(); ++i) {
+            const Sent &f = t.sent[i];
+            if (f.cmd == CMD_CLAIM && f.v[3] == engine::kRedDragon) {
+                EXPECT_EQ(f.v[0], OP_SINGLE_GANG);
+                EXPECT_EQ(f.v[1], 0);
+                ASSERT_LT(i + 1, t.sent.size());
+                EXPECT_EQ(t.sent[i + 1].cmd, CMD_DRAW) << "the replacement";
+                (f.seat == 2 ? ownLaid : robotLaid) += 1;
+            }
+            if (f.cmd == CMD_DISCARD && f.v[3] == engine::kRedDragon) {
+                EXPECT_EQ(t.hand->WallLeft(), 0) << "a red dragon discarded only once the wall is gone";
+            }
+        }
+        for (const engine::SeatState &seat : t.hand->Seats())
+            EXPECT_LE(seat.redKongs, 4);
+    }
+    EXPECT_GT(ownLaid, 0);
+    EXPECT_GT(robotLaid, 0);
 }
 
 // The frames of a claim carry the claimer, the code, the tiles in laying

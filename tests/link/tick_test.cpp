@@ -293,27 +293,54 @@ TEST(MainTick, FramesQueuedWhileDisconnectedGoOutOnceConnected)
     EXPECT_EQ(peer.Received()[6], 8);
 }
 
-TEST(MainTick, HeldDepartureBlocksEveryLaterFrame)
+// A departure while the hand's end holds it: the frames of the hand's end
+// behind it pass (the hold lifts only once they have made the sheet), the
+// frames of the table after the departure wait behind it, and when the
+// hold is off the departure goes first.
+TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
 {
-    TestClient t;
-    PluginRecorder plugin;
-    t.c().results.Prop_GameDllState = 1;
-    t.c().results.Prop_Dll = &plugin;
-    t.c().table.custom[0].Seat = 8;
-    t.c().link.holdLeaveMsgs = true;
-    RawFrame left;
-    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
-    Arrive(t.c(), {left.bytes, Unknown(1)});
+    RawFrame names;
+    names.Cmd(CMD_SEAT_NAME).Set(6, {1}).Set(16, {'b', 'o', 'b'});
+    RawFrame start;
+    start.Cmd(CMD_HAND_START).Set(6, {1}).Set(8, {0, 3, 0, 4});
+    struct Case {
+        const char *name;
+        wire::Frame behind;
+        bool passes;
+    } cases[] = {
+        {"a plug-in frame", Unknown(1), true},
+        {"the next seat names", names.bytes, false},
+        {"the next hand", start.bytes, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        t.clock.stepPerRead = 0.05;  // the next hand's wall and dice end their waits
+        PluginRecorder plugin;
+        t.c().results.Prop_GameDllState = 1;
+        t.c().results.Prop_Dll = &plugin;
+        t.c().table.custom[0].Seat = 8;
+        t.c().table.custom[1].Seat = 4;
+        t.c().link.holdLeaveMsgs = true;
+        RawFrame left;
+        left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
+        Arrive(t.c(), {left.bytes, k.behind});
 
-    t.Tick(20);
-    EXPECT_EQ(plugin.frames.size(), 0u);
-    EXPECT_EQ(t.c().link.recvRing.read, 0);
-    EXPECT_TRUE(t.c().form->TimerKeepAlive->isActive()) << "another seat's departure waits with keep-alives";
+        t.Tick(20);
+        EXPECT_EQ(plugin.frames.size(), k.passes ? 1u : 0u);
+        EXPECT_EQ(t.c().link.recvRing.Unread(), k.passes ? 0 : wire::FRAME_SIZE);
+        EXPECT_EQ(t.c().table.custom[1].Seat, 4) << "the departure waits for the hold to lift";
+        EXPECT_TRUE(t.c().form->TimerKeepAlive->isActive()) << "another seat's departure waits with keep-alives";
 
-    t.c().link.holdLeaveMsgs = false;
-    t.Tick(4);
-    EXPECT_EQ(plugin.frames.size(), 1u) << "the departure, then the frame behind it";
-    EXPECT_EQ(t.c().link.recvRing.Unread(), 0);
+        t.c().link.holdLeaveMsgs = false;
+        t.Tick();
+        EXPECT_EQ(t.c().table.custom[1].Seat, 0) << "the departure cleared the seats";
+        if (!k.passes) {
+            EXPECT_EQ(t.c().link.recvRing.Unread(), wire::FRAME_SIZE) << "behind the departure";
+        }
+        t.Tick(4);
+        EXPECT_EQ(t.c().link.recvRing.Unread(), 0);
+    }
 }
 
 TEST(MainTick, OwnDepartureHeldWithoutKeepAlive)

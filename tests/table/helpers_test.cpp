@@ -3,6 +3,7 @@
 #include "table/text_helpers.h"
 #include "table/tiles.h"
 #include "table/waits.h"
+#include "link/hall_link.h"
 #include "test_client.h"
 
 #include <gtest/gtest.h>
@@ -158,12 +159,26 @@ TEST(Waits, WaitKeepsTheEventLoopRunning)
         // The test clock lets no real time pass between its readings: a
         // timer that is due at once shows the loop runs.
         timer.start(0);
-        General::WaitSeconds(t.c(), 0.5f);
+        EXPECT_TRUE(General::WaitSeconds(t.c(), 0.5f)) << "the table stayed";
         EXPECT_GT(fired, 0) << "timers run while waiting";
         const double moved = std::fmod(t.clock.now - k.start + 86400.0, 86400.0);
         EXPECT_GT(moved, 0.5);
         EXPECT_LT(moved, 0.6);
     }
+}
+
+// Leaving the table during a wait (the hall's idle request here) ends the
+// wait at once, and the waiting handling hears of it.
+TEST(Waits, AWaitEndsAtOnceWhenTheTableIsLeft)
+{
+    TestClient t;
+    t.clock.stepPerRead = 0.001;
+    const General::TableWatch watch(t.c());
+    QTimer::singleShot(0, [&t] { Api::WndProc(t.c(), WM_HALL_IDLE); });
+    EXPECT_FALSE(General::WaitSeconds(t.c(), 100.0f));
+    EXPECT_LT(t.clock.now - 36000.0, 1.0) << "not the hundred seconds";
+    EXPECT_TRUE(watch.Left());
+    EXPECT_FALSE(General::TableWatch(t.c()).Left()) << "a watch taken afterwards sees the table as it is";
 }
 
 } // namespace

@@ -228,7 +228,7 @@ TEST(Wall, BuildingShowsEveryPlaceAndTellsTheHall)
         s.lastWasDraw = true;
         s.Fen_Num = 4;
         NewGame::ResetTable(t->c());
-        NewGame::BuildWall(t->c());
+        EXPECT_TRUE(NewGame::BuildWall(t->c()));
         for (int w = 0; w < 108; ++w) {
             const QWidget *img = t->c().form->MJ_Image[std::size_t(w)];
             EXPECT_FALSE(img->isHidden()) << w;
@@ -249,7 +249,7 @@ TEST(Dice, FacesShownThenTheDiceGoAway)
     MainForm &f = *t->c().form;
     std::array<std::int16_t, 2> faces{0, 5};
     t->clock.slept.clear();
-    NewGame::RollDice(t->c(), faces);
+    EXPECT_TRUE(NewGame::RollDice(t->c(), faces));
     EXPECT_EQ(faces, (std::array<std::int16_t, 2>{1, 5})) << "a 0 is shown and used as 1";
     EXPECT_EQ(PicId(f.Sai_Image[0]), 161);
     EXPECT_EQ(PicId(f.Sai_Image[1]), 165);
@@ -259,14 +259,14 @@ TEST(Dice, FacesShownThenTheDiceGoAway)
     EXPECT_TRUE(f.Sai_Image[1]->isHidden());
     EXPECT_EQ(t->clock.slept, std::vector<int>{600});
 
-    NewGame::RollDie(t->c(), 4);
+    EXPECT_TRUE(NewGame::RollDie(t->c(), 4));
     EXPECT_EQ(PicId(f.Sai_Image[0]), 164);
     EXPECT_EQ(DG::Left(f.Sai_Image[0]), 500);
     EXPECT_TRUE(f.Sai_Image[0]->isHidden());
 
     // A face the protocol never sends shows no face of its own.
     for (int face : {7, 255, -3}) {
-        NewGame::RollDie(t->c(), face);
+        EXPECT_TRUE(NewGame::RollDie(t->c(), face));
         const int id = PicId(f.Sai_Image[0]);
         EXPECT_TRUE(id >= 167 && id <= 176) << "a tumbling frame stays, " << face;
     }

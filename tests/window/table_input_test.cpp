@@ -129,6 +129,15 @@ TEST(KongChoices, CandidatesFoundInTheHand)
         {"the wild tile alone: one-tile kong",
          {0x87, 0x87, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
          OP_SINGLE_GANG, 0, {0x87}, {{CMD_CLAIM, kOwn, {OP_SINGLE_GANG, 0, 0, 0x2087}}}},
+        {"a red dragon: laid alone as a one-tile kong",
+         {0x15, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
+         OP_SINGLE_GANG, 0, {0x15}, {{CMD_CLAIM, kOwn, {OP_SINGLE_GANG, 0, 0, 0x2015}}}},
+        {"two red dragons: one at a time",
+         {0x15, 0x15, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
+         OP_SINGLE_GANG, 0, {0x15}, {{CMD_CLAIM, kOwn, {OP_SINGLE_GANG, 0, 0, 0x2015}}}},
+        {"the wild tile and a red dragon: the wild tile first",
+         {0x87, 0x15, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
+         OP_SINGLE_GANG, 0, {0x87, 0x15}, {}},
         {"one candidate under several kong bits sends one request",
          {0x41, 0x41, 0x41, 0x41, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
          OP_GANG | OP_ANGANG | OP_SINGLE_GANG, 0, {0x41}, {{CMD_CLAIM, kOwn, {OP_ANGANG, 0x2041, 0x2041, 0x2041}}}},
@@ -189,6 +198,27 @@ TEST(KongChoices, TheChosenCandidateIsSentAndLaidFromItsSlots)
         return ::testing::AssertionFailure() << "disabled";
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     return ::testing::AssertionSuccess();
+}
+
+// The player holds a red dragon beside the wild tile: 杠 shows both, he
+// clicks the red dragon, and the table lays it on his red-dragon stack.
+TEST(KongChoices, ARedDragonIsChosenAndLaidOnItsOwnStack)
+{
+    auto t = InOwnTurn({0x87, 0x15, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45});
+    Client &c = t->c();
+    Dispatch(*t, OfferFrame(kOwn, OP_SINGLE_GANG | OP_PASS));
+    ASSERT_TRUE(Click(c.form->Operation[2]));
+    ASSERT_EQ(c.table.kongChoiceCount, 2);
+    ASSERT_TRUE(Click(c.form->Gang[1]));
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CLAIM, kOwn, {OP_SINGLE_GANG, 0, 0, 0x2015}}}));
+    Dispatch(*t, ClaimFrame(kOwn, OP_SINGLE_GANG, 0, 0, 0x15, 2));
+    const std::vector<int> hand = OwnHand(c);
+    EXPECT_EQ(std::count(hand.begin(), hand.end(), 0x15), 0);
+    EXPECT_EQ(std::count(hand.begin(), hand.end(), 0x87), 1) << "the wild tile stays";
+    EXPECT_EQ(c.table.custom[0].HongZhongGangs, 1);
+    EXPECT_EQ(c.table.custom[0].HandCount, 13);
+    EXPECT_FALSE(c.table.drawFromHead) << "the replacement comes next";
+    EXPECT_EQ(CountTiles(c), 108);
 }
 
 // After the own discard of 0x45, the right-hand player discards `tile` and
