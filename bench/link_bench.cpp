@@ -122,4 +122,25 @@ void ArrivalEveryTick(benchmark::State &state)
 }
 BENCHMARK(ArrivalEveryTick);
 
+// The same stream while a departure is held over a hand's end: each frame
+// is looked at before it is taken, and passes the held departure.
+void ArrivalBehindAHeldDeparture(benchmark::State &state)
+{
+    PluginTable table;
+    auto &[t, plugin, raw] = table;
+    t.c().link.holdLeaveMsgs = true;
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
+    General::StoreArrival(t.c(), left.bytes);
+    t.Tick(2);
+    for (auto _ : state) {
+        General::StoreArrival(t.c(), raw.bytes);
+        t.Tick();
+        if (plugin.frames.size() > 1000)
+            plugin.frames.clear();
+    }
+    state.counters["unread"] = double(t.c().link.recvRing.Unread());
+}
+BENCHMARK(ArrivalBehindAHeldDeparture);
+
 } // namespace

@@ -422,18 +422,12 @@ bool Hand::DoTurnKong(int seat, int code, Tile tile)
     };
     const int die = std::uniform_int_distribution<int>(1, 6)(rng_);
     if (code == OP_SINGLE_GANG && WallLeft() > 0) {
-        if (tile == wild_ && CountOf(s.hand, tile) > 0) {
+        // The wild tile and the red dragon are each laid alone.
+        if ((tile == wild_ || tile == kRedDragon) && CountOf(s.hand, tile) > 0) {
             removeN(tile, 1);
-            ++s.wildKongs;
-            log_.push_back("seat " + std::to_string(MaskOf(seat)) + " lays the wild tile");
-            SendClaim(seat, OP_SINGLE_GANG, tile, die);
-            Draw(seat, true, die);
-            return true;
-        }
-        if (tile == kRedDragon && CountOf(s.hand, tile) > 0) {
-            removeN(tile, 1);
-            ++s.redKongs;
-            log_.push_back("seat " + std::to_string(MaskOf(seat)) + " lays a red dragon");
+            ++(tile == wild_ ? s.wildKongs : s.redKongs);
+            log_.push_back("seat " + std::to_string(MaskOf(seat)) +
+                           (tile == wild_ ? " lays the wild tile" : " lays a red dragon"));
             SendClaim(seat, OP_SINGLE_GANG, tile, die);
             Draw(seat, true, die);
             return true;
