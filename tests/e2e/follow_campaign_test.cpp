@@ -21,6 +21,7 @@
 #include "link/byte_io.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "open_question.h"
 #include "player_click.h"
 #include "server_books.h"
 #include "table/claims.h"
@@ -57,11 +58,6 @@ GameServer::Options TableOptions(std::uint32_t seed, int overtake)
     o.overtakeAsk = overtake;
     o.overtakePatienceMs = 300;
     return o;
-}
-
-bool Shown(const auto &widgets)
-{
-    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
 std::vector<int> Sorted(std::vector<int> v)
@@ -210,25 +206,7 @@ private:
         return bool(click);
     }
 
-    std::string LeftOpen()
-    {
-        const Client &c = t_.c();
-        const MainForm &f = *c.form;
-        std::string out;
-        if (Shown(f.Operation))
-            out += " claim buttons shown;";
-        if (Shown(f.Gang))
-            out += " kong choices shown;";
-        if (Shown(f.imgChuZheng))
-            out += " 出争 answers shown;";
-        if (!c.link.readyTimer.on && (!f.Number->isHidden() || !f.Time_Img->isHidden()))
-            out += " a clock shown;";
-        if (c.link.turnTimer.on || c.link.chuZhengActive)
-            out += " a clock running;";
-        if (c.table.offerPending)
-            out += " a tile press would discard;";
-        return out;
-    }
+    std::string LeftOpen() { return QuestionLeftOpen(t_.c()); }
 
     // The client's table against what the server recorded with the frame.
     std::string AgainstRecord(std::uint32_t serial)

@@ -5,6 +5,8 @@
 // A question's clock runs from the frame's arrival on the socket, however
 // long the frame waited behind the table's pauses.
 #include "../table/hand_fixture.h"
+#include "open_question.h"
+#include "player_click.h"
 #include "link/frame_io.h"
 #include "table/claims.h"
 #include "window/main_form.h"
@@ -40,17 +42,7 @@ PictureImage *TileOf(Client &c, int tile)
 }
 
 // A left click as the mouse gives it, only on what is shown and enabled.
-::testing::AssertionResult Click(QWidget *w)
-{
-    if (!w)
-        return ::testing::AssertionFailure() << "no such widget";
-    if (!w->isVisible())
-        return ::testing::AssertionFailure() << "not shown";
-    if (!w->isEnabled())
-        return ::testing::AssertionFailure() << "disabled";
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult Click(QWidget *w) { return ClickShown(w); }
 
 // Seconds of the table clock, each with the ticks that count them down.
 void LetSecondsPass(TestClient &t, int seconds)
@@ -80,26 +72,7 @@ bool AnyShown(const auto &widgets)
     return std::any_of(widgets.begin(), widgets.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
-// Nothing is left of a question: no button, choice or answer picture, no
-// clock shown or running, no answer still to send.
-std::string LeftOpen(const Client &c)
-{
-    const MainForm &f = *c.form;
-    std::string out;
-    if (AnyShown(f.Operation))
-        out += " claim buttons shown;";
-    if (AnyShown(f.Gang))
-        out += " kong choices shown;";
-    if (AnyShown(f.imgChuZheng))
-        out += " 出争 answers shown;";
-    if (!f.Number->isHidden() || !f.Time_Img->isHidden())
-        out += " clock shown;";
-    if (c.link.turnTimer.on || c.link.chuZhengActive)
-        out += " clock running;";
-    if (c.table.offerPending)
-        out += " a tile press would still discard;";
-    return out;
-}
+std::string LeftOpen(const Client &c) { return QuestionLeftOpen(c); }
 
 TEST(FollowTheServer, WhatTheServerPlayedForTheSlowPlayerIsWhatTheTableShows)
 {
