@@ -143,6 +143,8 @@ void Dispatch(Client &c)
     if (c.table.inHand)
         c.link.linkIdleTicks = 0;
     General::DispatchCommand(c);
+    if (c.link.onDispatched)
+        c.link.onDispatched();
 }
 
 void ReceiveStep(Client &c)
