@@ -205,7 +205,7 @@ void LoginStep(Client &c)
     // in it; the link check then finds the socket closed and takes the
     // usual way (a reconnect where one is allowed).
     const General::TableWatch watch(c);
-    const bool connected = c.form->Winsock1->WaitForConnected(l.connectTimeoutMs);
+    const bool connected = c.form->Winsock1->WaitForConnected(General::WaitLimitMs(c, l.connectTimeoutMs));
     // The hall took the player away while the connect was awaited: that
     // login is of no table now.
     if (watch.Left())
