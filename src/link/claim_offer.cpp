@@ -49,6 +49,8 @@ void OnClaimOffer(Client &c)
     if (seconds < 2)
         seconds = 8;
     c.link.countdown = c.link.bossHidden ? 1 : seconds;
+    c.link.clockSeconds = seconds;
+    c.link.clockUnseen = c.link.bossHidden;
     ShowCountdown(c, c.link.countdown, 0xFF00);
     c.link.turnTimer.Start();
     c.link.turnStamp = c.clock.SecondsSinceMidnight();

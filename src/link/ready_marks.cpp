@@ -60,7 +60,9 @@ void ClearWhenOthersReady(Client &c)
     // While the own ready is still to come, the strip asks the player to
     // press 继续: the button stays free, and a press says ready at once
     // instead of being lost until the countdown ends.
-    c.window.buttonPressed[2] = !l.readyTimer.on;
+    // A sheet kept for the player's return holds the ready: its countdown
+    // is still to run, so the ready is still the player's to give.
+    c.window.buttonPressed[2] = !l.readyTimer.on && !c.results.sheetUnseen;
     NewGame::NextHandReset(c);
     // The reset hides the countdown, yet the own ready still comes from
     // it: the player goes on seeing the seconds left.

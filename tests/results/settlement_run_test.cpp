@@ -402,7 +402,9 @@ TEST(SettlementRun, OnlookersSaveTheHandButCountNothingDown)
     EXPECT_TRUE(QFile::exists(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv"))));
 }
 
-TEST(SettlementRun, AMinimisedTableStillCountsDownButShowsNoSheet)
+// The sheet waits for the player, and the ready for the sheet: its
+// countdown runs once he sees it.
+TEST(SettlementRun, AMinimisedTableShowsNoSheetAndHoldsTheReadyForIt)
 {
     auto t = PlayingClient(0, kOwn);
     Client &c = t->c();
@@ -410,7 +412,8 @@ TEST(SettlementRun, AMinimisedTableStillCountsDownButShowsNoSheet)
     EndHand(*t);
     EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
     EXPECT_GT(Forms::ScoreForm(c).State[0]->count(), 0);
-    EXPECT_TRUE(c.link.readyTimer.on);
+    EXPECT_FALSE(c.link.readyTimer.on);
+    EXPECT_TRUE(c.results.sheetUnseen);
 }
 
 TEST(SettlementRun, APastHandPickedDuringTheHorseNoticeStaysOutOfThisHandsSheet)
