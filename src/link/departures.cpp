@@ -72,7 +72,7 @@ void StartNextHandCountdown(Client &c)
     MainForm &f = *c.form;
     // The sheet the hidden table keeps for the player holds the ready: its
     // countdown starts when the sheet shows.
-    if (c.results.sheetUnseen)
+    if (c.results.sheetUnseen && c.app.PlayerCanSee())
         return;
     l.readyTimer.Start();
     l.readyStamp = c.clock.SecondsSinceMidnight();

@@ -12,6 +12,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "results/settlement_sheet.h"
+#include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
@@ -181,7 +182,7 @@ void HandOver(Client &c)
     f.Sysmsg[1]->clear();
     f.Sysmsg[1]->addItem(kStartsSoon);
     l.holdLeaveMsgs = false;
-    if (r.sheetUnseen) {
+    if (r.sheetUnseen && c.app.PlayerCanSee()) {
         l.readyTimer.on = false;
     } else if (!l.onlookerMode) {
         StartReadyClock(c);
@@ -227,7 +228,7 @@ void ShowUnseenSheet(Client &c)
     score.show();
     // The ready held for it counts down now, from the start, with the
     // sheet in front of the player.
-    if (!c.window.buttonPressed[2] && !c.link.tableClosed)
+    if (!c.link.readyTimer.on && !c.window.buttonPressed[2] && !c.link.tableClosed && !c.link.onlookerMode)
         StartReadyClock(c);
 }
 

@@ -129,8 +129,10 @@ TEST(HiddenTable, TheHorseNoticeShowsWhenTheTableComesBackWithinItsSeconds)
 }
 
 // A sheet the player has not seen keeps the ready: not in the seconds the
-// table is away, not for a departure or the others' ready marks meanwhile,
-// and on the return its whole countdown runs with the sheet on the screen.
+// table is away, not for the others' ready marks meanwhile, and on the
+// return its whole countdown runs with the sheet on the screen. (Without a
+// display, where nobody can look, the table plays on: the settlement run's
+// own tests.)
 TEST(HiddenTable, TheReadyWaitsForTheSheetThePlayerHasNotSeen)
 {
     struct Case {
@@ -153,6 +155,7 @@ TEST(HiddenTable, TheReadyWaitsForTheSheetThePlayerHasNotSeen)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         auto t = PlayingClient(0, kOwn);
+        t->app.canSee = true;  // a player at a display, not a table playing on by itself
         Client &c = t->c();
         c.form->show();
         k.hide(*t);

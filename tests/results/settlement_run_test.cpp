@@ -402,9 +402,7 @@ TEST(SettlementRun, OnlookersSaveTheHandButCountNothingDown)
     EXPECT_TRUE(QFile::exists(QDir(t->app.ProgramDir()).filePath(QStringLiteral("info.qv"))));
 }
 
-// The sheet waits for the player, and the ready for the sheet: its
-// countdown runs once he sees it.
-TEST(SettlementRun, AMinimisedTableShowsNoSheetAndHoldsTheReadyForIt)
+TEST(SettlementRun, AMinimisedTableStillCountsDownButShowsNoSheet)
 {
     auto t = PlayingClient(0, kOwn);
     Client &c = t->c();
@@ -412,8 +410,7 @@ TEST(SettlementRun, AMinimisedTableShowsNoSheetAndHoldsTheReadyForIt)
     EndHand(*t);
     EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
     EXPECT_GT(Forms::ScoreForm(c).State[0]->count(), 0);
-    EXPECT_FALSE(c.link.readyTimer.on);
-    EXPECT_TRUE(c.results.sheetUnseen);
+    EXPECT_TRUE(c.link.readyTimer.on);
 }
 
 TEST(SettlementRun, APastHandPickedDuringTheHorseNoticeStaysOutOfThisHandsSheet)
