@@ -156,7 +156,10 @@ public:
         player.setInterval(0);
         QObject::connect(&player, &QTimer::timeout, [this] { Step(); });
         player.start();
-        const bool over = ScreenCheck::WaitFor([this] { return done_ || !fault_.empty() || app_.Ended(); }, 240000);
+        // 连赖 comes in about one hand of three from the second on: its
+        // legs may have to wait for several hands.
+        const int limitMs = leg_.phase == Phase::LianLai ? 600000 : 240000;
+        const bool over = ScreenCheck::WaitFor([this] { return done_ || !fault_.empty() || app_.Ended(); }, limitMs);
         player.stop();
         if (app_.Ended())
             Fault(app_.EndedWhy());
@@ -613,6 +616,19 @@ std::vector<Leg> Legs()
                 legs.push_back({p, Way::BossKey, seed});
             for (const Phase p : kAfterAClock)
                 legs.push_back({p, Way::TimeOuts, seed});
+        }
+        return legs;
+    }
+    // MJ_HIDDEN_PHASE=N plays the N-th moment alone (0 the deal ... 8
+    // between hands), both ways where both can hide at it, both seeds.
+    if (const char *only = std::getenv("MJ_HIDDEN_PHASE")) {
+        const int n = std::atoi(only);
+        if (n >= 0 && n < int(std::size(kAll))) {
+            for (const std::uint32_t seed : {5u, 7u}) {
+                legs.push_back({kAll[n], Way::BossKey, seed});
+                if (std::find(std::begin(kAfterAClock), std::end(kAfterAClock), kAll[n]) != std::end(kAfterAClock))
+                    legs.push_back({kAll[n], Way::TimeOuts, seed});
+            }
         }
         return legs;
     }
