@@ -1,6 +1,7 @@
 #include "client.h"
 #include "table/claim_bubble.h"
 #include "link/command_handlers.h"
+#include "link/countdowns.h"
 #include "table/claims.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
@@ -33,6 +34,7 @@ void AskChuZheng(Client &c)
     l.clockSeconds = l.Msg[100];
     if (l.clockSeconds <= 2)
         l.clockSeconds = 8;
+    l.clockSeconds = SecondsFromArrival(c, l.clockSeconds);
     l.countdown = l.bossHidden ? 1 : l.clockSeconds;
     l.clockUnseen = l.bossHidden;
     ShowCountdown(c, l.countdown, 0xFF00);

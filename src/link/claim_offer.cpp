@@ -1,6 +1,7 @@
 #include "client.h"
 #include "link/command_handlers.h"
 #include "link/commands.h"
+#include "link/countdowns.h"
 #include "platform/clock.h"
 #include "table/claims.h"
 #include "table/tiles.h"
@@ -48,12 +49,13 @@ void OnClaimOffer(Client &c)
     int seconds = c.link.Msg[100];
     if (seconds < 2)
         seconds = 8;
+    // The server counts the offer from when it sent it; so does the clock.
+    seconds = SecondsFromArrival(c, seconds);
     c.link.countdown = c.link.bossHidden ? 1 : seconds;
     c.link.clockSeconds = seconds;
     c.link.clockUnseen = c.link.bossHidden;
     ShowCountdown(c, c.link.countdown, 0xFF00);
     c.link.turnTimer.Start();
-    c.link.turnStamp = c.clock.SecondsSinceMidnight();
 }
 
 } // namespace General

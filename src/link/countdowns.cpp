@@ -21,6 +21,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace General {
 
 namespace {
@@ -61,16 +63,21 @@ void BossAfterTimeouts(Client &c)
     c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
     if (c.app.Ended())
         return;
-    QListWidget *line = c.form->Sysmsg[0];
-    line->clear();
-    if (c.link.bossHidden)
-        line->addItem(QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
-                          .arg(c.window.timeoutnum));
-    else
-        line->addItem(QStringLiteral("您已连续超时%1次，由系统代您出牌").arg(c.window.timeoutnum));
+    c.form->ShowSystemText(c.link.bossHidden
+                               ? QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
+                                     .arg(c.window.timeoutnum)
+                               : QStringLiteral("您已连续超时%1次，由系统代您出牌").arg(c.window.timeoutnum));
 }
 
 } // namespace
+
+int SecondsFromArrival(Client &c, int seconds)
+{
+    const double waited = SecondsWaited(c);
+    const int whole = int(waited);
+    c.link.turnStamp = c.clock.SecondsSinceMidnight() - (waited - whole);
+    return std::max(1, seconds - whole);
+}
 
 void ChoiceCountdownStep(Client &c)
 {

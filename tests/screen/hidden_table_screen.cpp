@@ -98,8 +98,14 @@ int main(int argc, char **argv)
         return 1;
 
     // 1. The turns run out until the table hides itself, where it can.
-    QListWidget *strip = f.Sysmsg[0];
-    const auto stripSays = [strip] { return strip->count() ? strip->item(0)->text() : QString(); };
+    // The strip's two lines, as one text: a long line goes on in the second.
+    const auto stripSays = [&f] {
+        QString text;
+        for (const QListWidget *line : f.Sysmsg)
+            for (int i = 0; i < line->count(); ++i)
+                text += line->item(i)->text();
+        return text;
+    };
     Check(WaitFor([&] { return stripSays().contains(QStringLiteral("超时")); }, 120000),
           QStringLiteral("three time-outs are told on the strip"));
     Settle(800);
