@@ -8,6 +8,7 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_place.h"
+#include "window/table_sight.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -105,8 +106,9 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     if (Index < 0 || Index > 3)
         return;
     const UserRecord &user = c.link.users[std::size_t(Index)];
-    // A card on show stays as it is until the bare table hides it.
-    if (PlayerCard::Shown(c) || user.NickName.isEmpty())
+    // A card on show stays as it is until the bare table hides it; over a
+    // hidden table none shows.
+    if (PlayerCard::Shown(c) || user.NickName.isEmpty() || TableSight::OutOfSight(c))
         return;
     Information &card = PlayerCard::Form(c);
     const QPointF at = PlayerCard::PlaceTw(c, Index);
