@@ -372,7 +372,7 @@ TEST(ChatLog, WaysToHideTheLog)
         EXPECT_EQ(LogLines(c), QStringList{QStringLiteral("kept")});
     }
     // Another key between Alt and C keeps it open; Alt then C on the table
-    // only ever shows it.
+    // closes it, as the chat button does.
     auto t = AtTable();
     Client &c = t->c();
     Operate::ShowChatLog(c);
@@ -382,7 +382,7 @@ TEST(ChatLog, WaysToHideTheLog)
     EXPECT_TRUE(Forms::ChatLog(c).isVisible());
     c.form->Pic1_KeyDown(HotKeys::VK_ALT, 0);
     c.form->Pic1_KeyDown(HotKeys::VK_C, 0);
-    EXPECT_TRUE(Forms::ChatLog(c).isVisible());
+    EXPECT_FALSE(Forms::ChatLog(c).isVisible());
 }
 
 } // namespace
