@@ -43,7 +43,9 @@ void Arranging(Client &c)
         if (!l.onlookerMode) {
             if (l.info.value[1] == 1)
                 l.randomSeating = true;
-            DG::Move(f.Time_Img, DG::Left(f.Imgwealth), DG::Top(f.Imgwealth) + 200 * sy);
+            // The countdown goes to the left edge, above the compass: 200
+            // below the wealth plaque it lay over the compass.
+            DG::Move(f.Time_Img, DG::Left(f.Imgwealth), DG::Top(f.ZhiNan) - DG::Height(f.Time_Img) - 4 * sy);
             DG::Move(f.Number, DG::Left(f.Time_Img) + 48 * sx, DG::Top(f.Time_Img) + 5 * sy);
             // The banner shrinks with the table, and the box under it ends
             // above the message strip, whose lines and the own name it

@@ -57,10 +57,8 @@ void BossAfterTimeouts(Client &c)
 {
     // Said before the hiding: on a display that cannot minimise the table
     // stays in sight, and elsewhere the player reads it on coming back.
-    QListWidget *line = c.form->Sysmsg[0];
-    line->clear();
-    line->addItem(QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
-                      .arg(c.window.timeoutnum));
+    c.form->ShowSystemText(QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
+                               .arg(c.window.timeoutnum));
     c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "results/score_window.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
@@ -53,6 +54,8 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("英雄榜"));
     setVisible(false);
+    // Wherever it shows, it gives way to the claim buttons and the hand.
+    PopupClearance::Join(this);
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
     resize(WindowArt::Size(QStringLiteral("hero_board")));
 
@@ -66,7 +69,10 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         const int index = int(i);
         connect(Grade[i], &QListWidget::itemClicked, this, [this, index] { Grade_Click(index); });
 
-        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 40, 32, 38, 14}, ControlSetup::SongFont(10.5, true),
+        // The name has the column's width right of the avatar: in the
+        // design's 38 pixels a four-character name lost its last character
+        // on the small layout, even in the smallest font.
+        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 44, 32, 77, 14}, ControlSetup::SongFont(10.5, true),
                                    kNameColour, QStringLiteral("玩家%1").arg(i));
         Tou[i] = new PictureImage(this);
         Tou[i]->SetStretch(true);

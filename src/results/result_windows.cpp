@@ -6,6 +6,7 @@
 #include "results/horse_notice.h"
 #include "results/score_window.h"
 #include "window/form_slots.h"
+#include "window/popup_clearance.h"
 
 namespace Forms {
 
@@ -51,10 +52,14 @@ bool OtherExitLoaded(const Client &c)
 
 void HideBoards(Client &c)
 {
-    if (!c.results.scoreForm.isNull())
-        c.results.scoreForm->hide();
-    if (!c.results.heroForm.isNull())
-        c.results.heroForm->hide();
+    for (QWidget *board : {static_cast<QWidget *>(c.results.scoreForm.data()),
+                           static_cast<QWidget *>(c.results.heroForm.data())}) {
+        if (!board)
+            continue;
+        // Put away, a board that gave way to the claim buttons stays away.
+        PopupClearance::Forget(board);
+        board->hide();
+    }
 }
 
 void UnloadOtherExit(Client &c)

@@ -6,6 +6,7 @@
 #include "table/resource_pictures.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
@@ -64,6 +65,8 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("战绩板"));
     setVisible(false);
+    // Wherever it shows, it gives way to the claim buttons and the hand.
+    PopupClearance::Join(this);
     // The places below are the design's twips.
     DG::SetUnit(this, kTw);
     WindowArt::ShowAsBackground(this, QStringLiteral("score_board"));

@@ -193,6 +193,10 @@ void LayoutPlayerInfo(Client &c)
         DG::Move(f.Level[i], left[i] * sx, 64 * sy);
     }
     DG::Move(f.Location, 760 * sx, 668 * sy);
+    // The phrase buttons keep their box when the lit picture comes: at its
+    // own size 常用语一 ran under 道具 on the small layout.
+    for (PictureImage *word : {f.imgword1, f.imgword2})
+        word->SetStretch(true);
     DG::Move(f.imgword1, 640 * sx, 659 * sy, 57 * sx, 13 * sy);
     DG::Move(f.imgword2, 640 * sx, 675 * sy, 57 * sx, 13 * sy);
     f.imgLocation->SetStretch(true);

@@ -7,6 +7,7 @@
 #include "video/video_boxes.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
+#include "window/popup_clearance.h"
 #include "window/popup_stack.h"
 #include "window/stacking.h"
 #include "window/text_fit.h"
@@ -203,6 +204,7 @@ MainForm::MainForm(Client &client)
     ConnectVideo();
     ConnectVideoBoxes();
     PopupStack::KeepOrder(this);
+    PopupClearance::Watch(client_, *this);
 }
 
 MainForm::~MainForm() = default;
@@ -484,6 +486,33 @@ void MainForm::PostSystemMessage(const QString &text)
     } else {
         setLine(0, text);
     }
+}
+
+void MainForm::ShowSystemText(const QString &text)
+{
+    for (QListWidget *line : Sysmsg)
+        line->clear();
+    QListWidget *upper = Sysmsg[0];
+    QListWidget *lower = Sysmsg[1];
+    // The item's text stands a few pixels in from the list's edge.
+    const int room = upper->viewport()->width() - 4;
+    const QFontMetrics metrics(upper->font());
+    if (metrics.horizontalAdvance(text) <= room) {
+        upper->addItem(text);
+        return;
+    }
+    qsizetype cut = 1;
+    while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
+        ++cut;
+    static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
+    for (qsizetype at = cut; at > cut / 2; --at)
+        if (kBreaks.contains(text.at(at - 1))) {
+            cut = at;
+            break;
+        }
+    upper->addItem(text.left(cut));
+    auto *rest = new QListWidgetItem(text.mid(cut), lower);
+    rest->setFont(TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0)));
 }
 
 void MainForm::paintEvent(QPaintEvent *)

@@ -155,6 +155,10 @@ public:
 
     // A line for the two-line message list: the newest line at the bottom.
     void PostSystemMessage(const QString &text);
+    // `text` alone in the message strip: on the upper line, and what does
+    // not fit it on the lower (broken after a punctuation mark where one is
+    // near), in a smaller font where even that would be cut.
+    void ShowSystemText(const QString &text);
 
     // The player card, once made (see PlayerCard::Form).
     QPointer<Information> information;

@@ -1,13 +1,20 @@
 #include "window/popup_place.h"
+#include "window/popup_clearance.h"
 
 #include "client.h"
 #include "table/tile_places.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace PopupPlace {
 
@@ -106,12 +113,21 @@ void CentreOverWindow(Client &c, QWidget *w)
     CentreOver(w, c.form->WindowTw());
 }
 
+namespace {
+
+// The top of the own hand in the table area, in pixels.
+double OwnHandTopPx(const Client &c)
+{
+    const double s = c.window.sy;
+    return TilePlaces::kHandAnchor[0][1] * s - TilePlaces::kOwnTileRaise - 4 * s;
+}
+
+} // namespace
+
 double OwnHandTopTw(const Client &c)
 {
     const MainForm &f = *c.form;
-    const double s = c.window.sy;
-    const double topPx = TilePlaces::kHandAnchor[0][1] * s - TilePlaces::kOwnTileRaise - 4 * s;
-    return f.WindowTw().top() + f.Pic1TopTw() + topPx * kTw;
+    return f.WindowTw().top() + f.Pic1TopTw() + OwnHandTopPx(c) * kTw;
 }
 
 void ClearOfOwnHand(Client &c, QWidget *w)
@@ -154,3 +170,226 @@ std::int32_t ToColourValue(const QColor &c)
 }
 
 } // namespace PopupPlace
+
+namespace PopupClearance {
+
+namespace {
+
+using PopupPlace::OuterPx;
+using PopupPlace::OwnHandTopPx;
+using PopupPlace::Px;
+
+constexpr const char *kOpened = "openedByPlayer";
+constexpr const char *kWaits = "waitsForControls";
+// Pixels kept between a pop-up that moves aside and what it moves from.
+constexpr int kGap = 2;
+
+QRect OnScreenPx(const QWidget *w)
+{
+    return {w->mapToGlobal(QPoint(0, 0)), w->size()};
+}
+
+// What the player acts on, on the screen: the own hand (from the top of a
+// chosen tile down, the table's whole width), and the claim buttons, the
+// 出争 answers and the clock while they are on show.
+std::vector<QRect> Controls(const Client &c)
+{
+    const MainForm &f = *c.form;
+    const QRect table = OnScreenPx(f.Pic1);
+    const int handTop = table.top() + int(std::ceil(OwnHandTopPx(c)));
+    std::vector<QRect> controls{QRect(QPoint(table.left(), handTop), table.bottomRight())};
+    const auto add = [&controls](const QWidget *w) {
+        if (!w->isHidden())
+            controls.push_back(OnScreenPx(w));
+    };
+    for (const QWidget *b : f.Operation)
+        add(b);
+    for (const QWidget *b : f.imgChuZheng)
+        add(b);
+    add(f.Time_Img);
+    add(f.Number);
+    return controls;
+}
+
+// The pop-ups the player opened that are on show, but `except`.
+std::vector<QWidget *> OpenPopups(const Client &c, const QWidget *except)
+{
+    std::vector<QWidget *> open;
+    for (QObject *child : c.form->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w != except && w->isWindow() && w->isVisible() && w->property(kOpened).toBool())
+            open.push_back(w);
+    }
+    return open;
+}
+
+bool Clear(const QRect &r, const std::vector<QRect> &obstacles)
+{
+    return std::none_of(obstacles.begin(), obstacles.end(), [&r](const QRect &o) { return r.intersects(o); });
+}
+
+// The top-left corner nearest to `wanted` at which a box of `size` lies
+// inside `area` and clear of every obstacle: each edge either where it was
+// wanted, at the area's edge, or just beside an obstacle.
+std::optional<QPoint> ClearSpot(const QRect &area, QSize size, QPoint wanted, const std::vector<QRect> &obstacles)
+{
+    std::vector<int> xs{wanted.x(), area.left(), area.right() + 1 - size.width()};
+    std::vector<int> ys{wanted.y(), area.top(), area.bottom() + 1 - size.height()};
+    for (const QRect &o : obstacles) {
+        xs.push_back(o.left() - kGap - 1 - size.width());
+        xs.push_back(o.right() + kGap + 1);
+        ys.push_back(o.top() - kGap - 1 - size.height());
+        ys.push_back(o.bottom() + kGap + 1);
+    }
+    std::optional<QPoint> best;
+    qint64 bestDistance = 0;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect r(QPoint(x, y), size);
+            if (!area.contains(r) || !Clear(r, obstacles))
+                continue;
+            const qint64 dx = x - wanted.x(), dy = y - wanted.y();
+            const qint64 distance = dx * dx + dy * dy;
+            if (!best || distance < bestDistance) {
+                best = QPoint(x, y);
+                bestDistance = distance;
+            }
+        }
+    return best;
+}
+
+// Places `w` (shown) clear of the controls and, where it can, of the other
+// open pop-ups; those it must lie over give way when `displace` (the player
+// opens it), or it does (it comes back by itself). False when it found no
+// place.
+bool PlaceClear(Client &c, QWidget *w, bool displace = true)
+{
+    const QRect now = OuterPx(w);
+    const QRect area = OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
+    const std::vector<QRect> controls = Controls(c);
+    std::vector<QRect> all = controls;
+    const std::vector<QWidget *> others = OpenPopups(c, w);
+    for (const QWidget *o : others)
+        all.push_back(OuterPx(o));
+    std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
+    if (!spot) {
+        if (!displace)
+            return false;
+        spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+        if (!spot)
+            return false;
+        const QRect r(*spot, now.size());
+        for (QWidget *o : others)
+            if (OuterPx(o).intersects(r))
+                o->hide();
+    }
+    if (*spot != now.topLeft())
+        w->move(*spot);
+    return true;
+}
+
+// Hides `w` until the controls it would cover go.
+void Wait(QWidget *w)
+{
+    w->setProperty(kWaits, true);
+    w->hide();
+}
+
+// Every open pop-up that lies over a control moves clear or waits; every
+// one that waited before and now fits comes back.
+void Review(Client &c)
+{
+    if (!c.form)
+        return;
+    std::vector<QWidget *> waited;
+    for (QObject *child : c.form->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && Waiting(w))
+            waited.push_back(w);
+    const std::vector<QRect> controls = Controls(c);
+    for (QWidget *w : OpenPopups(c, nullptr))
+        if (!Clear(OuterPx(w), controls) && !PlaceClear(c, w))
+            Wait(w);
+    // A table put away brings nothing back until it is in sight again.
+    if (!c.form->isVisible() || c.form->isMinimized())
+        return;
+    // What the player opened meanwhile stays: one that finds no place
+    // beside it stays closed.
+    for (QWidget *w : waited) {
+        if (!Waiting(w) || !Clear(OuterPx(w), controls))
+            continue;
+        w->setProperty(kWaits, false);
+        w->show();
+        w->raise();
+        if (!PlaceClear(c, w, false))
+            w->hide();
+    }
+}
+
+// Watches the controls' showing and hiding, and reviews the pop-ups once
+// the handler that changed them is over.
+class ControlWatch : public QObject {
+public:
+    ControlWatch(Client &c, QObject *parent) : QObject(parent), c_(c) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                Review(c_);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Client &c_;
+    bool pending_ = false;
+};
+
+} // namespace
+
+void Join(QWidget *w)
+{
+    if (w)
+        w->setProperty(kOpened, true);
+}
+
+void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
+{
+    if (!c.form || !w)
+        return;
+    Join(w);
+    w->setProperty(kWaits, false);
+    // Shown first: a window manager's frame counts only once it has one.
+    w->show();
+    w->raise();
+    if (place)
+        place(c, w);
+    if (!PlaceClear(c, w))
+        Wait(w);
+}
+
+bool Waiting(const QWidget *w)
+{
+    return w && w->property(kWaits).toBool();
+}
+
+void Forget(QWidget *w)
+{
+    if (w)
+        w->setProperty(kWaits, false);
+}
+
+void Watch(Client &c, MainForm &f)
+{
+    auto *watch = new ControlWatch(c, &f);
+    for (QWidget *b : f.Operation)
+        b->installEventFilter(watch);
+    for (QWidget *b : f.imgChuZheng)
+        b->installEventFilter(watch);
+    f.Time_Img->installEventFilter(watch);
+}
+
+} // namespace PopupClearance

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace DG = DesignGeometry;
@@ -65,13 +66,17 @@ void FollowLayout(QWidget *window, double factor)
     if (window->testAttribute(Qt::WA_SetFont))
         ScaleFont(window, factor);
 
-    const QSize size = Scaled(window->size(), factor);
+    const QSize designSize = window->size();
+    const QSize size = Scaled(designSize, factor);
     if (window->minimumSize() == window->maximumSize())
         window->setFixedSize(size);
     else
         window->resize(size);
+    // A picture of the window's own art is drawn afresh at the new size; any
+    // other (the settings' panel comes with the video pictures) is scaled
+    // from the brush below, so that none is left at its design size, cut.
     const QString art = window->property("artKey").toString();
-    if (!art.isEmpty()) {
+    if (!art.isEmpty() && !WindowArt::Size(art).isEmpty()) {
         WindowArt::ShowAsBackground(window, art, size);
         return;
     }
@@ -80,8 +85,12 @@ void FollowLayout(QWidget *window, double factor)
     const QPixmap back = palette.brush(QPalette::Window).texture();
     if (back.isNull())
         return;
-    palette.setBrush(QPalette::Window,
-                     QBrush(back.scaled(Scaled(back.size(), factor), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // A panel drawn for the whole window (a pixel short of it, say) takes
+    // the window's new size, to the pixel.
+    const QSize off = designSize - back.size();
+    const bool panel = std::abs(off.width()) <= 2 && std::abs(off.height()) <= 2;
+    const QSize scaled = panel ? size : Scaled(back.size(), factor);
+    palette.setBrush(QPalette::Window, QBrush(back.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     window->setPalette(palette);
 }
 

@@ -6,6 +6,7 @@
 #include "window/form_slots.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/quick_phrases.h"
 
@@ -14,9 +15,9 @@ namespace {
 // Placed afresh at every opening beside the table, where it covers
 // nothing the player acts on. (Over the lower middle of the table it hid
 // the own hand, and on the small layout the phrase buttons too.)
-void PlaceChatLog(Client &c, Talk &log)
+void PlaceChatLog(Client &c, QWidget *log)
 {
-    PopupPlace::BesideTable(c, &log);
+    PopupPlace::BesideTable(c, log);
 }
 
 } // namespace
@@ -35,10 +36,7 @@ void ToggleChatLog(Client &c)
 
 void ShowChatLog(Client &c)
 {
-    Talk &log = Forms::ChatLog(c);
-    log.show();
-    log.raise();
-    PlaceChatLog(c, log);
+    PopupClearance::Open(c, &Forms::ChatLog(c), PlaceChatLog);
 }
 
 void ToggleSettings(Client &c)
@@ -47,12 +45,10 @@ void ToggleSettings(Client &c)
         shown->hide();
         return;
     }
-    VosSet &w = Forms::Made(c, c.video.settings);
-    w.show();
-    // Placed once shown, when its outer size is known: beside the table
-    // like the chat log. At the lower right it lay over the clock and the
-    // end of the own hand.
-    PopupPlace::BesideTable(c, &w);
+    // Beside the table like the chat log, and clear of it when the log is
+    // open: at the lower right it lay over the clock and the end of the
+    // own hand.
+    PopupClearance::Open(c, &Forms::Made(c, c.video.settings), PopupPlace::BesideTable);
 }
 
 } // namespace Operate

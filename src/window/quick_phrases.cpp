@@ -8,6 +8,7 @@
 #include "table/resource_pictures.h"
 #include "window/control_setup.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/popups.h"
@@ -176,11 +177,9 @@ void TogglePhrases(Client &c, int list)
     QListWidget *mine = list == 1 ? w.List1 : w.List2;
     QListWidget *other = list == 1 ? w.List2 : w.List1;
     if (w.isHidden()) {
-        w.show();
-        w.raise();
         // Where the chat log opens, clear of the phrase buttons, so that
         // they can switch and close the lists.
-        PopupPlace::BesideTable(c, &w);
+        PopupClearance::Open(c, &w, PopupPlace::BesideTable);
         mine->show();
         other->hide();
         return;

@@ -10,6 +10,7 @@
 #include "window/design_geometry.h"
 #include "window/form_slots.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_stack.h"
 #include "window/table_controls.h"
@@ -150,8 +151,7 @@ void ToggleQuitDialog(Client &c)
     PopupPlace::CentreOverWindow(c, &dialog);
     PopupPlace::ClearOfOwnHand(c, &dialog);
     dialog.Label2->setVisible(WarningDue(c));
-    dialog.show();
-    dialog.raise();
+    PopupClearance::Open(c, &dialog);
 }
 
 void QuitTable(Client &c)

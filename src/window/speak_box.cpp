@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -42,19 +43,24 @@ bool ValidPosition(int position) { return position >= 0 && position < int(kPlace
 
 QString TagOf(int position) { return QStringLiteral("speak") + QString::number(position); }
 
-// Where the bubble of `seat` shows, in screen twips.
-QPointF ShownTw(const Client &c, int seat)
+// Where the bubble `w` of `seat` shows, in screen twips. The own one ends
+// above the own hand: at its design place it lay over the first tiles for
+// as long as it showed.
+QPointF ShownTw(const Client &c, const QWidget *w, int seat)
 {
     const Place &p = kPlaces[std::size_t(seat)];
     const QRectF table = c.form->WindowTw();
-    return {table.left() + p.left * c.window.sx, table.top() + p.top * c.window.sy};
+    QPointF at(table.left() + p.left * c.window.sx, table.top() + p.top * c.window.sy);
+    if (seat == 0)
+        at.setY(std::min(at.y(), PopupPlace::OwnHandTopTw(c) - w->height() * kTw));
+    return at;
 }
 
 // Off the screen on the side the bubble comes from and leaves by, `times`
 // its own size beyond the edge.
 QPointF OffScreenTw(const Client &c, const QWidget *w, int seat, int times)
 {
-    const QPointF shown = ShownTw(c, seat);
+    const QPointF shown = ShownTw(c, w, seat);
     if (kPlaces[std::size_t(seat)].leavesUpwards)
         return {shown.x(), -times * w->height() * kTw};
     return {-times * w->width() * kTw, shown.y()};
@@ -94,7 +100,7 @@ void frmSpeakBox::MoveToStart(int seat)
 void frmSpeakBox::showMe(int seat, const QString &phrase, int perc, int fadeIn, int fadeOut, int showTime)
 {
     if (ValidPosition(seat)) {
-        const QPointF at = ShownTw(client_, seat);
+        const QPointF at = ShownTw(client_, this, seat);
         PopupPlace::MoveTw(this, at.x(), at.y());
     }
     boxSeat_ = seat;

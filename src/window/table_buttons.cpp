@@ -18,6 +18,7 @@
 #include "window/chat_input.h"
 #include "window/hot_keys.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
 #include "window/quit_dialog.h"
@@ -36,16 +37,18 @@ constexpr int kShuffleMs = 300;
 int HoverSlot(int i) { return i < 2 ? 2 * i + 1 : i == kReadyButton ? 7 : 2 * i + 3; }
 int NormalSlot(int i) { return i < 2 ? 2 * i : i == kReadyButton ? kContinuePicture : 2 * i + 2; }
 
-// A visible window is hidden; a hidden one is shown centred over the table.
+// A visible window is hidden (one waiting for the claim buttons to go no
+// longer waits); a hidden one is shown centred over the table, or where it
+// covers nothing the player acts on.
 void ToggleOverTable(Client &c, QWidget *w)
 {
-    if (w->isVisible()) {
+    if (w->isVisible() || PopupClearance::Waiting(w)) {
+        PopupClearance::Forget(w);
         w->hide();
         return;
     }
     PopupPlace::OverTable(c, w);
-    w->show();
-    w->raise();
+    PopupClearance::Open(c, w);
 }
 
 // The rules page on the game service's web site, in the system's browser.

@@ -9,6 +9,7 @@
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
+#include "own_tiles.h"
 #include "player_click.h"
 #include "results/result_row.h"
 #include "server_books.h"
@@ -33,16 +34,6 @@ std::vector<int> Concealed(const SeatRecord &s)
         v.push_back(s.Slot[std::size_t(j)].Tile & 0xFF);
     std::sort(v.begin(), v.end());
     return v;
-}
-
-// The image of an own concealed tile.
-PictureImage *HandTile(Client &c, int tile)
-{
-    const SeatRecord &s = c.table.custom[0];
-    for (int j = s.HandStart; j < s.HandStart + s.HandCount; ++j)
-        if ((s.Slot[std::size_t(j)].Tile & 0xFF) == tile)
-            return c.form->MJ_Image[std::size_t(s.Slot[std::size_t(j)].ImgIndex)];
-    return nullptr;
 }
 
 TEST(OwnClaimsEndToEnd, KongPongAndWinByTheButtonsDiscardsByTheTilesSettledAsTheServerSays)

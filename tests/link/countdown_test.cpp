@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 namespace {
 
 constexpr int kOwn = 1, kRight = 2;
@@ -119,6 +121,36 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
     EXPECT_FALSE(Forms::QuitDialog(c).isVisible()) << "the quit dialog hides with the table";
     Dispatch(*t, OfferFrame(kOwn, OP_PASS, 9));
     EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
+}
+
+// The line that says why the table went away is read whole at both sizes:
+// what one line of the strip cannot hold goes on the other, every word of
+// it inside its line.
+TEST(TurnCountdown, TheTimeOutLineFitsTheStripAtBothSizes)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = PlayingClient(0, kOwn, screen);
+        DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
+        t->clock.stepPerRead = 0;
+        Client &c = t->c();
+        c.link.timeoutLimit = 1;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
+        for (int s = 0; s < 3; ++s)
+            Second(*t);
+        ASSERT_TRUE(c.link.bossHidden);
+        QString said;
+        for (QListWidget *line : c.form->Sysmsg) {
+            for (int i = 0; i < line->count(); ++i) {
+                const QListWidgetItem *item = line->item(i);
+                EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), line->viewport()->width())
+                    << item->text().toStdString();
+                said += item->text();
+            }
+        }
+        EXPECT_TRUE(said.startsWith(QStringLiteral("您已连续超时"))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("即恢复"))) << said.toStdString();
+    }
 }
 
 // Only time-outs in a row count towards hiding the table: a discard by a

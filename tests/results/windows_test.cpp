@@ -374,6 +374,43 @@ TEST(ScoreWindow, APageGoesInAndComesBackOut)
     EXPECT_EQ(s.Page().lists[0], in.lists[0]);
 }
 
+// A sheet with the props lines (道具奖励) at both sizes: every line shows
+// whole without a scroll bar, the totals at the end among them.
+TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
+{
+    for (const QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        Score &s = Forms::ScoreForm(t->c());
+        std::array<QStringList, 8> lists;
+        for (std::size_t k = 0; k < 4; ++k) {
+            lists[k] = {QStringLiteral("初始:  66000金币"), QStringLiteral("房间底金:  100"), QStringLiteral("庄家"),
+                        QStringLiteral("出争  ×2"), QStringLiteral("硬胡  ×2")};
+            for (int i = 0; i < 5; ++i)
+                lists[k] << QString();
+            lists[k] << QStringLiteral("4条暗杠:  60") << QStringLiteral("买马之前得分: 1000金币")
+                     << QStringLiteral("====================") << QStringLiteral("第一匹马:600金币")
+                     << QStringLiteral("  ：ann") << QStringLiteral("第二匹马:-200金币") << QStringLiteral("  ：南宫小雨")
+                     << QString() << QStringLiteral("====================") << QStringLiteral("总分:  1400金币")
+                     << QString() << QStringLiteral("硬胡点炮") << QStringLiteral("道具奖励 +30 金币")
+                     << QStringLiteral("最终分:  1430金币");
+            lists[k + 4] = {QStringLiteral("最终分:  1430金币"), QStringLiteral("道具奖励 +30 金币")};
+        }
+        s.SetLists(lists);
+        s.show();
+        QApplication::processEvents();
+        for (std::size_t k = 0; k < s.State.size(); ++k) {
+            SCOPED_TRACE(k);
+            QListWidget *list = s.State[k];
+            EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+            EXPECT_LE(list->count() * list->sizeHintForRow(0), list->viewport()->height());
+            for (int row = 0; row < list->count(); ++row)
+                EXPECT_LE(QFontMetrics(list->item(row)->font()).horizontalAdvance(list->item(row)->text()),
+                          list->viewport()->width());
+        }
+    }
+}
+
 TEST(ScoreWindow, ListColoursStartAtTheWindowTextColour)
 {
     auto t = StartedOn(kLargeScreen);
@@ -401,7 +438,7 @@ TEST(HeroBoard, LaysOutItsListsAndLabels)
     EXPECT_EQ(Stored(h.Num), QRectF(8, 72, 121, 310));
     EXPECT_EQ(Stored(h.Grade[2]), QRectF(392, 72, 129, 310));
     EXPECT_EQ(Stored(h.Grade[3]), QRectF(528, 72, 121, 310));
-    EXPECT_EQ(Stored(h.ID[1]), QRectF(304, 32, 38, 14));
+    EXPECT_EQ(Stored(h.ID[1]), QRectF(308, 32, 77, 14));
     EXPECT_EQ(Stored(h.Tou[3]), QRectF(528, 24, 41, 41));
     EXPECT_EQ(Stored(h.sumScore[0]), QRectF(144, 408, 113, 25));
     EXPECT_EQ(Stored(h.Image1[1]), QRectF(624, 8, 25, 17));

@@ -14,24 +14,45 @@
 //   table's factor.
 //
 // While the phrase window is open the real pointer switches its list with
-// 常用语二 and closes it. After the checks the hand plays on by itself (the
-// clock is run fast until the hand's scores arrive), and the horse notice
-// and the settlement sheet are checked the same way when they show.
+// 常用语二 and closes it.
+//
+// Then the whole family, twice: during the deal's offer and during the 出争
+// question (reached by playing the arranged hand with the real pointer:
+// the kong, the pong, the win), every pop-up a player opens from the
+// table (聊天, 常用语一, 设置, 退出, 战绩, 历史) alone and every two of them
+// at once: the claim bar, the clock, the own hand and the 出争 buttons
+// stay as the table draws them; each pop-up's controls show on the screen
+// as the pop-up draws them (no other covers them); every text is narrower
+// than its box and inside the screen; a background picture has its
+// window's size. The own quick phrase's bubble, the table's own texts and
+// the clock's place (clear of the compass and the ready marks) are checked
+// on the way.
+//
+// After the checks the hand plays on by itself (the clock is run fast
+// until the hand's scores arrive), and the horse notice and the
+// settlement sheet are checked the same way when they show; then the
+// seat shuffle's box (clear of the own name and coins) and the next
+// hand's clock.
 //
 // Screenshots go into the folder named on the command line.
 #include "game_server.h"
+#include "own_tiles.h"
 #include "results/fitted_label.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
+#include "table/claims.h"
 #include "test_client.h"
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
+#include "window/popup_clearance.h"
 #include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
+#include "window/speak_box.h"
 #include "window/window_art.h"
 
 #include <QApplication>
@@ -40,6 +61,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -120,14 +142,19 @@ struct Area {
 std::vector<Area> Guarded(MainForm &f, Client &c)
 {
     std::vector<Area> areas;
-    // The melds from slot 1 and the concealed tiles after them.
+    // The melds from slot 1 and the concealed tiles after them, as they lie
+    // along the bottom of the table (a tile won from a discard still lies
+    // in the middle, where it was discarded).
     QRect hand;
     const SeatRecord &own = c.table.custom[0];
+    const QRect table = OnScreen(f.Pic1);
     for (int j = 1; j < own.HandStart + own.HandCount && j < SeatRecord::kSlots; ++j) {
         const TileSlot &slot = own.Slot[std::size_t(j)];
-        if (slot.State != 0 && slot.ImgIndex >= 0 && slot.ImgIndex < int(f.MJ_Image.size()) &&
-            f.MJ_Image[std::size_t(slot.ImgIndex)]->isVisible())
-            hand |= OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]);
+        if (slot.State == 0 || slot.ImgIndex < 0 || slot.ImgIndex >= int(f.MJ_Image.size()))
+            continue;
+        const PictureImage *tile = f.MJ_Image[std::size_t(slot.ImgIndex)];
+        if (tile->isVisible() && OnScreen(tile).center().y() > table.top() + table.height() * 2 / 3)
+            hand |= OnScreen(tile);
     }
     // A chosen tile stands higher.
     hand.setTop(hand.top() - 10);
@@ -190,6 +217,80 @@ QStringList CutCaptions(const QWidget *popup)
     return cut;
 }
 
+// The 出争 answers on show are guarded like the claim bar.
+std::vector<Area> GuardedNow(MainForm &f, Client &c)
+{
+    std::vector<Area> areas = Guarded(f, c);
+    QRect answers;
+    for (PictureImage *b : f.imgChuZheng)
+        if (b->isVisible())
+            answers |= OnScreen(b);
+    if (!answers.isNull())
+        areas.push_back({QStringLiteral("the 出争 buttons"), answers});
+    return areas;
+}
+
+QString Describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The texts of one control against its box and the screen: a caption or
+// a list line wider than its box is cut.
+QStringList CutText(const QWidget *w, const QRect &screen, const QRect &window)
+{
+    QStringList cut;
+    if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty()) {
+        const auto *fitted = dynamic_cast<const FittedLabel *>(w);
+        const QFontMetrics metrics(fitted ? fitted->ShownFont() : w->font());
+        const int width = metrics.horizontalAdvance(label->text());
+        const QRect text(OnScreen(label).topLeft(), QSize(std::min(width, label->width()), label->height()));
+        if (!label->wordWrap() && width > label->contentsRect().width() + 1)
+            cut << QStringLiteral("\"%1\" is %2 wide in a %3 label").arg(label->text()).arg(width).arg(label->width());
+        if (!screen.contains(text) || !window.contains(text))
+            cut << QStringLiteral("\"%1\" at %2 off its window or the screen").arg(label->text(), Describe(text));
+    }
+    if (const auto *list = qobject_cast<const QListWidget *>(w)) {
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem *item = list->item(i);
+            const int width = QFontMetrics(item->font()).horizontalAdvance(item->text().trimmed());
+            if (width > list->viewport()->width())
+                cut << QStringLiteral("line \"%1\" is %2 wide in a %3 list")
+                           .arg(item->text().trimmed())
+                           .arg(width)
+                           .arg(list->viewport()->width());
+        }
+    }
+    return cut;
+}
+
+// Every text of a pop-up against its box and the screen, and what else
+// cuts it: a sheet's list that needs a scroll bar hides lines, and a
+// background picture of another size than the window is cut or leaves a
+// bare edge.
+QStringList CutTexts(const QWidget *top, const QRect &screen)
+{
+    QStringList cut;
+    // A pixel or two off is the rounding of a size in twips.
+    const QPixmap back = top->palette().brush(QPalette::Window).texture();
+    const QSize off = back.size() - top->size();
+    if (!back.isNull() && (std::abs(off.width()) > 2 || std::abs(off.height()) > 2))
+        cut << QStringLiteral("the background picture is %1x%2 in a %3x%4 window")
+                   .arg(back.width())
+                   .arg(back.height())
+                   .arg(top->width())
+                   .arg(top->height());
+    for (const QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(top) || w->isWindow())
+            continue;
+        cut << CutText(w, screen, OnScreen(top));
+        const auto *list = qobject_cast<const QListWidget *>(w);
+        if (list && qobject_cast<const Score *>(top) && list->verticalScrollBar()->isVisible())
+            cut << QStringLiteral("a scroll bar hides lines of the list at %1").arg(Describe(OnScreen(list)));
+    }
+    return cut;
+}
+
 class PopupChecks {
 public:
     PopupChecks(MainForm &f, Client &c, QDir out, QString tag) : f_(f), c_(c), out_(std::move(out)), tag_(std::move(tag)) {}
@@ -217,9 +318,13 @@ public:
                                                         .arg(frame.height())
                                                         .arg(screen.width())
                                                         .arg(screen.height()));
+        // And right after: the table may change under the grab (the hand
+        // cleared away once the sheet is up); the screen shows one of the two.
+        const QImage tableAfter = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
         for (const Area &a : guarded_) {
-            const double same = AsTableDraws(after, a.r, table, OnScreen(&f_).topLeft(), digits);
+            const double same = std::max(AsTableDraws(after, a.r, table, OnScreen(&f_).topLeft(), digits),
+                                         AsTableDraws(after, a.r, tableAfter, OnScreen(&f_).topLeft(), digits));
             ScreenCheck::Check(!frame.intersects(a.r) && same > 0.97,
                                QStringLiteral("%1 covers nothing of %2 (%3,%4 %5x%6): %7% of it as the table draws it")
                                    .arg(name, a.name)
@@ -234,6 +339,8 @@ public:
         ScreenCheck::Check(match > 0.9, QStringLiteral("%1 is on the screen as drawn, nothing cut (%2%)").arg(name).arg(int(match * 100)));
         const QStringList cut = CutCaptions(popup);
         ScreenCheck::Check(cut.isEmpty(), QStringLiteral("%1: every control and caption inside [%2]").arg(name, cut.join(QStringLiteral("; "))));
+        const QStringList cutTexts = CutTexts(popup, screen);
+        ScreenCheck::Check(cutTexts.isEmpty(), QStringLiteral("%1: every text fits [%2]").arg(name, cutTexts.join(QStringLiteral("; "))));
         const double s = c_.window.sx;
         const QSize want(int(design.width() * s + 0.5), int(design.height() * s + 0.5));
         ScreenCheck::Check(std::abs(popup->width() - want.width()) <= 1 && std::abs(popup->height() - want.height()) <= 1,
@@ -257,6 +364,157 @@ private:
     std::vector<Area> guarded_;
 };
 
+// The pop-ups a player opens from the table, each by its button.
+struct Openable {
+    QString name;
+    std::function<QWidget *()> window;
+    QWidget *button;
+};
+
+// A pop-up is open when it shows, or when it waits for the controls it
+// gave way to.
+bool IsOpen(const QWidget *w)
+{
+    return w && (w->isVisible() || PopupClearance::Waiting(w));
+}
+
+class Family {
+public:
+    Family(MainForm &f, Client &c, const ScreenCheck::Run &run, std::vector<Openable> openables)
+        : f_(f), c_(c), run_(run), all_(std::move(openables))
+    {
+    }
+
+    // Every pop-up alone and every two at once, each grab checked.
+    void CheckAll(const QString &moment)
+    {
+        moment_ = moment;
+        CheckTable();
+        for (std::size_t a = 0; a < all_.size(); ++a) {
+            Toggle(all_[a], true);
+            Look({a});
+            for (std::size_t b = a + 1; b < all_.size(); ++b) {
+                Toggle(all_[b], true);
+                Look({a, b});
+                Toggle(all_[b], false);
+            }
+            Toggle(all_[a], false);
+        }
+    }
+
+    // The table's own texts, its buttons clear of each other, and the
+    // clock clear of the compass and the ready marks.
+    void CheckTable()
+    {
+        const QRect screen = OnScreen(&f_);
+        QStringList cut;
+        for (const auto &labels : {f_.Nid, f_.Cash, f_.Level})
+            for (const QLabel *label : labels)
+                if (label->isVisible())
+                    cut << CutText(label, screen, screen);
+        for (const QWidget *strip : f_.Sysmsg)
+            cut << CutText(strip, screen, screen);
+        Check(cut.isEmpty(), QStringLiteral("%1: the table's names, coins, titles and message lines whole [%2]")
+                                 .arg(moment_, cut.join(QStringLiteral("; "))));
+        std::vector<const QWidget *> buttons(f_.AnNiu.begin(), f_.AnNiu.end());
+        buttons.insert(buttons.end(), {f_.imgword1, f_.imgword2, f_.Bank});
+        QStringList overlaps;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                if (buttons[i]->isVisible() && buttons[j]->isVisible() &&
+                    OnScreen(buttons[i]).intersects(OnScreen(buttons[j])))
+                    overlaps << QStringLiteral("%1 and %2").arg(Describe(OnScreen(buttons[i])), Describe(OnScreen(buttons[j])));
+        Check(overlaps.isEmpty(), QStringLiteral("%1: the table's buttons lie apart [%2]").arg(moment_, overlaps.join(QStringLiteral("; "))));
+        CheckClockPlace(moment_);
+    }
+
+    void CheckClockPlace(const QString &moment)
+    {
+        if (!f_.Time_Img->isVisible())
+            return;
+        const QRect clock = OnScreen(f_.Time_Img) | OnScreen(f_.Number);
+        QStringList under;
+        if (clock.intersects(OnScreen(f_.ZhiNan)))
+            under << QStringLiteral("the compass %1").arg(Describe(OnScreen(f_.ZhiNan)));
+        for (std::size_t k = 0; k < f_.OK.size(); ++k)
+            if (clock.intersects(OnScreen(f_.OK[k])))
+                under << QStringLiteral("ready mark %1 at %2").arg(k).arg(Describe(OnScreen(f_.OK[k])));
+        Check(under.isEmpty(), QStringLiteral("%1: the clock at %2 lies clear of the compass and the ready marks [%3]")
+                                   .arg(moment, Describe(clock), under.join(QStringLiteral("; "))));
+    }
+
+private:
+    void Toggle(const Openable &o, bool open)
+    {
+        if (IsOpen(o.window()) == open)
+            return;
+        // The pointer's way and the click in one go: the family's many
+        // clicks are most of its time.
+        const QPoint at = OnScreen(o.button).center();
+        Pointer({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y() + 1),
+                 QStringLiteral("click"), QStringLiteral("1")});
+        WaitFor([&] { return IsOpen(o.window()) == open; }, 2000);
+        Settle(150);
+        Check(IsOpen(o.window()) == open,
+              QStringLiteral("%1: %2 %3").arg(moment_, o.name, open ? QStringLiteral("opens") : QStringLiteral("closes")));
+    }
+
+    void Look(const std::vector<std::size_t> &which)
+    {
+        QStringList names;
+        std::vector<QWidget *> shown;
+        for (std::size_t i : which) {
+            names << all_[i].name;
+            QWidget *w = all_[i].window();
+            if (w && w->isVisible())
+                shown.push_back(w);
+        }
+        const QString what = QStringLiteral("%1: %2").arg(moment_, names.join(QStringLiteral(" + ")));
+        Settle(250);
+        const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = ScreenCheck::GrabOutsideSaved(run_.out.filePath(
+            QStringLiteral("family-%1-%2-%3.png").arg(moment_, names.join(QLatin1Char('+')), run_.tag)));
+        const std::vector<Area> guarded = GuardedNow(f_, c_);
+        const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
+        for (const Area &a : guarded) {
+            QStringList over;
+            for (const QWidget *w : shown)
+                if (w->frameGeometry().intersects(a.r))
+                    over << w->windowTitle();
+            const double same = AsTableDraws(shot, a.r, table, OnScreen(&f_).topLeft(), digits);
+            Check(over.isEmpty() && same > 0.97, QStringLiteral("%1 covers nothing of %2 (%3): %4% as the table draws it [%5]")
+                                                     .arg(what, a.name, Describe(a.r))
+                                                     .arg(int(same * 100))
+                                                     .arg(over.join(QStringLiteral(", "))));
+        }
+        for (QWidget *w : shown) {
+            const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QStringList covered;
+            for (const QWidget *control : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!control->isVisibleTo(w) || control->isWindow() || control->width() < 4 || control->height() < 4)
+                    continue;
+                const QRect r = control->geometry() & w->rect();
+                const double match = ScreenCheck::Match(shot, r.translated(OnScreen(w).topLeft()), drawn.copy(r));
+                if (match < 0.9)
+                    covered << QStringLiteral("%1 at %2 (%3%)")
+                                   .arg(QString::fromLatin1(control->metaObject()->className()), Describe(r))
+                                   .arg(int(match * 100));
+            }
+            Check(covered.isEmpty(), QStringLiteral("%1: every control of %2 shows as it draws it [%3]")
+                                         .arg(what, w->windowTitle(), covered.join(QStringLiteral("; "))));
+            const QStringList cut = CutTexts(w, shot.rect());
+            Check(cut.isEmpty(), QStringLiteral("%1: every text of %2 fits [%3]").arg(what, w->windowTitle(), cut.join(QStringLiteral("; "))));
+        }
+    }
+
+    MainForm &f_;
+    Client &c_;
+    const ScreenCheck::Run &run_;
+    std::vector<Openable> all_;
+    QString moment_;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -274,7 +532,8 @@ int main(int argc, char **argv)
     o.arrangeClaims = true;  // the client deals and is offered claims at once
     o.paceMs = 20;
     o.thinkTime = 40;
-    o.offerSeconds = 40;  // time to look at every pop-up before the turn runs out
+    o.offerSeconds = 250;  // time to look at every pop-up, and every two, before the turn runs out
+    o.shuffleEvery = 1;  // the seats are shuffled before the second hand
     o.timeoutLimit = 255;  // turns that run out never hide the table
     o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 40;
     o.dealDelayMs = 300;
@@ -298,10 +557,7 @@ int main(int argc, char **argv)
 
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    const auto offered = [&f] {
-        return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible();
-    };
-    Check(WaitFor(offered, 60000), QStringLiteral("the own turn comes with claim buttons and the clock"));
+    Check(WaitFor([&f] { return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible(); }, 60000), QStringLiteral("the own turn comes with claim buttons and the clock"));
     Settle(800);
 
     PopupChecks checks(f, client, run.out, run.tag);
@@ -349,6 +605,72 @@ int main(int argc, char **argv)
         Check(!PlayerCard::Shown(client), QStringLiteral("the bare table hides card %1").arg(seat));
     }
 
+    // The family: every pop-up and every two during the deal's offer.
+    const std::vector<Openable> openables{
+        {QStringLiteral("聊天"), [&] { return static_cast<QWidget *>(client.window.chatLog.data()); }, f.AnNiu[1]},
+        {QStringLiteral("常用语一"), [&] { return static_cast<QWidget *>(client.window.phraseWindow.data()); }, f.imgword1},
+        {QStringLiteral("设置"), [&] { return static_cast<QWidget *>(client.video.settings.data()); }, f.AnNiu[3]},
+        {QStringLiteral("退出"), [&] { return static_cast<QWidget *>(client.window.quitDialog.data()); }, f.AnNiu[8]},
+        {QStringLiteral("战绩"), [&] { return static_cast<QWidget *>(client.results.scoreForm.data()); }, f.AnNiu[5]},
+        {QStringLiteral("历史"), [&] { return static_cast<QWidget *>(client.results.heroForm.data()); }, f.AnNiu[6]},
+    };
+    Family family(f, client, run, openables);
+    family.CheckAll(QStringLiteral("offer"));
+
+    // The own quick phrase: its bubble stays clear of the own hand.
+    Click(f.imgword1);
+    if (huifu *list = client.window.phraseWindow; list && list->isVisible() && list->List1->count() > 0) {
+        const QRect first = list->List1->visualItemRect(list->List1->item(0));
+        MoveTo(list->List1->viewport()->mapToGlobal(first.center()));
+        Pointer({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    }
+    const auto ownBubble = [&] {
+        frmSpeakBox *b = Mod_SpeakBox::FindSpeakBox(client, 0);
+        return b && b->isVisible() && OnScreen(&f).intersects(b->frameGeometry()) ? b : nullptr;
+    };
+    Check(WaitFor([&] { return ownBubble() != nullptr; }, 10000), QStringLiteral("the own quick phrase shows in a bubble"));
+    if (frmSpeakBox *b = ownBubble()) {
+        Settle(400);
+        ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("own-bubble")));
+        QStringList over;
+        for (const Area &a : GuardedNow(f, client))
+            if (b->frameGeometry().intersects(a.r))
+                over << a.name;
+        Check(over.isEmpty(), QStringLiteral("the own bubble at %1 covers nothing of [%2]")
+                                  .arg(Describe(b->frameGeometry()), over.join(QStringLiteral(", "))));
+    }
+
+    // The arranged hand played with the real pointer: the kong, the drawn
+    // tile, the pong, the lone tile, the win; then the 出争 question.
+    const auto offered = [&](int button) {
+        return client.table.turnState == TURN_WAITING && client.table.operationState[std::size_t(button)] == 2 &&
+               f.Operation[std::size_t(button)]->isVisible();
+    };
+    const auto ownTurn = [&](int count) {
+        return offered(4) && client.table.offerPending && client.table.custom[0].HandCount == count;
+    };
+    const auto discard = [&](int tile) {
+        PictureImage *t = HandTile(client, tile);
+        Check(t != nullptr, QStringLiteral("tile %1 is in the own hand").arg(tile, 0, 16));
+        if (t)
+            Click(t);
+    };
+    namespace arranged = engine::claims_hand;
+    Click(f.Operation[2]);
+    Check(WaitFor([&] { return ownTurn(11); }, 60000), QStringLiteral("the kong's replacement comes"));
+    discard(server.CurrentHand()->Seats()[std::size_t(server.OwnIndex())].hand.back());
+    Check(WaitFor([&] { return offered(1); }, 60000), QStringLiteral("the pong is offered"));
+    Click(f.Operation[1]);
+    Check(WaitFor([&] { return ownTurn(8); }, 60000), QStringLiteral("the own turn after the pong"));
+    discard(arranged::kLone);
+    Check(WaitFor([&] { return offered(3); }, 60000), QStringLiteral("the win is offered"));
+    Click(f.Operation[3]);
+    Check(WaitFor([&] { return client.link.chuZhengActive && f.imgChuZheng[0]->isVisible(); }, 60000),
+          QStringLiteral("the 出争 question comes"));
+    Settle(800);
+    family.CheckAll(QStringLiteral("出争"));
+    Click(f.imgChuZheng[1]);
+
     // The hand plays on by itself, fast, until its scores come; the horse
     // notice and then the sheet are checked as they show.
     bool noticeChecked = false, sheetChecked = false;
@@ -377,6 +699,27 @@ int main(int argc, char **argv)
     clock.Fast(true);
     Check(WaitFor([&] { return sheetChecked; }, 240000), QStringLiteral("the hand ended with the sheet"));
     watch.stop();
+
+    // The ready countdown, then the seat shuffle: its box lies clear of the
+    // own name, coins and title.
+    family.CheckClockPlace(QStringLiteral("the ready countdown"));
+    clock.Fast(true);
+    Check(WaitFor([&] { return f.ImgShuffle->isVisible(); }, 120000), QStringLiteral("the seat shuffle starts"));
+    clock.Fast(false);
+    ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("shuffle")));
+    const QRect box = OnScreen(f.WebBrowser2);
+    QStringList under;
+    for (const QWidget *label : {static_cast<QWidget *>(f.Nid[0]), static_cast<QWidget *>(f.Cash[0]),
+                                 static_cast<QWidget *>(f.Level[0])})
+        if (box.intersects(OnScreen(label)))
+            under << Describe(OnScreen(label));
+    Check(under.isEmpty(), QStringLiteral("the shuffle's box at %1 lies clear of the own name, coins and title [%2]")
+                               .arg(Describe(box), under.join(QStringLiteral("; "))));
+    // The next hand's first own offer: its clock in its place.
+    Check(WaitFor([&] { return client.table.inHand && f.Time_Img->isVisible() && f.Operation[4]->isVisible(); }, 120000),
+          QStringLiteral("the next hand's own turn comes"));
+    ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("second-hand")));
+    family.CheckClockPlace(QStringLiteral("the second hand"));
 
     Check(!appRecorder.Ended() && appRecorder.boxes.empty(), QStringLiteral("the client ran on without a message"));
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");

@@ -74,9 +74,12 @@ void Press(Client &c, Focus f, int key)
 // The windows that can be open over the table when the boss key comes.
 void OpenPopUps(Client &c)
 {
-    Q_EMIT c.form->AnNiu[5]->clicked();
-    Q_EMIT c.form->AnNiu[6]->clicked();
+    // The boards as the hand's end and a picked hand show them: opened
+    // through their buttons, each would make the other give way, and the
+    // quit dialog both.
     Operate::ToggleQuitDialog(c);
+    Forms::ScoreForm(c).show();
+    Forms::HeroForm(c).show();
     Forms::HorseNotice(c).show();
     Operate::ShowOtherExit(c, QStringLiteral("您的金币不够，请领取低保或充值后继续游戏！"));
 }

@@ -127,9 +127,15 @@ TEST(SpeakBox, PlacesByPositionOnBothLayouts)
         for (int p = 0; p < 4; ++p) {
             SCOPED_TRACE(QStringLiteral("%1 position %2").arg(screen.width()).arg(p).toStdString());
             const Design &d = design[p];
-            const QPoint shown = ((table + QPointF(d.left * sx, d.top * sy)) / 15).toPoint();
             Mod_SpeakBox::CreateSpeakBox(c, p);
             frmSpeakBox &box = *Mod_SpeakBox::FindSpeakBox(c, p);
+            QPointF at = table + QPointF(d.left * sx, d.top * sy);
+            // The own bubble ends above the own hand (its tiles' top 564, a
+            // chosen tile 10 higher, a gap of 4): at its design place it lay
+            // over the first tiles.
+            if (p == 0)
+                at.setY(std::min(at.y(), table.y() + (564 * sy - 10 - 4 * sy) * 15 - box.height() * 15));
+            const QPoint shown = (at / 15).toPoint();
             // Made hidden, off the screen on the side it comes from.
             const QPoint start = d.fromAbove ? QPoint(shown.x(), -box.height()) : QPoint(-box.width(), shown.y());
             EXPECT_EQ(box.pos(), start);
