@@ -49,7 +49,8 @@ void BuildSheet(benchmark::State &state)
 BENCHMARK(BuildSheet);
 
 // Fitting a busy sheet into the Score window's four columns: the font
-// size that keeps every line whole and the sheet in view.
+// size that keeps every line whole and the sheet in view; on the large
+// table and on the small one, where it takes the tight rows.
 void FitSheet(benchmark::State &state)
 {
     const Total::Sheet sheet = Total::BuildSheet(BusyHand());
@@ -57,7 +58,7 @@ void FitSheet(benchmark::State &state)
     std::array<QListWidget *, 4> lists{};
     for (std::size_t v = 0; v < 4; ++v) {
         owned[v] = std::make_unique<QListWidget>();
-        owned[v]->resize(146, 326);
+        owned[v]->resize(int(state.range(0)), int(state.range(1)));
         lists[v] = owned[v].get();
     }
     for (auto _ : state) {
@@ -70,6 +71,6 @@ void FitSheet(benchmark::State &state)
         benchmark::DoNotOptimize(SheetFit::FitLines(lists));
     }
 }
-BENCHMARK(FitSheet);
+BENCHMARK(FitSheet)->Args({146, 326})->Args({113, 254});
 
 } // namespace

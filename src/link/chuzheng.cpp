@@ -1,6 +1,7 @@
 #include "client.h"
 #include "table/claim_bubble.h"
 #include "link/command_handlers.h"
+#include "link/countdowns.h"
 #include "table/claims.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
@@ -36,6 +37,7 @@ void AskChuZheng(Client &c)
         l.countdown = l.Msg[100];
         if (l.countdown <= 2)
             l.countdown = 8;
+        l.countdown = SecondsFromArrival(c, l.countdown);
     }
     ShowCountdown(c, l.countdown, 0xFF00);
     l.chuZhengActive = true;

@@ -1,6 +1,7 @@
 #include "client.h"
 #include "link/command_handlers.h"
 #include "link/commands.h"
+#include "link/countdowns.h"
 #include "platform/clock.h"
 #include "table/claims.h"
 #include "table/tiles.h"
@@ -48,10 +49,11 @@ void OnClaimOffer(Client &c)
     int seconds = c.link.Msg[100];
     if (seconds < 2)
         seconds = 8;
+    // The server counts the offer from when it sent it; so does the clock.
+    seconds = SecondsFromArrival(c, seconds);
     c.link.countdown = c.link.bossHidden ? 1 : seconds;
     ShowCountdown(c, c.link.countdown, 0xFF00);
     c.link.turnTimer.Start();
-    c.link.turnStamp = c.clock.SecondsSinceMidnight();
 }
 
 } // namespace General

@@ -20,6 +20,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace General {
 
 namespace {
@@ -63,6 +65,14 @@ void BossAfterTimeouts(Client &c)
 }
 
 } // namespace
+
+int SecondsFromArrival(Client &c, int seconds)
+{
+    const double waited = SecondsWaited(c);
+    const int whole = int(waited);
+    c.link.turnStamp = c.clock.SecondsSinceMidnight() - (waited - whole);
+    return std::max(1, seconds - whole);
+}
 
 void ChoiceCountdownStep(Client &c)
 {

@@ -11,4 +11,11 @@ void ReadyCountdownStep(Client &c);
 bool PropPumpStep(Client &c);
 bool ScoreHandOffStep(Client &c);
 void BoxCountdownStep(Client &c);
+
+// The seconds a question of the server (a claim offer, the 出争 question)
+// leaves the player: `seconds` from the frame's arrival on the socket, the
+// whole seconds it waited behind the table's pauses taken off, never below
+// one. The turn clock's stamp is set so that its seconds fall due counted
+// from that arrival.
+int SecondsFromArrival(Client &c, int seconds);
 } // namespace General

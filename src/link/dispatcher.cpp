@@ -5,6 +5,8 @@
 #include "link/commands.h"
 #include "results/props_bridge.h"
 #include "table/command_handlers.h"
+#include "table/server_moves.h"
+#include "table/tiles.h"
 
 #include <array>
 
@@ -62,6 +64,28 @@ void ResumeSending(Client &c)
     l.sendTimer.on = true;
 }
 
+// Frames that say the server has moved on in the hand: an offer or a
+// question still open for the own seat is settled by now, whatever the
+// player clicked or did not (the server may have answered for him).
+bool MovesTheHand(Handling h)
+{
+    switch (h) {
+    case Handling::Deal:
+    case Handling::Discard:
+    case Handling::Draw:
+    case Handling::Claim:
+    case Handling::ChuZheng:
+    case Handling::BuyHorse:
+    case Handling::Reveal:
+    case Handling::HandScore:
+    case Handling::HandStart:
+    case Handling::HandState:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Handling HandlingOf(int cmd)
@@ -80,7 +104,13 @@ void DispatchCommand(Client &c)
         l.frameKey = wire::KeyOf(l.Msg);
     }
 
-    switch (HandlingOf(l.info.Cmd)) {
+    const Handling handling = HandlingOf(l.info.Cmd);
+    const bool ownOffer =
+        handling == Handling::ClaimOffer && (l.info.Seat & 15) == c.table.custom[POS_SELF].Seat;
+    if (!l.onlookerMode && (MovesTheHand(handling) || ownOffer))
+        Operate::CloseOpenQuestion(c);
+
+    switch (handling) {
     case Handling::HandOver: Mod_Prop::PassToPlugin(c); break;
     case Handling::Deal: Operate::OnDeal(c); break;
     case Handling::Discard: Operate::OnDiscard(c); break;

@@ -4,6 +4,7 @@
 #include "link/byte_io.h"
 #include "link/command_handlers.h"
 #include "link/commands.h"
+#include "platform/clock.h"
 #include "table/gbk.h"
 
 #include <QList>
@@ -69,6 +70,9 @@ void QueueFrame(Client &c, wire::Frame &frame)
 void ReceiveFrame(Client &c)
 {
     LinkState &l = c.link;
+    double &stamp = l.arrivedAt[std::size_t(l.recvRing.read / wire::FRAME_SIZE) % l.arrivedAt.size()];
+    l.frameArrival = stamp;
+    stamp = -1;
     l.Msg = l.recvRing.TakeFrame();
     l.info = wire::DecodeHeader(l.Msg);
 
@@ -90,6 +94,16 @@ void ReceiveFrame(Client &c)
     default:
         break;
     }
+}
+
+double SecondsWaited(const Client &c)
+{
+    if (c.link.frameArrival < 0)
+        return 0;
+    double d = c.clock.SecondsSinceMidnight() - c.link.frameArrival;
+    if (d < 0)
+        d += 86400.0;  // midnight passed while the frame waited
+    return d;
 }
 
 void ResetNetBuffers(Client &c)

@@ -42,6 +42,17 @@ struct LinkState {
     wire::ByteRing recvRing{wire::RING_SIZE};
     wire::ByteRing sendRing{wire::RING_SIZE};
     wire::ByteRing proxyReply{wire::PROXY_RING_SIZE};
+    // When each frame of the receive ring came whole off the socket (clock
+    // seconds, by the frame's place in the ring; below 0 none known), and
+    // that reading for the frame being dispatched. A question's countdown
+    // runs from its arrival: a frame that waited behind a pause of the
+    // table must not start its clock later than the server started his.
+    std::array<double, wire::RING_SIZE / wire::FRAME_SIZE> arrivedAt = [] {
+        std::array<double, wire::RING_SIZE / wire::FRAME_SIZE> a{};
+        a.fill(-1);
+        return a;
+    }();
+    double frameArrival = -1;
     bool linkReady = true;  // arriving bytes are game frames, not proxy replies
 
     wire::Frame Msg{};          // the frame being dispatched
@@ -81,8 +92,10 @@ struct LinkState {
         for (wire::SoftTimer *t : SoftTimers())
             t->Stop();
     }
-    // Told of each step of a tick as it runs (tests follow the order).
+    // Told of each step of a tick as it runs (tests follow the order), and
+    // of each frame once its handling has returned (the lag tool times it).
     std::function<void(TickStep)> onTickStep;
+    std::function<void()> onDispatched;
 
     std::int32_t linkIdleTicks = 0;  // receive steps without a frame during a hand
     bool frameWaiting = false;

@@ -136,6 +136,8 @@ void ReceiveStep(Client &c)
             if (c.table.inHand)
                 l.linkIdleTicks = 0;
             General::DispatchCommand(c);
+            if (l.onDispatched)
+                l.onDispatched();
         }
     }
     if (l.recvRing.Unread() >= wire::FRAME_SIZE) {

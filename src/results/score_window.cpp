@@ -20,7 +20,7 @@ namespace DG = DesignGeometry;
 
 namespace {
 
-constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+using DesignGeometry::kTw;
 constexpr double kWidthTw = 9585, kHeightTw = 7200;
 constexpr double kColumnLeftTw[4] = {120, 2520, 4920, 7320};
 constexpr double kNameLeftTw[4] = {840, 3240, 5640, 8040};

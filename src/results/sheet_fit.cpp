@@ -51,34 +51,48 @@ int FitLines(std::span<QListWidget *const> lists)
     const int height = first->contentsRect().height();
 
     const int natural = std::max(QFontInfo(design).pixelSize(), kSmallestPixels);
-    int chosen = 0;
-    for (int pixels = natural; pixels >= kSmallestPixels; --pixels) {
+    const auto fitsWidth = [&](int pixels, bool scrolling) {
         QFont font = design;
         font.setPixelSize(pixels);
-        const bool scrolling = lines * RowHeight(pixels) > height;
-        if (Widest(lists, QFontMetrics(font)) > LineWidth(first, scrolling))
-            continue;
-        if (chosen == 0)
+        return Widest(lists, QFontMetrics(font)) <= LineWidth(first, scrolling);
+    };
+    // The largest size at which every line fits the width and all fit the
+    // height: down to kReadablePixels with the usual row gap, then down to
+    // kSmallestPixels with rows only a pixel taller than the letters (a
+    // sheet with the props lines on the small table), before a scroll bar
+    // hides the totals at the end.
+    int chosen = 0, row = 0;
+    for (int pixels = natural; pixels >= kReadablePixels && !chosen; --pixels)
+        if (lines * RowHeight(pixels) <= height && fitsWidth(pixels, false)) {
             chosen = pixels;
-        if (!scrolling && pixels >= kReadablePixels) {
-            chosen = pixels;
-            break;
+            row = RowHeight(pixels);
         }
-    }
+    for (int pixels = natural; pixels >= kSmallestPixels && !chosen; --pixels)
+        if (lines * (pixels + 1) <= height && fitsWidth(pixels, false)) {
+            chosen = pixels;
+            row = pixels + 1;
+        }
+    // Failing the height, the largest that fits the width beside the
+    // scroll bar.
+    for (int pixels = natural; pixels >= kSmallestPixels && !chosen; --pixels)
+        if (fitsWidth(pixels, true))
+            chosen = pixels;
     if (chosen == 0)
         chosen = kSmallestPixels;
+    if (row == 0)
+        row = RowHeight(chosen);
 
     QFont font = design;
     font.setPixelSize(chosen);
-    const bool scrolling = lines * RowHeight(chosen) > height;
+    const bool scrolling = lines * row > height;
     const QSize line(first->contentsRect().width() - (scrolling ? first->style()->pixelMetric(
                                                                         QStyle::PM_ScrollBarExtent, nullptr, first)
                                                                   : 0),
-                     RowHeight(chosen));
+                     row);
     for (QListWidget *list : lists) {
         list->setTextElideMode(Qt::ElideNone);
-        for (int row = 0; row < list->count(); ++row) {
-            QListWidgetItem *item = list->item(row);
+        for (int r = 0; r < list->count(); ++r) {
+            QListWidgetItem *item = list->item(r);
             item->setFont(font);
             item->setSizeHint(line);
         }

@@ -9,8 +9,9 @@ class QListWidget;
 namespace SheetFit {
 
 // The smallest pixel size a line may take to stay in its field's width,
-// and the smallest at which a whole sheet is still worth fitting into the
-// field's height instead of scrolling.
+// and the smallest at which lines keep their usual gap: below it a sheet
+// that must fit the field's height gets rows a pixel taller than its
+// letters.
 constexpr int kSmallestPixels = 8;
 constexpr int kReadablePixels = 10;
 
@@ -20,9 +21,11 @@ int RowHeight(int pixels);
 
 // One size for every line of the lists (lists shown side by side stay
 // level line for line): the largest, from the lists' own font down, at
-// which every line fits the width and, down to kReadablePixels, all lines
-// fit the height; failing the height, the largest that fits the width.
-// Each line gets that font and row height. Returns the pixel size.
+// which every line fits the width and all lines fit the height, with the
+// usual row gap down to kReadablePixels and tight rows below it; failing
+// the height even at kSmallestPixels, the largest that fits the width,
+// with a scroll bar. Each line gets that font and row height. Returns the
+// pixel size.
 int FitLines(std::span<QListWidget *const> lists);
 
 } // namespace SheetFit

@@ -50,6 +50,7 @@ void AutoDiscard(Client &c)
     t.lastDiscardImage = slot.ImgIndex;
     t.lastDiscarder = POS_SELF;
     t.pendingDiscard = true;
+    t.ownDiscardTile = slot.Tile & 0xFF;
     General::SetTileImage(c, slot.ImgIndex, General::TilePicture(0, slot.Tile));
     const double w = t.TileW[0], h = t.TileH[0];
     TileMoves::Move(c, slot.ImgIndex, (TileMoves::TableWidth(c) - w) / 2, (TileMoves::TableHeight(c) - h) / 2, w, h);

@@ -4,6 +4,7 @@
 #include "onlooker/watch.h"
 #include "table/rounding.h"
 #include "table/seat.h"
+#include "table/server_moves.h"
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
 #include "table/tiles.h"
@@ -132,6 +133,8 @@ void ShowDiscard(Client &c, int seat, int tile)
     const int p = General::ScreenPosition(t.custom[POS_SELF].Seat, seat);
     Mod_Sound::PlayTileVoice(c.sound, c.link.users[std::size_t(p)], tile);
     t.lastDiscarder = p;
+    if (p == POS_SELF)
+        Operate::FollowOwnDiscard(c, tile);
     if (p != POS_SELF) {
         SeatRecord &s = t.custom[std::size_t(p)];
         SetRiverSize(c, p);

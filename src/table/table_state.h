@@ -141,6 +141,8 @@ struct TableState {
     std::array<int, 4> meldExtras{};
     // A discard lies in the centre, not yet filed nor claimed.
     bool pendingDiscard = false;
+    // The tile of the own discard laid last, as the client laid it.
+    int ownDiscardTile = 0;
     int rightRiverCount = 0;
     std::array<std::array<std::int16_t, 8>, 4> meldImages{};
     std::array<std::int16_t, 16> hiddenKongImages{}, hiddenKongTiles{};

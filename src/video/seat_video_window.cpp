@@ -20,7 +20,7 @@ namespace DG = DesignGeometry;
 
 namespace {
 
-constexpr double kTw = DG::kTwipsPerPixel;
+using DG::kTw;
 
 struct SizeDesign {
     double width, height;

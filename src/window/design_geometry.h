@@ -19,6 +19,8 @@ class QWidget;
 namespace DesignGeometry {
 
 constexpr double kTwipsPerPixel = 15.0;
+// The twips of one pixel under the short name the pop-up placements use.
+constexpr double kTw = kTwipsPerPixel;
 
 // Design units per screen pixel inside `container` (1 for pixels, 15 for
 // twips). Containers without a setting count in pixels.

@@ -5,6 +5,7 @@
 #include "table/reveal.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
+#include "table/server_moves.h"
 #include "table/tile_images.h"
 #include "table/tile_places.h"
 #include "table/tile_moves.h"
@@ -199,34 +200,12 @@ void DiscardTile(Client &c, int index)
     const int k = General::FindHandSlot(own, index);
     if (k < 0)
         return;
-    const int tile = own.Slot[std::size_t(k)].Tile;
-    t.TileW[0] = TM::Scaled(36, c.window.sx);
-    t.TileH[0] = TM::Scaled(50, c.window.sy);
-    General::SetTileImage(c, index, General::TilePicture(0, tile));
-
     wire::InfoRecord rec;
     rec.Cmd = CMD_DISCARD;
     rec.Seat = own.Seat;
-    rec.value[3] = std::int16_t(General::DiscardWireValue(tile));
+    rec.value[3] = std::int16_t(General::DiscardWireValue(own.Slot[std::size_t(k)].Tile));
     General::SendCommand(c, rec);
-    t.offerPending = false;
-    t.lastDiscardImage = index;
-    t.lastDiscarder = POS_SELF;
-    t.pendingDiscard = true;
-
-    // Placed where a hand-sized tile would be centred.
-    const double w = TM::Width(c, index), h = TM::Height(c, index);
-    TM::Move(c, index, (TM::TableWidth(c) - w) / 2, (TM::TableHeight(c) - h) / 2, t.TileW[0], t.TileH[0]);
-    TM::ToBack(c, index);
-    HandSize(c);
-
-    const int last = std::min<int>(own.HandStart + own.HandCount - 2, SeatRecord::kSlots - 2);
-    for (int j = k; j <= last; ++j) {
-        own.Slot[std::size_t(j)] = own.Slot[std::size_t(j + 1)];
-        TM::MoveTo(c, own.Slot[std::size_t(j)].ImgIndex, own.HandX + j * t.TileW[0], own.HandY);
-    }
-    Operate::SortHand(c, POS_SELF, own.HandCount - 1);
-    own.HandCount = std::int16_t(own.HandCount - 1);
+    Operate::DiscardFromHand(c, k);
 }
 
 void RestoreChuZhengHover(Client &c)

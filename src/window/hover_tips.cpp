@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kBankNormal = 450, kBankLit = 451;
-constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+using DesignGeometry::kTw;
 
 } // namespace
 

@@ -29,7 +29,7 @@ namespace DG = DesignGeometry;
 
 namespace {
 
-constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+using DesignGeometry::kTw;
 
 const QColor kCyan(128, 255, 255);
 const QColor kGreen(0, 255, 0);

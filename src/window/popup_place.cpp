@@ -20,7 +20,7 @@ namespace PopupPlace {
 
 namespace {
 
-constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+using DesignGeometry::kTw;
 
 // Whole pixels of a twips value, halves to even like the table's controls.
 int Px(double twips)

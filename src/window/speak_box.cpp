@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+using DesignGeometry::kTw;
 const QString kCaption = QStringLiteral("speakbox");
 const QString kTagProperty = QStringLiteral("Tag");
 constexpr int kFirstBubblePicture = 511;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kTw = DesignGeometry::kTwipsPerPixel;
+using DesignGeometry::kTw;
 
 int ButtonOf(Qt::MouseButton b) { return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0; }
 

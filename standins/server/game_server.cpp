@@ -78,6 +78,7 @@ int RandomIn(std::mt19937 &rng, int lo, int hi)
 GameServer::GameServer(Options options, QObject *parent)
     : QObject(parent), options_(std::move(options)), rng_(options_.seed), propRng_(options_.seed), key_(options_.key)
 {
+    sinceStart_.start();
     connect(&server_, &QTcpServer::newConnection, this, &GameServer::OnConnection);
     if (!options_.recordPath.isEmpty()) {
         record_.setFileName(options_.recordPath);
@@ -321,8 +322,16 @@ void GameServer::SendNextScriptLine()
         if (line.ofHand && line.bytes.size() == wire::FRAME_SIZE) {
             const auto *b = reinterpret_cast<const std::uint8_t *>(line.bytes.constData());
             const int cmd = b[wire::FrameAt::Cmd];
-            if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && b[wire::FrameAt::Values + 3] == 1))
+            if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && b[wire::FrameAt::Values + 3] == 1)) {
                 answersOpen_ = true;
+                WaitForClient();
+                const std::uint32_t serial = bytes::Reader(std::span<const std::uint8_t>(b, std::size_t(wire::FRAME_SIZE))).U32LE(kSerialAt).value_or(0);
+                if (options_.reportAsks && askDecided_.count(serial))
+                    emit TableNews(QStringLiteral("hand %1: question %2 sent %3 ms after the table decided it")
+                                       .arg(hand_.number)
+                                       .arg(serial)
+                                       .arg(sinceStart_.elapsed() - askDecided_[serial]));
+            }
             if (++handFramesSent_ == options_.dropAtFrame) {
                 emit TableNews(QStringLiteral("hand %1: the client's link is dropped after the hand's frame %2")
                                    .arg(hand_.number)
@@ -503,7 +512,7 @@ void GameServer::StartHand()
     setup.wallHead = h.wallHead;
     setup.wall = h.wall;
     setup.offerSeconds = options_.offerSeconds;
-    setup.wildRun = wildRun_;
+    setup.wildRun = options_.lianLaiAlways ? std::max(1, wildRun_) : wildRun_;
     setup.stake = options_.stake;
     setup.totalsBefore = totals_;
     phase_ = Phase::Playing;
@@ -535,8 +544,10 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
     const int cmd = f.Bytes()[wire::FrameAt::Cmd];
     if (options_.props)
         QueuePropFrames(cmd);
-    if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && f.Bytes()[wire::FrameAt::Values + 3] == 1))
+    if (cmd == CMD_CLAIM_OFFER || (cmd == CMD_CHUZHENG && f.Bytes()[wire::FrameAt::Values + 3] == 1)) {
         lastAsk_ = f;
+        askDecided_[serial_] = sinceStart_.elapsed();
+    }
     if (cmd == CMD_HAND_SCORE || cmd == CMD_SETTLEMENT)
         handEnd_.push_back(f);
     JournalEntry e;
@@ -564,18 +575,27 @@ void GameServer::AfterEngine()
         emit TableNews(QStringLiteral("hand %1 play: %2").arg(hand_.number).arg(QString::fromStdString(l)));
     engine_->Log().clear();
     Pump();
-    const int generation = ++waitGeneration_;
+    ++waitGeneration_;
     if (engine_->Result().over) {
         EndOfHand();
         return;
     }
-    if (!engine_->WaitingForClient())
+}
+
+void GameServer::WaitForClient()
+{
+    if (options_.watch)
         return;
-    QTimer::singleShot(options_.offerSeconds * 1000 + options_.patienceMs, this, [this, generation] {
+    const int generation = ++waitGeneration_;
+    ++asksSent_;
+    const bool overtake = options_.overtakeAsk > 0 && asksSent_ == options_.overtakeAsk;
+    const int wait = overtake ? options_.overtakePatienceMs : options_.offerSeconds * 1000 + options_.patienceMs;
+    QTimer::singleShot(std::max(0, wait), this, [this, generation] {
         if (generation != waitGeneration_ || phase_ != Phase::Playing || !engine_ || !engine_->WaitingForClient())
             return;
         emit TableNews(QStringLiteral("hand %1: the client let its time pass; the table plays for it")
                            .arg(hand_.number));
+        ++overtaken_;
         engine_->OnClientTimeout();
         AfterEngine();
     });

@@ -5,6 +5,7 @@
 #include "frame_script.h"
 #include "hand_engine.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -57,9 +59,23 @@ public:
         int robotThinkMs = 600;
         int dealDelayMs = 2500;
         int nextHandDelayMs = 3000;
-        // How long past an offer's countdown the table waits for the
-        // client's answer before it plays for it.
+        // How long past a question's countdown (a claim offer, the 出争
+        // question) the table waits for the client's answer before it plays
+        // for it, counted from the moment the question went out. It covers
+        // the longest pause the client makes by design in a hand (its
+        // animations and waits hold its answer too), so that a player who
+        // answers within his clock is never overtaken.
         int patienceMs = 20000;
+        // For a campaign of slow players: the question with this number (1
+        // the first sent to the client) is played for the client this many
+        // ms after it went out, whatever its countdown (0: none is).
+        int overtakeAsk = 0;
+        int overtakePatienceMs = 300;
+        // Every hand is announced as 连赖 (the client plays its animation).
+        bool lianLaiAlways = false;
+        // Tell, for each question sent, how long after the table decided it
+        // it went out (the paced frames before it, a reconnect).
+        bool reportAsks = false;
         // How long the table waits for the client's ready after a hand
         // before it sends the client away, as a real table does with a
         // player who never comes back to it (0: it waits for ever).
@@ -149,6 +165,11 @@ public:
     const std::vector<JournalEntry> &Journal() const { return journal_; }
     // The hand under way (or the last one), if any.
     const engine::Hand *CurrentHand() const { return engine_.get(); }
+    // Questions sent to the client so far (claim offers and 出争
+    // questions, a question asked again after a reconnect included), and
+    // the times the table played for the client when its patience ran out.
+    int AsksSent() const { return asksSent_; }
+    int Overtaken() const { return overtaken_; }
     int HandsFinished() const { return handsFinished_; }
     // Each seat's money over the hands played so far, by server seat index;
     // a newcomer takes over the total of the seat it sits down in.
@@ -254,6 +275,9 @@ private:
     void QueueHandFrame(const FrameBuilder &frame, int pauseKind);
     void Pump();
     void AfterEngine();
+    // A question has gone out to the client: the table's patience with it
+    // runs from now.
+    void WaitForClient();
     void EndOfHand();
     void ChargeFee();
     void QueueRobotsReady();
@@ -303,6 +327,11 @@ private:
     bool pumping_ = false;
     bool firstDealFrame_ = false;
     int waitGeneration_ = 0;
+    int asksSent_ = 0;
+    // When the table decided each question, by the serial of its frame.
+    std::map<std::uint32_t, qint64> askDecided_;
+    QElapsedTimer sinceStart_;
+    int overtaken_ = 0;
     int handsFinished_ = 0;
     int nextDealer_ = -1;
     int lastWild_ = 0;

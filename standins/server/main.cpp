@@ -66,6 +66,9 @@ int main(int argc, char *argv[])
                  QStringLiteral("Four robots play; whoever logs in watches the robot numbered %1 (an onlooker's "
                                 "hall line names it).")
                      .arg(GameServer::kWatchedPlayerNo)});
+    p.addOption({QStringLiteral("lian-lai"), QStringLiteral("Announce every hand as 连赖: the client plays its animation.")});
+    p.addOption({QStringLiteral("report-asks"),
+                 QStringLiteral("Tell how long after the table decided each question it went out to the client.")});
     p.process(app);
 
     GameServer::Options o;
@@ -90,6 +93,8 @@ int main(int argc, char *argv[])
     o.drawPauseMs = std::max(500, o.handPaceMs);
     o.robotThinkMs = 4 * o.handPaceMs;
     o.patienceMs = p.value(QStringLiteral("patience")).toInt();
+    o.lianLaiAlways = p.isSet(QStringLiteral("lian-lai"));
+    o.reportAsks = p.isSet(QStringLiteral("report-asks"));
     o.readyPatienceMs = std::max(0, p.value(QStringLiteral("ready-patience")).toInt()) * 1000;
     o.stake = std::int16_t(std::clamp(p.value(QStringLiteral("stake")).toInt(), 1, 32767));
     const auto coins = [&](const QString &text, std::uint64_t *out) {

@@ -69,7 +69,7 @@ TEST(Playing, WildTileRevealPlaysOnceInTheTableWindow)
             EXPECT_EQ(ended, 0);
         }
     }
-    EXPECT_EQ(shown, (std::vector<int>{1000, 500, 100, 500, 100, 100, 1000, 100, 200, 1500, 100, 100, 2000}));
+    EXPECT_EQ(shown, (std::vector<int>{400, 250, 100, 250, 100, 100, 400, 100, 200, 600, 100, 100, 800}));
     EXPECT_EQ(gif.Action(), 0);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(gif.LoopsRemaining(), -1);

@@ -202,7 +202,7 @@ TEST(WildTileAnimation, FramesAsDrawn)
     EXPECT_EQ(f.width, 150);
     EXPECT_EQ(f.height, 143);
     EXPECT_EQ(f.loops, 0);
-    const std::vector<int> delays = {1000, 500, 100, 500, 100, 100, 1000, 100, 200, 1500, 100, 100, 2000};
+    const std::vector<int> delays = {400, 250, 100, 250, 100, 100, 400, 100, 200, 600, 100, 100, 800};
     ASSERT_EQ(f.frames.size(), delays.size());
     for (std::size_t i = 0; i < delays.size(); ++i) {
         EXPECT_EQ(f.frames[i].Delay, delays[i]);

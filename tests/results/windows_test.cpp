@@ -382,19 +382,20 @@ TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
         SCOPED_TRACE(screen.width());
         auto t = StartedOn(screen);
         Score &s = Forms::ScoreForm(t->c());
+        // The winner's column of a props hand as the stand-ins play it.
+        const QStringList upper = {
+            QStringLiteral("初始：30990金币"), QStringLiteral("房间底金:  100"), QStringLiteral(" "),
+            QStringLiteral("出争　×2"), QStringLiteral("软胡"), QString(), QString(), QStringLiteral("自摸   60"),
+            QStringLiteral("杠赖子：1×2"), QString(), QString(), QString(), QString(),
+            QStringLiteral("9条回头杠：-10"), QStringLiteral("买马之前得分: 3100金币"),
+            QStringLiteral("===================="), QStringLiteral("第一匹马:-400金币"), QStringLiteral(" ：东方不败"),
+            QStringLiteral("第二匹马:-200金币"), QStringLiteral(" ：ann"), QString(),
+            QStringLiteral("===================="), QStringLiteral("总分：2500金币"), QStringLiteral(" "),
+            QStringLiteral("软胡自摸"), QStringLiteral("最终分：2500金币"), QStringLiteral("道具奖励 +20 金币")};
         std::array<QStringList, 8> lists;
         for (std::size_t k = 0; k < 4; ++k) {
-            lists[k] = {QStringLiteral("初始:  66000金币"), QStringLiteral("房间底金:  100"), QStringLiteral("庄家"),
-                        QStringLiteral("出争  ×2"), QStringLiteral("硬胡  ×2")};
-            for (int i = 0; i < 5; ++i)
-                lists[k] << QString();
-            lists[k] << QStringLiteral("4条暗杠:  60") << QStringLiteral("买马之前得分: 1000金币")
-                     << QStringLiteral("====================") << QStringLiteral("第一匹马:600金币")
-                     << QStringLiteral("  ：ann") << QStringLiteral("第二匹马:-200金币") << QStringLiteral("  ：南宫小雨")
-                     << QString() << QStringLiteral("====================") << QStringLiteral("总分:  1400金币")
-                     << QString() << QStringLiteral("硬胡点炮") << QStringLiteral("道具奖励 +30 金币")
-                     << QStringLiteral("最终分:  1430金币");
-            lists[k + 4] = {QStringLiteral("最终分:  1430金币"), QStringLiteral("道具奖励 +30 金币")};
+            lists[k] = upper;
+            lists[k + 4] = {QStringLiteral("最终分：2500金币"), QStringLiteral("道具奖励 +20 金币")};
         }
         s.SetLists(lists);
         s.show();

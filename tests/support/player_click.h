@@ -44,3 +44,18 @@ inline ::testing::AssertionResult PlayerClick(QWidget *w)
     SendClick(w, centre, ClickRoute::ThroughWindow);
     return ::testing::AssertionSuccess();
 }
+
+// A left click straight to `w`, only when it is shown and enabled: the
+// table's own buttons and tiles as the player meets them, without asking
+// the window what lies under the pointer.
+inline ::testing::AssertionResult ClickShown(QWidget *w)
+{
+    if (!w)
+        return ::testing::AssertionFailure() << "no such widget";
+    if (!w->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    if (!w->isEnabled())
+        return ::testing::AssertionFailure() << "disabled";
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    return ::testing::AssertionSuccess();
+}

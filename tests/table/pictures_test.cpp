@@ -300,7 +300,7 @@ TEST(PictureResources, WildTileAnimationHasThirteenTimedFramesAndNoLoopBlock)
     EXPECT_EQ(g.height, 143);
     EXPECT_EQ(g.frames, 13);
     EXPECT_FALSE(g.looping);
-    EXPECT_EQ(g.delaysMs, (std::vector<int>{1000, 500, 100, 500, 100, 100, 1000, 100, 200, 1500, 100, 100, 2000}));
+    EXPECT_EQ(g.delaysMs, (std::vector<int>{400, 250, 100, 250, 100, 100, 400, 100, 200, 600, 100, 100, 800}));
     EXPECT_EQ(g.disposals, (std::vector<int>{1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(g.transparentIndexes, std::vector<int>(13, 255));
 

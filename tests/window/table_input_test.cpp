@@ -2,6 +2,7 @@
 // candidates and their choice pictures, the pass by right-click, and tile
 // presses that discard, from the server's frames through the dispatcher.
 #include "../table/hand_fixture.h"
+#include "player_click.h"
 #include "link/countdowns.h"
 #include "table/claims.h"
 #include "window/design_geometry.h"
@@ -181,15 +182,7 @@ TEST(KongChoices, TheChosenCandidateIsSentAndLaidFromItsSlots)
 
 // The player's left click on a claim button or a kong choice, as the mouse
 // gives it: only on what is shown and enabled.
-::testing::AssertionResult Click(QWidget *w)
-{
-    if (!w->isVisible())
-        return ::testing::AssertionFailure() << "not shown";
-    if (!w->isEnabled())
-        return ::testing::AssertionFailure() << "disabled";
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult Click(QWidget *w) { return ClickShown(w); }
 
 // After the own discard of 0x45, the right-hand player discards `tile` and
 // the table offers the own seat `mask`: 13 tiles, not the own turn.

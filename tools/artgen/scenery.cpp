@@ -396,8 +396,10 @@ QImage WildTileDisc()
 
 std::vector<AnimationFrame> WildTileAnimation()
 {
-    // Thirteen frames, 7.3 s in all: the wild tile turns over, flashes,
-    // and the word for a run of wild tiles appears. Every frame paints the
+    // Thirteen frames, 3.5 s in all: the wild tile turns over, flashes,
+    // and the word for a run of wild tiles appears. The hand waits for the
+    // whole of it (its frames queue behind it, the dealer's first turn
+    // too), so it is kept short. Every frame paints the
     // whole disc, so each one covers the one before; the flash reaches past
     // the disc and is cleared away after it shows.
     struct Step {
@@ -410,19 +412,19 @@ std::vector<AnimationFrame> WildTileAnimation()
         bool flash;
     };
     const std::array<Step, 13> steps{{
-        {1000, 1.0, false, 0, 0, 0, false},
-        {500, 0.55, false, 0, 0, 0, false},
+        {400, 1.0, false, 0, 0, 0, false},
+        {250, 0.55, false, 0, 0, 0, false},
         {100, 0.1, true, 0, 0, 0, false},
-        {500, 0.55, true, 0, 0, 0, false},
+        {250, 0.55, true, 0, 0, 0, false},
         {100, 1.0, true, 52, 0, 0, false},
         {100, 1.0, true, 0, 0, 0, true},
-        {1000, 1.0, true, 56, 1, 0, false},
+        {400, 1.0, true, 56, 1, 0, false},
         {100, 1.0, true, 64, 1, 1, false},
         {200, 1.0, true, 50, 1, 2, false},
-        {1500, 1.0, true, 58, 2, 1, false},
+        {600, 1.0, true, 58, 2, 1, false},
         {100, 1.0, true, 58, 2, 2, false},
         {100, 1.0, true, 62, 2, 1, false},
-        {2000, 1.0, true, 56, 2, 0, false},
+        {800, 1.0, true, 56, 2, 0, false},
     }};
     const QImage disc = WildTileDisc();
     const QPointF c(75, 71.5);
