@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON -DMJ_BENCH=ON >/dev/null
 cmake --build build/test -j3 --target frame_lag standin-server >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

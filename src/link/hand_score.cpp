@@ -7,6 +7,7 @@
 #include "table/seat.h"
 #include "table/tiles.h"
 #include "video/local_video.h"
+#include "window/quit_dialog.h"
 
 #include <QListWidget>
 
@@ -40,6 +41,8 @@ void OnHandScore(Client &c)
     // sheet has its scores, and the plug-in frames parked since stay.
     if (c.results.handSettled)
         return;
+    c.results.handScored = true;
+    Forms::FollowQuitWarning(c);
     l.holdFrameA = true;
     l.holdFrameB = true;
     l.heldFrameA.fill(0);

@@ -25,6 +25,7 @@ namespace General {
 namespace {
 
 constexpr int kDiceDoubleAt = 16;
+constexpr int kContinuePicture = 6;  // the continue button, normal
 
 // Frames of the plug-in parked at the end of the last hand go out now,
 // unless their hold is still on.
@@ -92,6 +93,8 @@ void OpenHand(Client &c)
     l.blinkTimer.Start();
     c.table.inHand = true;
     c.results.handSettled = false;
+    c.results.handScored = false;
+    c.table.ownConcealedKongCount = 0;
     c.results.keptHandEnd.reset();
     c.results.rowSeats = 0;
     for (PictureImage *mark : c.form->OK)
@@ -183,8 +186,6 @@ void OnHandState(Client &c)
     // start the lost link took: it opens here, or its end would be taken
     // for a repeat of the last one and its result lost.
     const bool opens = c.results.handSettled || l.handNumber == 0;
-    for (int i = 0; i <= 2; ++i)
-        c.window.buttonPressed[std::size_t(i)] = true;
     NewGame::NextHandReset(c);
     if (opens) {
         OpenHand(c);
@@ -200,11 +201,17 @@ void OnHandState(Client &c)
     f.Time_Img->hide();
     f.Number->hide();
     l.info.Seat &= 15;
-    // The buttons show pressed; they stay usable: the chat line and the
-    // chat log serve the player all through the hand, and the pressed ready
-    // button waits for the sheet (nothing would enable a disabled one).
+    // The buttons look as in a hand the player has been at from its start:
+    // 发送 and 聊天 at rest and usable all through the hand (lit, they
+    // would look pointed at until the pointer crossed them), and the ready
+    // button the pressed 继续 that waits for the sheet, not a lit 开始.
     for (std::size_t i = 0; i <= 2; ++i)
-        Image_Resource::LoadResPicture(c.pics.buttonPicIds[2 * i + 1], "GIF", f.AnNiu[i]);
+        c.window.buttonHover[i] = false;
+    c.window.buttonPressed[0] = c.window.buttonPressed[1] = false;
+    c.window.buttonPressed[2] = true;
+    Image_Resource::LoadResPicture(c.pics.buttonPicIds[0], "GIF", f.AnNiu[0]);
+    Image_Resource::LoadResPicture(c.pics.buttonPicIds[2], "GIF", f.AnNiu[1]);
+    Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
     f.Zhuang->setText(DealerWind(l.info.Seat));
     f.Host->show();
     f.Zhuang->show();

@@ -18,6 +18,7 @@
 #include "table/waits.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
+#include "window/popups.h"
 #include "window/table_controls.h"
 
 #include <QDir>
@@ -34,6 +35,17 @@ void StopLink(Client &c)
     c.link.StopSoftTimers();
     c.form->TimerBong->stop();
     c.form->TimerKeepAlive->stop();
+}
+
+// The seat-shuffle banner, its timer and the page shown with it belong to
+// the table being left.
+void EndSeatShuffle(Client &c)
+{
+    c.form->LblShuffle->hide();
+    c.form->ImgShuffle->hide();
+    c.form->TimerShuffle->stop();
+    c.link.shuffleArmed = c.link.shuffling = false;
+    c.form->WebBrowser2->hide();
 }
 
 // The video links of the seats come down with the table.
@@ -132,6 +144,7 @@ void ForgetTheTable(Client &c)
         dialog->deleteLater();
     }
     l.reconnectDialog.clear();
+    l.stripBeforeLoss.reset();
 
     TableState &t = c.table;
     t.offerPending = false;
@@ -144,6 +157,7 @@ void ForgetTheTable(Client &c)
     t.chowSlots = {};
     t.discardTaken = false;
     t.hiddenKongCount = 0;
+    t.ownConcealedKongCount = 0;
     t.wallPeekCount = 0;
     t.lastWasDraw = false;
     t.Fen_Num = 0;
@@ -174,6 +188,7 @@ void ForgetTheTable(Client &c)
     r.resultRows = {};
     r.rowSeats = 0;
     r.handSettled = false;
+    r.handScored = false;
     r.runningTotal = {};
     r.Prop_ScoreWait = false;
     r.Prop_ScoreMsg = false;
@@ -210,12 +225,9 @@ void LeaveTable(Client &c)
     StopLink(c);
     General::WaitSeconds(c, l.afterReconnect ? 0.8f : 0.4f);
     l.g_bCanRecon = false;
-    c.form->LblShuffle->hide();
-    c.form->ImgShuffle->hide();
-    c.form->TimerShuffle->stop();
+    EndSeatShuffle(c);
     c.video.camToggleTicks = 0;
     c.video.camTogglePending = false;
-    c.form->WebBrowser2->hide();
 }
 
 void ResetSession(Client &c)
@@ -232,6 +244,9 @@ void ResetSession(Client &c)
     for (QListWidget *line : f.Sysmsg)
         line->clear();
     Forms::ClearChatLog(c);
+    // Leaving a table whose link was already down sends no leave frame:
+    // the banner goes here all the same.
+    EndSeatShuffle(c);
 
     f.Winsock1->Close();
     l.holdLeaveMsgs = false;
@@ -259,6 +274,9 @@ void ResetSession(Client &c)
         f.OK[i]->hide();
     }
     ClearBoards(c);
+    // A player's card open over the table would stay over the next one,
+    // with a player of this one on it.
+    Forms::ClosePlayerCard(c);
     for (auto *speak : f.Speak)
         speak->hide();
     for (auto *word : f.Words_ChuZheng)

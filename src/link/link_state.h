@@ -7,14 +7,17 @@
 
 #include "link/main_tick.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace wire {
 
@@ -124,6 +127,13 @@ struct LinkState {
     // The seating's reconnect ticket, the four bytes as the server sent them.
     std::array<std::uint8_t, 4> reconnectTicket{};
     QPointer<QWidget> reconnectDialog;
+    // When the reconnect attempt under way must have stood or failed: the
+    // next attempt is due then.
+    QDeadlineTimer attemptDeadline{QDeadlineTimer::Forever};
+    // The message strip's lines (chat among them) as the link was lost: the
+    // reconnect's notices take the strip meanwhile, and the lines come back
+    // with the table.
+    std::optional<std::array<QStringList, 2>> stripBeforeLoss;
     bool loginSent = false;
     bool loggedIn = false;
     bool g_bCanRecon = false;

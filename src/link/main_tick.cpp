@@ -156,7 +156,7 @@ void LoginStep(Client &c)
     // A connect that fails ends the wait instead of leaving the client stuck
     // in it; the link check then finds the socket closed and takes the
     // usual way (a reconnect where one is allowed).
-    if (c.form->Winsock1->WaitForConnected(l.connectTimeoutMs)) {
+    if (c.form->Winsock1->WaitForConnected(General::WaitLimitMs(c, l.connectTimeoutMs))) {
         l.loginSent = true;
         c.form->Winsock1->SendData(l.loginFrame);
         if (c.results.Prop_GameDllState >= 1)

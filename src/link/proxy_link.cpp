@@ -28,7 +28,7 @@ QTimer &ReplyTimer(Client &c)
     }
     // A proxy that stops answering in the middle of the handshake is given
     // up, with the message of the step it was at.
-    l.proxyReplyTimer->setInterval(l.proxyReplyTimeoutMs);
+    l.proxyReplyTimer->setInterval(General::WaitLimitMs(c, l.proxyReplyTimeoutMs));
     return *l.proxyReplyTimer;
 }
 
@@ -73,7 +73,7 @@ void ConnectViaProxy(Client &c)
     l.proxyStep = STEP_NONE;
     l.proxyReply.Clear();
     sock.Connect(l.proxyHost.Host, l.proxyHost.Port);
-    if (!sock.WaitForConnected(l.connectTimeoutMs)) {
+    if (!sock.WaitForConnected(General::WaitLimitMs(c, l.connectTimeoutMs))) {
         Fail(c, FailureAt(STEP_METHOD_REPLY));
         return;
     }

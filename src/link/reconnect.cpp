@@ -12,13 +12,17 @@
 #include <QListWidget>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <utility>
+
 namespace General {
 
 bool BeforeFirstLogin(const Client &c)
 {
-    // Both are set by an accepted login; a reconnect clears only the first,
-    // leaving the table clears only the second.
-    return !c.link.loggedIn && !c.link.g_bCanRecon;
+    // Both are set by an accepted login; a reconnect clears only the first.
+    // Leaving a table clears both, but the hall that started the client is
+    // there to be waited for: the login for its next table may fail.
+    return !c.link.loggedIn && !c.link.g_bCanRecon && c.link.sessionResets == 0;
 }
 
 void GiveUpLogin(Client &c, const QString &reason, bool inABox)
@@ -38,6 +42,13 @@ bool ConnectUnderWay(const Client &c)
     const int state = c.form->Winsock1->State();
     return state == platform::TcpClient::sckConnecting || state == platform::TcpClient::sckResolvingHost ||
            (state == platform::TcpClient::sckConnected && !c.link.linkReady);
+}
+
+int WaitLimitMs(const Client &c, int limitMs)
+{
+    if (!c.link.reconnectDialog || c.link.attemptDeadline.isForever())
+        return limitMs;
+    return int(std::clamp<qint64>(c.link.attemptDeadline.remainingTime(), 0, limitMs));
 }
 
 void ReconnectServer(Client &c)
@@ -75,9 +86,20 @@ void ReconnectServer(Client &c)
 
 void ClearReconnectNotice(Client &c)
 {
-    for (QListWidget *line : c.form->Sysmsg)
+    bool empty = true;
+    for (QListWidget *line : c.form->Sysmsg) {
         if (line->count() == 1 && line->item(0)->text().startsWith(QStringLiteral("正在重")))
             line->clear();
+        empty = empty && line->count() == 0;
+    }
+    // What the strip said before the link was lost (the chat of the table
+    // among it) is still the table's latest word, unless something newer
+    // has taken the strip meanwhile.
+    const auto before = std::exchange(c.link.stripBeforeLoss, std::nullopt);
+    if (!before || !empty)
+        return;
+    for (std::size_t i = 0; i < c.form->Sysmsg.size(); ++i)
+        c.form->Sysmsg[i]->addItems((*before)[i]);
 }
 
 void StartReconnect(Client &c)
@@ -85,9 +107,16 @@ void StartReconnect(Client &c)
     if (c.link.reconnectDialog)
         return;
     // Said at once: the first attempt waits a few seconds, and until it the
-    // table would only stand still.
-    for (QListWidget *line : c.form->Sysmsg)
-        line->clear();
+    // table would only stand still. The strip's lines are kept for the
+    // table's return.
+    std::array<QStringList, 2> lines;
+    for (std::size_t i = 0; i < c.form->Sysmsg.size(); ++i) {
+        for (int k = 0; k < c.form->Sysmsg[i]->count(); ++k)
+            lines[i] << c.form->Sysmsg[i]->item(k)->text();
+        c.form->Sysmsg[i]->clear();
+    }
+    if (!c.link.stripBeforeLoss)
+        c.link.stripBeforeLoss = lines;
     c.form->Sysmsg[0]->addItem(QStringLiteral("与服务器的连接已断开，正在重新连接服务器..."));
     auto *dialog = new frmReconnect(c, c.form.get());
     c.link.reconnectDialog = dialog;
@@ -141,6 +170,9 @@ void frmReconnect::TimerCount_Timer()
     }
     if (reconnectTries < kMaxTries) {
         ++reconnectTries;
+        // The attempt stands or fails before the next tick, so that every
+        // tick makes one, whatever the server does with the packets.
+        c.link.attemptDeadline.setRemainingTime(TimerCount->interval() * kAttemptShare / 100);
         const QScopedValueRollback inAttempt(attempting_, true);
         General::ReconnectServer(c);
         return;

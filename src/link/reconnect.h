@@ -8,8 +8,9 @@ struct Client;
 
 namespace General {
 
-// True until the server has answered a login: there is no session yet that
-// a reconnect could resume.
+// True from start-up until the server has answered the first login: there
+// is no session yet that a reconnect could resume, and no table the player
+// has been at, whose hall would send him on to the next.
 bool BeforeFirstLogin(const Client &c);
 
 // A login that cannot go on: the hall hears of it, the reason goes on the
@@ -19,6 +20,13 @@ void GiveUpLogin(Client &c, const QString &reason, bool inABox);
 
 // True while a connect, or the proxy handshake behind it, is under way.
 bool ConnectUnderWay(const Client &c);
+
+// How long a connect, or one of the proxy's answers, may be waited for:
+// `limitMs`, cut to what is left of a reconnect attempt under way. A
+// server that drops every packet would otherwise hold each attempt for the
+// whole limit, and the attempts that should take about a minute would take
+// several.
+int WaitLimitMs(const Client &c, int limitMs);
 
 // Turns the login frame into the reconnect frame (the session key and the
 // ticket of the seating) and connects again, directly or through the proxy.
@@ -53,6 +61,9 @@ public:
     int reconnectTries = 0;
 
     static constexpr int kMaxTries = 21;
+    // The share of the time between two attempts, in per cent, that one
+    // attempt may take: the rest leaves the next tick room to find it over.
+    static constexpr int kAttemptShare = 80;
 
 private:
     Client &client_;

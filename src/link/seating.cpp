@@ -155,6 +155,38 @@ int WaitingPosition(Client &c)
     return -1;
 }
 
+// The players shown while they waited took the free places in the order
+// they came; the seat names now say where each of them sits. Each goes to
+// his own place at once, instead of the wrong people (or one of them twice)
+// showing until the seated profiles come; a place whose player is not among
+// the names is emptied.
+void MoveWaitingPlayers(Client &c, const std::array<QString, 4> &shownAs)
+{
+    LinkState &l = c.link;
+    MainForm &f = *c.form;
+    const std::array<UserRecord, 4> users = l.users;
+    const std::array<std::int32_t, 4> wealth = l.wealthMultiples;
+    for (std::size_t j = 1; j <= 3; ++j) {
+        std::size_t from = 0;
+        for (std::size_t q = 1; q <= 3; ++q)
+            if (!shownAs[q].isEmpty() && shownAs[q] == c.table.custom[j].UserName)
+                from = q;
+        if (from == j)
+            continue;
+        if (from == 0) {
+            Image_Resource::ClearPicture(f.Tou[j]);
+            f.Nid[j]->clear();
+            f.Cash[j]->clear();
+            f.Level[j]->clear();
+            l.wealthMultiples[j] = 0;
+            continue;
+        }
+        l.users[j] = users[from];
+        l.wealthMultiples[j] = wealth[from];
+        ShowPlayerCard(c, int(j));
+    }
+}
+
 } // namespace
 
 void OnSeatName(Client &c)
@@ -181,11 +213,17 @@ void OnSeatName(Client &c)
     for (int i = 3; i >= 0; --i) {
         if (l.seatNames[std::size_t(i)] != t.custom[0].UserName)
             continue;
+        std::array<QString, 4> shownAs;
+        for (std::size_t q = 1; q <= 3; ++q)
+            if (!f.Nid[q]->text().isEmpty())
+                shownAs[q] = t.custom[q].UserName;
         for (int j = 0; j < 4; ++j) {
             SeatRecord &seat = t.custom[std::size_t(j)];
             seat.Seat = std::uint8_t(IndexToMask((i + 4 - j) % 4));
             seat.UserName = l.seatNames[std::size_t(MaskToIndex(seat.Seat))];
         }
+        if (!l.onlookerMode)
+            MoveWaitingPlayers(c, shownAs);
         break;
     }
     if (c.results.Prop_GameDllState > 0)

@@ -84,6 +84,9 @@ struct ResultsState {
     // next hand starts, a repeat of the hand's end (the server's answer to
     // a client back from a lost link) is not taken again.
     bool handSettled = false;
+    // The server has scored the hand under way: from its first score on,
+    // leaving costs the player nothing more.
+    bool handScored = false;
     // What the sheet reads of the table, as it stood when the four rows came
     // in: with the props plug-in the sheet follows later, and the others'
     // ready marks may clear the table for the next hand meanwhile, and the

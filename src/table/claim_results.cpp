@@ -185,6 +185,8 @@ void Kong(Client &c, int p, int layout, const Tiles &tiles)
         s.HandCount = std::int16_t(s.HandCount - 3 - (layout == OP_ANGANG ? 1 : 0));
         s.HandStart = std::int16_t(s.HandStart + 3);
         s.MeldEnd = std::int16_t(s.MeldEnd + 3);
+        if (layout == OP_ANGANG && t.ownConcealedKongCount < int(t.ownConcealedKongs.size()))
+            t.ownConcealedKongs[std::size_t(t.ownConcealedKongCount++)] = std::int16_t(tiles[2] & 0xFF);
         ++t.melds[0];
         if (!flipped)
             ++t.meldExtras[0];

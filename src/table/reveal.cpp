@@ -36,9 +36,15 @@ void LayOwnHand(Client &c)
 {
     SeatRecord &own = c.table.custom[POS_SELF];
     if (c.link.onlookerMode) {
+        // The watched hand may have stood face down all along: the sort
+        // turns only the tiles it moves, so every tile is turned here, the
+        // winning tile the sort leaves where it was included.
         Operate::SortHand(c, POS_SELF, own.HandCount);
-        for (int k = own.HandStart; k < own.HandStart + own.HandCount && IsSlot(k); ++k)
-            TM::Resize(c, ImageOf(own, k), c.table.TileW[0], c.table.TileH[0]);
+        for (int k = own.HandStart; k < own.HandStart + own.HandCount && IsSlot(k); ++k) {
+            const TileSlot &slot = own.Slot[std::size_t(k)];
+            General::SetTileImage(c, slot.ImgIndex, General::TilePicture(General::VIEW_STANDING, slot.Tile));
+            TM::Resize(c, slot.ImgIndex, c.table.TileW[0], c.table.TileH[0]);
+        }
         return;
     }
     for (int k = own.HandStart; k < own.HandStart + own.HandCount && IsSlot(k); ++k)

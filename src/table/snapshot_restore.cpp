@@ -18,6 +18,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
@@ -121,6 +122,11 @@ void LayMelds(Client &c, int p, std::vector<int> &exposed)
     else
         AI::SortTiles(exposed, n);
     const int firstEnd = s.MeldEnd;
+    // The own concealed kongs lie face down but for their fourth tile.
+    const auto concealed = [&](int tile) {
+        const auto kongs = std::span(t.ownConcealedKongs).first(std::size_t(t.ownConcealedKongCount));
+        return p == POS_SELF && std::find(kongs.begin(), kongs.end(), tile) != kongs.end();
+    };
     std::vector<int> slotOf(std::size_t(n), -1);
     int extras = 0;
     for (int i = 0; i < n; ++i) {
@@ -149,7 +155,7 @@ void LayMelds(Client &c, int p, std::vector<int> &exposed)
         rec.ImgIndex = std::int16_t(image);
         rec.Tile = std::int16_t(tile);
         slotOf[std::size_t(i)] = slot;
-        General::SetTileImage(c, image, General::TilePicture(p, tile));
+        General::SetTileImage(c, image, concealed(tile) ? General::PIC_LYING_BACK : General::TilePicture(p, tile));
         PutTile(c, image, TilePlaces::MeldSlot(c, p, slot), p);
         if (p == 0 || p == 1)
             TM::ToFront(c, image);

@@ -148,6 +148,11 @@ struct TableState {
     std::array<std::int16_t, 16> hiddenKongImages{}, hiddenKongTiles{};
     std::array<std::uint8_t, 16> hiddenKongSeats{};
     int hiddenKongCount = 0;
+    // The own concealed kongs of the hand under way, by tile. A snapshot
+    // that resumes the hand lists them among the open melds; the table
+    // keeps them face down as the player laid them.
+    std::array<std::int16_t, 4> ownConcealedKongs{};
+    int ownConcealedKongCount = 0;
     std::array<std::int16_t, 5> wallPeekTiles{}, wallPeekImages{};
     int wallPeekCount = 0;
     bool lastWasDraw = false;

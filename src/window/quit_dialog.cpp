@@ -29,10 +29,12 @@ const QColor kWarningColour(255, 150, 110);
 // What shows in place of the picture while the seat shuffle runs.
 const QColor kPlainBackground(14, 66, 38);
 
-// The warning is for a player leaving a hand under way.
+// The warning is for a player leaving a hand under way: once the server
+// has scored it (the horse notice, the boxes and the sheet still to come)
+// there is nothing left to lose.
 bool WarningDue(const Client &c)
 {
-    return c.table.inHand && !c.link.onlookerMode;
+    return c.table.inHand && !c.results.handScored && !c.link.onlookerMode;
 }
 
 TextLabel *Line(QWidget *parent, const QRectF &place, const QColor &colour, const QString &text)
@@ -134,6 +136,12 @@ void HideQuitDialog(Client &c)
 {
     if (QuitDialogLoaded(c))
         c.window.quitDialog->hide();
+}
+
+void FollowQuitWarning(Client &c)
+{
+    if (QuitDialogLoaded(c))
+        c.window.quitDialog->Label2->setVisible(WarningDue(c));
 }
 
 } // namespace Forms

@@ -41,6 +41,9 @@ void UnloadQuitDialog(Client &c);
 void UnloadQuitDialogIfShown(Client &c);
 // Hides the dialog when it is loaded.
 void HideQuitDialog(Client &c);
+// A loaded dialog's warning follows the hand: it goes when the hand is
+// scored while the dialog is up.
+void FollowQuitWarning(Client &c);
 } // namespace Forms
 
 namespace Operate {

@@ -16,7 +16,9 @@
 //
 // MJ_LEAVE_CAMPAIGN=whole plays every moment in both ways with several
 // seeds (scripts/leave_campaign.sh); otherwise CI's shard plays four
-// legs (MJ_LEAVE_MOMENT=N plays moment N both ways).
+// legs (MJ_LEAVE_MOMENT=N plays moment N both ways). MJ_LEAVE_SHARD=i/n
+// plays every n-th of those legs, so that shards run side by side.
+#include "campaign_runs.h"
 #include "game_server.h"
 #include "link/commands.h"
 #include "link/hall_link.h"
@@ -358,7 +360,7 @@ private:
     QStringList newLink_;
 };
 
-std::vector<Leg> Legs()
+std::vector<Leg> AllLegs()
 {
     const char *whole = std::getenv("MJ_LEAVE_CAMPAIGN");
     std::vector<Leg> legs;
@@ -385,6 +387,11 @@ std::vector<Leg> Legs()
                 legs.push_back({kMoments[n], way, 5});
     }
     return legs;
+}
+
+std::vector<Leg> Legs()
+{
+    return ShareOf(AllLegs(), ShardFrom("MJ_LEAVE_SHARD"));
 }
 
 TEST(LeaveCampaign, LeaveAtEveryMomentAndPlayAtANewTable)

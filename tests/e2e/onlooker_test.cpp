@@ -183,8 +183,9 @@ struct Follower {
     }
 
     // At the sheet: the watched hand as the end leaves it is the server's,
-    // code by code (and face by face when it is shown). (A win on a discard takes
-    // the tile into the server's hand; the table keeps it beside the hand.)
+    // code by code, and turned up face by face whether it was shown or
+    // watched face down. (A win on a discard takes the tile into the
+    // server's hand; the table keeps it beside the hand.)
     GameServer::JournalEntry lastPlay;
     bool havePlay = false;
     void OnSheet()
@@ -207,9 +208,7 @@ struct Follower {
         std::sort(theirs.begin(), theirs.end());
         if (shown != theirs)
             faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up other tiles of the watched hand");
-        // Turned up face by face where the hand was shown; a hand watched
-        // face down keeps its backs at the end here.
-        if (this->faces && std::count(faces.begin(), faces.end(), 0) != 0)
+        if (std::count(faces.begin(), faces.end(), 0) != 0)
             faults.push_back("hand " + std::to_string(lastPlay.hand) + " turns up the watched hand with backs or other faces");
         ++handsTurnedUp;
     }

@@ -16,7 +16,8 @@
 // The stand-in plug-in is one instance per process (the library's root
 // object), so the runs go one after another; the shards split them between
 // processes (MJ_PLUGIN_FAULT_SHARD=i/n, scripts/plugin_fault_campaign.sh).
-// Without a shard the CI runs a few chosen ones. MJ_PLUGIN_FAULT_VERBOSE=1
+// Without a shard the CI runs a few chosen ones, in shards of their own
+// (MJ_PLUGIN_FAULT_CI_SHARD=i/n). MJ_PLUGIN_FAULT_VERBOSE=1
 // prints the table's news and each change of the client's hand-off state.
 #include "campaign_runs.h"
 #include "game_server.h"
@@ -328,15 +329,13 @@ std::vector<Case> CasesOfRun()
             all.push_back({Step(s), Fault(f)});
     if (!std::getenv("MJ_PLUGIN_FAULT_SHARD")) {
         // The CI's few: the plug-in closed while its scores are awaited,
-        // scores withheld for good, props switched off in the tally.
-        return {{Step::ScoresAsked, Fault::Close}, {Step::RowsIn, Fault::Withhold}, {Step::TallyHalfway, Fault::Off}};
+        // scores withheld for good, props switched off in the tally; CI
+        // plays them side by side (MJ_PLUGIN_FAULT_CI_SHARD=i/n).
+        return ShareOf<Case>({{Step::ScoresAsked, Fault::Close}, {Step::RowsIn, Fault::Withhold},
+                              {Step::TallyHalfway, Fault::Off}},
+                             ShardFrom("MJ_PLUGIN_FAULT_CI_SHARD"));
     }
-    const Shard shard = ShardFrom("MJ_PLUGIN_FAULT_SHARD");
-    std::vector<Case> mine;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (int(i) % shard.count == shard.index)
-            mine.push_back(all[i]);
-    return mine;
+    return ShareOf(all, ShardFrom("MJ_PLUGIN_FAULT_SHARD"));
 }
 
 TEST(PluginFaultCampaign, EveryHandEndsForThePlayerWhateverThePluginDoes)

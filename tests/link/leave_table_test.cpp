@@ -10,8 +10,10 @@
 #include "platform/tcp_client.h"
 #include "results/result_windows.h"
 #include "test_client.h"
+#include "send_click.h"
 #include "window/main_form.h"
 #include "window/quit_dialog.h"
+#include "window/seat_shuffle.h"
 #include "window/table_controls.h"
 
 #include <gtest/gtest.h>
@@ -401,5 +403,38 @@ TEST(Leaving, EachWayOutSendsTheLeaveFrameOnlyWhileTheTableIsOpenAndEndsWhereItS
     }
 }
 
-} // namespace
+// A table left while the seat shuffle runs takes its banner, the banner's
+// timer and the page under it along, whether or not the link was still up
+// to carry a leave frame.
+TEST(Leaving, TheShuffleBannerGoesWithTheTableLinkUpOrDown)
+{
+    struct Case {
+        const char *name;
+        std::function<void(AtTable &)> leave;
+    };
+    const Case cases[] = {
+        {"the hall asks the player to leave", [](AtTable &a) { Api::WndProc(a.c, WM_HALL_IDLE); }},
+        {"the player quits",
+         [](AtTable &a) {
+             SendClick(a.c.form->AnNiu[8]);
+             ASSERT_TRUE(Forms::QuitDialogLoaded(a.c));
+             SendClick(Forms::QuitDialog(a.c).pbCloseMe);
+         }},
+    };
+    for (const Case &k : cases)
+        for (const bool connected : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (connected ? ", link up" : ", link down"));
+            AtTable a(connected);
+            Operate::ShowSeatShuffle(a.c);
+            ASSERT_TRUE(a.c.form->TimerShuffle->isActive());
+            k.leave(a);
+            MainForm &f = *a.c.form;
+            EXPECT_TRUE(f.LblShuffle->isHidden());
+            EXPECT_TRUE(f.ImgShuffle->isHidden());
+            EXPECT_FALSE(f.TimerShuffle->isActive());
+            EXPECT_TRUE(f.WebBrowser2->isHidden());
+            EXPECT_FALSE(a.c.link.shuffling);
+        }
+}
 
+} // namespace

@@ -19,6 +19,14 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
 namespace {
 
 quint16 DeadPort()
@@ -174,6 +182,101 @@ TEST(ReconnectDialog, ThroughAProxyOneAttemptAtATimeAndOneBox)
     ASSERT_EQ(t.app.boxes.size(), 1u);
     EXPECT_EQ(t.app.boxes[0].first, QStringLiteral("重连失败，请检查您的网络！"));
     EXPECT_TRUE(t.app.Ended());
+}
+
+// A listener on loopback whose queue of connections not yet taken is
+// full: the system drops every further connection's packets without a
+// word, as with a server behind a route that swallows them.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), n) != 0 || ::listen(fd_, 0) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &n) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            fillers_.push_back(std::make_unique<QTcpSocket>());
+            fillers_.back()->connectToHost(QHostAddress::LocalHost, port_);
+            if (!fillers_.back()->waitForConnected(300))
+                break;
+        }
+    }
+    ~SilentListener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    quint16 Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::vector<std::unique_ptr<QTcpSocket>> fillers_;
+};
+
+// Against a peer that never answers, each attempt is given up in time for
+// the next tick: the dialog makes its 21 attempts one tick apart and gives
+// up about a minute after the loss, not after 21 connects' own time limits.
+// (The ticks come faster here than the client's three seconds.)
+TEST(ReconnectDialog, APeerThatDropsEveryPacketIsGivenUpAfterTwentyOneTicks)
+{
+    constexpr int kTickMs = 500;
+    SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    QTcpServer mute;  // a proxy that takes the connection and never answers
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&mute, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = mute.nextPendingConnection())
+            s->setParent(&mute);
+    });
+    struct Case {
+        const char *name;
+        std::function<void(LinkState &)> route;
+    };
+    const Case cases[] = {
+        {"direct, the server silent",
+         [&](LinkState &l) { l.serverHost = {QStringLiteral("127.0.0.1"), silent.Port()}; }},
+        {"through a silent proxy",
+         [&](LinkState &l) {
+             l.proxyKind = wire::CONNECT_SOCKS5;
+             l.proxyHost = {QStringLiteral("127.0.0.1"), silent.Port()};
+         }},
+        {"through a proxy that waits on a silent server",
+         [&](LinkState &l) {
+             l.proxyKind = wire::CONNECT_SOCKS5;
+             l.proxyHost = {QStringLiteral("127.0.0.1"), mute.serverPort()};
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TestClient t;
+        LinkState &l = t.c().link;
+        l.serverHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+        k.route(l);
+        l.loggedIn = l.g_bCanRecon = true;  // a session to resume
+        t.c().form->TimerBong->start();
+        General::StartReconnect(t.c());
+        const QPointer<frmReconnect> dialog = qobject_cast<frmReconnect *>(l.reconnectDialog.data());
+        ASSERT_TRUE(dialog);
+        dialog->TimerCount->setInterval(kTickMs);
+        int ticks = 0;
+        QObject::connect(dialog->TimerCount, &QTimer::timeout, [&] { ++ticks; });
+        const int enough = 2 * frmReconnect::kMaxTries;
+        ASSERT_TRUE(WaitUntil([&] { return t.app.Ended() || ticks > enough; }, 120000));
+        EXPECT_TRUE(t.app.Ended()) << ticks << " ticks made " << (dialog ? dialog->reconnectTries : -1)
+                                   << " attempts";
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->reconnectTries, frmReconnect::kMaxTries);
+        EXPECT_LE(ticks, enough) << "an attempt left under way by a tick is over by the next";
+        ASSERT_EQ(t.app.boxes.size(), 1u);
+        EXPECT_EQ(t.app.boxes[0].first, QStringLiteral("重连失败，请检查您的网络！"));
+    }
 }
 
 // The server drops the link; the link check hands it to the dialog, which

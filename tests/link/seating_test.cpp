@@ -3,6 +3,7 @@
 // joined under way, each through the real dispatcher into a fresh client.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "player_click.h"
+#include "send_click.h"
 #include "../table/table_fixture.h"
 #include "link/hall_link.h"
 #include "link/player_cards.h"
@@ -13,6 +14,7 @@
 #include "window/stacking.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 
 #include <QLineEdit>
 
@@ -127,6 +129,49 @@ TEST(Seating, ProfilesFillTheirPositions)
         EXPECT_EQ(u.VoiceSet, QStringLiteral("00"));
         EXPECT_EQ(u.VoiceKind, u.Sex == 0 ? 2 : 3);
     }
+}
+
+// The player leaves a table with a player's card open and the hall seats
+// him at the next. The players waiting there take the free places in the
+// order they come; from the seat names on each is shown in his own place,
+// before the seated profiles follow.
+TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
+{
+    auto t = SeatedClientOn(kLarge);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.show();
+    const std::string bots[3] = {"bot_a", "bot_b", "bot_c"};
+    const auto waitingAtTable = [&] {
+        Dispatch(*t, ProfileFrame({15, "alice", QStringLiteral("爱丽丝")}));
+        for (int i = 0; i < 3; ++i)
+            Dispatch(*t, ProfileFrame({0, bots[i], QStringLiteral("机器%1").arg(i), "m2", 1, 1}));
+    };
+    waitingAtTable();
+    SeatTable(*t, 2);
+    SendMove(f.Tou[1]);
+    ASSERT_TRUE(PlayerCard::Shown(c));
+
+    Api::WndProc(c, WM_HALL_IDLE);
+    EXPECT_FALSE(PlayerCard::Shown(c)) << "the card of the table left goes with it";
+    Api::WndProc(c, WM_HALL_LOGIN);
+    f.showNormal();
+    waitingAtTable();
+    ASSERT_EQ(f.Nid[1]->text().right(3), QStringLiteral("机器0")) << "in the order they came";
+    // Seat names with the own seat 0: bot_c sits at position 1, bot_b at 2
+    // and bot_a at 3.
+    const std::string names[4] = {"alice", bots[0], bots[1], bots[2]};
+    for (int i = 0; i < 4; ++i)
+        Dispatch(*t, SeatNameFrame(1 << i, names[i]));
+    const QString at[4] = {{}, QStringLiteral("机器2"), QStringLiteral("机器1"), QStringLiteral("机器0")};
+    for (std::size_t p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(f.Nid[p]->text().endsWith(at[p])) << f.Nid[p]->text().toStdString();
+        EXPECT_EQ(c.link.users[p].NickName, at[p]);
+        EXPECT_EQ(c.table.custom[p].UserName, QString::fromStdString(names[4 - p]));
+    }
+    for (PictureImage *mark : f.OK)
+        EXPECT_TRUE(mark->isHidden()) << "the names hide the ready marks";
 }
 
 TEST(Seating, PortraitsAndTableRules)
@@ -348,9 +393,24 @@ TEST(HandState, AHandJoinedUnderWay)
     EXPECT_FALSE(f.Host->isHidden());
     EXPECT_TRUE(f.MJ_Image[9]->isHidden()) << "no wall is built";
     EXPECT_TRUE(t->hall.posted.empty());
-    for (std::size_t i = 0; i <= 2; ++i)
-        EXPECT_EQ(PicId(f.AnNiu[i]), t->c().pics.buttonPicIds[2 * i + 1]);
+    // The buttons as in a hand played from its start: 发送 and 聊天 at rest,
+    // the ready button the 继续 that waits for the sheet; the pointer lights
+    // each only while it is over it, and the ready button sends nothing.
+    const auto &ids = t->c().pics.buttonPicIds;
+    EXPECT_EQ(PicId(f.AnNiu[0]), ids[0]);
+    EXPECT_EQ(PicId(f.AnNiu[1]), ids[2]);
+    EXPECT_EQ(PicId(f.AnNiu[2]), ids[6]) << "继续, not a lit 开始";
     EXPECT_TRUE(t->c().window.buttonPressed[2]) << "no ready in a hand";
+    for (std::size_t i = 0; i <= 2; ++i) {
+        const int rest = PicId(f.AnNiu[i]);
+        SendMove(f.AnNiu[i]);
+        EXPECT_NE(PicId(f.AnNiu[i]), rest) << i << " lit under the pointer";
+        SendMove(f.Pic1);
+        EXPECT_EQ(PicId(f.AnNiu[i]), rest) << i << " at rest again";
+    }
+    t->c().link.sendRing.read = t->c().link.sendRing.write;
+    SendClick(f.AnNiu[2]);
+    EXPECT_EQ(t->c().link.sendRing.Unread(), 0) << "no ready in a hand";
 
     // The chat log and the chat line answer the player's clicks all
     // through the hand, however it was joined.

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using Mod_Proxy::ReplyVerdict;
@@ -268,20 +270,62 @@ TEST_F(ScriptedProxy, BytesBehindTheConnectReplyAreGameFrames)
 }
 
 // Before any login the failed handshake is the end of the start-up: the
-// message, then back to the hall. Later (the hall asked for a new login) the
-// message alone, and the client waits for the hall.
-TEST(ProxyConnect, UnreachableProxyEndsWithAMessage)
+// message, then back to the hall.
+TEST(ProxyConnect, UnreachableProxyEndsTheStartUpWithAMessage)
 {
-    for (const bool loggedInBefore : {false, true}) {
-        SCOPED_TRACE(loggedInBefore ? "a later login" : "at start-up");
-        TestClient t;
-        t.c().link.loggedIn = loggedInBefore;
-        t.c().link.proxyHost = {QStringLiteral("127.0.0.1"), DeadPort()};
-        Mod_Proxy::ConnectViaProxy(t.c());
-        ASSERT_EQ(t.app.boxes.size(), 1u);
-        EXPECT_EQ(t.app.boxes[0].first, kRequestFailed);
-        EXPECT_EQ(t.app.Ended(), !loggedInBefore);
-        EXPECT_EQ(t.hall.restored, loggedInBefore ? 0 : 1);
+    TestClient t;
+    t.c().link.proxyHost = {QStringLiteral("127.0.0.1"), DeadPort()};
+    Mod_Proxy::ConnectViaProxy(t.c());
+    ASSERT_EQ(t.app.boxes.size(), 1u);
+    EXPECT_EQ(t.app.boxes[0].first, kRequestFailed);
+    EXPECT_TRUE(t.app.Ended());
+    EXPECT_EQ(t.hall.restored, 1);
+}
+
+// A player who left a table and sits down at the next: the hall asks for a
+// new login, and a proxy that fails it costs the message alone. The client
+// waits for the hall, whose next request logs in.
+TEST_F(RealProxy, AFailedLoginForTheNextTableWaitsForTheHall)
+{
+    struct Case {
+        const char *name;
+        std::function<void(LinkState &)> breakProxy;
+        QString message;
+    };
+    const quint16 gone = DeadPort();
+    const Case cases[] = {
+        {"the proxy gone", [gone](LinkState &l) { l.proxyHost.Port = gone; }, kRequestFailed},
+        {"the proxy refuses the password", [](LinkState &l) { l.proxyAuth.Password = QStringLiteral("guess"); },
+         kAuthFailed},
+    };
+    LinkState &l = t.c().link;
+    t.clock.stepPerRead = 0.05;  // the leave's waits read the clock
+    l.proxyKind = wire::CONNECT_SOCKS5;
+    l.loginUser = QStringLiteral("ann");
+    l.loginPassword = QStringLiteral("pw");
+    Start(QStringLiteral("s3cret"), server.Port());
+    ASSERT_TRUE(WaitUntil([&] { return l.loggedIn; }, 10000));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Api::WndProc(t.c(), WM_HALL_IDLE);  // the player leaves the table
+        ASSERT_FALSE(l.loggedIn);
+        const int restored = t.hall.restored;
+        t.app.boxes.clear();
+        const auto host = l.proxyHost;
+        const auto auth = l.proxyAuth;
+        k.breakProxy(l);
+        Api::WndProc(t.c(), WM_HALL_LOGIN);
+        ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }, 10000));
+        EXPECT_EQ(t.app.boxes[0].first, k.message);
+        WaitUntil([] { return false; }, 200);
+        EXPECT_FALSE(t.app.Ended());
+        EXPECT_EQ(t.hall.restored, restored) << "the hall is not called back: it is there already";
+
+        l.proxyHost = host;
+        l.proxyAuth = auth;
+        Api::WndProc(t.c(), WM_HALL_LOGIN);
+        ASSERT_TRUE(WaitUntil([&] { return l.loggedIn || t.app.Ended(); }, 10000));
+        EXPECT_FALSE(t.app.Ended());
     }
 }
 

@@ -372,3 +372,40 @@ TEST(OnlookerDiscard, AfterASnapshotEachDiscardPausesOneSecond)
 }
 
 } // namespace
+
+// At the hand's end the watched hand, shown face down all through it, is
+// turned up whole: the tiles the sort leaves where they stand (the drawn
+// winning tile, an honour, sorts last) turn up as well as those it moves.
+namespace {
+
+TEST(OnlookerReveal, EveryTileOfTheWatchedHandTurnsUp)
+{
+    for (const QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = WatchingClient(2, 1, screen);
+        Client &c = t->c();
+        Deal(*t, 1);
+        Dispatch(*t, LaiZiFrame(0x87, 0x86));
+        Dispatch(*t, DrawFrame(4, 0x17));
+        Dispatch(*t, ClaimFrame(4, OP_HU, 0, 0, 0x17));
+        const SeatRecord &own = c.table.custom[0];
+        ASSERT_EQ(own.HandCount, 14);
+        ASSERT_EQ(PicIdOf(c, Image(c, 0, 17)), TilePicId(7)) << "face down while it is played";
+
+        RevealSeat(*t, 2, std::vector<int>(13, 0x11));
+        RevealSeat(*t, 1, std::vector<int>(14, 0x12));
+        RevealSeat(*t, 8, std::vector<int>(13, 0x13));
+        std::vector<int> tiles;
+        for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k) {
+            const TileSlot &slot = own.Slot[std::size_t(k)];
+            tiles.push_back(slot.Tile);
+            EXPECT_EQ(PicIdOf(c, slot.ImgIndex), TilePicId(144 + General::TileNumber(slot.Tile))) << "slot " << k;
+            EXPECT_EQ(TM::Width(c, slot.ImgIndex), c.table.TileW[0]);
+            EXPECT_EQ(TM::Height(c, slot.ImgIndex), c.table.TileH[0]);
+        }
+        EXPECT_EQ(tiles, (std::vector<int>{0x81, 0x82, 0x83, 0x41, 0x42, 0x43, 0x44, 0x21, 0x22, 0x23, 0x24, 0x25,
+                                           0x29, 0x17}));
+    }
+}
+
+} // namespace

@@ -36,6 +36,17 @@ inline Shard ShardFrom(const char *name)
     return s;
 }
 
+// The share of `all` that shard `s` plays: every s.count-th, from s.index.
+template <class T>
+std::vector<T> ShareOf(const std::vector<T> &all, Shard s)
+{
+    std::vector<T> mine;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (int(i % std::size_t(s.count)) == s.index)
+            mine.push_back(all[i]);
+    return mine;
+}
+
 // Plays `count` runs, `parallel` at a time: `start(i)` makes run i, whose
 // Poll() is true once it is over and whose Result() is then its outcome.
 // The outcomes in the order of i; `done(i, outcome)`, where given, as each

@@ -26,16 +26,6 @@ RawFrame HorseFrame(int first, int second)
     f.Cmd(CMD_BUY_HORSE).Set(10, {0, first}).Set(14, {0, second});
     return f;
 }
-RawFrame RevealFrame(int seat, std::array<int, 4> v, std::array<int, 5> wall = {})
-{
-    RawFrame f;
-    f.Cmd(CMD_REVEAL).Set(6, {seat});
-    for (int k = 0; k < 4; ++k)
-        f.Set(9 + 2 * k, {v[std::size_t(k)]});
-    for (int k = 0; k < 5; ++k)
-        f.Set(16 + k, {wall[std::size_t(k)]});
-    return f;
-}
 
 std::unique_ptr<TestClient> DealtHand(QSize screen = kLargeScreen)
 {
@@ -64,12 +54,7 @@ std::unique_ptr<TestClient> LeftWinsOnOwnDiscard()
 // Thirteen tiles of one seat in four frames: 4, 4, 4 and 1.
 void RevealThirteen(TestClient &t, int seat, const std::vector<int> &tiles, std::array<int, 5> wall = {})
 {
-    for (std::size_t k = 0; k < tiles.size(); k += 4) {
-        std::array<int, 4> v{};
-        for (std::size_t j = 0; j < 4 && k + j < tiles.size(); ++j)
-            v[3 - j] = tiles[k + j];
-        Dispatch(t, RevealFrame(seat, v, k == 0 ? wall : std::array<int, 5>{}));
-    }
+    RevealSeat(t, seat, tiles, wall);
 }
 
 const std::vector<int> kLeftHand = {0x89, 0x81, 0x11, 0x45, 0x42, 0x43, 0x44, 0x21, 0x22, 0x23, 0x15, 0x15, 0x45};

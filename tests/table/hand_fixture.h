@@ -67,6 +67,29 @@ inline RawFrame ClaimFrame(int seat, int op, int t1, int t2, int t3, int die = 0
     f.Cmd(CMD_CLAIM).Set(6, {seat}).Set(9, {op}).Set(11, {t1}).Set(13, {t2}).Set(15, {t3}).Set(16, {die});
     return f;
 }
+// Up to four hidden tiles of a seat at the hand's end, value(0) to
+// value(3), and the wall tiles of the first such frame.
+inline RawFrame RevealFrame(int seat, std::array<int, 4> v, std::array<int, 5> wall = {})
+{
+    RawFrame f;
+    f.Cmd(CMD_REVEAL).Set(6, {seat});
+    for (int k = 0; k < 4; ++k)
+        f.Set(9 + 2 * k, {v[std::size_t(k)]});
+    for (int k = 0; k < 5; ++k)
+        f.Set(16 + k, {wall[std::size_t(k)]});
+    return f;
+}
+// A seat's hidden tiles in as many frames as they take, four at a time,
+// each frame's tiles used from value(3) down.
+inline void RevealSeat(TestClient &t, int seat, const std::vector<int> &tiles, std::array<int, 5> wall = {})
+{
+    for (std::size_t k = 0; k < tiles.size(); k += 4) {
+        std::array<int, 4> v{};
+        for (std::size_t j = 0; j < 4 && k + j < tiles.size(); ++j)
+            v[3 - j] = tiles[k + j];
+        Dispatch(t, RevealFrame(seat, v, k == 0 ? wall : std::array<int, 5>{}));
+    }
+}
 
 // A frame the client queued for the server, as the server reads it.
 struct Sent {

@@ -3,11 +3,16 @@
 // the same tiles (melds, kongs, rivers on both layouts), and live play goes
 // on from it as from an undisturbed table.
 #include "hand_fixture.h"
+#include "send_click.h"
+#include "link/reconnect.h"
+#include "table/gbk.h"
 #include "table/snapshot_restore.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 
 #include <gtest/gtest.h>
+
+#include <QListWidget>
 
 #include <algorithm>
 #include <set>
@@ -697,6 +702,88 @@ TEST(SnapshotRestore, OversizeFramesStayInsideTheRecords)
                 Dispatch(*t, DrawFrame(kOwn, 0x22));
             }
         }
+}
+
+// The player's own concealed kong lies face down but for its raised fourth
+// tile. The server lists it among the open melds when it resumes the hand
+// after a lost link; the table lays it down as the player laid it, and a
+// later hand's open kong of the same tile lies face up.
+TEST(SnapshotRestore, TheOwnConcealedKongComesBackFaceDown)
+{
+    const std::vector<int> hand = {0x41, 0x41, 0x41, 0x41, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45};
+    const int back = TilePic(General::PIC_LYING_BACK), face = TilePic(General::TilePicture(0, 0x41));
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = PlayingClient(0, kOwn, screen);
+        Client &c = t->c();
+        DealHand(*t, hand, kOwn, kOwn, kWild, kFlipped);
+        Dispatch(*t, OfferFrame(kOwn, OP_ANGANG | OP_PASS));
+        SendClick(c.form->Operation[2]);
+        ASSERT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CLAIM, kOwn, {OP_ANGANG, 0x2041, 0x2041, 0x2041}}}));
+        Dispatch(*t, ClaimFrame(kOwn, OP_ANGANG, 0x41, 0x41, 0x41, 4));
+        Dispatch(*t, DrawFrame(kOwn, 0x44));
+        const SeatRecord &own = c.table.custom[0];
+        const auto meld = [&] {
+            std::vector<int> pictures;
+            for (int k = 1; k <= 3; ++k)
+                pictures.push_back(PicId(c.form->MJ_Image[std::size_t(own.Slot[std::size_t(k)].ImgIndex)]));
+            const QRectF middle = SlotRect(c, 0, 2);
+            const int fourth = ImageAt(c, {middle.left(), middle.top() - 18 * c.window.sy}, -1);
+            pictures.push_back(fourth < 0 ? -1 : PicId(c.form->MJ_Image[std::size_t(fourth)]));
+            return pictures;
+        };
+        ASSERT_EQ(meld(), (std::vector<int>{back, back, back, face})) << "as live play lays it";
+
+        auto seats = SnapshotOf(c);
+        seats[0].exposed.assign(4, 0x41);
+        Dispatch(*t, HandStateFrame(kOwn, 3, 4));
+        Restore(*t, seats);
+        EXPECT_EQ(meld(), (std::vector<int>{back, back, back, face})) << "resumed after a lost link";
+
+        Dispatch(*t, HandStartFrame(kOwn, 3, 4));  // the next hand
+        Dispatch(*t, HandStateFrame(kOwn, 3, 4));
+        Restore(*t, seats);
+        EXPECT_EQ(meld(), (std::vector<int>{face, face, face, face})) << "an open kong of the next hand";
+    }
+}
+
+// The message strip carries the table's chat. A lost link puts the
+// reconnect's notices there; once the table is back, the chat lines it
+// showed before are there again.
+TEST(SnapshotRestore, TheStripsChatComesBackWithTheTable)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    DealHand(*t, kOwnTiles, kOwn, kOwn, kWild, kFlipped);
+    for (const char *line : {"bob: 快点", "cat: 来了"}) {
+        RawFrame chat;
+        chat.Cmd(CMD_CHAT).Set(6, {kLeft});
+        Dispatch(*t, PutText(chat, 16, Gbk::Encode(QString::fromUtf8(line))));
+    }
+    const auto strip = [&c] {
+        QStringList lines;
+        for (const QListWidget *line : c.form->Sysmsg)
+            for (int k = 0; k < line->count(); ++k)
+                lines << line->item(k)->text();
+        return lines;
+    };
+    const QStringList chat = strip();
+    ASSERT_EQ(chat.size(), 2);
+    ASSERT_TRUE(chat[1].endsWith(QStringLiteral("来了")));
+
+    // The link check finds the link gone; an attempt; the server takes the
+    // session back and resumes the hand.
+    auto seats = SnapshotOf(c);
+    c.link.serverHost = {QStringLiteral("127.0.0.1"), 1};
+    General::StartReconnect(c);
+    General::ReconnectServer(c);
+    EXPECT_FALSE(strip().contains(chat[1])) << "the notices take the strip meanwhile";
+    RawFrame accepted;
+    accepted.Cmd(CMD_RECONNECT_RESULT).Set(15, {1});
+    Dispatch(*t, accepted);
+    Dispatch(*t, HandStateFrame(kOwn, 3, 4));
+    Restore(*t, seats);
+    EXPECT_EQ(strip(), chat);
 }
 
 } // namespace

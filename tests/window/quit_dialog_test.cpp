@@ -1,6 +1,10 @@
 // The quit dialog: the exit button and Esc open and close it over the
 // table window, its pictures and its warning, and what hides or unloads it.
-#include "../table/hand_fixture.h"
+#include "../results/settlement_frames.h"
+#include "results/horse_notice.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "send_click.h"
 #include "window/design_geometry.h"
 #include "window/popup_place.h"
 #include "window/quit_dialog.h"
@@ -15,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -192,6 +197,75 @@ TEST(QuitDialog, ANewHandUnloadsItOnlyWhenItIsShown)
         EXPECT_EQ(Forms::QuitDialogLoaded(c), !shown);
         EXPECT_TRUE(c.table.inHand);
     }
+}
+
+// The penalty is for leaving a hand under way: once the server has scored
+// the hand the warning is gone, through the horse notice and the sheet,
+// until the next hand starts; a dialog already up loses it with the score.
+TEST(QuitDialog, TheWarningEndsWhenTheHandIsScored)
+{
+    namespace SF = SettlementFrames;
+    struct Case {
+        const char *name;
+        std::function<void(TestClient &, const std::function<void()> &click)> reach;
+        bool warning;
+    };
+    const auto scores = [](TestClient &t) {
+        Dispatch(t, SF::Score8(SF::kOwn, 30, 30));
+        for (int s : {SF::kRight, SF::kTop, SF::kLeft})
+            Dispatch(t, SF::Score8(s, -10, -10));
+    };
+    const Case cases[] = {
+        {"the hand under way", [](TestClient &, auto click) { click(); }, true},
+        {"the hand's scores in",
+         [&](TestClient &t, auto click) {
+             scores(t);
+             click();
+         },
+         false},
+        {"the horse notice up",
+         [](TestClient &t, auto click) {
+             SF::EndHand(t, 30, [&] {
+                 ASSERT_TRUE(Forms::HorseNotice(t.c()).isVisible());
+                 click();
+             });
+         },
+         false},
+        {"the sheet up",
+         [](TestClient &t, auto click) {
+             SF::EndHand(t);
+             ASSERT_TRUE(Forms::ScoreForm(t.c()).isVisible());
+             click();
+         },
+         false},
+        {"the next hand",
+         [](TestClient &t, auto click) {
+             SF::EndHand(t);
+             Dispatch(t, HandStartFrame(kOwn, 2, 5));
+             click();
+         },
+         true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = InHand();
+        Client &c = t->c();
+        std::optional<bool> warned;
+        k.reach(*t, [&] {
+            SendClick(c.form->AnNiu[8]);
+            warned = Shown(c) && Forms::QuitDialog(c).Label2->isVisible();
+        });
+        ASSERT_TRUE(warned.has_value()) << "the dialog was opened";
+        EXPECT_EQ(*warned, k.warning);
+    }
+
+    auto t = InHand();
+    Client &c = t->c();
+    SendClick(c.form->AnNiu[8]);
+    ASSERT_TRUE(Forms::QuitDialog(c).Label2->isVisible());
+    scores(*t);
+    EXPECT_TRUE(Shown(c)) << "the dialog stays up";
+    EXPECT_FALSE(Forms::QuitDialog(c).Label2->isVisible());
 }
 
 // The plug-in is told first and given a quarter of a second (the clock is
