@@ -31,14 +31,12 @@ void AskChuZheng(Client &c)
         f.imgChuZheng[i]->show();
         Stacking::BringToFront(f.imgChuZheng[i]);
     }
-    if (l.bossHidden) {
-        l.countdown = 1;
-    } else {
-        l.countdown = l.Msg[100];
-        if (l.countdown <= 2)
-            l.countdown = 8;
-        l.countdown = SecondsFromArrival(c, l.countdown);
-    }
+    l.clockSeconds = l.Msg[100];
+    if (l.clockSeconds <= 2)
+        l.clockSeconds = 8;
+    l.clockSeconds = SecondsFromArrival(c, l.clockSeconds);
+    l.countdown = l.bossHidden ? 1 : l.clockSeconds;
+    l.clockUnseen = l.bossHidden;
     ShowCountdown(c, l.countdown, 0xFF00);
     l.chuZhengActive = true;
     l.chuZhengTicks = 0;

@@ -16,6 +16,7 @@
 #include "window/main_form.h"
 #include "window/popup_place.h"
 #include "window/seat_shuffle.h"
+#include "window/table_sight.h"
 
 #include <QListWidget>
 
@@ -134,7 +135,9 @@ void GoldShortage(Client &c)
     f.Sysmsg[0]->clear();
     f.Sysmsg[0]->insertItem(0, others + own + QStringLiteral("金币不够，退出游戏！"));
     l.readyTimer.on = false;
-    if (!f.isMinimized()) {
+    if (TableSight::OutOfSight(c)) {
+        c.results.sheetUnseen = true;
+    } else {
         Score &score = Forms::ScoreForm(c);
         PopupPlace::CentreOverWindow(c, &score);
         PopupPlace::ClearOfOwnHand(c, &score);

@@ -5,6 +5,7 @@
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
+#include "platform/app.h"
 #include "platform/clock.h"
 #include "results/props_bridge.h"
 #include "results/settlement.h"
@@ -54,14 +55,18 @@ void HideCountdown(Client &c)
 // Repeated time-outs: the player has left the table alone, so the table
 // hides itself as by the boss key in the table area (the pop-ups go, the
 // table and the hall are minimised, the plug-in hears F1), and the turns
-// answer at once until the table is restored.
+// answer at once until the table is restored. The strip says what came of
+// it, read on coming back; where the display cannot hide the table it
+// stays in sight and in play, and the line does not claim otherwise.
 void BossAfterTimeouts(Client &c)
 {
-    // Said before the hiding: on a display that cannot minimise the table
-    // stays in sight, and elsewhere the player reads it on coming back.
-    c.form->ShowSystemText(QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
-                               .arg(c.window.timeoutnum));
     c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
+    if (c.app.Ended())
+        return;
+    c.form->ShowSystemText(c.link.bossHidden
+                               ? QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
+                                     .arg(c.window.timeoutnum)
+                               : QStringLiteral("您已连续超时%1次，由系统代您出牌").arg(c.window.timeoutnum));
 }
 
 } // namespace

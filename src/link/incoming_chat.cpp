@@ -16,6 +16,7 @@
 #include "window/main_form.h"
 #include "window/quick_phrases.h"
 #include "window/speak_box.h"
+#include "window/table_sight.h"
 #include "window/word_filter.h"
 
 namespace General {
@@ -88,7 +89,7 @@ void ShowIncomingChat(Client &c)
     if (positioned && (list == 1 || list == 2)) {
         const int position = l.info.Seat;
         const QString phrase = Forms::QuickPhrase(c, list, item);
-        if (!phrase.isEmpty() && !(c.form->windowState() & Qt::WindowMinimized)) {
+        if (!phrase.isEmpty() && !TableSight::OutOfSight(c)) {
             Mod_SpeakBox::ShowPhraseBubble(c, position, phrase);
             // The speaker's voice code is used as the profile has it; the
             // own record is not touched (phrases are recorded for every

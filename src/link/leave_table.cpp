@@ -101,6 +101,14 @@ void ForgetTheTable(Client &c)
     LinkState &l = c.link;
     l.chuZhengActive = false;
     l.chuZhengTicks = 0;
+    // A table hidden by the boss key or the time-outs is left behind with
+    // its hiding: the next one is in front of the player, its turns and
+    // countdowns whole.
+    l.bossHidden = false;
+    l.clockUnseen = false;
+    c.window.timeoutnum = 0;
+    c.results.sheetUnseen = false;
+    c.results.promptUnseen = false;
     l.chuZhengHover = {};
     l.countdown = 0;
     l.turnStamp = l.readyStamp = 0;

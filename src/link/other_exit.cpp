@@ -10,6 +10,7 @@
 #include "window/popup_place.h"
 #include "window/popup_stack.h"
 #include "window/table_controls.h"
+#include "window/table_sight.h"
 #include "window/window_art.h"
 
 namespace DG = DesignGeometry;
@@ -83,6 +84,11 @@ void ShowOtherExit(Client &c, const QString &text)
     prompt.Label1->setText(text);
     PopupPlace::CentreOverWindow(c, &prompt);
     PopupPlace::ClearOfOwnHand(c, &prompt);
+    // Over a hidden table it waits for the player's return.
+    if (TableSight::OutOfSight(c)) {
+        c.results.promptUnseen = true;
+        return;
+    }
     prompt.show();
     prompt.raise();
 }

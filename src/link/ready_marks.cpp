@@ -2,6 +2,7 @@
 // for the next hand.
 #include "client.h"
 #include "link/command_handlers.h"
+#include "platform/app.h"
 #include "table/claims.h"
 #include "table/gbk.h"
 #include "table/picture_ids.h"
@@ -60,7 +61,9 @@ void ClearWhenOthersReady(Client &c)
     // While the own ready is still to come, the strip asks the player to
     // press 继续: the button stays free, and a press says ready at once
     // instead of being lost until the countdown ends.
-    c.window.buttonPressed[2] = !l.readyTimer.on;
+    // A sheet kept for the player's return holds the ready: its countdown
+    // is still to run, so the ready is still the player's to give.
+    c.window.buttonPressed[2] = !l.readyTimer.on && !(c.results.sheetUnseen && c.app.PlayerCanSee());
     NewGame::NextHandReset(c);
     // The reset hides the countdown, yet the own ready still comes from
     // it: the player goes on seeing the seconds left.

@@ -13,4 +13,10 @@ bool HasDisplay();
 // exposes is what the player sees. Without a display no window is shown.
 bool ShownByDisplay(const QWidget *w);
 
+// Whether minimising a window takes it off the screen. On an X display that
+// is the window manager's doing: with none running, a window asked to
+// minimise stays where it is, in sight. Without a display the toolkit's own
+// state is all there is, and a minimised window counts as gone.
+bool MinimisingHides();
+
 } // namespace platform

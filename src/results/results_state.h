@@ -104,7 +104,13 @@ struct ResultsState {
     std::optional<HandEndFacts> keptHandEnd;
     // The hand's sheet was filled while the table window was minimised (the
     // boss key, or turns that timed out): it shows when the table comes back.
+    // The ready waits for it: its countdown starts when the sheet shows.
     bool sheetUnseen = false;
+    // The horse notice's seconds run: a table coming back meanwhile shows it.
+    bool horseNoticeUp = false;
+    // A prompt that came (or stood) while the table was hidden, still waiting
+    // for its answer: it shows when the table comes back.
+    bool promptUnseen = false;
     bool Prop_ScoreWait = false;
     // The plug-in sent its own score frame: the settlement waits for the
     // plug-in's scores before it is shown.

@@ -12,8 +12,8 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "results/settlement_sheet.h"
+#include "platform/app.h"
 #include "platform/clock.h"
-#include "platform/display.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "table/claims.h"
@@ -24,6 +24,7 @@
 #include "window/main_form.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
+#include "window/table_sight.h"
 
 #include <QListWidget>
 
@@ -85,11 +86,26 @@ void ShowHorseNotice(Client &c, const Total::SheetInput &in)
     ControlSetup::SetFontSize(notice.lblMaName1, 16 * scale);
     ControlSetup::SetFontSize(notice.lblManame2, 16 * scale);
     PopupPlace::OverTable(c, &notice);
-    notice.show();
+    // Over a hidden table it would stand alone on the desktop: it waits
+    // for the table, which shows it when it comes back within the seconds.
+    c.results.horseNoticeUp = true;
+    if (!TableSight::OutOfSight(c))
+        notice.show();
     General::WaitSeconds(c, kHorseNoticeSeconds);
+    c.results.horseNoticeUp = false;
     // The table window may have closed the windows during the wait.
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
+}
+
+// The clock to the next hand's ready, with the sheet on the screen.
+void StartReadyClock(Client &c)
+{
+    LinkState &l = c.link;
+    l.readyTimer.Start();
+    l.readyStamp = c.clock.SecondsSinceMidnight();
+    l.countdown = kReadySeconds;
+    General::ShowReadyCountdown(c);
 }
 
 // The records, the labels and the boards; the sheet's text comes
@@ -148,11 +164,11 @@ void HandOver(Client &c)
     LinkState &l = c.link;
     ResultsState &r = c.results;
     Score &score = Forms::ScoreForm(c);
-    // Minimised, the table keeps the sheet until the player is back. The
-    // display's word counts: a window it shows is not minimised, whatever
-    // state the toolkit last heard of from a window manager.
-    const bool away = f.isMinimized() && !platform::ShownByDisplay(&f);
-    r.sheetUnseen = away;
+    // Out of sight, the table keeps the sheet until the player is back, and
+    // the ready waits for it: the sheet is up for its whole countdown once
+    // he sees it.
+    const bool away = TableSight::OutOfSight(c);
+    r.sheetUnseen = away && !l.onlookerMode;
     if (!away) {
         PopupPlace::OverTable(c, &score);
         score.show();
@@ -169,11 +185,10 @@ void HandOver(Client &c)
     f.Sysmsg[1]->clear();
     f.Sysmsg[1]->addItem(kStartsSoon);
     l.holdLeaveMsgs = false;
-    if (!l.onlookerMode) {
-        l.readyTimer.Start();
-        l.readyStamp = c.clock.SecondsSinceMidnight();
-        l.countdown = kReadySeconds;
-        General::ShowReadyCountdown(c);
+    if (r.sheetUnseen && c.app.PlayerCanSee()) {
+        l.readyTimer.on = false;
+    } else if (!l.onlookerMode) {
+        StartReadyClock(c);
     } else {
         r.sheetHeld = true;
         r.sheetShownAt = c.clock.SecondsSinceMidnight();
@@ -214,6 +229,10 @@ void ShowUnseenSheet(Client &c)
     Score &score = Forms::ScoreForm(c);
     PopupPlace::CentreOverTable(c, &score);
     score.show();
+    // The ready held for it counts down now, from the start, with the
+    // sheet in front of the player.
+    if (!c.link.readyTimer.on && !c.window.buttonPressed[2] && !c.link.tableClosed && !c.link.onlookerMode)
+        StartReadyClock(c);
 }
 
 void ClearBetweenHands(Client &c)

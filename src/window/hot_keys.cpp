@@ -13,6 +13,7 @@
 #include "window/main_form.h"
 #include "window/popups.h"
 #include "window/quit_dialog.h"
+#include "window/table_sight.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,9 +76,16 @@ constexpr BossKeyVariant kStripVariant{.closeCard = true, .hideChatLog = true, .
 // The boss key: the pop-ups go, the table and the hall are minimised and,
 // for most handlers, the following turns answer themselves at once until
 // the table window is restored. F1 reaches the plug-in here only from the
-// handlers that do not hand it their own key first.
+// handlers that do not hand it their own key first. Where the display
+// cannot take the table away it stays as it is, in play: turns answering
+// themselves at once on a table in plain sight would take the player's
+// game out of his hands.
 void BossKey(Client &c, const BossKeyVariant &v)
 {
+    if (!TableSight::CanHide())
+        return;
+    // Whatever the handler, nothing of the game stays over the desktop.
+    TableSight::PutAway(c);
     c.link.bossHidden = true;
     if (v.closeCard)
         Forms::ClosePlayerCard(c);

@@ -8,6 +8,7 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_place.h"
+#include "window/table_sight.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -107,8 +108,10 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     const UserRecord &user = c.link.users[std::size_t(Index)];
     // A card on show stays as it is while the pointer stays with its
     // player; moved on to another player's portrait, name or coins, it
-    // tells of that player, where his card stands.
-    if (user.NickName.isEmpty() || (PlayerCard::Shown(c) && c.window.cardSeat == Index))
+    // tells of that player, where his card stands. Over a hidden table
+    // none shows.
+    if (user.NickName.isEmpty() || TableSight::OutOfSight(c)
+        || (PlayerCard::Shown(c) && c.window.cardSeat == Index))
         return;
     c.window.cardSeat = Index;
     Information &card = PlayerCard::Form(c);

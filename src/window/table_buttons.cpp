@@ -24,6 +24,7 @@
 #include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 #include "window/stacking.h"
+#include "window/table_sight.h"
 
 #include <QUrl>
 
@@ -70,6 +71,10 @@ void OpenRulesPage(Client &c)
 void HideTable(Client &c)
 {
     MainForm &f = *c.form;
+    if (!TableSight::CanHide())
+        return;  // the table would stay in sight, its sheet gone with nothing to bring it back
+    // Before the boards go: the sheet on show comes back with the table.
+    TableSight::PutAway(c);
     f.showMinimized();
     Forms::HideBoards(c);
     Forms::HideChatLog(c);

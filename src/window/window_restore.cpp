@@ -1,4 +1,5 @@
 #include "client.h"
+#include "link/back_in_sight.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "results/props_bridge.h"
@@ -150,7 +151,7 @@ void MainForm::Form_Resize()
         return;
     // The plug-in's windows float over the table: they follow it back.
     Mod_Prop::FixBuffPos(c);
-    Operate::ShowUnseenSheet(c);
+    General::TableBackInSight(c);
     if (c.link.handNumber > 0) {
         // Each bubble waits, invisible and on top, for its next phrase.
         for (QWidget *bubble : SpeechBubbles()) {

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -188,6 +190,19 @@ TEST(ResetSession, NothingOfTheOldTableReachesTheNext)
          }},
         {"a reconnect under way", [](Client &c) { General::StartReconnect(c); },
          [](const Client &c) { return c.link.reconnectDialog.isNull(); }},
+        // Left hidden, the table would hand its hiding on: the next table's
+        // countdowns all one second, its window kept down.
+        {"a table hidden by the boss key, with its sheet and a prompt unseen", [](Client &c) {
+             c.link.bossHidden = true;
+             c.link.clockUnseen = true;
+             c.window.timeoutnum = 3;
+             c.results.sheetUnseen = true;
+             c.results.promptUnseen = true;
+         },
+         [](const Client &c) {
+             return !c.link.bossHidden && !c.link.clockUnseen && c.window.timeoutnum == 0 && !c.results.sheetUnseen &&
+                    !c.results.promptUnseen;
+         }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -402,6 +417,33 @@ TEST(Leaving, EachWayOutSendsTheLeaveFrameOnlyWhileTheTableIsOpenAndEndsWhereItS
             k.check(a);
     }
 }
+
+// The player hid the table (F1) and the hall takes him away from it; at the
+// next table the window comes forward with the seating and an offer gets
+// its seconds, not the hidden table's one.
+TEST(Leaving, ATableLeftHiddenHandsNoHidingToTheNext)
+{
+    AtTable a(true);
+    QApplication::setActiveWindow(a.c.form.get());
+    a.c.form->Pic1->setFocus();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(a.c.form->Pic1, &f1);
+    ASSERT_TRUE(a.c.link.bossHidden);
+    a.c.table.inHand = false;
+    Api::WndProc(a.c, WM_HALL_CONNECTED);
+    ASSERT_TRUE(WaitUntil([&] { return a.peer.Received().size() >= 272; }));
+
+    // The next table: seated, and its first offer.
+    SeatTable(*a.t, kOwnIndex);
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {1}).Set(15, {2});
+    Dispatch(*a.t, settled);
+    EXPECT_FALSE(a.c.form->isMinimized()) << "the next table's window came forward";
+    Dispatch(*a.t, HandStartFrame(1, 3, 4));
+    Dispatch(*a.t, OfferFrame(a.c.table.custom[0].Seat, OP_PASS, 7));
+    EXPECT_EQ(a.c.link.countdown, 7);
+}
+
 
 // A table left while the seat shuffle runs takes its banner, the banner's
 // timer and the page under it along, whether or not the link was still up

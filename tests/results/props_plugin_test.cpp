@@ -333,8 +333,13 @@ TEST(PropsPump, WhisperKeyAndCardActOnTheTable)
     p.t->Tick();
     EXPECT_TRUE(c.link.bossHidden);
 
-    // Kind 5 with "0" shows the own card; "7" does nothing.
+    // Kind 5 with "0" shows the own card, once the table is back in sight;
+    // "7" does nothing.
     c.link.users[0].NickName = QStringLiteral("我");
+    p.Queue(platform::PropsPlugin::PROPMSG_CARD, QStringLiteral("0"));
+    p.t->Tick();
+    EXPECT_TRUE(!c.form->information || !c.form->information->isVisible()) << "no card over the hidden table";
+    c.form->showNormal();
     p.Queue(platform::PropsPlugin::PROPMSG_CARD, QStringLiteral("7"));
     p.t->Tick();
     EXPECT_TRUE(!c.form->information || !c.form->information->isVisible());

@@ -3,15 +3,19 @@
 // server; checked on the screen as the X server shows it:
 //
 // - the player lets the turns run out: after the third time-out the strip
-//   says why the table hides, and the table leaves the screen where the
-//   window system can minimise it (it stays in sight where it cannot);
-// - the player comes back as the display allows (a click on the table where
-//   the window stayed, the window activated through the window manager where
-//   it was minimised): the table is on the screen again, the turns get their
+//   says what came of it. Where the window manager can take the table off
+//   the screen it does, and the strip says the table is hidden; without
+//   one the table stays in sight and in play (its turns keep their
+//   seconds), and the strip does not claim it hidden;
+// - under the window manager the player comes back through it (the window
+//   activated): the table is on the screen again, the turns get their
 //   seconds again;
-// - F1 hides it again; a key (bare display) or the activation (window
-//   manager) brings it back;
-// - the hand's sheet shows on the screen once the hand ends.
+// - F1 hides it under the window manager, and changes nothing on a bare
+//   display;
+// - the hand's sheet shows on the screen once the hand ends; 隐藏 pressed
+//   on it takes it away with the table under the window manager and brings
+//   it back with the table, with its ready countdown; on a bare display
+//   the sheet stays.
 //
 // Screenshots of each step go into the folder named on the command line.
 #include "game_server.h"
@@ -46,22 +50,13 @@ double TableShown(MainForm &f, const QImage &shot)
     return Match(shot, OnScreen(&f), drawn);
 }
 
-// The player brings the hidden table back as this display lets him.
-void ComeBack(MainForm &f, bool byKey)
+// The player brings the hidden table back through the window manager: the
+// window activated (a taskbar click does the same), which lifts it out of
+// its minimised state.
+void ComeBack(MainForm &f)
 {
-    if (ScreenCheck::UnderWindowManager()) {
-        // The window manager's own way: the window activated (a taskbar
-        // click does the same), which lifts it out of its minimised state.
-        const QString id = QString::number(f.windowHandle()->winId());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
-    } else if (byKey) {
-        // Where the player's keys go: the control with the focus, else the
-        // window.
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : static_cast<QWidget *>(&f), Qt::Key_Space);
-    } else {
-        QTest::mouseClick(f.Pic1, Qt::LeftButton, Qt::NoModifier, QPoint(f.Pic1->width() / 2, 40));
-    }
+    const QString id = QString::number(f.windowHandle()->winId());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
 }
 
 } // namespace
@@ -102,61 +97,80 @@ int main(int argc, char **argv)
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
 
-    // 1. The turns run out until the table hides itself.
-    Check(WaitFor([&] { return l.bossHidden; }, 120000), QStringLiteral("three time-outs hide the table"));
+    // 1. The turns run out until the table hides itself, where it can.
+    // The strip's two lines, as one text: a long line goes on in the second.
+    const auto stripSays = [&f] {
+        QString text;
+        for (const QListWidget *line : f.Sysmsg)
+            for (int i = 0; i < line->count(); ++i)
+                text += line->item(i)->text();
+        return text;
+    };
+    Check(WaitFor([&] { return stripSays().contains(QStringLiteral("超时")); }, 120000),
+          QStringLiteral("three time-outs are told on the strip"));
     Settle(800);
     QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-timeouts")));
-    const QString why = f.Sysmsg[0]->count() ? f.Sysmsg[0]->item(0)->text() : QString();
-    Check(why.contains(QStringLiteral("超时")) && why.contains(QStringLiteral("隐藏")),
-          QStringLiteral("the strip says why the table hides: \"%1\"").arg(why));
+    const QString why = stripSays();
     if (wm) {
+        Check(l.bossHidden && why.contains(QStringLiteral("隐藏")),
+              QStringLiteral("the table hides, and the strip says why: \"%1\"").arg(why));
         Check(TableShown(f, shot) < 0.5, QStringLiteral("the window manager took the table off the screen (%1% left)")
                                              .arg(int(TableShown(f, shot) * 100)));
     } else {
-        const double strip = Match(shot, OnScreen(f.Sysmsg[0]), f.Sysmsg[0]->grab().toImage().convertToFormat(QImage::Format_RGB32));
-        Check(strip > 0.95, QStringLiteral("with nothing to minimise it, the table stays in sight with the strip's word (%1%)")
-                                .arg(int(strip * 100)));
+        const double shown = TableShown(f, shot);
+        Check(!l.bossHidden && l.thinkTime > 0 && !why.contains(QStringLiteral("隐藏")),
+              QStringLiteral("with nothing to take it away the table is not treated as hidden (hidden %1, think time "
+                             "%2): \"%3\"")
+                  .arg(l.bossHidden)
+                  .arg(l.thinkTime)
+                  .arg(why));
+        Check(shown > 0.9, QStringLiteral("the table stays in sight (%1%)").arg(int(shown * 100)));
     }
 
-    // 2. The player comes back.
-    ComeBack(f, false);
-    Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back restores the table"));
-    Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-timeouts")));
-    Check(TableShown(f, shot) > 0.9, QStringLiteral("the table is on the screen again (%1%)").arg(int(TableShown(f, shot) * 100)));
-    Check(l.thinkTime == 8 && client.window.timeoutnum == 0,
-          QStringLiteral("the turns get their seconds again (think time %1, time-outs %2)").arg(l.thinkTime).arg(client.window.timeoutnum));
+    // 2. The player comes back, under the window manager.
+    if (wm) {
+        ComeBack(f);
+        Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back restores the table"));
+        Settle(800);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-timeouts")));
+        Check(TableShown(f, shot) > 0.9,
+              QStringLiteral("the table is on the screen again (%1%)").arg(int(TableShown(f, shot) * 100)));
+        Check(l.thinkTime == 8 && client.window.timeoutnum == 0,
+              QStringLiteral("the turns get their seconds again (think time %1, time-outs %2)")
+                  .arg(l.thinkTime)
+                  .arg(client.window.timeoutnum));
+    }
 
-    // 3. F1 hides it; the player comes back by a key or the window manager.
-    // The key goes where the player's keys go: to the control with the
-    // focus, once the window is the active one.
+    // 3. F1: the table hides under the window manager; on a bare display
+    // nothing changes. The key goes where the player's keys go: to the
+    // control with the focus, once the window is the active one.
     WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
     QWidget *focus = QApplication::focusWidget();
+    const int thinkBefore = l.thinkTime;
     QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
-    Check(l.bossHidden && l.thinkTime == 0,
-          QStringLiteral("F1 hides the table; the turns answer at once (hidden %1, think time %2, key to %3 %4, active %5)")
-              .arg(l.bossHidden)
-              .arg(l.thinkTime)
-              .arg(focus ? QString::fromLatin1(focus->metaObject()->className()) : QStringLiteral("none"))
-              .arg(focus ? focus->objectName() : QString())
-              .arg(f.isActiveWindow()));
     Settle(800);
     shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-f1")));
     if (wm) {
+        Check(l.bossHidden && l.thinkTime == 0,
+              QStringLiteral("F1 hides the table; the turns answer at once (hidden %1, think time %2)")
+                  .arg(l.bossHidden)
+                  .arg(l.thinkTime));
         Check(TableShown(f, shot) < 0.5, QStringLiteral("F1 took the table off the screen"));
-    } else if (!l.bossHidden) {
-        // With no window manager the window system may answer the minimise
-        // by putting the window straight back: the table is then back too.
-        Check(l.thinkTime == 8 && TableShown(f, shot) > 0.9,
-              QStringLiteral("the window came straight back, and so did the table (think time %1)").arg(l.thinkTime));
+        ComeBack(f);
+        Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back after F1 restores the table"));
+        Settle(800);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-f1")));
+        Check(TableShown(f, shot) > 0.9,
+              QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(TableShown(f, shot) * 100)));
     } else {
-        Check(TableShown(f, shot) > 0.9, QStringLiteral("the hidden table stays in sight"));
+        Check(!l.bossHidden && l.thinkTime == thinkBefore && TableShown(f, shot) > 0.9,
+              QStringLiteral("F1 leaves the table in sight and in play (hidden %1, think time %2 before %3, %4% on "
+                             "the screen)")
+                  .arg(l.bossHidden)
+                  .arg(l.thinkTime)
+                  .arg(thinkBefore)
+                  .arg(int(TableShown(f, shot) * 100)));
     }
-    ComeBack(f, true);
-    Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back after F1 restores the table"));
-    Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-f1")));
-    Check(TableShown(f, shot) > 0.9, QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(TableShown(f, shot) * 100)));
 
     // 4. The hand's sheet comes to the table that is back.
     // The turns still run out by themselves, so the table may hide again:
@@ -165,7 +179,7 @@ int main(int argc, char **argv)
     Check(WaitFor([&] {
               if (l.bossHidden && returns < 20) {
                   ++returns;
-                  ComeBack(f, false);
+                  ComeBack(f);
               }
               return server.HandsFinished() >= 1 && client.results.settlementRuns >= 1;
           }, 240000),
@@ -175,7 +189,7 @@ int main(int argc, char **argv)
     // back.
     Check(WaitFor([&] {
               if (l.bossHidden)
-                  ComeBack(f, false);
+                  ComeBack(f);
               return sheet->isVisible();
           }, 30000),
           QStringLiteral("the sheet is shown"));
@@ -184,6 +198,34 @@ int main(int argc, char **argv)
         shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet")));
         const double same = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
         Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
+
+        // 5. 隐藏 on the sheet, pressed with the mouse: the sheet goes with
+        // the table and comes back with it, its ready still to count down;
+        // on a bare display nothing goes.
+        const int readiesBefore = server.Received().value(QStringLiteral("CMD_CONTINUE"));
+        QTest::mouseClick(f.AnNiu[4], Qt::LeftButton, Qt::NoModifier, f.AnNiu[4]->rect().center());
+        Settle(800);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-hidden")));
+        if (wm) {
+            Check(l.bossHidden && !sheet->isVisible() && TableShown(f, shot) < 0.5,
+                  QStringLiteral("隐藏 takes the table and its sheet off the screen"));
+            ComeBack(f);
+            Check(WaitFor([&] { return !l.bossHidden && sheet->isVisible(); }, 10000),
+                  QStringLiteral("the sheet comes back with the table"));
+            Settle(800);
+            shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-back")));
+            const double back = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            Check(back > 0.9, QStringLiteral("the sheet is on the screen again (%1%)").arg(int(back * 100)));
+            Check(l.readyTimer.on && l.countdown >= 10 &&
+                      server.Received().value(QStringLiteral("CMD_CONTINUE")) == readiesBefore,
+                  QStringLiteral("its ready counts down from the start with it (%1 s, %2 readies sent meanwhile)")
+                      .arg(l.countdown)
+                      .arg(server.Received().value(QStringLiteral("CMD_CONTINUE")) - readiesBefore));
+        } else {
+            const double still = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            Check(!l.bossHidden && sheet->isVisible() && still > 0.9,
+                  QStringLiteral("隐藏 leaves the table and its sheet in sight (%1%)").arg(int(still * 100)));
+        }
     }
     Check(!appRecorder.Ended(), QStringLiteral("the client ran on"));
 

@@ -4,6 +4,7 @@
 #include "link/frame.h"
 #include "platform/app.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/hall.h"
 #include "platform/props_plugin.h"
 #include "platform/sound_buffer.h"
@@ -71,6 +72,9 @@ public:
         return "the client ended: " + (boxes.empty() ? std::string("no box") : boxes.front().first.toStdString());
     }
     QSize ScreenSize() const override { return screen; }
+    // A player looks at the windows where there is a display to show them;
+    // a test can say otherwise.
+    bool PlayerCanSee() const override { return canSee; }
     platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
     bool OpenInBrowser(const QUrl &page) override
@@ -85,6 +89,7 @@ public:
     platform::InstanceCheck instance;  // the only instance unless a test says otherwise
     QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for
+    bool canSee = platform::HasDisplay();
     int ends = 0;
 };
 

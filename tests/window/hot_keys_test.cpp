@@ -89,27 +89,29 @@ bool Visible(bool loaded, const QWidget *w)
     return loaded && w->isVisible();
 }
 
-// Each handler's boss key: which pop-ups go, whether the quit dialog is
-// unloaded or kept, the think time, what the plug-in hears, and the table
-// and the hall minimised in every case. The low-coins prompt is no pop-up
-// of the table: it stays up waiting for its answer.
+// Each handler's boss key: whether the quit dialog is unloaded or kept, the
+// think time, what the plug-in hears, and the table and the hall minimised
+// in every case. Whatever the handler, nothing of the game stays over the
+// desktop: the boards, the quit dialog, the horse notice and the low-coins
+// prompt go with the table (the prompt, still waiting for its answer, comes
+// back with it).
 TEST(BossKey, EachHandlerHidesItsPopUpsAndMinimisesTableAndHall)
 {
     struct Case {
         const char *name;
         Focus focus;
         bool keyPreview;
-        bool boardsHidden, quitHidden, quitUnloaded, horseHidden;
+        bool quitUnloaded;
         bool thinkTimeZero;  // otherwise it stays as it was
         std::vector<int> plugInKeys;
     };
     for (const Case &k : {
-             Case{"table area", Focus::Table, false, true, true, false, true, true, {112}},
-             Case{"chat box", Focus::Chat, false, true, true, false, false, true, {112}},
-             Case{"message strip", Focus::Strip, false, true, true, true, false, true, {112}},
-             Case{"window only", Focus::Window, true, false, false, false, false, false, {112}},
-             Case{"chat box after the window", Focus::Chat, true, true, true, false, false, true, {112, 112}},
-             Case{"table area after the window", Focus::Table, true, true, true, false, true, true, {112, 112}},
+             Case{"table area", Focus::Table, false, false, true, {112}},
+             Case{"chat box", Focus::Chat, false, false, true, {112}},
+             Case{"message strip", Focus::Strip, false, true, true, {112}},
+             Case{"window only", Focus::Window, true, false, false, {112}},
+             Case{"chat box after the window", Focus::Chat, true, false, true, {112, 112}},
+             Case{"table area after the window", Focus::Table, true, false, true, {112, 112}},
          }) {
         SCOPED_TRACE(k.name);
         auto table = AtTable(true, k.keyPreview);
@@ -122,17 +124,20 @@ TEST(BossKey, EachHandlerHidesItsPopUpsAndMinimisesTableAndHall)
         EXPECT_TRUE(c.link.bossHidden);
         EXPECT_TRUE(c.form->isMinimized());
         EXPECT_GE(table->t->hall.minimized, 1);
-        EXPECT_EQ(Forms::ScoreForm(c).isVisible(), !k.boardsHidden);
-        EXPECT_EQ(Forms::HeroForm(c).isVisible(), !k.boardsHidden);
+        EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
+        EXPECT_FALSE(Forms::HeroForm(c).isVisible());
         EXPECT_EQ(Forms::QuitDialogLoaded(c), !k.quitUnloaded);
-        EXPECT_EQ(Visible(Forms::QuitDialogLoaded(c), c.window.quitDialog), !k.quitHidden);
-        EXPECT_EQ(Forms::HorseNotice(c).isVisible(), !k.horseHidden);
-        EXPECT_TRUE(Forms::OtherExit(c).isVisible());
+        EXPECT_FALSE(Visible(Forms::QuitDialogLoaded(c), c.window.quitDialog));
+        EXPECT_FALSE(Forms::HorseNotice(c).isVisible());
+        EXPECT_FALSE(Forms::OtherExit(c).isVisible());
         EXPECT_EQ(c.link.thinkTime, k.thinkTimeZero ? 0 : 8);
         EXPECT_EQ(table->plugIn.keys, k.plugInKeys);
         EXPECT_TRUE(table->plugIn.bankStates.empty());
         EXPECT_TRUE(TakeSent(*table->t).empty());
         EXPECT_EQ(table->t->app.ends, 0);
+
+        c.form->showNormal();
+        EXPECT_TRUE(Forms::OtherExit(c).isVisible()) << "the prompt still waits for its answer";
     }
 }
 
