@@ -16,6 +16,7 @@
 #include "video/local_video.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
+#include "window/table_controls.h"
 
 #include <QListWidget>
 #include <QTimer>
@@ -63,6 +64,18 @@ void ResetRemoteVideo(Client &c)
     }
 }
 
+// Only a running plug-in shows the player in place of the portrait: one
+// that is loaded but stopped, refused the player or is switched off shows
+// nothing there, and the portrait and its card stay the player's.
+void GivePortraitToPlugin(Client &c, int p)
+{
+    if (c.results.Prop_GameDllState <= PROP_NOT_LOADED)
+        return;
+    PictureImage *portrait = c.form->Tou[std::size_t(p)];
+    portrait->hide();
+    portrait->setEnabled(false);
+}
+
 // The player of position p goes to the props plug-in, which then shows
 // the player in place of the portrait.
 void RegisterWithPlugin(Client &c, int p)
@@ -74,8 +87,7 @@ void RegisterWithPlugin(Client &c, int p)
         Mod_Prop::ExitProp(c, 0);
         r.Prop_GameDllState = PROP_DISABLED;
     }
-    f.Tou[i]->hide();
-    f.Tou[i]->setEnabled(false);
+    GivePortraitToPlugin(c, p);
     if (p == 0) {
         Mod_Prop::RecVideoState(c, !c.video.cameraOn, 0);
     } else {
@@ -103,8 +115,7 @@ void RefreshOwnSeat(Client &c)
             Mod_Prop::ExitProp(c, 0);
             c.results.Prop_GameDllState = PROP_DISABLED;
         }
-        f.Tou[0]->hide();
-        f.Tou[0]->setEnabled(false);
+        GivePortraitToPlugin(c, 0);
     }
     l.isWealthMutiple = WealthMultiplierOf(c);
     if (l.isWealthMutiple != 0) {

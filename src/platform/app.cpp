@@ -35,9 +35,9 @@ QString ProcessApp::ProgramDir() const
     return QCoreApplication::applicationDirPath();
 }
 
-void ProcessApp::OpenInBrowser(const QUrl &page)
+bool ProcessApp::OpenInBrowser(const QUrl &page)
 {
-    QDesktopServices::openUrl(page);
+    return QDesktopServices::openUrl(page);
 }
 
 bool App::PlayerCanSee() const

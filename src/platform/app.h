@@ -40,9 +40,10 @@ public:
     virtual InstanceCheck CheckInstance() = 0;
     // The program's own folder: the files it keeps beside itself live here.
     virtual QString ProgramDir() const = 0;
-    // Hands a web page to the system's browser; whether it opens is the
+    // Hands a web page (or a folder) to the system's browser; false when
+    // the system has none to hand it to. Whether it then opens is the
     // browser's business.
-    virtual void OpenInBrowser(const QUrl &page) = 0;
+    virtual bool OpenInBrowser(const QUrl &page) = 0;
 };
 
 class ProcessApp final : public App {
@@ -54,7 +55,7 @@ public:
     bool Ended() const override { return false; }
     InstanceCheck CheckInstance() override;
     QString ProgramDir() const override;
-    void OpenInBrowser(const QUrl &page) override;
+    bool OpenInBrowser(const QUrl &page) override;
 
 private:
     std::unique_ptr<InstanceLock> lock_;

@@ -89,8 +89,10 @@ struct ResultsState {
     bool handScored = false;
     // What the sheet reads of the table, as it stood when the four rows came
     // in: with the props plug-in the sheet follows later, and the others'
-    // ready marks may clear the table for the next hand meanwhile.
+    // ready marks may clear the table for the next hand meanwhile, and the
+    // server's table fee for the next hand lowers the coin labels.
     struct HandEndFacts {
+        std::array<QString, 4> cashText;
         std::array<std::int64_t, 4> handScore{};
         std::array<std::int64_t, 4> subTotals{};
         std::array<std::uint8_t, 4> seatMask{};

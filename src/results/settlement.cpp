@@ -60,6 +60,9 @@ Total::SheetInput TakeRows(Client &c)
         in.handScore[i] = kept ? kept->handScore[i] : t.custom[i].HandScore;
         in.seatMask[i] = kept ? kept->seatMask[i] : t.custom[i].Seat;
         in.subTotals[i] = kept ? kept->subTotals[i] : t.subTotals[i];
+        // The coins the hand began with: the fee that the server takes for
+        // the next hand once the rows are out is not this hand's.
+        in.cashText[i] = kept ? kept->cashText[i] : c.form->Cash[i]->text();
     }
     in.diceDouble = kept ? kept->diceDouble : t.diceDouble;
     in.difenText = kept ? kept->difenText : c.form->lblDifen->text();
@@ -268,6 +271,7 @@ void KeepHandEnd(Client &c)
         kept.handScore[v] = t.custom[v].HandScore;
         kept.subTotals[v] = t.subTotals[v];
         kept.seatMask[v] = t.custom[v].Seat;
+        kept.cashText[v] = c.form->Cash[v]->text();
     }
     kept.diceDouble = t.diceDouble;
     kept.difenText = c.form->lblDifen->text();
@@ -313,9 +317,7 @@ void ShowSettlement(Client &c)
         return;
     }
 
-    const MainForm &f = *c.form;
     for (std::size_t v = 0; v < 4; ++v) {
-        in.cashText[v] = f.Cash[v]->text();
         in.propLines[v] = c.results.Prop_ScoreLines[v];
         in.propGold[v] = c.results.Prop_ScoreGold[v];
     }

@@ -105,7 +105,9 @@ void HideBackdrop(Client &c)
 }
 
 // The dark panel under whatever of the phase is on show: the boxes still
-// standing and the label.
+// standing and the label. Nearly opaque: the prompt's red lies over the
+// finished hand's tiles, and through a lighter panel it could not be read
+// against their faces.
 void ShowBackdrop(Client &c)
 {
     MainForm &f = *c.form;
@@ -124,7 +126,7 @@ void ShowBackdrop(Client &c)
         r.boxBackdrop->setObjectName(QStringLiteral("boxBackdrop"));
         r.boxBackdrop->setAttribute(Qt::WA_StyledBackground);
         r.boxBackdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-        r.boxBackdrop->setStyleSheet(QStringLiteral("#boxBackdrop { background: rgba(0, 0, 0, 170); border-radius: 8px; }"));
+        r.boxBackdrop->setStyleSheet(QStringLiteral("#boxBackdrop { background: rgba(0, 0, 0, 235); border-radius: 8px; }"));
     }
     r.boxBackdrop->setGeometry(box.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin));
     r.boxBackdrop->show();

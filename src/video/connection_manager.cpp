@@ -30,12 +30,6 @@ bool PluginRuns(const Client &c)
     return c.results.Prop_GameDllState > 0;
 }
 
-void ShowAvatar(MainForm &f, int k)
-{
-    f.Tou[std::size_t(k)]->show();
-    Stacking::BringToFront(f.Tou[std::size_t(k)]);
-}
-
 } // namespace
 
 int RelayPort()
@@ -149,7 +143,7 @@ void CloseAllVideo(Client &c)
         f.PicLocal[0]->hide();
         f.Tiplbl->hide();
         f.ImgShow[0]->hide();
-        ShowAvatar(f, 0);
+        VideoBoxes::ShowPortrait(c, 0);
         if (PluginRuns(c))
             Mod_Prop::RecVideoState(c, true, 0);
     }
@@ -162,7 +156,7 @@ void ToggleLocalVideo(Client &c, bool on, bool hide)
 {
     MainForm &f = *c.form;
     if (hide) {
-        ShowAvatar(f, 0);
+        VideoBoxes::ShowPortrait(c, 0);
         f.vcap1->hide();
         f.PicLocal[0]->hide();
         f.Tiplbl->hide();

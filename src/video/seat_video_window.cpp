@@ -4,6 +4,7 @@
 #include "platform/video_viewer.h"
 #include "table/resource_pictures.h"
 #include "video/video_art.h"
+#include "video/video_boxes.h"
 #include "window/design_geometry.h"
 #include "window/form_slots.h"
 #include "window/main_form.h"
@@ -140,6 +141,7 @@ void SeatVideoWindow::ResizeTo(Size size, bool enlarging)
     DG::SetHeight(vshow, sy * d.view.height());
     DG::SetTop(vshow, sy * d.view.top());
     DG::SetLeft(vshow, sx * d.view.left());
+    VideoBoxes::KeepOwnWindowClear(c, *this);
 
     c.video.zoomSeat = seat_;
     c.form->Timer_Zoom->start();

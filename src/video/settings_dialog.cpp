@@ -15,7 +15,9 @@
 #include "window/stacking.h"
 #include "window/table_controls.h"
 
+#include <QBitmap>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -80,6 +82,18 @@ VosSet::VosSet(Client &client, QWidget *owner)
         Command1[i] = ControlSetup::DialogButton(this, {0, 0, kButtonWidth, kButtonHeight});
         connect(Command1[i], &PictureImage::clicked, this, [this, i] { Command1_Click(int(i)); });
     }
+}
+
+void VosSet::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The panel's picture has rounded corners, and a window is square:
+    // outside the picture's shape the window would show its bare (black)
+    // background. The window takes the picture's shape at its own size.
+    const QImage panel = VideoArt::Picture(QStringLiteral("vos_back"))
+                             .toImage()
+                             .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    setMask(QBitmap::fromImage(panel.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 void VosSet::Form_Load()
@@ -212,8 +226,7 @@ void VosSet::VideoRow()
             f.vcap1->hide();
             f.PicLocal[0]->hide();
             f.Tiplbl->hide();
-            f.Tou[0]->show();
-            BringToFront(f.Tou[0]);
+            VideoBoxes::ShowPortrait(c, 0);
             f.ImgShow[0]->hide();
             if (pluginRuns) {
                 f.Tou[0]->hide();
@@ -229,8 +242,7 @@ void VosSet::VideoRow()
             f.PicLocal[i]->hide();
             // Shown again by the first frame once video is back on.
             v.boxShown[i] = false;
-            f.Tou[i]->show();
-            BringToFront(f.Tou[i]);
+            VideoBoxes::ShowPortrait(c, k);
             if (pluginRuns) {
                 f.Tou[i]->hide();
                 VideoBoxes::TellPlugin(c, true, k);

@@ -27,6 +27,9 @@ public:
     void Command2_Click(int Index);
     void Command1_Click(int Index);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
     void MusicRow();
     void SysSoundRow();

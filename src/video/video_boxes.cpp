@@ -15,8 +15,10 @@
 #include "platform/video_viewer.h"
 #include "window/table_controls.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -192,8 +194,7 @@ void HideBox(Client &c, int k)
     f.PicLocal[i]->hide();
     f.ImgKuang[k]->hide();
     f.ImgShow[i]->hide();
-    f.Tou[i]->show();
-    BringToFront(f.Tou[i]);
+    ShowPortrait(c, k);
     if (!c.table.custom[i].UserName.isEmpty())
         TellPlugin(c, true, k);
 }
@@ -209,6 +210,16 @@ void UnlightButtons(Client &c)
         c.video.cmdHover[i] = false;
         Image_Resource::LoadResPicture(ButtonPicture(int(i), false), "GIF", f.ImCmd[i]);
     }
+}
+
+void ShowPortrait(Client &c, int k)
+{
+    PictureImage *portrait = c.form->Tou[std::size_t(k)];
+    // The video took its clicks; back in its place it answers the pointer
+    // again (the player card) like any portrait.
+    portrait->setEnabled(true);
+    portrait->show();
+    BringToFront(portrait);
 }
 
 bool SeatWindowShown(const Client &c, int k)
@@ -248,19 +259,21 @@ void ToggleSeatWindow(Client &c, int k)
     const double top = table.top() + (table.height() - own.height()) / 2 + kOpenTop[k] * table.height();
     const double left = table.left() + (table.width() - own.width()) / 2 + kOpenLeft[k] * table.width();
     w.MoveTw(left, top);
-    // The own window opens below the centre, where the own hand and the
-    // buttons the player must press lie: it moves to the nearest spot that
-    // leaves them uncovered.
-    if (k == 0) {
-        const QRectF tw = w.GeometryTw();
-        const QRect at(int(tw.left() / DG::kTwipsPerPixel), int(tw.top() / DG::kTwipsPerPixel),
-                       int(std::ceil(tw.width() / DG::kTwipsPerPixel)), int(std::ceil(tw.height() / DG::kTwipsPerPixel)));
-        const QRect screen = w.screen() ? w.screen()->geometry() : OnScreen(c.form.get());
-        const QPoint spot = ClearSpot(at.topLeft(), at.size(), screen, PlayerControls(c));
-        if (spot != at.topLeft())
-            w.MoveTw(spot.x() * DG::kTwipsPerPixel, spot.y() * DG::kTwipsPerPixel);
-    }
+    KeepOwnWindowClear(c, w);
     ArmSeatRepaint(c, k);
+}
+
+void KeepOwnWindowClear(Client &c, SeatVideoWindow &w)
+{
+    if (w.Seat() != 0)
+        return;
+    const QRectF tw = w.GeometryTw();
+    const QRect at(int(tw.left() / DG::kTwipsPerPixel), int(tw.top() / DG::kTwipsPerPixel),
+                   int(std::ceil(tw.width() / DG::kTwipsPerPixel)), int(std::ceil(tw.height() / DG::kTwipsPerPixel)));
+    const QRect screen = w.screen() ? w.screen()->geometry() : OnScreen(c.form.get());
+    const QPoint spot = ClearSpot(at.topLeft(), at.size(), screen, PlayerControls(c));
+    if (spot != at.topLeft())
+        w.MoveTw(spot.x() * DG::kTwipsPerPixel, spot.y() * DG::kTwipsPerPixel);
 }
 
 void ArmSeatRepaint(Client &c, int k)
@@ -291,9 +304,19 @@ bool TakePhoto(Client &c, int k, const QDateTime &at)
 {
     if (k < 0 || k > 3)
         return false;
-    const QByteArray &frame = c.video.lastVideoFrame[std::size_t(k)];
+    const QByteArray &stored = c.video.lastVideoFrame[std::size_t(k)];
     // Nothing stored yet: an empty file would be no photo.
-    if (frame.isEmpty())
+    if (stored.isEmpty())
+        return false;
+    // The file is named .bmp, so it holds a bitmap: the frame as it travels
+    // (JPEG) would not open as what its name says. A frame that does not
+    // decode makes no photo.
+    const QImage picture = QImage::fromData(stored);
+    if (picture.isNull())
+        return false;
+    QByteArray frame;
+    QBuffer bitmap(&frame);
+    if (!bitmap.open(QIODevice::WriteOnly) || !picture.save(&bitmap, "BMP"))
         return false;
     const QDir dir(PhotoDir(c));
     if (!dir.exists() && !QDir().mkpath(dir.path()))
@@ -422,7 +445,7 @@ void MainForm::ImCmd_Click(int Index)
         PicLocal[0]->hide();
         Tiplbl->hide();
         ImgShow[0]->show();
-        Tou[0]->show();
+        VideoBoxes::ShowPortrait(c, 0);
         BringToFront(ImgShow[0]);
         BringToFront(Tou[0]);
         if (c.results.Prop_GameDllState > 0) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 struct Client;
+class SeatVideoWindow;
 
 namespace platform {
 class VideoViewer;
@@ -30,6 +31,10 @@ void ArmBoxRepaint(Client &c, int k);
 // back in front of it.
 void HideBox(Client &c, int k);
 
+// The portrait of position k back in front of its seat once its video has
+// gone, answering the pointer again.
+void ShowPortrait(Client &c, int k);
+
 // The seat window of position k (0 to 3) is loaded and shown.
 bool SeatWindowShown(const Client &c, int k);
 // Hides the seat window of position k; it stays loaded.
@@ -41,6 +46,11 @@ void ShowInSeatWindow(Client &c, int k, const QByteArray &frame);
 // Opens the seat window of position k beside the table, or unloads it
 // when it is shown.
 void ToggleSeatWindow(Client &c, int k);
+// The own window stands below the centre, where the own hand and the
+// buttons the player must press lie, whenever it opens or changes size:
+// it moves to the nearest spot that leaves them uncovered. Another seat's
+// window stays where it is.
+void KeepOwnWindowClear(Client &c, SeatVideoWindow &w);
 // The delayed repaint of the seat window opened or resized last.
 void ArmSeatRepaint(Client &c, int k);
 
@@ -52,9 +62,9 @@ void TellPlugin(Client &c, bool hidden, int k);
 // the date and time in decimal without leading zeros, then ".bmp".
 QString PhotoDir(const Client &c);
 QString PhotoFileName(const QDateTime &at);
-// Writes the stored frame of position k into the photo folder and posts
-// the notice; false (and no notice) when there is no frame or the file
-// cannot be written. An earlier photo of the same name is kept: the new
+// Writes the stored frame of position k into the photo folder as a bitmap
+// and posts the notice; false (and no notice) when there is no frame, it
+// does not decode, or the file cannot be written. An earlier photo of the same name is kept: the new
 // one gets a number after the name.
 bool TakePhoto(Client &c, int k, const QDateTime &at);
 

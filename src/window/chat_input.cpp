@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kLogLimit = 100;  // lines the log may hold before typing clears it
@@ -97,8 +99,23 @@ void MainForm::Chat_KeyPress(int KeyAscii)
     }
     if (!l.whisperPrefix.isEmpty() && KeyAscii == HotKeys::VK_BACK) {
         c.window.savedChatText = Chat->text();
-        const int caret = Chat->hasSelectedText() ? Chat->selectionStart() : Chat->cursorPosition();
-        if (caret <= l.whisperPrefix.size())
+        // The prefix stands wherever the player's typing left it: text may
+        // come before it. Backspace reaches into it when what it deletes
+        // (the selection, or the character before the caret) overlaps it;
+        // at the very start of a box that opens with it the cut waits for
+        // the next change.
+        // A box that no longer holds the prefix ends whisper mode as well.
+        const qsizetype at = Chat->text().indexOf(l.whisperPrefix);
+        const qsizetype end = at + l.whisperPrefix.size();
+        bool intoPrefix = at < 0;
+        if (at >= 0 && Chat->hasSelectedText()) {
+            const qsizetype from = Chat->selectionStart();
+            intoPrefix = from < end && from + Chat->selectedText().size() > at;
+        } else if (at >= 0) {
+            const qsizetype caret = Chat->cursorPosition();
+            intoPrefix = (caret > at && caret <= end) || (at == 0 && caret == 0);
+        }
+        if (intoPrefix)
             c.window.prefixCutArmed = true;
     }
 }
@@ -114,15 +131,17 @@ void MainForm::Chat_Change()
     // prefix left to cut, and the text saved before it must not come back.
     if (l.whisperPrefix.isEmpty())
         return;
-    const QString saved = w.savedChatText;
-    const qsizetype prefixLength = l.whisperPrefix.size();
-    l.whisperPrefix.clear();
+    QString kept = w.savedChatText;
+    const QString prefix = std::exchange(l.whisperPrefix, QString());
     l.whisperSeat = 0;
-    // A text shorter than the prefix (the box was emptied or edited while
-    // whisper mode stayed on) has no prefix to take out: it stays.
-    if (saved.size() < prefixLength)
+    // The prefix goes whole from where it stood, and everything the player
+    // typed before and after it stays. A box that no longer holds it (it
+    // was emptied or edited while whisper mode stayed on) stays as it is.
+    const qsizetype at = kept.indexOf(prefix);
+    if (at < 0)
         return;
-    Chat->setText(saved.mid(prefixLength));
+    kept.remove(at, prefix.size());
+    Chat->setText(kept);
     Chat->setCursorPosition(int(Chat->text().size()));
 }
 

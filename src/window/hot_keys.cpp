@@ -162,9 +162,11 @@ void MainForm::Pic1_KeyDown(int KeyCode, int Shift)
         seen[1] = 1;
     else
         seen = {0, 0};
+    // The pair opens the chat log, and once more closes it, as the 聊天
+    // button does: a log the keys could not close would stay over the table.
     if (seen[0] == 1 && seen[1] == 1) {
         seen = {0, 0};
-        Operate::ShowChatLog(c);
+        Operate::ToggleChatLog(c);
     }
 }
 

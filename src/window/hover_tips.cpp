@@ -106,10 +106,14 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     if (Index < 0 || Index > 3)
         return;
     const UserRecord &user = c.link.users[std::size_t(Index)];
-    // A card on show stays as it is until the bare table hides it; over a
-    // hidden table none shows.
-    if (PlayerCard::Shown(c) || user.NickName.isEmpty() || TableSight::OutOfSight(c))
+    // A card on show stays as it is while the pointer stays with its
+    // player; moved on to another player's portrait, name or coins, it
+    // tells of that player, where his card stands. Over a hidden table
+    // none shows.
+    if (user.NickName.isEmpty() || TableSight::OutOfSight(c)
+        || (PlayerCard::Shown(c) && c.window.cardSeat == Index))
         return;
+    c.window.cardSeat = Index;
     Information &card = PlayerCard::Form(c);
     const QPointF at = PlayerCard::PlaceTw(c, Index);
     PopupPlace::MoveTw(&card, at.x(), at.y());

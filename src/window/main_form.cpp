@@ -268,6 +268,10 @@ void MainForm::BuildSeats()
     Tou[0] = Image(t, {10, 668, 85, 90}, true, true);
     for (std::size_t i = 1; i < Tou.size(); ++i)
         Tou[i] = Image(t, {10, 668, 85, 90}, true);
+    // A portrait that takes no clicks (the video or the props plug-in has
+    // the seat) still shows the player as he is, not greyed.
+    for (PictureImage *portrait : Tou)
+        portrait->SetPlainWhenDisabled(true);
 
     ImgShow[0] = ArtImage(t, QStringLiteral("show_video"), {104, 688, 16, 14}, true);
     WindowArt::SetHandPointer(ImgShow[0]);

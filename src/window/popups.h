@@ -10,7 +10,7 @@ namespace Operate {
 // The chat log's own toggle (its label on the table and the chat-log
 // button): a visible log is hidden, a hidden one shown and placed.
 void ToggleChatLog(Client &c);
-// Alt then C: the log is shown and placed, and never hidden.
+// The chat log shown and placed.
 void ShowChatLog(Client &c);
 // The settings button: a visible settings window is hidden, a hidden one
 // shown near the lower right corner of the table.

@@ -59,7 +59,10 @@ void OpenRulesPage(Client &c)
     page.setScheme(QStringLiteral("http"));
     page.setHost(wire::WebSiteHost());
     page.setPath(QStringLiteral("/gameinfo/mrvn/index.php"));
-    c.app.OpenInBrowser(page);
+    // A click that does nothing leaves the player waiting for a page that
+    // never comes: without a browser the message strip says so.
+    if (!c.app.OpenInBrowser(page))
+        c.form->PostSystemMessage(QStringLiteral("本机没有可用的浏览器，无法打开游戏规则页面"));
 }
 
 // The hide button: the table goes down with the windows over it, then the

@@ -57,4 +57,6 @@ struct WindowState {
     // The player card on show was opened by the props plug-in, not by the
     // player's pointer: it closes when a countdown starts.
     bool cardUnasked = false;
+    // The screen position whose player the card on show describes.
+    int cardSeat = -1;
 };

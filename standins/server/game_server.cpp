@@ -464,7 +464,7 @@ void GameServer::StartHand()
                                                 : MaskIndex(hand_.dealerMask);
     h.dealerMask = 1 << dealerIndex;
     h.dice = {RandomIn(rng_, 1, 6), RandomIn(rng_, 1, 6)};
-    h.diceDouble = h.dice[0] == h.dice[1];
+    h.diceDouble = engine::DiceDoubled(h.dice);
     h.ownMask = 1 << ownIndex_;
     h.dealerPosition = (ownIndex_ + 4 - dealerIndex) % 4;
     h.wallHead = WallHeadFor(h.dice[0], h.dice[1], h.dealerPosition);

@@ -713,6 +713,7 @@ void Hand::SendScores()
     in.horses = result_.horses;
     in.declared = result_.declared;
     in.stake = setup_.stake;
+    in.diceFactor = DiceFactor(setup_.dice);
     result_.scores = ScoreHand(in);
 
     std::string note = "流局";
@@ -951,8 +952,18 @@ std::array<SeatScore, 4> ScoreHand(const ScoreInput &in)
         }
     }
     for (SeatScore &s : out)
-        s.final = (s.baseUnits + s.horseUnits[0] + s.horseUnits[1]) * in.stake;
+        s.final = (s.baseUnits + s.horseUnits[0] + s.horseUnits[1]) * in.stake * in.diceFactor;
     return out;
+}
+
+bool DiceDoubled(const std::array<int, 2> &dice)
+{
+    return dice[0] == dice[1];
+}
+
+std::int64_t DiceFactor(const std::array<int, 2> &dice)
+{
+    return DiceDoubled(dice) ? dice[0] + dice[1] : 1;
 }
 
 FrameBuilder SnapshotFrame(int seatMask, const SeatState &seat, Tile wild, int headCounter)

@@ -116,12 +116,14 @@ struct ScoreInput {
     std::vector<Tile> horses;  // 0 or 2
     std::array<bool, 4> declared{};
     std::int64_t stake = 100;
+    // The hand's dice multiplier (骰子加倍): 1, or the dice's sum after a pair.
+    std::int64_t diceFactor = 1;
 };
 
 struct SeatScore {
     std::int64_t baseUnits = 0;
     std::array<std::int64_t, 2> horseUnits{};
-    std::int64_t final = 0;  // money: all the units times the stake
+    std::int64_t final = 0;  // money: all the units times the stake and the dice factor
     std::array<bool, 2> horseOwner{};
 };
 
@@ -145,6 +147,10 @@ std::int64_t SeatFactor(const ScoreInput &in, int seat);
 // nothing from the others; doubled for a hard win and multiplied by both
 // seats' factors. The dealer pays and takes like anyone else.
 std::int64_t WinUnits(const ScoreInput &in, int loser);
+// A pair of dice doubles the hand: its money is multiplied by the dice's
+// sum, the factor the client's table and sheet show (6+6: 12, 3+3: 6).
+bool DiceDoubled(const std::array<int, 2> &dice);
+std::int64_t DiceFactor(const std::array<int, 2> &dice);
 std::array<SeatScore, 4> ScoreHand(const ScoreInput &in);
 
 // The tail counter every snapshot carries. The restoring client moves its

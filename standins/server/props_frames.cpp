@@ -11,8 +11,10 @@ namespace {
 
 // Which event goes out before which hand frame (counted from the deal):
 // a tip, a text, a request for a packet back to this server, the own
-// player card, the F2 key (the plug-in uses a prop and tells this server),
-// and a whisper to the right-hand player.
+// player card and the F2 key (the plug-in uses a prop and tells this
+// server). No whisper: the chat box's mode is the player's to choose, and a
+// plug-in that switched it unasked would turn the next typed line into a
+// whisper the player never meant.
 struct PropEvent {
     int beforeFrame;
     int action;
@@ -25,7 +27,6 @@ constexpr PropEvent kEvents[] = {
     {14, 2, 0, "查询道具余额"},
     {18, 5, 0, ""},
     {22, 4, 113, ""},
-    {26, 3, 1, ""},
 };
 constexpr int kChatBefore = 30;
 

@@ -58,12 +58,21 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
         promptBeforeLastSheet = promptBeforeLastSheet || Forms::OtherExitLoaded(c);
         // Each position's 总分 is the hand score the server sent its seat
         // (screen position v sits in server seat (own - v) mod 4).
+        // On the first sheet each 初始 is the coins the player sat down
+        // with: the server has already taken the next hand's fee, which the
+        // sheet, later with the plug-in, must not show as this hand's.
         if (const engine::Hand *hand = server.CurrentHand()) {
             for (int v = 0; v < 4; ++v) {
                 const int seat = ServerSeatOf(server.OwnIndex(), v);
-                const QString expected = QStringLiteral("总分：%1金币").arg(hand->Result().scores[std::size_t(seat)].final);
-                if (!AllLines(Forms::ScoreForm(c).State[std::size_t(v)]).split(u'\n').contains(expected))
+                const std::int64_t final = hand->Result().scores[std::size_t(seat)].final;
+                const QStringList lines = AllLines(Forms::ScoreForm(c).State[std::size_t(v)]).split(u'\n');
+                const QString expected = QStringLiteral("总分：%1金币").arg(final);
+                if (!lines.contains(expected))
                     wrongTotals << QStringLiteral("sheet %1 position %2: no %3").arg(sheets.size()).arg(v).arg(expected);
+                const QString initial =
+                    QStringLiteral("初始：%1金币").arg(std::int64_t(server.Coins(seat) + o.fee) - final);
+                if (sheets.size() == 1 && lines.value(0) != initial)
+                    wrongTotals << QStringLiteral("sheet 1 position %1: %2, not %3").arg(v).arg(lines.value(0), initial);
             }
         }
         // Each sheet as it is shown: the plug-in's line of each position.
@@ -83,7 +92,7 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     auto *plugin = dynamic_cast<StandinProps *>(c.results.Prop_Dll);
     ASSERT_NE(plugin, nullptr);
     EXPECT_GE(c.results.Prop_GameDllState, PROP_RUNNING);
-    // Six events, a score frame and a packet's answer per hand at least.
+    // Five events, a score frame and a packet's answer per hand at least.
     EXPECT_EQ(scoreFrames, kHands);
     EXPECT_GE(plugin->FramesTaken(), kHands * 8);
     EXPECT_GE(packetsAnswered, kHands) << "the plug-in's packets reached the server";
@@ -91,7 +100,9 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     const QString log = AllLines(Forms::ChatLog(c).Text1);
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎使用道具商城"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("已收到：查询道具余额"))) << "the server's answer to the packet";
-    EXPECT_TRUE(c.form->Chat->text().startsWith(QStringLiteral("你对"))) << "the plug-in's whisper set the target";
+    // Its F2 and its card came, yet the chat box is as the player left it.
+    EXPECT_FALSE(c.form->Chat->text().contains(QStringLiteral("你对"))) << qPrintable(c.form->Chat->text());
+    EXPECT_TRUE(c.link.whisperPrefix.isEmpty());
 
     // Every hand's sheet has its prop gold line.
     EXPECT_GE(propLinesSeen.size(), kHands);

@@ -294,6 +294,17 @@ TEST(RealLink, DroppedLinkComesBackWithItsTicketAndKey)
     ASSERT_TRUE(WaitUntil([&] { return !t.c().link.reconnectDialog.isNull(); }, 10000))
         << "the link check notices within two seconds";
     EXPECT_FALSE(t.c().link.loggedIn);
+    // The player is told the moment the loss is noticed, before the first
+    // attempt.
+    const auto strip = [&] {
+        QStringList lines;
+        for (const QListWidget *line : t.c().form->Sysmsg)
+            lines << (line->count() ? line->item(0)->text() : QString());
+        return lines;
+    };
+    const QString lost = QStringLiteral("与服务器的连接已断开，正在重新连接服务器...");
+    EXPECT_EQ(strip(), (QStringList{lost, QString()}));
+    EXPECT_EQ(server.Received().value(QStringLiteral("CMD_RECONNECT")), 0);
     ASSERT_TRUE(WaitUntil([&] { return server.Received().value(QStringLiteral("CMD_RECONNECT")) == 1; }, 15000));
     ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.afterReconnect; }, 10000));
     EXPECT_FALSE(t.app.Ended());

@@ -71,7 +71,7 @@ TEST(ServerEnd, ScoreRules)
     std::vector<ScoreCase> cases;
     const auto money = [](ScoreCase &c) {
         for (std::size_t s = 0; s < 4; ++s)
-            c.final[s] = (c.base[s] + c.horse1[s] + c.horse2[s]) * c.in.stake;
+            c.final[s] = (c.base[s] + c.horse1[s] + c.horse2[s]) * c.in.stake * c.in.diceFactor;
     };
     {
         // Seat 1 wins on seat 2's discard; seat 0 deals and pays nothing.
@@ -190,6 +190,20 @@ TEST(ServerEnd, ScoreRules)
         cases.push_back(c);
     }
     {
+        // 6+6: the units stay, the money is twelve times theirs.
+        ScoreCase c{"a pair of dice multiplies the money by their sum, horses too", Won(0, 0, false, 1), {}, {}, {},
+                    {}};
+        c.in.horses = {0x21, 0x43};  // seat 0 (winner), seat 2
+        c.in.diceFactor = engine::DiceFactor({6, 6});
+        ASSERT_EQ(c.in.diceFactor, 12);
+        c.base = {1, -1, 0, 0};
+        c.horse1 = {3, -1, -1, -1};
+        c.horse2 = {-1, 0, 1, 0};
+        money(c);
+        EXPECT_EQ(c.final[0], 3 * 100 * 12);
+        cases.push_back(c);
+    }
+    {
         ScoreCase c{"a large stake keeps 64-bit amounts", Won(1, 1, true, -1), {}, {}, {}, {}};
         c.in.stake = std::int64_t(3) << 40;
         c.base = {-2, 6, -2, -2};
@@ -209,6 +223,22 @@ TEST(ServerEnd, ScoreRules)
             sum += out[s].final;
         }
         EXPECT_EQ(sum, 0) << "what one seat wins the others lose";
+    }
+}
+
+// Only a pair doubles; the factor is the pair's sum, as the table shows it.
+TEST(ServerEnd, DiceFactorOfAPairIsTheirSum)
+{
+    struct Case {
+        std::array<int, 2> dice;
+        bool doubled;
+        std::int64_t factor;
+    };
+    for (const Case &k : {Case{{6, 6}, true, 12}, Case{{3, 3}, true, 6}, Case{{1, 1}, true, 2}, Case{{6, 5}, false, 1},
+                          Case{{1, 6}, false, 1}}) {
+        SCOPED_TRACE(k.dice[0] * 10 + k.dice[1]);
+        EXPECT_EQ(engine::DiceDoubled(k.dice), k.doubled);
+        EXPECT_EQ(engine::DiceFactor(k.dice), k.factor);
     }
 }
 
@@ -446,8 +476,9 @@ TEST(ServerEnd, WholeHandsEndWithTheRoundTheHorsesTheRevealTheScoresAndTheRows)
             EXPECT_EQ(SignedAt(f, 56), r.scores[seat].baseUnits);
             EXPECT_EQ(SignedAt(f, 65), r.scores[seat].horseUnits[0]);
             EXPECT_EQ(SignedAt(f, 75), r.scores[seat].horseUnits[1]);
-            EXPECT_EQ(SignedAt(f, 44),
-                      50 * (SignedAt(f, 56) + SignedAt(f, 65) + SignedAt(f, 75))) << "final = units × stake";
+            EXPECT_EQ(SignedAt(f, 44), 50 * engine::DiceFactor(s.dice) *
+                                           (SignedAt(f, 56) + SignedAt(f, 65) + SignedAt(f, 75)))
+                << "final = units × stake × the dice factor";
             int kongs = 0;
             for (const Meld &m : hand->Seats()[seat].melds) {
                 if (!m.IsKong() || kongs >= 4)

@@ -144,6 +144,42 @@ TEST(PropsPluginLoading, APlayerRefusedDisablesThePlugin)
     EXPECT_FALSE(t->c().results.Prop_PumpOn);
 }
 
+// Only a running plug-in shows the players in place of their portraits. A
+// plug-in that is loaded but stopped (it refused a player, or the server
+// switched it off) shows nobody: the profile's portrait stays, as drawn,
+// and opens the player's card.
+TEST(PropsPluginLoading, OnlyARunningPlugInTakesThePortraits)
+{
+    struct Case {
+        const char *what;
+        int initArg;
+        int propsOff;  // byte 255 of the second profile
+        int state;
+        bool portraitShown;
+    };
+    for (const Case &k : {Case{"running", StandinProps::WithBoxes, 0, PROP_BOXES, false},
+                          Case{"refusing players", StandinProps::RefusePlayers, 0, PROP_DISABLED, true},
+                          Case{"switched off by the server", StandinProps::WithBoxes, 1, PROP_DISABLED, true}}) {
+        SCOPED_TRACE(k.what);
+        auto t = ClientWithProps(1, k.initArg, kPluginDir);
+        Client &c = t->c();
+        c.table.custom[0].Seat = 1;
+        // The first profile loads the plug-in; the second is a player's.
+        Dispatch(*t, PropsProfile(2, "bob"));
+        ASSERT_NE(c.results.Prop_Dll, nullptr);
+        Dispatch(*t, PropsProfile(4, "carol", k.propsOff));
+        EXPECT_EQ(c.results.Prop_GameDllState, k.state);
+        const PictureImage *portrait = c.form->Tou[2];
+        EXPECT_EQ(!portrait->isHidden(), k.portraitShown);
+        EXPECT_EQ(portrait->isEnabled(), k.portraitShown);
+        if (k.portraitShown) {
+            SendMove(c.form->Tou[2]);
+            ASSERT_TRUE(PlayerCard::Shown(c));
+            EXPECT_EQ(PlayerCard::Form(c).Inf[0]->text(), QStringLiteral("CAROL"));
+        }
+    }
+}
+
 // A client whose plug-in runs, the recorder standing in for it.
 struct RunningPlugin {
     explicit RunningPlugin(QSize screen = {1024, 768})

@@ -1,7 +1,8 @@
 // The stand-in server's rows through the client's settlement run: the
 // sheet's explanatory lines (自摸, 点炮, the kongs, in points, ten to a unit)
 // with the doublings it shows (硬胡, 出争, 杠赖子, 四赖杠) add up to the money
-// it prints before the horses, seat by seat.
+// it prints before the horses, seat by seat; and the dice factor it shows
+// (骰子加倍) is the one the hand's 总分 and 最终分 carry.
 #include "../table/hand_fixture.h"
 #include "hand_engine.h"
 #include "list_items.h"
@@ -11,6 +12,8 @@
 #include <QListWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -133,20 +136,28 @@ std::vector<HandCase> Hands()
     return hands;
 }
 
+// The stand-in scores the hand, and its four hand scores and four rows
+// reach the client; the scores by server seat.
+std::array<engine::SeatScore, 4> EndHand(TestClient &t, const ScoreInput &in)
+{
+    const auto scores = engine::ScoreHand(in);
+    const auto rows = engine::SettlementRows(in, scores);
+    // The horse notice's five seconds pass in a few readings of the clock.
+    t.clock.stepPerRead = 1.0;
+    for (int s = 0; s < 4; ++s)
+        Dispatch(t, {engine::HandScoreFrame(1 << s, scores[std::size_t(s)].final, 0, "").Bytes()});
+    for (int s = 0; s < 4; ++s)
+        Dispatch(t, {engine::SettlementFrame(1 << s, kStake, rows[std::size_t(s)]).Bytes()});
+    return scores;
+}
+
 TEST(ServerRowsSheet, EachSeatsMoneyBeforeTheHorsesIsWhatItsLinesSay)
 {
     for (const HandCase &h : Hands()) {
         SCOPED_TRACE(h.name);
         auto t = PlayingClient(0, 1 << h.in.dealer);
         Client &c = t->c();
-        const auto scores = engine::ScoreHand(h.in);
-        const auto rows = engine::SettlementRows(h.in, scores);
-        // The horse notice's five seconds pass in a few readings of the clock.
-        t->clock.stepPerRead = 1.0;
-        for (int s = 0; s < 4; ++s)
-            Dispatch(*t, {engine::HandScoreFrame(1 << s, scores[std::size_t(s)].final, 0, "").Bytes()});
-        for (int s = 0; s < 4; ++s)
-            Dispatch(*t, {engine::SettlementFrame(1 << s, kStake, rows[std::size_t(s)]).Bytes()});
+        const auto scores = EndHand(*t, h.in);
         ASSERT_EQ(c.results.settlementRuns, 1);
 
         const Score &form = Forms::ScoreForm(c);
@@ -196,6 +207,67 @@ TEST(ServerRowsSheet, EachSeatsMoneyBeforeTheHorsesIsWhatItsLinesSay)
             EXPECT_EQ(*seat[s].beforeHorses, scores[s].baseUnits * kStake);
         }
         EXPECT_EQ(kongs, 0) << "every kong line's gain is the others' loss";
+    }
+}
+
+// The number a line carries after its label, up to a unit text.
+std::optional<std::int64_t> AmountAfter(const QStringList &lines, const QString &label)
+{
+    for (const QString &line : lines)
+        if (line.startsWith(label)) {
+            QString n = line.mid(label.size());
+            n.remove(QStringLiteral("金币"));
+            bool ok = false;
+            const std::int64_t v = n.toLongLong(&ok);
+            if (ok)
+                return v;
+        }
+    return std::nullopt;
+}
+
+// A pair of dice multiplies the hand: the table says 骰子加倍 × the dice's
+// sum, and the server's 总分 and 最终分 are the lines' money times it.
+TEST(ServerRowsSheet, TheDiceFactorOnTheSheetIsTheOneItsTotalsCarry)
+{
+    struct Dice {
+        int d0, d1;
+        const char *shown;  // the factor's line, or none
+    };
+    for (const Dice &d : {Dice{6, 6, "骰子加倍 ×12"}, Dice{3, 3, "骰子加倍 ×6"}, Dice{2, 5, nullptr}}) {
+        SCOPED_TRACE(d.d0 * 10 + d.d1);
+        ScoreInput in = Won(0, 2, true, -1);
+        in.melds[1] = {{MeldKind::ConcealedKong, 0x25, false, -1}};
+        in.horses = {0x21, 0x43};
+        const std::array<int, 2> dice{d.d0, d.d1};
+        in.diceFactor = engine::DiceFactor(dice);
+        auto t = PlayingClient(0, 1);
+        Client &c = t->c();
+        // The hand's start as the stand-in sends it.
+        Dispatch(*t, HandStartFrame(1, d.d0, d.d1, engine::DiceDoubled(dice) ? 1 : 0));
+        EndHand(*t, in);
+        ASSERT_EQ(c.results.settlementRuns, 1);
+
+        const Score &form = Forms::ScoreForm(c);
+        for (int v = 0; v < 4; ++v) {
+            SCOPED_TRACE(v);
+            const QStringList lines = ListItems(form.State[std::size_t(v)]);
+            std::int64_t factor = 1;
+            if (d.shown) {
+                ASSERT_TRUE(lines.contains(QString::fromUtf8(d.shown)));
+                factor = *AmountAfter(lines, QStringLiteral("骰子加倍 ×"));
+            } else {
+                EXPECT_FALSE(AmountAfter(lines, QStringLiteral("骰子加倍 ×")).has_value());
+            }
+            const auto before = AmountAfter(lines, QStringLiteral("买马之前得分: "));
+            const auto horse1 = AmountAfter(lines, QStringLiteral("第一匹马:"));
+            const auto horse2 = AmountAfter(lines, QStringLiteral("第二匹马:"));
+            ASSERT_TRUE(before && horse1 && horse2);
+            const std::int64_t money = (*before + *horse1 + *horse2) * factor;
+            EXPECT_NE(money, 0) << "every seat pays or takes in this hand";
+            EXPECT_EQ(AmountAfter(lines, QStringLiteral("总分：")), money);
+            EXPECT_EQ(AmountAfter(lines, QStringLiteral("最终分：")), money);
+            EXPECT_EQ(ListItems(form.State[std::size_t(v) + 4]), QStringList{QStringLiteral("最终分：%1金币").arg(money)});
+        }
     }
 }
 

@@ -552,13 +552,19 @@ TEST(SettlementRun, CountersAtTheirLargestValueStayThere)
 namespace {
 
 // With the props plug-in the sheet waits for the plug-in's scores, and the
-// robots' ready marks come in meanwhile. The sheet still shows this hand's
-// scores, and the finished hand stays on the table until its sheet is out.
+// robots' ready marks, the next hand's table fee and a player's profile come
+// in meanwhile; the profile finds the table full and clears it. The sheet
+// still shows this hand's scores and the coins the hand began with, and the
+// ready marks leave the finished hand on the table until its sheet is out.
 TEST(SettlementRun, WithThePlugInTheSheetKeepsTheHandsScoresAndTheOthersReadyMarksWait)
 {
     PluginRecorder plugin;  // outlives the client, which holds it
     auto t = PlayingClient(0, kOwn);
     Client &c = t->c();
+    // The three others waited at the table before it was seated, as the
+    // server fills a table.
+    c.link.opponentCount = 3;
+    ASSERT_EQ(c.form->Cash[1]->text(), QStringLiteral("5000金币"));
     c.results.Prop_Dll = &plugin;
     c.results.Prop_GameDllState = PROP_RUNNING;
     c.results.Prop_PumpOn = true;
@@ -581,6 +587,25 @@ TEST(SettlementRun, WithThePlugInTheSheetKeepsTheHandsScoresAndTheOthersReadyMar
     EXPECT_EQ(c.results.settlementRuns, 0);
     EXPECT_FALSE(c.table.tableCleared) << "the finished hand stays until its sheet is out";
 
+    // The fee of the next hand, 10 from every seat, as the server takes it
+    // once the rows are out.
+    const auto fee = [](int cmd, const std::string &account) {
+        RawFrame f;
+        f.Cmd(cmd).Set(16, {1, 10});
+        return PutText(f, 25, account);
+    };
+    Dispatch(*t, fee(CMD_OWN_GOLD, ""));
+    for (const char *bot : {"bot_a", "bot_b", "bot_c"})
+        Dispatch(*t, fee(CMD_PLAYER_GOLD, bot));
+    ASSERT_EQ(c.form->Cash[1]->text(), QStringLiteral("4990金币"));
+    Profile refreshed;
+    refreshed.seat = kTop;
+    refreshed.account = "bot_b";
+    refreshed.nickname = QStringLiteral("BOT_B");
+    Dispatch(*t, ProfileFrame(refreshed));
+    ASSERT_TRUE(c.table.tableCleared) << "the profile found the table full and cleared it";
+    ASSERT_EQ(c.table.custom[0].HandScore, 0);
+
     for (int i = 0; i < 10 && c.results.settlementRuns == 0; ++i)
         t->Tick();
     ASSERT_EQ(c.results.settlementRuns, 1);
@@ -588,6 +613,9 @@ TEST(SettlementRun, WithThePlugInTheSheetKeepsTheHandsScoresAndTheOthersReadyMar
     EXPECT_TRUE(ListItems(score.State[0]).contains(QStringLiteral("总分：30金币"))) << ListItems(score.State[0]).join(u'|').toStdString();
     for (std::size_t v = 1; v < 4; ++v)
         EXPECT_TRUE(ListItems(score.State[v]).contains(QStringLiteral("总分：-10金币"))) << v;
+    for (std::size_t v = 1; v < 4; ++v)
+        EXPECT_EQ(ListItems(score.State[v]).value(0), QStringLiteral("初始：5000金币")) << v;
+    EXPECT_EQ(c.form->Cash[1]->text(), QStringLiteral("4980金币")) << "the hand's -10 on the balance less the fee";
     EXPECT_FALSE(ListItems(score.State[1]).contains(QStringLiteral(" 黄庄 "))) << "not a drawn hand";
     EXPECT_TRUE(c.table.tableCleared) << "the ready marks clear the table once the sheet is out";
     EXPECT_FALSE(c.form->Number->isHidden());

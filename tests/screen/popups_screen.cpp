@@ -194,6 +194,7 @@ void SheetShowsNoSelection(Client &c)
 
 void SettingsWithoutTitleBar(Client &c, MainForm &f)
 {
+    const QImage table = Shot(QStringLiteral("settings-before"));
     Click(f.AnNiu[3]);
     const auto shown = [&c] { return c.video.settings && c.video.settings->isVisible(); };
     Check(WaitFor(shown, 3000), QStringLiteral("the settings button opens the settings window"));
@@ -202,6 +203,18 @@ void SettingsWithoutTitleBar(Client &c, MainForm &f)
     if (!shown())
         return;
     VosSet *w = c.video.settings;
+    // The panel is rounded: at its four corners the table shows through,
+    // not the window's bare black.
+    const QRect at = OnScreen(w);
+    for (const QPoint corner : {at.topLeft(), at.topRight() - QPoint(1, 0), at.bottomLeft() - QPoint(0, 1),
+                                at.bottomRight() - QPoint(1, 1)}) {
+        const QRect spot(corner, QSize(2, 2));
+        const double same = SameAs(shot, table, spot);
+        Check(same > 0.7, QStringLiteral("the table shows at the settings window's corner %1,%2 (%3 as before)")
+                              .arg(corner.x())
+                              .arg(corner.y())
+                              .arg(Percent(same)));
+    }
     Check(w->frameGeometry() == w->geometry(),
           QStringLiteral("no frame around the settings window (frame %1,%2 %3x%4, window %5,%6)")
               .arg(w->frameGeometry().x())

@@ -3,6 +3,7 @@
 // the table, and the bank button opens its bank window. The screen is
 // photographed with both; the tip's blue text and the bank's rows must be in
 // sight, not covered. The PNG goes to the folder named on the command line.
+#include "../table/table_fixture.h"
 #include "prop_frames.h"
 #include "results/props_bridge.h"
 #include "screen_checks.h"
@@ -10,6 +11,7 @@
 #include "standin_props.h"
 #include "test_client.h"
 #include "table/claims.h"
+#include "video/local_video.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 
@@ -68,6 +70,35 @@ int main(int argc, char **argv)
     auto *plugin = dynamic_cast<StandinProps *>(c.results.Prop_Dll);
     if (!plugin)
         return 1;
+
+    // The table is seated while the plug-in runs: it takes the players'
+    // places (the portraits go), and the hand's end gives them back.
+    const std::string names[4] = {"player1", "bot_a", "bot_b", "bot_c"};
+    const auto profile = [&](int i, bool propsOff) {
+        Profile p;
+        p.seat = 1 << i;
+        p.account = names[i];
+        p.nickname = QString::fromStdString(names[i]).toUpper();
+        p.face = i % 2 ? "w3" : "m4";
+        RawFrame frame = ProfileFrame(p);
+        frame.Set(255, {propsOff ? 1 : 0});
+        return frame;
+    };
+    for (int i = 0; i < 4; ++i)
+        Dispatch(t, SeatNameFrame(1 << i, names[i]));
+    for (int i = 1; i < 4; ++i)
+        Dispatch(t, profile(i, false));
+    Check(c.results.Prop_GameDllState > 0 && f.Tou[1]->isHidden(),
+          QStringLiteral("the running plug-in has the others' places"));
+    Operate::CloseAllVideo(c);  // as the hand's scores end its video
+    Settle();
+    const QImage seated = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-portraits.png")));
+    for (int k = 1; k <= 3; ++k) {
+        const QLabel *portrait = f.Tou[std::size_t(k)];
+        const double drawn = ScreenCheck::Match(seated, OnScreen(portrait), ScreenCheck::AloneOnTable(f, portrait));
+        Check(!portrait->isHidden() && drawn > 0.9,
+              QStringLiteral("portrait %1 back at the hand's end, in its colours: %2% as drawn").arg(k).arg(drawn * 100, 0, 'f', 1));
+    }
 
     // The server's tip event, as the dispatcher hands it on, then the pump.
     prop_frames::Frame tip{};
@@ -141,6 +172,21 @@ int main(int argc, char **argv)
           QStringLiteral("the countdown's digits in sight beside the card: %1%").arg(greenWithCard * 100, 0, 'f', 1));
     Check(!c.form->information->frameGeometry().intersects(OnScreen(f.Time_Img)),
           QStringLiteral("the card stands clear of the clock"));
+    PlayerCard::Hide(c);
+    // Switched off for the session by the server, the plug-in shows nobody:
+    // a player's new profile leaves his portrait in place, as drawn, and it
+    // opens his card.
+    Dispatch(t, profile(2, true));
+    Check(c.results.Prop_GameDllState == PROP_DISABLED, QStringLiteral("the server switched the plug-in off"));
+    Settle();
+    const QImage off = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-off-portrait.png")));
+    const double kept = ScreenCheck::Match(off, OnScreen(f.Tou[2]), ScreenCheck::AloneOnTable(f, f.Tou[2]));
+    Check(!f.Tou[2]->isHidden() && kept > 0.9,
+          QStringLiteral("with the plug-in off the portrait stays as drawn: %1%").arg(kept * 100, 0, 'f', 1));
+    SendMove(f.Tou[2]);
+    Check(PlayerCard::Shown(c) && PlayerCard::Form(c).Inf[0]->text() == QStringLiteral("BOT_B"),
+          QStringLiteral("the portrait opens its player's card"));
+    PlayerCard::Hide(c);
     f.Form_Unload();
     std::printf("%d failures\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

@@ -14,6 +14,7 @@
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
 #include "screen_checks.h"
+#include "table/tile_images.h"
 #include "send_click.h"
 #include "standin_props.h"
 #include "test_client.h"
@@ -161,6 +162,14 @@ int main(int argc, char **argv)
     QTimer clockFollows;
     QObject::connect(&clockFollows, &QTimer::timeout, [&] { t.clock.now = start + wall.elapsed() / 1000.0; });
     clockFollows.start(20);
+    // The hand's tiles lie where the prompt comes, as the top player's
+    // river does at a hand's end.
+    const int tileWidth = f.MJ_Image[0]->width(), tileHeight = f.MJ_Image[0]->height();
+    for (int k = 0; k < 8; ++k) {
+        General::SetTileImage(c, 20 + k, k);
+        f.MJ_Image[std::size_t(20 + k)]->move(l.Prop_LabelPos[0] - 4 * tileWidth + k * tileWidth,
+                                             l.Prop_LabelPos[1] + 4);
+    }
     Mod_Prop::PlayBaoXiang(c);
     // The main tick's box step, every 50 ms (the table has no link here).
     QTimer boxTicks;
@@ -189,6 +198,20 @@ int main(int argc, char **argv)
     if (!frames.empty()) {
         frames.front().second.save(run.out.filePath(QStringLiteral("treasure-wait-first.png")));
         frames.back().second.save(run.out.filePath(QStringLiteral("treasure-wait-last.png")));
+        // The prompt reads red on the dark panel, not on the tiles.
+        const QImage &waiting = frames.front().second;
+        const double text = Share(waiting, prompt, Red);
+        // The text's soft edges are reds of every darkness.
+        const auto reddish = [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; };
+        const double ground = Share(waiting, prompt, [&](QRgb p) { return reddish(p) || Dark(p); });
+        Check(text > 0.02 && ground > 0.9, QStringLiteral("the waiting prompt reads red on the dark panel over the tiles "
+                                                          "(%1% red, %2% red or dark, tiles %3x%4)")
+                                               .arg(text * 100, 0, 'f', 1)
+                                               .arg(ground * 100, 0, 'f', 1)
+                                               .arg(tileWidth)
+                                               .arg(tileHeight));
+    } else {
+        Check(false, QStringLiteral("pictures of the waiting prompt"));
     }
     std::printf("%zu pictures of the prompt at %d,%d %dx%d\n", frames.size(), prompt.x(), prompt.y(), prompt.width(),
                 prompt.height());

@@ -8,6 +8,7 @@
 #include "test_client.h"
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
+#include "table/resource_pictures.h"
 #include "table/wall.h"
 #include "video/video_boxes.h"
 #include "window/main_form.h"
@@ -138,26 +139,60 @@ int main(int argc, char **argv)
     SendClick(f.ImCmd[1]);
     SeatVideoWindow *own = VideoBoxes::LoadedSeatWindow(c, 0);
     Check(own && ScreenCheck::WaitExposed(own, 10000), QStringLiteral("the own video window is shown"));
-    Settle(800);
-    shot = GrabOutside();
-    Check(shot.save(run.SizePath(QStringLiteral("video-own"))), QStringLiteral("own window photographed"));
-    const QRect ownOnScreen = PatchOf(shot, colours[0]);
-    Check(ownOnScreen.width() > 40, QStringLiteral("the own video shows on the screen at %1,%2 %3x%4")
-                                         .arg(ownOnScreen.x()).arg(ownOnScreen.y())
-                                         .arg(ownOnScreen.width()).arg(ownOnScreen.height()));
-    for (const PictureImage *b : f.imgChuZheng)
-        Check(!OnScreen(b).intersects(ownOnScreen), QStringLiteral("the own video leaves a 出争 button uncovered"));
-    for (const PictureImage *b : f.Operation)
-        Check(!OnScreen(b).intersects(ownOnScreen), QStringLiteral("the own video leaves a claim button uncovered"));
-    const int handTop = f.MJ_Image[0]->parentWidget()->mapToGlobal(
-        QPoint(0, int(NewGame::OwnHandTop(c)))).y();
-    Check(ownOnScreen.bottom() < handTop,
-          QStringLiteral("the own video ends above the own hand (%1 < %2)").arg(ownOnScreen.bottom()).arg(handTop));
+    // Opened, then enlarged twice and shrunk twice by its own buttons: at
+    // every size it stays clear of them.
+    const auto ownClear = [&](const QString &name) {
+        Settle(800);
+        shot = GrabOutside();
+        Check(shot.save(run.SizePath(name)), name + QStringLiteral(" photographed"));
+        const QRect ownOnScreen = PatchOf(shot, colours[0]);
+        Check(ownOnScreen.width() > 40, QStringLiteral("%1: the own video shows on the screen at %2,%3 %4x%5")
+                                             .arg(name)
+                                             .arg(ownOnScreen.x()).arg(ownOnScreen.y())
+                                             .arg(ownOnScreen.width()).arg(ownOnScreen.height()));
+        for (const PictureImage *b : f.imgChuZheng)
+            Check(!OnScreen(b).intersects(ownOnScreen), name + QStringLiteral(": the own video leaves a 出争 button uncovered"));
+        for (const PictureImage *b : f.Operation)
+            Check(!OnScreen(b).intersects(ownOnScreen), name + QStringLiteral(": the own video leaves a claim button uncovered"));
+        const int handTop = f.MJ_Image[0]->parentWidget()->mapToGlobal(
+            QPoint(0, int(NewGame::OwnHandTop(c)))).y();
+        Check(ownOnScreen.bottom() < handTop, QStringLiteral("%1: the own video ends above the own hand (%2 < %3)")
+                                                  .arg(name).arg(ownOnScreen.bottom()).arg(handTop));
+    };
+    ownClear(QStringLiteral("video-own"));
+    if (own) {
+        const struct {
+            int button;
+            const char *name;
+        } steps[] = {{1, "video-own-big"}, {2, "video-own-medium"}, {2, "video-own-small"}};
+        for (const auto &step : steps) {
+            SendClick(own->ImgCmd[std::size_t(step.button)]);
+            ownClear(QString::fromLatin1(step.name));
+        }
+    }
     SendClick(f.ImCmd[1]);
     for (PictureImage *b : f.imgChuZheng)
         b->hide();
     for (PictureImage *b : f.Operation)
         b->hide();
+
+    // The own video opened and switched off again by its box's buttons:
+    // the own portrait is back in its colours, not greyed.
+    Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.avatarPicIds, 3), "GIF", f.Tou[0]);
+    c.video.cameraOn = true;  // the camera the deal started
+    SendClick(f.ImgShow[0]);
+    Settle(300);
+    if (!f.vcap1->isHidden()) {
+        SendClick(f.ImCmd[3]);
+        Settle(800);
+        shot = GrabOutside();
+        Check(shot.save(run.SizePath(QStringLiteral("video-own-off"))), QStringLiteral("own video off photographed"));
+        const double drawn = ScreenCheck::Match(shot, OnScreen(f.Tou[0]), ScreenCheck::AloneOnTable(f, f.Tou[0]));
+        Check(!f.Tou[0]->isHidden() && drawn > 0.9,
+              QStringLiteral("the own portrait as drawn once the own video is off: %1%").arg(drawn * 100, 0, 'f', 1));
+    } else {
+        Check(false, QStringLiteral("the own camera view is shown"));
+    }
 
     // The settings dialog over the table.
     Operate::ToggleSettings(c);

@@ -77,10 +77,15 @@ public:
     bool PlayerCanSee() const override { return canSee; }
     platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
-    void OpenInBrowser(const QUrl &page) override { opened.push_back(page); }
+    bool OpenInBrowser(const QUrl &page) override
+    {
+        opened.push_back(page);
+        return browser;
+    }
 
     std::vector<std::pair<QString, QString>> boxes;
     std::vector<QUrl> opened;  // pages handed to the system's browser
+    bool browser = true;  // the system has a browser to hand pages to
     platform::InstanceCheck instance;  // the only instance unless a test says otherwise
     QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for

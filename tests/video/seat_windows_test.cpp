@@ -8,6 +8,8 @@
 #include "link/command_handlers.h"
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
+#include "table/wall.h"
+#include "send_click.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -146,7 +148,9 @@ TEST(SeatWindows, AResizedWindowStandsBesideTheTableByItsSeat)
         const double MW = table.width(), MH = table.height(), ML = table.left(), MT = table.top();
         const double leftOffset[4] = {-0.2, -0.2, +0.2, -0.2};
         const double topOffset[4] = {+0.2, -0.2, -0.2, -0.2};
-        for (int k = 0; k < 4; ++k) {
+        // The own window's places lie over the own hand and the buttons
+        // above it: it moves clear of them (the next test).
+        for (int k = 1; k < 4; ++k) {
             SCOPED_TRACE(k);
             SeatVideoWindow &w = VideoBoxes::SeatWindow(c, k);
             w.ImgCmd_Click(2);  // small
@@ -158,7 +162,7 @@ TEST(SeatWindows, AResizedWindowStandsBesideTheTableByItsSeat)
             r = w.GeometryTw();
             // The far edges count from the screen's edge.
             EXPECT_DOUBLE_EQ(r.left(), k == 2 ? MW - r.width() - 0.05 * MW : ML + 0.05 * MW);
-            EXPECT_DOUBLE_EQ(r.top(), k == 0 ? MH - r.height() - 0.07 * MH : MT + 0.07 * MH);
+            EXPECT_DOUBLE_EQ(r.top(), MT + 0.07 * MH);
             EXPECT_EQ(c.video.zoomSeat, k);
             EXPECT_TRUE(f.Timer_Zoom->isActive());
         }
@@ -166,6 +170,53 @@ TEST(SeatWindows, AResizedWindowStandsBesideTheTableByItsSeat)
         VideoBoxes::SeatWindow(c, 1).ImgCmd_Click(2);
         VideoBoxes::SeatWindow(c, 3).ImgCmd_Click(2);
         EXPECT_EQ(VideoBoxes::SeatWindow(c, 1).GeometryTw(), VideoBoxes::SeatWindow(c, 3).GeometryTw());
+    }
+}
+
+// What of the own window lies over the controls the player must reach:
+// the claim and 出争 buttons, and the own hand's row.
+std::vector<std::string> OwnWindowCovers(const Client &c, const SeatVideoWindow &w)
+{
+    const MainForm &f = *c.form;
+    const QRectF r = w.GeometryTw();
+    const QRectF px(r.topLeft() / 15.0, r.size() / 15.0);
+    const auto on = [](const QWidget *b) { return QRectF(b->mapToGlobal(QPoint()), b->size()); };
+    std::vector<std::string> covered;
+    for (const QWidget *b : f.Operation)
+        if (px.intersects(on(b)))
+            covered.push_back("claim button");
+    for (const QWidget *b : f.imgChuZheng)
+        if (px.intersects(on(b)))
+            covered.push_back("出争 button");
+    if (px.bottom() >= f.MJ_Image[0]->parentWidget()->mapToGlobal(QPoint(0, int(NewGame::OwnHandTop(c)))).y())
+        covered.push_back("own hand");
+    return covered;
+}
+
+// Enlarged or shrunk, the own window still leaves the own hand and the
+// buttons over it uncovered, at every size of it and of the screen.
+TEST(SeatWindows, TheOwnWindowStaysClearOfTheHandAndTheButtonsWhenResized)
+{
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        SendClick(f.ImCmd[1]);  // the own box's 放大
+        SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, 0);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(OwnWindowCovers(c, *w), std::vector<std::string>{});
+        struct Step {
+            int button;
+            Size size;
+        };
+        for (const Step &s : {Step{2, Size::Small}, Step{1, Size::Medium}, Step{1, Size::Big}, Step{2, Size::Medium},
+                              Step{1, Size::Big}}) {
+            SendClick(w->ImgCmd[std::size_t(s.button)]);
+            ASSERT_EQ(w->CurrentSize(), s.size);
+            SCOPED_TRACE(int(s.size));
+            EXPECT_EQ(OwnWindowCovers(c, *w), std::vector<std::string>{});
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "video/video_boxes.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
+#include "send_click.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -338,6 +339,43 @@ TEST(SettingsDialog, SwitchingVideoOffHidesTheBoxesAndWindowsAndOnReopensTheOffe
     c.video.relayConfigured = true;
     d.Command2_Click(4);
     EXPECT_EQ(f.P2PSocket1->RelayHost, QStringLiteral("kept"));
+}
+
+// An onlooker switches video off and on like a player, and the switch is
+// saved; but he sits at no seat: switching on logs no relay session in
+// under the watched player's name (it would take that player's video away)
+// and shows no own camera over the watched player's portrait.
+TEST(SettingsDialog, AnOnlookersVideoSwitchIsSavedAndLogsNoRelaySessionIn)
+{
+    auto t = std::make_unique<TestClient>();
+    t->app.screen = kLargeScreen;
+    // The hall's line for an onlooker ends in the watched player's number.
+    t->c().form->Form_Load(QStringLiteral("alice$pw$127.0.0.1$1$一号桌$3"));
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    ASSERT_TRUE(c.link.onlookerMode);
+    c.table.custom[0].UserName = QStringLiteral("bob");  // the watched player's seat
+    c.video.relayConfigured = false;
+    f.P2PSocket1->RelayHost.clear();
+    classIniFile ini;
+    ini.INIFileName(QDir(t->app.ProgramDir()).filePath(QStringLiteral("vidiosetting.ini")));
+    const auto saved = [&] { return ini.GetIniKey(QStringLiteral("vidiosetting"), QStringLiteral("vidiovalue")); };
+
+    Operate::ToggleSettings(c);
+    VosSet *d = Forms::LoadedSettings(c);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(c.video.videoOn);
+    SendClick(d->Command2[4]);  // off
+    EXPECT_FALSE(c.video.videoOn);
+    EXPECT_EQ(saved(), QStringLiteral("0"));
+    EXPECT_EQ(PicId(d->Command2[4]), kOn);
+    SendClick(d->Command2[4]);  // on again
+    EXPECT_TRUE(c.video.videoOn);
+    EXPECT_EQ(saved(), QStringLiteral("1"));
+    EXPECT_EQ(PicId(d->Command2[4]), kOff);
+    EXPECT_FALSE(c.video.relayConfigured);
+    EXPECT_TRUE(f.P2PSocket1->RelayHost.isEmpty()) << "no relay login for an onlooker";
+    EXPECT_TRUE(f.vcap1->isHidden());
 }
 
 } // namespace

@@ -221,6 +221,11 @@ TEST(VideoBoxes, TheOwnVideoSwitchesOffAndOnOnlyWithARunningCamera)
     EXPECT_TRUE(f.ImgShow[0]->isHidden());
     EXPECT_TRUE(f.Tou[0]->isHidden());
     EXPECT_FALSE(f.Tou[0]->isEnabled());
+
+    // Off again: the portrait is back as a portrait, answering the pointer.
+    SendClick(f.ImCmd[3]);
+    EXPECT_FALSE(f.Tou[0]->isHidden());
+    EXPECT_TRUE(f.Tou[0]->isEnabled());
 }
 
 TEST(VideoBoxes, PhotoNamesAreTheUnpaddedDateAndTime)
@@ -238,7 +243,7 @@ TEST(VideoBoxes, PhotoNamesAreTheUnpaddedDateAndTime)
         EXPECT_EQ(VideoBoxes::PhotoFileName(k.at), QString::fromLatin1(k.name));
 }
 
-TEST(VideoBoxes, APhotoIsTheBoxsFrameAsAJpegInTheAlbumFolder)
+TEST(VideoBoxes, APhotoIsTheBoxsFrameAsABitmapInTheAlbumFolder)
 {
     auto t = StartedOn(kLargeScreen);
     Client &c = t->c();
@@ -259,10 +264,10 @@ TEST(VideoBoxes, APhotoIsTheBoxsFrameAsAJpegInTheAlbumFolder)
     EXPECT_TRUE(files[0].endsWith(QStringLiteral(".bmp")));
     QFile file(album.filePath(files[0]));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), frame);
+    EXPECT_TRUE(file.readAll().startsWith("BM")) << "a .bmp file holds a bitmap, whatever the frame travelled as";
     file.close();
     QImageReader reader(album.filePath(files[0]));
-    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.format(), QByteArray("bmp"));
     const QImage photo = reader.read();
     EXPECT_EQ(photo.size(), QSize(64, 48));
     EXPECT_TRUE(Near(photo.pixelColor(32, 24), QColor(200, 40, 160)));
@@ -274,10 +279,18 @@ TEST(VideoBoxes, APhotoIsTheBoxsFrameAsAJpegInTheAlbumFolder)
     ASSERT_TRUE(VideoBoxes::TakePhoto(c, 0, at));
     c.video.lastVideoFrame[0] = JpegFrame(Qt::cyan);
     ASSERT_TRUE(VideoBoxes::TakePhoto(c, 0, at));
-    QFile first(album.filePath(VideoBoxes::PhotoFileName(at)));
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    EXPECT_EQ(first.readAll(), JpegFrame(Qt::yellow));
+    const QImage first(album.filePath(VideoBoxes::PhotoFileName(at)), "BMP");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(Near(first.pixelColor(80, 60), Qt::yellow));
     EXPECT_EQ(album.entryList(QDir::Files).size(), 3);
+
+    // A frame that does not decode is no picture: no file and no notice.
+    c.video.lastVideoFrame[2] = QByteArray("not a picture");
+    for (QListWidget *line : f.Sysmsg)
+        line->clear();
+    SendClick(f.ImCmd[10]);  // 照相 on box 2
+    EXPECT_EQ(album.entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(Lines(f).contains(kNotice));
 }
 
 TEST(VideoBoxes, TheAlbumButtonMakesTheFolderAndOpensIt)

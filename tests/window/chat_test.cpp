@@ -208,15 +208,26 @@ TEST(ChatInput, BackspaceIntoTheWhisperPrefixTakesItOutWhole)
     const QString prefix = QStringLiteral("你对Bob说:");  // 7 characters
     struct Case {
         const char *name;
+        QString before;  // typed in front of the prefix
         int caret;
         QString after;
         bool whisperAfter;
+        int selected = 0;  // characters selected back from the caret
     };
+    const QString x = QStringLiteral("x");
     for (const Case &k : {
-             Case{"inside the prefix", 3, QStringLiteral("hello"), false},
-             Case{"right after it", 7, QStringLiteral("hello"), false},
-             Case{"in the typed text", 9, prefix + QStringLiteral("hllo"), true},
-             Case{"at the very start", 0, prefix + QStringLiteral("hello"), true},
+             Case{"inside the prefix", {}, 3, QStringLiteral("hello"), false},
+             Case{"right after it", {}, 7, QStringLiteral("hello"), false},
+             Case{"in the typed text", {}, 9, prefix + QStringLiteral("hllo"), true},
+             Case{"at the very start", {}, 0, prefix + QStringLiteral("hello"), true},
+             // What the player typed before the prefix is his too.
+             Case{"right after a prefix with text before it", x, 8, QStringLiteral("xhello"), false},
+             Case{"inside a prefix with text before it", x, 4, QStringLiteral("xhello"), false},
+             Case{"in the text before the prefix", x, 1, prefix + QStringLiteral("hello"), true},
+             Case{"in the text after a prefix with text before it", x, 13, x + prefix + QStringLiteral("hell"),
+                  true},
+             // The prefix goes whole, and nothing else.
+             Case{"a selection reaching into the prefix", x, 3, QStringLiteral("xhello"), false, 3},
          }) {
         SCOPED_TRACE(k.name);
         auto t = AtTable();
@@ -224,7 +235,14 @@ TEST(ChatInput, BackspaceIntoTheWhisperPrefixTakesItOutWhole)
         MainForm &f = *c.form;
         f.Tou_Click(1);
         f.Chat->insert(QStringLiteral("hello"));
-        Backspace(c, k.caret);
+        f.Chat->setCursorPosition(0);
+        f.Chat->insert(k.before);
+        if (k.selected > 0) {
+            f.Chat->setSelection(k.caret - k.selected, k.selected);
+            Key(c, Qt::Key_Backspace, QStringLiteral("\b"));
+        } else {
+            Backspace(c, k.caret);
+        }
         EXPECT_EQ(f.Chat->text(), k.after);
         EXPECT_EQ(!c.link.whisperPrefix.isEmpty(), k.whisperAfter);
         if (!k.whisperAfter) {
@@ -354,7 +372,7 @@ TEST(ChatLog, WaysToHideTheLog)
         EXPECT_EQ(LogLines(c), QStringList{QStringLiteral("kept")});
     }
     // Another key between Alt and C keeps it open; Alt then C on the table
-    // only ever shows it.
+    // closes it, as the chat button does.
     auto t = AtTable();
     Client &c = t->c();
     Operate::ShowChatLog(c);
@@ -364,7 +382,7 @@ TEST(ChatLog, WaysToHideTheLog)
     EXPECT_TRUE(Forms::ChatLog(c).isVisible());
     c.form->Pic1_KeyDown(HotKeys::VK_ALT, 0);
     c.form->Pic1_KeyDown(HotKeys::VK_C, 0);
-    EXPECT_TRUE(Forms::ChatLog(c).isVisible());
+    EXPECT_FALSE(Forms::ChatLog(c).isVisible());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/claims.h"
+#include "send_click.h"
+#include "window/chat_log.h"
 #include "window/hot_keys.h"
 #include "window/quit_dialog.h"
 
@@ -268,6 +270,30 @@ TEST(ChatLogKey, AltThenCInTheTableArea)
         EXPECT_FALSE(c.form->isMinimized());
         EXPECT_TRUE(TakeSent(*table->t).empty());
     }
+}
+
+// Each pair of Alt and C opens the chat log when it is closed and closes
+// it when it is open, as the chat button does; a log opened by the chat
+// button is closed by the keys too.
+TEST(ChatLogKey, EachPairOpensOrClosesTheChatLog)
+{
+    auto table = AtTable(false, true);
+    Client &c = table->c();
+    const auto logShown = [&] { return Forms::ChatLogLoaded(c) && c.window.chatLog->isVisible(); };
+    ASSERT_FALSE(logShown());
+    for (const bool shown : {true, false, true}) {
+        Press(c, Focus::Table, Qt::Key_Alt);
+        Press(c, Focus::Table, Qt::Key_C);
+        EXPECT_EQ(logShown(), shown);
+    }
+    Press(c, Focus::Table, Qt::Key_C);
+    Press(c, Focus::Table, Qt::Key_Alt);
+    EXPECT_FALSE(logShown()) << "C then Alt is the same pair";
+    SendClick(c.form->AnNiu[1]);  // 聊天
+    ASSERT_TRUE(logShown());
+    Press(c, Focus::Table, Qt::Key_Alt);
+    Press(c, Focus::Table, Qt::Key_C);
+    EXPECT_FALSE(logShown());
 }
 
 // The main tick's hiding after repeated time-outs is the table area's boss

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -135,22 +136,40 @@ TEST(PlayerCard, NineFieldsFromTheRecord)
     EXPECT_EQ(card.size(), QSize(220, 330));
 }
 
-TEST(PlayerCard, AShownCardIsNeitherMovedNorRefilledUntilTheBareTableHidesIt)
+// The card on show tells of the player under the pointer: moved straight
+// from one player's controls to another's, it changes to that player and
+// his place; over the same player it is neither moved nor refilled.
+TEST(PlayerCard, TheCardFollowsThePointerFromPlayerToPlayer)
 {
     auto t = FullTable();
     Client &c = t->c();
     MainForm &f = *c.form;
-    SendMove(f.Tou[3]);
-    const QPoint at = PlayerCard::Form(c).pos();
-    SendMove(f.Tou[2]);  // straight from the left player's avatar to the top one's
-    EXPECT_EQ(CardName(c), QStringLiteral("玩家3"));
-    EXPECT_EQ(PlayerCard::Form(c).pos(), at);
-    c.link.users[3].NickName = QStringLiteral("改名");
-    SendMove(f.Tou[3]);
-    EXPECT_EQ(CardName(c), QStringLiteral("玩家3")) << "the contents are those of the moment it was shown";
+    std::array<QPoint, 4> placeOf{};
+    for (int p = 0; p < 4; ++p) {
+        SendMove(f.Tou[std::size_t(p)]);
+        placeOf[std::size_t(p)] = PlayerCard::Form(c).pos();
+        OverBareTable(f);
+    }
+    struct Move {
+        QWidget *over;
+        int player;
+    };
+    // Never over the bare table in between: portrait to portrait, to a
+    // name, to coins, back to a portrait.
+    for (const Move &m : {Move{f.Tou[3], 3}, Move{f.Tou[2], 2}, Move{f.Nid[1], 1}, Move{f.Cash[0], 0},
+                          Move{f.Level[3], 3}, Move{f.Tou[1], 1}}) {
+        SCOPED_TRACE(m.player);
+        SendMove(m.over);
+        ASSERT_TRUE(CardShown(c));
+        EXPECT_EQ(CardName(c), QStringLiteral("玩家%1").arg(m.player));
+        EXPECT_EQ(PlayerCard::Form(c).pos(), placeOf[std::size_t(m.player)]);
+    }
+    c.link.users[1].NickName = QStringLiteral("改名");
+    SendMove(f.Nid[1]);
+    EXPECT_EQ(CardName(c), QStringLiteral("玩家1")) << "over the same player the contents are those it was shown with";
     OverBareTable(f);
-    SendMove(f.Tou[2]);
-    EXPECT_EQ(CardName(c), QStringLiteral("玩家2"));
+    SendMove(f.Tou[1]);
+    EXPECT_EQ(CardName(c), QStringLiteral("改名"));
 }
 
 TEST(PlayerCard, AClosedCardIsMadeAfreshOnItsNextUse)

@@ -1,16 +1,19 @@
 // The nine table buttons: what each click opens, sends or hides, the props
 // bank they close on the way, their hover pictures, and the bank button.
 #include "../table/hand_fixture.h"
+#include "list_items.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/gbk.h"
 #include "table/resource_pictures.h"
+#include "send_click.h"
 #include "window/quit_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointF>
 #include <QUrl>
 
@@ -147,13 +150,23 @@ TEST(TableButtons, WindowButtonsToggleAndCloseTheBank)
     }
 }
 
-TEST(TableButtons, TheRulesButtonOpensThePageInTheBrowser)
+TEST(TableButtons, TheRulesButtonOpensThePageInTheBrowserOrSaysThereIsNone)
 {
-    auto t = AtTable();
-    Click(t->c(), 7);
-    EXPECT_EQ(t->app.opened, std::vector<QUrl>{QUrl(QStringLiteral("http://morvane.example/gameinfo/mrvn/index.php"))});
-    EXPECT_TRUE(TakeSent(*t).empty());
-    EXPECT_FALSE(t->c().form->isMinimized());
+    const QString none = QStringLiteral("本机没有可用的浏览器，无法打开游戏规则页面");
+    for (const bool browser : {true, false}) {
+        SCOPED_TRACE(browser);
+        auto t = AtTable();
+        t->app.browser = browser;
+        SendClick(t->c().form->AnNiu[7]);  // 规则
+        EXPECT_EQ(t->app.opened,
+                  std::vector<QUrl>{QUrl(QStringLiteral("http://morvane.example/gameinfo/mrvn/index.php"))});
+        QStringList strip;
+        for (const QListWidget *line : t->c().form->Sysmsg)
+            strip << ListItems(line);
+        EXPECT_EQ(strip.contains(none), !browser) << qPrintable(strip.join(u'|'));
+        EXPECT_TRUE(TakeSent(*t).empty());
+        EXPECT_FALSE(t->c().form->isMinimized());
+    }
 }
 
 // The hide button puts the boards away and minimises the table and the
