@@ -323,8 +323,20 @@ public:
         const QImage tableAfter = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
         for (const Area &a : guarded_) {
-            const double same = std::max(AsTableDraws(after, a.r, table, OnScreen(&f_).topLeft(), digits),
-                                         AsTableDraws(after, a.r, tableAfter, OnScreen(&f_).topLeft(), digits));
+            double same = std::max(AsTableDraws(after, a.r, table, OnScreen(&f_).topLeft(), digits),
+                                   AsTableDraws(after, a.r, tableAfter, OnScreen(&f_).topLeft(), digits));
+            // A repaint of the table (the hand laid down at the hand's end)
+            // can still be on its way to the X server when the screen is
+            // grabbed; a pop-up that covers the area covers it on the next
+            // grabs too, so look again before calling it covered.
+            for (int again = 0; again < 3 && same <= 0.97 && !frame.intersects(a.r); ++again) {
+                Settle(300);
+                const QImage before = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage screenNow = ScreenCheck::GrabOutside();
+                const QImage beyond = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                same = std::max(AsTableDraws(screenNow, a.r, before, OnScreen(&f_).topLeft(), digits),
+                                AsTableDraws(screenNow, a.r, beyond, OnScreen(&f_).topLeft(), digits));
+            }
             ScreenCheck::Check(!frame.intersects(a.r) && same > 0.97,
                                QStringLiteral("%1 covers nothing of %2 (%3,%4 %5x%6): %7% of it as the table draws it")
                                    .arg(name, a.name)
