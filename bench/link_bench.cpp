@@ -108,9 +108,10 @@ BENCHMARK(ReceiveAndDispatch);
 
 // A server that streams: one frame arrives through the arrival handler
 // between every two ticks, and each tick takes one frame off the ring.
-void ArrivalEveryTick(benchmark::State &state)
+// One frame stored and handled each tick, for as long as the benchmark
+// runs; what the plug-in is handed is dropped now and then.
+void FrameEveryTick(benchmark::State &state, PluginTable &table)
 {
-    PluginTable table;
     auto &[t, plugin, raw] = table;
     for (auto _ : state) {
         General::StoreArrival(t.c(), raw.bytes);
@@ -120,6 +121,12 @@ void ArrivalEveryTick(benchmark::State &state)
     }
     state.counters["unread"] = double(t.c().link.recvRing.Unread());
 }
+
+void ArrivalEveryTick(benchmark::State &state)
+{
+    PluginTable table;
+    FrameEveryTick(state, table);
+}
 BENCHMARK(ArrivalEveryTick);
 
 // The same stream while a departure is held over a hand's end: each frame
@@ -127,19 +134,13 @@ BENCHMARK(ArrivalEveryTick);
 void ArrivalBehindAHeldDeparture(benchmark::State &state)
 {
     PluginTable table;
-    auto &[t, plugin, raw] = table;
+    auto &t = table.t;
     t.c().link.holdLeaveMsgs = true;
     RawFrame left;
     left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
     General::StoreArrival(t.c(), left.bytes);
     t.Tick(2);
-    for (auto _ : state) {
-        General::StoreArrival(t.c(), raw.bytes);
-        t.Tick();
-        if (plugin.frames.size() > 1000)
-            plugin.frames.clear();
-    }
-    state.counters["unread"] = double(t.c().link.recvRing.Unread());
+    FrameEveryTick(state, table);
 }
 BENCHMARK(ArrivalBehindAHeldDeparture);
 

@@ -2,7 +2,6 @@
 
 #include "client.h"
 #include "link/other_exit.h"
-#include "platform/clock.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/settlement.h"
@@ -25,11 +24,8 @@ void RestartUnseenClock(Client &c)
     const bool offerOpen = l.turnTimer.on && c.table.turnState == TURN_WAITING;
     if (!offerOpen && !l.chuZhengActive)
         return;
-    l.countdown = l.clockSeconds;
-    l.turnStamp = c.clock.SecondsSinceMidnight();
-    l.turnTimer.ticks = 0;
     l.chuZhengTicks = 0;
-    ShowCountdown(c, l.countdown, kGreen);
+    StartCountdown(c, l.clockSeconds, kGreen);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "results/settlement.h"
+#include "table/claims.h"
 #include "table/dice.h"
 #include "table/picture_ids.h"
 #include "table/resets.h"
@@ -174,12 +175,7 @@ void OnHandStart(Client &c)
     f.Host->show();
     f.Zhuang->show();
     Stacking::BringToFront(f.Zhuang);
-    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
-        PictureImage *button = f.Operation[i];
-        button->hide();
-        button->setEnabled(false);
-        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", button);
-    }
+    Operate::PutAwayClaimButtons(c);
 }
 
 void OnHandState(Client &c)

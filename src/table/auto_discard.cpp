@@ -17,12 +17,10 @@ void AutoDiscard(Client &c)
 {
     MainForm &f = *c.form;
     TableState &t = c.table;
-    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
-        f.Operation[i]->setEnabled(false);
-        f.Operation[i]->hide();
-        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", f.Operation[i]);
-        f.Gang[i]->setEnabled(false);
-        f.Gang[i]->hide();
+    Operate::PutAwayClaimButtons(c);
+    for (PictureImage *choice : f.Gang) {
+        choice->setEnabled(false);
+        choice->hide();
     }
     for (PictureImage *choice : f.Chi) {
         choice->setEnabled(false);

@@ -238,6 +238,15 @@ void ShowSecond(Client &c)
     ControlSetup::SetForeColour(f.Number, n <= 5 ? QColor(255, 0, 0) : QColor(0, 255, 0));
 }
 
+void StartCountdown(Client &c, int seconds, unsigned rgb)
+{
+    LinkState &l = c.link;
+    l.countdown = seconds;
+    l.turnStamp = c.clock.SecondsSinceMidnight();
+    l.turnTimer.ticks = 0;
+    ShowCountdown(c, seconds, rgb);
+}
+
 void ShowReadyCountdown(Client &c)
 {
     constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
@@ -331,6 +340,16 @@ void SendSingleTileKong(Client &c, int slot)
 
 void SendWin(Client &c) { SendClaim(c, OP_HU, 0, 0, 0); }
 
+void PutAwayClaimButtons(Client &c)
+{
+    MainForm &f = *c.form;
+    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
+        f.Operation[i]->setEnabled(false);
+        f.Operation[i]->hide();
+        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", f.Operation[i]);
+    }
+}
+
 void SendPass(Client &c)
 {
     if (c.table.claimAnswered)
@@ -372,10 +391,8 @@ void OfferKongs(Client &c)
         Stacking::BringToFront(choice);
         choice->setEnabled(true);
     }
-    c.link.countdown = c.link.thinkTime / 2;
     c.link.turnTimer.Start();
-    c.link.turnStamp = c.clock.SecondsSinceMidnight();
-    General::ShowCountdown(c, c.link.countdown, 0xFF);
+    General::StartCountdown(c, c.link.thinkTime / 2, 0xFF);
 }
 
 bool HasKongs(Client &c)

@@ -29,6 +29,11 @@ void SendWin(Client &c);
 // The pass answer: sent at most once per offer.
 void SendPass(Client &c);
 
+// The claim buttons go away as the offer they answered: hidden, not
+// clickable, with their resting pictures for the next offer (a hover
+// picture left on one would greet the next offer lit).
+void PutAwayClaimButtons(Client &c);
+
 // The kong button's work: finds the kongs the offer allows in the own
 // (sorted) hand, sends the only one at once, or shows the candidates as
 // choices with half the think time to choose.
@@ -57,6 +62,9 @@ namespace General {
 void ShowCountdown(Client &c, int seconds, unsigned rgb);
 // Red in the last five seconds, green before.
 void ShowSecond(Client &c);
+// A question's clock starts now with `seconds`, shown in the given colour;
+// its next second passes a whole second from now.
+void StartCountdown(Client &c, int seconds, unsigned rgb);
 // The seconds left as ShowSecond colours them, with the digits and the clock
 // picture shown and in front: whatever clears the table while the ready
 // countdown runs must not leave the player without it.

@@ -48,11 +48,7 @@ void CloseOpenQuestion(Client &c)
         AnyShown(f.Operation) || AnyShown(f.Gang) || AnyShown(f.Chi) || AnyShown(f.imgChuZheng);
     if (!l.turnTimer.on && !l.chuZhengActive && !shown)
         return;
-    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
-        f.Operation[i]->setEnabled(false);
-        f.Operation[i]->hide();
-        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", f.Operation[i]);
-    }
+    PutAwayClaimButtons(c);
     for (PictureImage *choice : f.Gang) {
         choice->setEnabled(false);
         choice->hide();

@@ -190,11 +190,7 @@ void DiscardTile(Client &c, int index)
     c.window.timeoutnum = 0;
     StopTurnCountdown(c);
     Operate::SendPass(c);
-    for (std::size_t i = 0; i < c.form->Operation.size(); ++i) {
-        c.form->Operation[i]->setEnabled(false);
-        c.form->Operation[i]->hide();
-        Image_Resource::LoadResPicture(c.pics.claimButtonPicIds[3 * i], "GIF", c.form->Operation[i]);
-    }
+    Operate::PutAwayClaimButtons(c);
     if (!OwnTurn(c))
         return;
     const int k = General::FindHandSlot(own, index);
