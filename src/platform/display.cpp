@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #endif
 
@@ -43,7 +45,35 @@ bool HasDisplay()
 bool ShownByDisplay(const QWidget *w)
 {
     // The offscreen platform reports a minimised window as exposed.
-    return HasDisplay() && w && w->windowHandle() && w->windowHandle()->isExposed();
+    if (!HasDisplay() || !w || !w->windowHandle())
+        return false;
+#ifdef MJ_HAVE_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *conn = x11 ? x11->connection() : nullptr) {
+        const auto window = xcb_window_t(w->windowHandle()->winId());
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr), &std::free);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            return false;
+        // A manager may keep an iconic window mapped (off the screen or
+        // behind a panel); WM_STATE says which it is.
+        const xcb_intern_atom_cookie_t atomAsk = xcb_intern_atom(conn, 1, 8, "WM_STATE");
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(conn, atomAsk, nullptr), &std::free);
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            return true;
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> state(
+            xcb_get_property_reply(conn, xcb_get_property(conn, 0, window, atom->atom, atom->atom, 0, 1), nullptr),
+            &std::free);
+        constexpr std::uint32_t kIconicState = 3;
+        if (!state || state->format != 32 || xcb_get_property_value_length(state.get()) < 4)
+            return true;
+        std::uint32_t value = 0;
+        std::memcpy(&value, xcb_get_property_value(state.get()), sizeof value);
+        return value != kIconicState;
+    }
+#endif
+    return w->windowHandle()->isExposed();
 }
 
 bool MinimisingHides()

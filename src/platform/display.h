@@ -9,8 +9,11 @@ namespace platform {
 bool HasDisplay();
 
 // Whether the display shows the window now. A window manager may leave the
-// toolkit believing a window minimised that it shows again; what the display
-// exposes is what the player sees. Without a display no window is shown.
+// toolkit believing a window minimised that it shows again (it hid and
+// restored the window before the toolkit read either change): on X the
+// server is asked whether the window is mapped and viewable and not held
+// iconic, which is what the player sees. Without a display no window is
+// shown.
 bool ShownByDisplay(const QWidget *w);
 
 // Whether minimising a window takes it off the screen. On an X display that

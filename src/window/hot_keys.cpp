@@ -112,6 +112,7 @@ void BossKey(Client &c, const BossKeyVariant &v)
         Mod_Prop::SetKeyDown(c, f1);
     }
     c.form->showMinimized();
+    c.form->WatchHiddenTable();
     Operate::MinimizeHall(c);
 }
 

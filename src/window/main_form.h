@@ -184,6 +184,9 @@ public:
     // restored as from minimised, whether or not the window system could
     // minimise it (a display without a window manager cannot).
     void PlayerReturned();
+    // While the table is hidden, asks the display each second whether it
+    // shows the table all the same (see window_restore.cpp).
+    void WatchHiddenTable();
     void WatchForReturn();
     // A click on the bare table hides the pop-up windows.
     void Pic1_Click();

@@ -2,6 +2,7 @@
 #include "link/back_in_sight.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
+#include "platform/display.h"
 #include "results/props_bridge.h"
 #include "results/settlement.h"
 #include "window/main_form.h"
@@ -91,7 +92,62 @@ private:
     bool wentAway_ = false;  // the hidden window lost the focus
 };
 
+// A window manager can hide the table and give it back (a click on the
+// taskbar right behind the boss key) before the toolkit has read either
+// change: the toolkit then believes the window minimised while the player
+// has it in front of him, and nothing would ever bring the table back. The
+// display is asked instead, each second while the table is hidden; shown by
+// it twice in a row, the table is back. Twice, so that a hiding the window
+// manager has not yet carried out is not taken for a return.
+class HiddenTableCheck final : public QTimer {
+public:
+    HiddenTableCheck(MainForm *form, const Client &c) : QTimer(form), form_(form), client_(c)
+    {
+        setObjectName(kName);
+        setInterval(kCheckMs);
+        connect(this, &QTimer::timeout, this, &HiddenTableCheck::Check);
+    }
+
+    void Restart()
+    {
+        shown_ = 0;
+        start();
+    }
+
+    static constexpr const char *kName = "tmrHiddenTableCheck";
+
+private:
+    static constexpr int kCheckMs = 1000;
+
+    void Check()
+    {
+        if (!client_.link.bossHidden) {
+            stop();
+            return;
+        }
+        shown_ = platform::ShownByDisplay(form_) ? shown_ + 1 : 0;
+        if (shown_ >= 2) {
+            stop();
+            form_->PlayerReturned();
+        }
+    }
+
+    MainForm *form_;
+    const Client &client_;
+    int shown_ = 0;
+};
+
 } // namespace
+
+void MainForm::WatchHiddenTable()
+{
+    // Found by its name: the check is a plain timer to the object system.
+    auto *check = static_cast<HiddenTableCheck *>(
+        findChild<QTimer *>(QLatin1String(HiddenTableCheck::kName), Qt::FindDirectChildrenOnly));
+    if (!check)
+        check = new HiddenTableCheck(this, client_);
+    check->Restart();
+}
 
 void MainForm::WatchForReturn()
 {

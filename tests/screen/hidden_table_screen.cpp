@@ -11,7 +11,8 @@
 //   activated): the table is on the screen again, the turns get their
 //   seconds again;
 // - F1 hides it under the window manager, and changes nothing on a bare
-//   display;
+//   display; where the window manager does not carry the hiding out, the
+//   table on the screen is soon not treated as hidden;
 // - the hand's sheet shows on the screen once the hand ends; 隐藏 pressed
 //   on it takes it away with the table under the window manager and brings
 //   it back with the table, with its ready countdown; on a bare display
@@ -169,6 +170,40 @@ int main(int argc, char **argv)
                   .arg(l.bossHidden)
                   .arg(l.thinkTime)
                   .arg(thinkBefore)
+                  .arg(int(TableShown(f, shot) * 100)));
+    }
+
+    // 3b. A window manager that does not carry out the hiding (held still
+    // here, as a busy one, or one that gave the window straight back before
+    // the client read either change): the table stays on the screen, so
+    // after a moment it is not treated as hidden; its turns get their
+    // seconds again. Once the manager goes on, the player comes back as
+    // before.
+    if (wm) {
+        const QString manager = qEnvironmentVariable("MJ_WINDOW_MANAGER_PID");
+        WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-STOP"), manager});
+        focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
+        const bool hid = l.bossHidden;
+        const bool back = WaitFor([&] { return !l.bossHidden; }, 10000);
+        Check(back,
+              QStringLiteral("a table the window manager left on the screen is not hidden (F1 hid it %1, hidden now %2, "
+                             "think time %3)")
+                  .arg(hid)
+                  .arg(l.bossHidden)
+                  .arg(l.thinkTime));
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hiding-not-carried-out")));
+        Check(TableShown(f, shot) > 0.9,
+              QStringLiteral("the table is on the screen meanwhile (%1%)").arg(int(TableShown(f, shot) * 100)));
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), manager});
+        Settle(800);
+        ComeBack(f);
+        WaitFor([&f] { return !f.isMinimized(); }, 10000);
+        Settle(800);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-late-hiding")));
+        Check(!l.bossHidden && TableShown(f, shot) > 0.9,
+              QStringLiteral("the table is in play on the screen once the manager went on (%1%)")
                   .arg(int(TableShown(f, shot) * 100)));
     }
 

@@ -51,6 +51,9 @@ if ((wm)); then
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
     { echo "on_display: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
   export MJ_WINDOW_MANAGER=openbox
+  # A check may hold the manager still (SIGSTOP) to see the client cope
+  # with one that has not yet done what it was asked.
+  export MJ_WINDOW_MANAGER_PID=${pids[-1]}
 fi
 
 TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" "$@" &
