@@ -4,14 +4,13 @@
 // as they travel: deal, draw, wild tile, offers, discards, claims.
 #include "link/commands.h"
 #include "link/rings.h"
+#include "screen_sizes.h"
 #include "table/tiles.h"
 #include "table_fixture.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
-
-inline const QSize kLargeScreen{1024, 768};
 
 // Seated at server seat `ownIndex`, a hand started with `dealerMask`
 // dealing, logged in and with the start button down (as after the ready).

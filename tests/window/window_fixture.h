@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen_sizes.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -20,9 +21,6 @@ inline std::unique_ptr<TestClient> StartedOn(QSize screen, const QString &place 
     t->c().form->Form_Load(line);
     return t;
 }
-
-inline const QSize kLargeScreen{1024, 768};
-inline const QSize kSmallScreen{800, 600};
 
 // The stored design rectangle of a control.
 inline QRectF Stored(const QWidget *w)
