@@ -9,23 +9,14 @@
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
 #include "table/tiles.h"
-#include "window/main_form.h"
 
 namespace AI {
 
 void AutoDiscard(Client &c)
 {
-    MainForm &f = *c.form;
     TableState &t = c.table;
     Operate::PutAwayClaimButtons(c);
-    for (PictureImage *choice : f.Gang) {
-        choice->setEnabled(false);
-        choice->hide();
-    }
-    for (PictureImage *choice : f.Chi) {
-        choice->setEnabled(false);
-        choice->hide();
-    }
+    Operate::PutAwayClaimChoices(c);
     Operate::SendPass(c);
 
     SeatRecord &own = t.custom[POS_SELF];

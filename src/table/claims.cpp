@@ -350,6 +350,19 @@ void PutAwayClaimButtons(Client &c)
     }
 }
 
+void PutAwayClaimChoices(Client &c)
+{
+    MainForm &f = *c.form;
+    for (PictureImage *choice : f.Gang) {
+        choice->setEnabled(false);
+        choice->hide();
+    }
+    for (PictureImage *choice : f.Chi) {
+        choice->setEnabled(false);
+        choice->hide();
+    }
+}
+
 void SendPass(Client &c)
 {
     if (c.table.claimAnswered)

@@ -33,6 +33,8 @@ void SendPass(Client &c);
 // clickable, with their resting pictures for the next offer (a hover
 // picture left on one would greet the next offer lit).
 void PutAwayClaimButtons(Client &c);
+// The kong candidates and the chow choices go too: hidden, not clickable.
+void PutAwayClaimChoices(Client &c);
 
 // The kong button's work: finds the kongs the offer allows in the own
 // (sorted) hand, sends the only one at once, or shows the candidates as

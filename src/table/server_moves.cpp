@@ -49,14 +49,7 @@ void CloseOpenQuestion(Client &c)
     if (!l.turnTimer.on && !l.chuZhengActive && !shown)
         return;
     PutAwayClaimButtons(c);
-    for (PictureImage *choice : f.Gang) {
-        choice->setEnabled(false);
-        choice->hide();
-    }
-    for (PictureImage *choice : f.Chi) {
-        choice->setEnabled(false);
-        choice->hide();
-    }
+    PutAwayClaimChoices(c);
     for (PictureImage *answer : f.imgChuZheng)
         answer->hide();
     l.chuZhengHover = {false, false};

@@ -60,6 +60,15 @@ void ComeBack(MainForm &f)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
 }
 
+// F1 goes where the player's keys go: to the control with the focus,
+// once the window is the active one.
+void PressBossKey(MainForm &f)
+{
+    WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,12 +152,9 @@ int main(int argc, char **argv)
     }
 
     // 3. F1: the table hides under the window manager; on a bare display
-    // nothing changes. The key goes where the player's keys go: to the
-    // control with the focus, once the window is the active one.
-    WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
-    QWidget *focus = QApplication::focusWidget();
+    // nothing changes.
     const int thinkBefore = l.thinkTime;
-    QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
+    PressBossKey(f);
     Settle(800);
     shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-f1")));
     if (wm) {
@@ -181,10 +187,8 @@ int main(int argc, char **argv)
     // before.
     if (wm) {
         const QString manager = qEnvironmentVariable("MJ_WINDOW_MANAGER_PID");
-        WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-STOP"), manager});
-        focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
+        PressBossKey(f);
         const bool hid = l.bossHidden;
         const bool back = WaitFor([&] { return !l.bossHidden; }, 10000);
         Check(back,
