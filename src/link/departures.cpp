@@ -70,10 +70,6 @@ void StartNextHandCountdown(Client &c)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
-    // The sheet the hidden table keeps for the player holds the ready: its
-    // countdown starts when the sheet shows.
-    if (c.results.sheetUnseen && c.app.PlayerCanSee())
-        return;
     l.readyTimer.Start();
     l.readyStamp = c.clock.SecondsSinceMidnight();
     if (l.bossHidden)

@@ -1,9 +1,10 @@
 // The hidden table as the player lives it: F1 pressed on the table, the
 // window restored as a window system restores it. While the table is away
 // nothing of the game shows over the desktop; what is still due when it
-// comes back shows then; the ready waits for a sheet the player has not
-// seen; a clock that started while the table was away starts again with its
-// seconds, so that a click on what it offers means what the button says.
+// comes back shows then; the table plays on without the player, its ready
+// as its countdowns say; a clock that started while the table was away
+// starts again with its seconds, so that a click on what it offers means
+// what the button says.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "player_click.h"
 #include "settlement_frames.h"
@@ -128,62 +129,102 @@ TEST(HiddenTable, TheHorseNoticeShowsWhenTheTableComesBackWithinItsSeconds)
     EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
 }
 
-// A sheet the player has not seen keeps the ready: not in the seconds the
-// table is away, not for the others' ready marks meanwhile, and on the
-// return its whole countdown runs with the sheet on the screen. (Without a
-// display, where nobody can look, the table plays on: the settlement run's
-// own tests.)
-TEST(HiddenTable, TheReadyWaitsForTheSheetThePlayerHasNotSeen)
+bool IsReady(const Sent &s)
 {
-    struct Case {
+    return s.cmd == CMD_CONTINUE && s.v[3] == 1;
+}
+
+// A player who walks away from his table does not hold up the three others:
+// the hidden table's ready goes out when the sheet's countdown ends (or a
+// second after a departure), exactly once, while the sheet waits for him.
+// Back between hands he finds it with what is left of its countdown; back
+// once the next hand runs, 战绩 has it.
+TEST(HiddenTable, TheReadyGoesByItsCountdownAndTheSheetWaitsForTheReturn)
+{
+    struct Hide {
         const char *name;
-        std::function<void(TestClient &)> hide;  // and the hand ends
+        std::function<void(TestClient &)> run;  // hides the table, and the hand ends
+        int hiddenAt;                           // the second of the hiding after the hand's end
     };
-    const std::vector<Case> cases{
+    const std::vector<Hide> hides{
         {"F1 before the hand's end", [](TestClient &t) {
              PressF1(t.c());
              EndHand(t);
-         }},
+         }, 0},
         {"隐藏 with the sheet up", [](TestClient &t) {
              EndHand(t);
              ASSERT_TRUE(Forms::ScoreForm(t.c()).isVisible());
              Second(t);
              ASSERT_TRUE(PlayerClick(t.c().form->AnNiu[4]));
              ASSERT_TRUE(t.c().link.bossHidden);
-         }},
+         }, 1},
     };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.name);
-        auto t = PlayingClient(0, kOwn);
-        t->app.canSee = true;  // a player at a display, not a table playing on by itself
-        Client &c = t->c();
-        c.form->show();
-        k.hide(*t);
-        TakeSent(*t);
-        for (int s = 0; s < 30; ++s)
-            Second(*t);
-        // The others are ready meanwhile.
-        for (const char *robot : {"bot_a", "bot_b", "bot_c"}) {
-            RawFrame ready;
-            ready.Cmd(CMD_READY).Set(14, {0, 1});
-            Dispatch(*t, PutText(ready, 16, robot));
+    enum class Back { BeforeTheReady, AfterTheReady, InTheNextHand, Never, AfterADeparture };
+    struct Return {
+        const char *name;
+        Back back;
+        int at;  // seconds after the hand's end
+    };
+    const std::vector<Return> returns{
+        {"back between hands before the ready", Back::BeforeTheReady, 6},
+        {"back between hands after the ready", Back::AfterTheReady, 20},
+        {"back once the next hand runs", Back::InTheNextHand, 20},
+        {"away for good", Back::Never, 40},
+        {"a player leaves while the table is away", Back::AfterADeparture, 40},
+    };
+    constexpr int kReadyAt = 16;  // the sheet's fifteen seconds, then the ready
+    for (const Hide &h : hides) {
+        for (const Return &r : returns) {
+            SCOPED_TRACE(std::string(h.name) + ", " + r.name);
+            auto t = PlayingClient(0, kOwn);
+            Client &c = t->c();
+            c.form->show();
+            h.run(*t);
+            TakeSent(*t);
+            if (r.back == Back::AfterADeparture) {
+                RawFrame left;
+                left.Cmd(CMD_PLAYER_LEFT);
+                Dispatch(*t, PutText(left, 16, "bot_b"));
+            }
+            std::vector<int> readiesAt;
+            for (int s = h.hiddenAt + 1; s <= 40; ++s) {
+                Second(*t);
+                for (const Sent &sent : TakeSent(*t))
+                    if (IsReady(sent))
+                        readiesAt.push_back(s);
+                if (s < r.at) {
+                    EXPECT_FALSE(Forms::ScoreForm(c).isVisible()) << "over the hidden table at second " << s;
+                }
+                if (s != r.at || r.back == Back::Never || r.back == Back::AfterADeparture)
+                    continue;
+                if (r.back == Back::InTheNextHand)
+                    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
+                Restore(c);
+                switch (r.back) {
+                case Back::BeforeTheReady:
+                    EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
+                    EXPECT_TRUE(c.link.readyTimer.on);
+                    EXPECT_EQ(c.link.countdown, kReadyAt - 1 - r.at) << "what is left of its countdown";
+                    EXPECT_EQ(c.form->Number->text(), QString::number(kReadyAt - 1 - r.at));
+                    EXPECT_FALSE(c.form->Number->isHidden());
+                    break;
+                case Back::AfterTheReady:
+                    EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
+                    EXPECT_FALSE(c.link.readyTimer.on);
+                    break;
+                case Back::InTheNextHand:
+                    EXPECT_FALSE(Forms::ScoreForm(c).isVisible()) << "the hand is the player's now";
+                    ASSERT_TRUE(PlayerClick(c.form->AnNiu[5]));  // 战绩
+                    EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
+                    break;
+                default: break;
+                }
+            }
+            // A departure gives the rest of the seats the hidden table's one
+            // second; else the sheet's countdown runs to its end.
+            const int want = r.back == Back::AfterADeparture ? h.hiddenAt + 2 : kReadyAt;
+            EXPECT_EQ(readiesAt, std::vector<int>{want}) << "one ready, when its countdown ends";
         }
-        EXPECT_FALSE(c.window.buttonPressed[2]) << "the ready is still the player's";
-        for (int s = 0; s < 5; ++s)
-            Second(*t);
-        EXPECT_TRUE(TakeSent(*t).empty()) << "no ready while the sheet is unseen";
-        EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
-
-        Restore(c);
-        EXPECT_TRUE(Forms::ScoreForm(c).isVisible());
-        EXPECT_EQ(c.link.countdown, 15);
-        EXPECT_FALSE(c.form->Number->isHidden());
-        for (int s = 0; s < 15; ++s) {
-            EXPECT_TRUE(TakeSent(*t).empty()) << "second " << s;
-            Second(*t);
-        }
-        Second(*t);
-        EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CONTINUE, kOwn, {0, 0, 0, 1}}}));
     }
 }
 

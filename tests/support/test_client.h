@@ -72,9 +72,6 @@ public:
         return "the client ended: " + (boxes.empty() ? std::string("no box") : boxes.front().first.toStdString());
     }
     QSize ScreenSize() const override { return screen; }
-    // A player looks at the windows where there is a display to show them;
-    // a test can say otherwise.
-    bool PlayerCanSee() const override { return canSee; }
     platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
     bool OpenInBrowser(const QUrl &page) override
@@ -89,7 +86,6 @@ public:
     platform::InstanceCheck instance;  // the only instance unless a test says otherwise
     QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for
-    bool canSee = platform::HasDisplay();
     int ends = 0;
 };
 
