@@ -5,6 +5,7 @@
 #include "window/hot_keys.h"
 
 #include "client.h"
+#include "link/countdowns.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "results/horse_notice.h"
@@ -107,6 +108,8 @@ void BossKey(Client &c, const BossKeyVariant &v)
         Forms::HorseNotice(c).hide();
     if (v.answerAtOnce)
         c.link.thinkTime = 0;
+    // What is open now is answered as what comes later to the hidden table.
+    General::QuestionOutOfSight(c);
     if (v.tellPlugIn) {
         int f1 = VK_F1;
         Mod_Prop::SetKeyDown(c, f1);

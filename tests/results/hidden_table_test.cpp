@@ -2,10 +2,10 @@
 // window restored as a window system restores it. While the table is away
 // nothing of the game shows over the desktop; what is still due when it
 // comes back shows then; the table plays on without the player, its ready
-// as its countdowns say; a clock that started while the table was away
-// starts again with its seconds, so that a click on what it offers means
-// what the button says.
+// as its countdowns say; a question is answered once, by the hidden table or
+// by the player who is back in time to see it with the seconds it has left.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "open_question.h"
 #include "player_click.h"
 #include "settlement_frames.h"
 #include "link/other_exit.h"
@@ -13,6 +13,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/claims.h"
+#include "table/tiles.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/table_controls.h"
@@ -269,6 +270,121 @@ TEST(HiddenTable, AClockThatStartedAwayRunsItsSecondsOnTheReturn)
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.front().cmd, k.cmd);
         EXPECT_EQ(sent.front().v[std::size_t(k.at)], k.answer);
+    }
+}
+
+// A question open as the table hides, or one that comes to the hidden
+// table, is answered exactly once: by the hidden table after the single
+// second it gives every question, or by the player who is back within that
+// second, who finds it with the seconds the server still gives it (counted
+// from its frame's arrival) and whose click is the answer. Hidden at every
+// second of a ten-second question (and before it came), and back at once,
+// a second later, or once the hidden table has answered.
+TEST(HiddenTable, EveryQuestionIsAnsweredOnceByTheHiddenTableOrByThePlayerBackInTime)
+{
+    constexpr int kSeconds = 10;
+    const std::vector<int> k13 = {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29};
+    std::vector<int> k14 = k13;
+    k14.push_back(0x45);
+    struct Kind {
+        const char *name;
+        int dealer;
+        std::vector<int> hand;
+        RawFrame question;
+        bool own;                                  // an own turn: the answer is a discard after a pass
+        std::function<QWidget *(Client &)> click;  // what the player clicks
+        int answerCmd, answerAt, playersAnswer, tablesAnswer;  // for the other kinds
+    };
+    RawFrame chuZheng;
+    chuZheng.Cmd(CMD_CHUZHENG).Set(6, {kOwn}).Set(10, {0, 1}).Set(100, {kSeconds});
+    const auto firstTile = [](Client &c) {
+        const SeatRecord &own = c.table.custom[POS_SELF];
+        return c.form->MJ_Image[std::size_t(own.Slot[std::size_t(own.HandStart)].ImgIndex)];
+    };
+    const std::vector<Kind> kinds{
+        {"an own turn", kOwn, k14, OfferFrame(kOwn, OP_PASS, kSeconds), true, firstTile, 0, 0, 0, 0},
+        {"a pong offer", kRight, k13, OfferFrame(kOwn, OP_PENG | OP_PASS, kSeconds), false,
+         [](Client &c) { return c.form->Operation[1]; }, CMD_CLAIM, 0, OP_PENG, OP_PASS},
+        {"the 出争 question", kRight, k13, chuZheng, false, [](Client &c) { return c.form->imgChuZheng[1]; },
+         CMD_CHUZHENG, 1, 1, 0},
+    };
+    for (const Kind &k : kinds) {
+        for (int hideAt = -1; hideAt < kSeconds; ++hideAt) {
+            for (int backAfter : {0, 1, 2}) {
+                SCOPED_TRACE(std::string(k.name) + ", hidden at second " + std::to_string(hideAt) + ", back after " +
+                             std::to_string(backAfter));
+                auto t = PlayingClient(0, k.dealer);
+                Client &c = t->c();
+                DealHand(*t, k.hand, kOwn, k.dealer, 0x87, 0x86);
+                if (!k.own)
+                    Dispatch(*t, DiscardFrame(kRight, 0x25));
+                TakeSent(*t);
+                t->clock.stepPerRead = 0;  // the clock moves by the seconds below only
+                std::vector<Sent> sent;
+                // A second of the clock and the twenty ticks that the
+                // 出争 question's clock counts in it.
+                const auto second = [&] {
+                    t->clock.now += 1.0;
+                    t->Tick(20);
+                    for (const Sent &f : TakeSent(*t))
+                        sent.push_back(f);
+                };
+                if (hideAt < 0)
+                    PressF1(c);
+                Dispatch(*t, k.question);
+                const SeatRecord &own = c.table.custom[POS_SELF];
+                const int first = General::DiscardWireValue(own.Slot[std::size_t(own.HandStart)].Tile);
+                const int last = General::DiscardWireValue(own.Slot[std::size_t(own.HandStart + own.HandCount - 1)].Tile);
+                for (int s = 0; s < hideAt; ++s)
+                    second();
+                ASSERT_TRUE(sent.empty()) << "answered before the hiding";
+                if (hideAt >= 0)
+                    PressF1(c);
+                EXPECT_LE(c.link.countdown, 1) << "the hidden table's single second";
+                for (int s = 0; s < backAfter; ++s)
+                    second();
+                Restore(c);
+                const bool answeredAway = !sent.empty();
+                // The hidden table answers after its single second.
+                EXPECT_EQ(answeredAway, backAfter >= 2);
+                const int left = kSeconds - std::max(hideAt, 0) - backAfter;
+                if (answeredAway) {
+                    EXPECT_EQ(QuestionLeftOpen(c), "") << "an answered question shows again";
+                } else {
+                    if (left >= 1) {
+                        EXPECT_EQ(c.link.countdown, left) << "the seconds the server still gives it";
+                        EXPECT_EQ(c.form->Number->text(), QString::number(left));
+                        EXPECT_FALSE(c.form->Number->isHidden());
+                    }
+                    QWidget *w = k.click(c);
+                    EXPECT_TRUE(PlayerClick(w)) << "what the player finds open, he answers";
+                }
+                for (int s = 0; s < kSeconds + 2; ++s)
+                    second();
+                std::vector<Sent> answers, discards;
+                for (const Sent &f : sent) {
+                    if (f.cmd == CMD_CLAIM || f.cmd == CMD_CHUZHENG)
+                        answers.push_back(f);
+                    if (f.cmd == CMD_DISCARD)
+                        discards.push_back(f);
+                }
+                ASSERT_EQ(answers.size(), 1u) << "one answer to one question";
+                const bool players = !answeredAway && left >= 1;
+                if (k.own) {
+                    EXPECT_EQ(answers.front(), Pass(kOwn));
+                    ASSERT_EQ(discards.size(), 1u);
+                    if (answeredAway || players) {
+                        EXPECT_EQ(discards.front().v[3], players ? first : last);
+                    }
+                } else {
+                    EXPECT_EQ(answers.front().cmd, k.answerCmd);
+                    if (answeredAway || players) {
+                        EXPECT_EQ(answers.front().v[std::size_t(k.answerAt)], players ? k.playersAnswer : k.tablesAnswer);
+                    }
+                    EXPECT_TRUE(discards.empty());
+                }
+            }
+        }
     }
 }
 
