@@ -225,13 +225,26 @@ void Score::SetLists(const std::array<QStringList, 8> &lists)
         State[k]->clear();
         State[k]->addItems(lists[k]);
     }
+    FitLists();
+    for (QListWidget *list : State)
+        list->scrollToTop();
+}
+
+void Score::FitLists()
+{
+    if (!State[0])
+        return;  // resized while it is being made
     // The upper lists share one size so that they stay level line for
     // line; each lower box holds one line of its own.
     SheetFit::FitLines(std::span(State).first<4>());
     for (std::size_t k = 4; k < State.size(); ++k)
         SheetFit::FitLines(std::span(State).subspan(k, 1));
-    for (QListWidget *list : State) {
+    for (QListWidget *list : State)
         list->doItemsLayout();
-        list->scrollToTop();
-    }
+}
+
+void Score::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitLists();
 }

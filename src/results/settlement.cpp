@@ -21,6 +21,7 @@
 #include "table/waits.h"
 #include "window/control_setup.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/table_sight.h"
@@ -169,10 +170,8 @@ void HandOver(Client &c)
     // ready does not wait for him: the table and the three others play on.
     const bool away = TableSight::OutOfSight(c);
     r.sheetUnseen = away && !l.onlookerMode;
-    if (!away) {
-        PopupPlace::OverTable(c, &score);
-        score.show();
-    }
+    if (!away)
+        PopupClearance::Open(c, &score, PopupPlace::OverTable);
     // An onlooker is asked for nothing: 继续 does not answer a watched
     // table, which goes on by itself.
     if (!l.onlookerMode) {

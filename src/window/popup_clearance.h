@@ -7,28 +7,27 @@ struct Client;
 // The pop-ups a player opens from the table (the chat log, the quick
 // phrases, the settings, the quit prompt, the score and hero boards) stay
 // clear of what the player must act on: the own hand, and while they are on
-// show the claim buttons, the 出争 answers and the clock; and of each other.
+// show the claim buttons, the kong and chow choices, the 出争 answers and the
+// clock; and, where they can, of each other. None of them is ever put away
+// for that: one that fits nowhere clear shrinks until it does.
 namespace PopupClearance {
 
 // Makes `w` one of those pop-ups: whenever it shows, it stays clear.
 void Join(QWidget *w);
 
-// Shows `w`, opened by the player, and places it by `place` (once shown, so
-// that a window manager's frame counts), or where it was; then moves it to
-// the nearest place where it covers none of that. Where it fits clear of
-// the controls only over another open pop-up, that one gives way (it is
-// hidden). Where it fits nowhere clear of the controls, it waits, hidden,
-// until they go.
+// Shows `w` at its whole size, opened by the player, and places it by
+// `place` (once shown, so that a window manager's frame counts), or where it
+// was; then moves it to the nearest place where it covers none of that.
+// Where it fits clear of the controls only over another open pop-up, it lies
+// over that one; where it fits nowhere clear of them, it shrinks.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
+// The same for a window opened from another pop-up (a hand's sheet from the
+// hero board): it answers the click where it was placed, over the others,
+// and moves only clear of the controls.
+void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
-// Whether `w` waits, hidden, for the controls to go.
-bool Waiting(const QWidget *w);
-
-// `w` closed or put away: it no longer waits to come back.
-void Forget(QWidget *w);
-
-// From now on, whenever the claim buttons, the 出争 answers or the clock
-// show, the open pop-ups over them move clear or give way until they go.
+// From now on, whenever the claim buttons, the choices, the 出争 answers or
+// the clock show, the open pop-ups over them move clear, or shrink.
 void Watch(Client &c, MainForm &table);
 
 } // namespace PopupClearance

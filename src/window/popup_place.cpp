@@ -5,6 +5,7 @@
 #include "table/tile_places.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_scale.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -180,9 +181,10 @@ using PopupPlace::OwnHandTopPx;
 using PopupPlace::Px;
 
 constexpr const char *kOpened = "openedByPlayer";
-constexpr const char *kWaits = "waitsForControls";
 // Pixels kept between a pop-up that moves aside and what it moves from.
 constexpr int kGap = 2;
+// Each step a pop-up that fits nowhere takes off its size.
+constexpr double kShrinkStep = 0.9;
 
 QRect OnScreenPx(const QWidget *w)
 {
@@ -191,7 +193,8 @@ QRect OnScreenPx(const QWidget *w)
 
 // What the player acts on, on the screen: the own hand (from the top of a
 // chosen tile down, the table's whole width), and the claim buttons, the
-// 出争 answers and the clock while they are on show.
+// kong and chow choices, the 出争 answers and the clock while they are on
+// show.
 std::vector<QRect> Controls(const Client &c)
 {
     const MainForm &f = *c.form;
@@ -203,6 +206,10 @@ std::vector<QRect> Controls(const Client &c)
             controls.push_back(OnScreenPx(w));
     };
     for (const QWidget *b : f.Operation)
+        add(b);
+    for (const QWidget *b : f.Gang)
+        add(b);
+    for (const QWidget *b : f.Chi)
         add(b);
     for (const QWidget *b : f.imgChuZheng)
         add(b);
@@ -258,71 +265,48 @@ std::optional<QPoint> ClearSpot(const QRect &area, QSize size, QPoint wanted, co
     return best;
 }
 
-// Places `w` (shown) clear of the controls and, where it can, of the other
-// open pop-ups; those it must lie over give way when `displace` (the player
-// opens it), or it does (it comes back by itself). False when it found no
-// place.
-bool PlaceClear(Client &c, QWidget *w, bool displace = true)
+// Places `w` (shown) clear of the controls and, when `besideOthers` and
+// where it can, of the other open pop-ups; where it fits clear of the
+// controls only over another, it lies over that one, which stays open under
+// it. Where it fits nowhere at its size it shrinks, step by step, until it
+// does: it is never put away, and never puts another away.
+void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
 {
-    const QRect now = OuterPx(w);
     const QRect area = OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
     const std::vector<QRect> controls = Controls(c);
     std::vector<QRect> all = controls;
-    const std::vector<QWidget *> others = OpenPopups(c, w);
-    for (const QWidget *o : others)
-        all.push_back(OuterPx(o));
-    std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
-    if (!spot) {
-        if (!displace)
-            return false;
-        spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+    if (besideOthers)
+        for (const QWidget *o : OpenPopups(c, w))
+            all.push_back(OuterPx(o));
+    for (;;) {
+        const QRect now = OuterPx(w);
+        std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
         if (!spot)
-            return false;
-        const QRect r(*spot, now.size());
-        for (QWidget *o : others)
-            if (OuterPx(o).intersects(r))
-                o->hide();
+            spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+        if (spot) {
+            if (*spot != now.topLeft())
+                w->move(*spot);
+            return;
+        }
+        if (!PopupScale::CanShrink(w))
+            return;
+        // Smaller about its own middle, so that it stays near where it was.
+        const QPoint middle = now.center();
+        PopupScale::ShrinkTo(w, PopupScale::Shrunk(w) * kShrinkStep);
+        const QRect smaller = OuterPx(w);
+        w->move(w->pos() + middle - smaller.center());
     }
-    if (*spot != now.topLeft())
-        w->move(*spot);
-    return true;
 }
 
-// Hides `w` until the controls it would cover go.
-void Wait(QWidget *w)
-{
-    w->setProperty(kWaits, true);
-    w->hide();
-}
-
-// Every open pop-up that lies over a control moves clear or waits; every
-// one that waited before and now fits comes back.
+// Every open pop-up that lies over a control moves clear, or shrinks.
 void Review(Client &c)
 {
     if (!c.form)
         return;
-    std::vector<QWidget *> waited;
-    for (QObject *child : c.form->children())
-        if (auto *w = qobject_cast<QWidget *>(child); w && Waiting(w))
-            waited.push_back(w);
     const std::vector<QRect> controls = Controls(c);
     for (QWidget *w : OpenPopups(c, nullptr))
-        if (!Clear(OuterPx(w), controls) && !PlaceClear(c, w))
-            Wait(w);
-    // A table put away brings nothing back until it is in sight again.
-    if (!c.form->isVisible() || c.form->isMinimized())
-        return;
-    // What the player opened meanwhile stays: one that finds no place
-    // beside it stays closed.
-    for (QWidget *w : waited) {
-        if (!Waiting(w) || !Clear(OuterPx(w), controls))
-            continue;
-        w->setProperty(kWaits, false);
-        w->show();
-        w->raise();
-        if (!PlaceClear(c, w, false))
-            w->hide();
-    }
+        if (!Clear(OuterPx(w), controls))
+            PlaceClear(c, w);
 }
 
 // Watches the controls' showing and hiding, and reviews the pop-ups once
@@ -356,30 +340,33 @@ void Join(QWidget *w)
         w->setProperty(kOpened, true);
 }
 
-void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
+namespace {
+
+void Show(Client &c, QWidget *w, void (*place)(Client &, QWidget *), bool besideOthers)
 {
     if (!c.form || !w)
         return;
     Join(w);
-    w->setProperty(kWaits, false);
+    // Asked for, it comes at its whole size wherever that fits.
+    PopupScale::ShrinkTo(w, 1.0);
     // Shown first: a window manager's frame counts only once it has one.
     w->show();
     w->raise();
     if (place)
         place(c, w);
-    if (!PlaceClear(c, w))
-        Wait(w);
+    PlaceClear(c, w, besideOthers);
 }
 
-bool Waiting(const QWidget *w)
+} // namespace
+
+void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
 {
-    return w && w->property(kWaits).toBool();
+    Show(c, w, place, true);
 }
 
-void Forget(QWidget *w)
+void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
 {
-    if (w)
-        w->setProperty(kWaits, false);
+    Show(c, w, place, false);
 }
 
 void Watch(Client &c, MainForm &f)
@@ -388,6 +375,10 @@ void Watch(Client &c, MainForm &f)
     for (QWidget *b : f.Operation)
         b->installEventFilter(watch);
     for (QWidget *b : f.imgChuZheng)
+        b->installEventFilter(watch);
+    for (QWidget *b : f.Gang)
+        b->installEventFilter(watch);
+    for (QWidget *b : f.Chi)
         b->installEventFilter(watch);
     f.Time_Img->installEventFilter(watch);
 }

@@ -383,11 +383,10 @@ struct Openable {
     QWidget *button;
 };
 
-// A pop-up is open when it shows, or when it waits for the controls it
-// gave way to.
+// A pop-up is open when it shows: none waits out of sight for the controls.
 bool IsOpen(const QWidget *w)
 {
-    return w && (w->isVisible() || PopupClearance::Waiting(w));
+    return w && w->isVisible();
 }
 
 class Family {

@@ -13,8 +13,12 @@
 //   player clicks the table's (pressed) ready button.
 // - Speech bubbles show beside their seats and are gone from the screen
 //   once faded, with nothing left at the screen's edges.
+// - During an offer 战绩 opens the sheet at once, the claim buttons still in
+//   sight; the pass leaves it open. Esc as the hand ends: the quit dialog
+//   lies over the sheet, whose clock shows, and its Cancel leaves both.
 //
 // Screenshots go to the folder named on the command line.
+#include "../results/settlement_frames.h"
 #include "link/other_exit.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
@@ -289,6 +293,92 @@ void BubblesLeaveNothing(Client &c)
           QStringLiteral("nothing left at the top and left edges (%1, %2 as before)").arg(Percent(top), Percent(left)));
 }
 
+// The pixels of `r` changed from `before`: something is painted there now.
+bool Painted(const QImage &shot, const QImage &before, const QRect &r)
+{
+    return SameAs(shot, before, r) < 0.5;
+}
+
+QRect ClaimBar(const MainForm &f)
+{
+    QRect bar;
+    for (const QWidget *b : f.Operation)
+        if (b->isVisible())
+            bar |= OnScreen(b);
+    return bar;
+}
+
+void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &bare)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    t.clock.stepPerRead = 0.05;
+    SeatTable(t, 0, "player1");
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {SF::kOwn}).Set(15, {2});
+    Dispatch(t, settled);
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    c.link.loggedIn = true;
+    c.window.buttonPressed[2] = true;
+    Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
+    Settle(800);
+    const QImage offer = Shot(QStringLiteral("offer-0-claim-bar"));
+    const QRect bar = ClaimBar(f);
+    Check(!bar.isEmpty(), QStringLiteral("the offer shows the claim buttons"));
+
+    Click(f.AnNiu[5]);
+    Score &sheet = Forms::ScoreForm(c);
+    Check(WaitFor([&] { return sheet.isVisible(); }, 3000), QStringLiteral("战绩 during the offer opens the sheet at once"));
+    Settle(800);
+    QImage shot = Shot(QStringLiteral("offer-1-sheet"));
+    double own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
+    Check(own > 0.9, QStringLiteral("the sheet on the screen during the offer (%1 as drawn)").arg(Percent(own)));
+    const double claims = SameAs(shot, offer, bar);
+    Check(claims > 0.97, QStringLiteral("the claim buttons in sight beside it (%1 as before)").arg(Percent(claims)));
+
+    Click(f.Operation[4]);
+    Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }, 3000), QStringLiteral("过 answers the offer"));
+    Settle(800);
+    shot = Shot(QStringLiteral("offer-2-passed"));
+    own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
+    Check(own > 0.9, QStringLiteral("the sheet stays open after the offer (%1 as drawn)").arg(Percent(own)));
+    Click(f.AnNiu[5]);
+    Check(WaitFor([&] { return !sheet.isVisible(); }, 3000), QStringLiteral("战绩 again closes the sheet"));
+    Settle(800);
+
+    // Esc as the hand ends: the horse notice and the sheet come up under
+    // the dialog.
+    ClickAt(f.Pic1->mapToGlobal(bare));
+    const QImage beforeEnd = Shot(QStringLiteral("end-0-table"));
+    Key(QStringLiteral("Escape"));
+    const auto dialogShown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
+    Check(WaitFor(dialogShown, 3000), QStringLiteral("Esc opens the quit dialog"));
+    SF::EndHand(t);
+    Settle(800);
+    shot = Shot(QStringLiteral("end-1-quit-over-sheet"));
+    if (!dialogShown())
+        return;
+    const double dialog = ShowsItself(shot, c.window.quitDialog);
+    Check(dialog > 0.9, QStringLiteral("the quit dialog over the sheet (%1 as drawn)").arg(Percent(dialog)));
+    const double top = sheet.isVisible() ? ShowsItself(shot, &sheet, 40) : 0;
+    Check(top > 0.9, QStringLiteral("the sheet came up under the dialog (its top %1 as drawn)").arg(Percent(top)));
+    const QRect clock = OnScreen(f.Time_Img);
+    const QRect dialogAt = OnScreen(c.window.quitDialog);
+    const auto clockInSight = [&](const QImage &now) {
+        return f.Number->isVisible() && !clock.intersects(OnScreen(&sheet)) && !clock.intersects(dialogAt) &&
+               Painted(now, beforeEnd, clock);
+    };
+    Check(clockInSight(shot), QStringLiteral("the sheet's clock on the screen, uncovered"));
+
+    Click(c.window.quitDialog->pbCancel);
+    Check(WaitFor([&] { return !dialogShown(); }, 3000), QStringLiteral("取消 closes the quit dialog"));
+    Settle(800);
+    shot = Shot(QStringLiteral("end-2-cancelled"));
+    own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
+    Check(own > 0.9, QStringLiteral("取消 leaves the sheet on the screen (%1 as drawn)").arg(Percent(own)));
+    Check(clockInSight(shot) && c.link.readyTimer.on, QStringLiteral("and its clock, still counting"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -319,6 +409,7 @@ int main(int argc, char **argv)
     SettingsWithoutTitleBar(c, f);
     EndPromptStaysOnTop(c, f);
     BubblesLeaveNothing(c);
+    SheetThroughOfferAndQuitDialog(t, f, bare);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;
