@@ -44,10 +44,10 @@ void Arranging(Client &c)
         if (!l.onlookerMode) {
             if (l.info.value[1] == 1)
                 l.randomSeating = true;
-            // The countdown goes to the left edge, above the compass: 200
-            // below the wealth plaque it lay over the compass.
-            DG::Move(f.Time_Img, DG::Left(f.Imgwealth), DG::Top(f.ZhiNan) - DG::Height(f.Time_Img) - 4 * sy);
-            DG::Move(f.Number, DG::Left(f.Time_Img) + 48 * sx, DG::Top(f.Time_Img) + 5 * sy);
+            // The countdown keeps its place under the wild-tile panel for
+            // the whole game: at the left edge it stood where the chat log,
+            // the phrases and the settings open, under the left player's
+            // claim words, and where the own player card opens.
             // The banner shrinks with the table, and the box under it ends
             // above the message strip, whose lines and the own name it
             // would otherwise cover on the small layout.

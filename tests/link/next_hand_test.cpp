@@ -4,6 +4,7 @@
 #include "link/other_exit.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "window/main_form.h"
 #include "window/table_controls.h"
 
 #include <QListWidget>
@@ -136,6 +137,40 @@ TEST(ReadyButton, AClosedTableLeadsBackToTheHallAndTellsTheServerNothing)
         EXPECT_FALSE(c.table.tableCleared);
         EXPECT_EQ(t->hall.restored, restored + (hall ? 1 : 0));
         EXPECT_EQ(t->app.Ended(), !hall);
+    }
+}
+
+// The countdown stands in one place for the whole game: the next hand's
+// arranging leaves it under the wild-tile panel, where the left player's
+// claim and 出争 words, which come at the left edge, never lie over it.
+TEST(NextHand, TheCountdownKeepsItsPlaceClearOfTheLeftPlayersWords)
+{
+    constexpr int kLeft = 8;  // BOT_C, at position 1
+    for (const QSize screen : {kLargeScreen, QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = PlayingClient(0, kOwn, screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        const QRect clock = f.Time_Img->geometry() | f.Number->geometry();
+        c.link.readyCountdownPending = -1;
+        c.table.inHand = true;
+        Dispatch(*t, Continue(0, 0, 0, 0));
+        EXPECT_EQ(f.Time_Img->geometry() | f.Number->geometry(), clock) << "the arranging leaves the countdown";
+
+        DealHand(*t, {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, kOwn, kOwn,
+                 0x87, 0x86);
+        EXPECT_EQ(f.Time_Img->geometry() | f.Number->geometry(), clock) << "and so does the next deal";
+        const QRect shown = f.Time_Img->geometry() | f.Number->geometry();
+        Dispatch(*t, ClaimFrame(kLeft, OP_PENG, 0x25, 0x25, 0x25));
+        ASSERT_TRUE(f.Words->isVisible());
+        EXPECT_FALSE(f.Speak[0]->geometry().intersects(shown)) << "the pong's bubble";
+        EXPECT_FALSE(f.Words->geometry().intersects(shown)) << "the pong's word";
+        RawFrame declared;
+        declared.Cmd(CMD_CHUZHENG).Set(6, {kLeft}).Set(14, {0, 1});
+        Dispatch(*t, declared);
+        ASSERT_TRUE(f.Words_ChuZheng[0]->isVisible());
+        EXPECT_FALSE(f.Speak[0]->geometry().intersects(shown)) << "the 出争 bubble";
+        EXPECT_FALSE(f.Words_ChuZheng[0]->geometry().intersects(shown)) << "the 出争 word";
     }
 }
 
