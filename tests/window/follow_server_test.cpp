@@ -60,10 +60,10 @@ RawFrame ChuZhengQuestion(int seconds)
     return f;
 }
 
-RawFrame Declaration(int seat)
+RawFrame HandScore(int seat)
 {
     RawFrame f;
-    f.Cmd(CMD_CHUZHENG).Set(6, {seat}).Set(15, {1});
+    f.Cmd(CMD_HAND_SCORE).Set(6, {seat}).Set(10, {0, 1});
     return f;
 }
 
@@ -156,7 +156,9 @@ TEST(FollowTheServer, AQuestionTheServerAnsweredClosesWithTheNextFrame)
         {"a pong offer, then the next draw", OfferFrame(kOwn, OP_PENG | OP_PASS, 10), DrawFrame(kTop)},
         {"a pong offer, then another seat's pong", OfferFrame(kOwn, OP_PENG | OP_PASS, 10),
          ClaimFrame(kTop, OP_PENG, 0x41, 0x41, 0x41)},
-        {"the 出争 question, then a later seat's declaration", ChuZhengQuestion(10), Declaration(kTop)},
+        // Another seat's declaration settles nothing of it (a server may
+        // ask several seats at once); the hand's scores do.
+        {"the 出争 question, then the hand's first score", ChuZhengQuestion(10), HandScore(kTop)},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
