@@ -167,8 +167,9 @@ TEST(Seating, AReSeatingWithTheOthersReadyCompletes)
 
 // The player leaves a table with a player's card open and the hall seats
 // him at the next. The players waiting there take the free places in the
-// order they come; from the seat names on each is shown in his own place,
-// before the seated profiles follow.
+// order they come, out of sight (where each sits only the seat names
+// tell); from the seat names on each is shown in his own place, before
+// the seated profiles follow. So at the first table, and at the next.
 TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
 {
     auto t = SeatedClientOn(kLarge);
@@ -181,8 +182,22 @@ TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
         for (int i = 0; i < 3; ++i)
             Dispatch(*t, ProfileFrame({0, bots[i], QStringLiteral("机器%1").arg(i), "m2", 1, 1}));
     };
+    // No name, coins, level or portrait in sight at any place before the
+    // seat names.
+    const auto noneInSight = [&] {
+        for (std::size_t p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_FALSE(f.Nid[p]->isVisible()) << f.Nid[p]->text().toStdString();
+            EXPECT_FALSE(f.Cash[p]->isVisible());
+            EXPECT_FALSE(f.Level[p]->isVisible());
+            EXPECT_EQ(f.Tou[p]->property("picId").toInt(), 0) << "no portrait";
+        }
+    };
     waitingAtTable();
+    noneInSight();
     SeatTable(*t, 2);
+    for (std::size_t p = 1; p <= 3; ++p)
+        EXPECT_TRUE(f.Nid[p]->isVisible()) << p;
     SendMove(f.Tou[1]);
     ASSERT_TRUE(PlayerCard::Shown(c));
 
@@ -192,6 +207,7 @@ TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
     f.showNormal();
     waitingAtTable();
     ASSERT_EQ(f.Nid[1]->text().right(3), QStringLiteral("机器0")) << "in the order they came";
+    noneInSight();
     // Seat names with the own seat 0: bot_c sits at position 1, bot_b at 2
     // and bot_a at 3.
     const std::string names[4] = {"alice", bots[0], bots[1], bots[2]};
@@ -201,6 +217,9 @@ TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
     for (std::size_t p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         EXPECT_TRUE(f.Nid[p]->text().endsWith(at[p])) << f.Nid[p]->text().toStdString();
+        EXPECT_TRUE(f.Nid[p]->isVisible());
+        EXPECT_TRUE(f.Cash[p]->isVisible());
+        EXPECT_NE(f.Tou[p]->property("picId").toInt(), 0) << "the portrait";
         EXPECT_EQ(c.link.users[p].NickName, at[p]);
         EXPECT_EQ(c.table.custom[p].UserName, QString::fromStdString(names[4 - p]));
     }
