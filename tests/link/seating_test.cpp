@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <QListWidget>
 #include <QTimer>
 
@@ -162,6 +164,50 @@ TEST(Seating, AReSeatingWithTheOthersReadyCompletes)
         EXPECT_TRUE(c.table.tableCleared) << "the others' marks cleared the table for the next hand";
         for (std::size_t p = 1; p <= 3; ++p)
             EXPECT_FALSE(c.form->OK[p]->isHidden()) << "ready mark " << p;
+    }
+}
+
+// A player leaves in the middle of a seating (two profiles in), a newcomer
+// waits, and the server seats the table again: the void seating's count
+// does not run on into the new names, and the new one completes with
+// every player in his place.
+TEST(Seating, ASeatingADepartureInterruptedGivesWayToTheNext)
+{
+    auto t = PlayingClient(0, 1);
+    Client &c = t->c();
+    const auto seat = [&](const std::array<std::string, 4> &names, int profiles) {
+        for (int i = 0; i < 4; ++i)
+            Dispatch(*t, SeatNameFrame(1 << i, names[std::size_t(i)]));
+        for (int i = 0; i < profiles; ++i) {
+            Profile p;
+            p.seat = 1 << i;
+            p.account = names[std::size_t(i)];
+            p.nickname = QString::fromStdString(names[std::size_t(i)]).toUpper();
+            Dispatch(*t, ProfileFrame(p));
+        }
+    };
+    seat({"bot_b", "bot_a", "alice", "bot_c"}, 2);
+    ASSERT_TRUE(c.link.namesArrived);
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {8}).Set(16, {'b', 'o', 't', '_', 'c'});
+    Dispatch(*t, left);
+    Dispatch(*t, ProfileFrame({0, "newbie", QStringLiteral("新人")}));
+    const std::array<std::string, 4> names = {"bot_b", "bot_a", "alice", "newbie"};
+    seat(names, 4);
+
+    EXPECT_EQ(c.table.seatFrameCount, 5) << "the seat wind was shown";
+    EXPECT_FALSE(c.link.namesArrived);
+    // alice in seat 2: positions 0 to 3 hold the masks 4, 2, 1, 8.
+    const std::array<int, 4> masks = {4, 2, 1, 8};
+    for (std::size_t p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(c.table.custom[p].Seat, masks[p]);
+        const std::size_t s = std::size_t(std::countr_zero(unsigned(masks[p])));
+        EXPECT_EQ(c.table.custom[p].UserName, QString::fromStdString(names[s]));
+        if (p > 0) {
+            EXPECT_TRUE(c.form->Nid[p]->text().endsWith(QString::fromStdString(names[s]).toUpper()))
+                << c.form->Nid[p]->text().toStdString();
+        }
     }
 }
 
