@@ -143,6 +143,34 @@ TEST(FollowTheServer, WhatTheServerPlayedForTheSlowPlayerIsWhatTheTableShows)
     }
 }
 
+// The server's own-seat discard is followed only while the own tile lies
+// in the centre: with another seat's discard there, a repeated one (the
+// own tile long filed) changes neither the hand nor that discard.
+TEST(FollowTheServer, AnOwnDiscardAgainLeavesAnotherSeatsDiscardAlone)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS, 10));
+    ASSERT_TRUE(Click(TileOf(c, 0x42)));
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{Pass(kOwn), Discard(kOwn, 0x42)}));
+    Dispatch(*t, DiscardFrame(kOwn, 0x42));
+    Dispatch(*t, DrawFrame(kRight));
+    Dispatch(*t, DiscardFrame(kRight, 0x41));
+    std::vector<int> held = kHand;
+    held.erase(std::find(held.begin(), held.end(), 0x42));
+    ASSERT_EQ(Sorted(OwnHand(c)), Sorted(held));
+    const int centre = c.table.lastDiscardImage;
+    ASSERT_GE(centre, 0);
+    const int rightsTile = f.MJ_Image[std::size_t(centre)]->property("picId").toInt();
+
+    Dispatch(*t, DiscardFrame(kOwn, 0x27));
+    EXPECT_EQ(Sorted(OwnHand(c)), Sorted(held)) << "the hand as it was";
+    EXPECT_EQ(f.MJ_Image[std::size_t(centre)]->property("picId").toInt(), rightsTile)
+        << "the right seat's discard still shows its tile";
+    EXPECT_EQ(CountTiles(c), 108);
+}
+
 // An offer or the 出争 question that the server settled while the player
 // said nothing: the next frame of the hand closes it, and its clock sends
 // nothing when it would have run out.
