@@ -163,7 +163,9 @@ void TurnCountdownStep(Client &c)
         if (l.countdown <= 5)
             WarningSound(c);
     } else {
-        if (l.timeoutLimit > 0) {
+        // A question put on a link since lost is no time-out of the
+        // player's: no answer could have reached the server on it.
+        if (l.timeoutLimit > 0 && l.resume == LinkState::Resume::None) {
             if (c.window.timeoutnum < kTimeoutCap)
                 ++c.window.timeoutnum;
             if (!l.bossHidden && c.window.timeoutnum >= l.timeoutLimit)

@@ -110,9 +110,10 @@ struct LinkState {
     std::int32_t linkIdleTicks = 0;  // receive steps without a frame during a hand
     bool frameWaiting = false;
     bool holdLeaveMsgs = false;
-    // Departures that came while the hand's end held them, in their order:
-    // the hand's rows behind them still pass, and they are dispatched once
-    // the hold ends, before any frame of the next seating.
+    // Departures that came while the hand's end held them, with the frames
+    // of the table that must find them done (readies, the next seating), in
+    // their order: the hand's rows and the plug-in's frames behind them
+    // still pass, and they are dispatched once the hold ends.
     std::vector<wire::Frame> heldLeaves;
     bool holdFrameA = false, holdFrameB = false;
     wire::Frame heldFrameA{}, heldFrameB{};

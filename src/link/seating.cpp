@@ -171,8 +171,10 @@ void MoveWaitingPlayers(Client &c, const std::array<QString, 4> &shownAs)
         for (std::size_t q = 1; q <= 3; ++q)
             if (!shownAs[q].isEmpty() && shownAs[q] == c.table.custom[j].UserName)
                 from = q;
-        if (from == j)
+        if (from == j) {
+            ShowPlayerCard(c, int(j));  // in his place all along, now in sight
             continue;
+        }
         if (from == 0) {
             Image_Resource::ClearPicture(f.Tou[j]);
             f.Nid[j]->clear();
@@ -317,6 +319,11 @@ void OnPlayerInfo(Client &c)
 
     ClearWhenOthersReady(c);
     ShowPlayerCard(c, p);
+    // Where a waiting player sits only the seat names tell: taking the
+    // free places in the order they come, the players would show at the
+    // wrong seats until then.
+    if (seat == SEAT_NONE)
+        KeepCardOutOfSight(c, p);
     if (l.opponentCount == 3 && !t.tableCleared) {
         NewGame::NextHandReset(c);
         f.Sysmsg[0]->clear();

@@ -152,8 +152,10 @@ bool OwnTurn(const Client &c) { return (c.table.custom[POS_SELF].HandCount - 2) 
 
 // The pass by the right button or the 过 button: outside the own turn the
 // countdown stops; in the own turn it runs on, the player still discards.
+// The player answered: the time-outs in a row start again from none.
 void PassSteps(Client &c)
 {
+    c.window.timeoutnum = 0;
     HideClaimButtons(c);
     if (!OwnTurn(c))
         StopTurnCountdown(c);
