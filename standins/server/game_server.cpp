@@ -90,6 +90,17 @@ GameServer::GameServer(Options options, QObject *parent)
     }
 }
 
+// The links are the listening socket's children, and it goes after the
+// hand and the queued frames: a link closing as it goes would find the
+// client away and play its turn on a hand already gone. The table stops
+// hearing its links before any of it goes.
+GameServer::~GameServer()
+{
+    server_.close();
+    for (QTcpSocket *sock : server_.findChildren<QTcpSocket *>())
+        sock->disconnect(this);
+}
+
 bool GameServer::Listen()
 {
     // Loopback only: nothing here is reachable from another machine.

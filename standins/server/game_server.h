@@ -249,6 +249,7 @@ public:
     const HandPlan &LastHand() const { return hand_; }
 
     explicit GameServer(Options options, QObject *parent = nullptr);
+    ~GameServer() override;
     bool Listen();
     quint16 Port() const { return server_.serverPort(); }
 

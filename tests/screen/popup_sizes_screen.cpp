@@ -43,6 +43,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
+#include "server_books.h"
 #include "table/claims.h"
 #include "test_client.h"
 #include "video/settings_dialog.h"
@@ -465,7 +466,7 @@ private:
         Pointer({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                  QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y() + 1),
                  QStringLiteral("click"), QStringLiteral("1")});
-        WaitFor([&] { return IsOpen(o.window()) == open; }, 2000);
+        WaitFor([&] { return IsOpen(o.window()) == open; });
         Settle(150);
         Check(IsOpen(o.window()) == open,
               QStringLiteral("%1: %2 %3").arg(moment_, o.name, open ? QStringLiteral("opens") : QStringLiteral("closes")));
@@ -568,7 +569,12 @@ int main(int argc, char **argv)
 
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    Check(WaitFor([&f] { return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible(); }, 60000), QStringLiteral("the own turn comes with claim buttons and the clock"));
+    // The waits on the game follow it: they fail only when it stops, however
+    // slowly a loaded machine plays it.
+    const auto frames = [&server] { return FramesExchanged(server); };
+    Check(ScreenCheck::WaitWhileMoving(
+              [&f] { return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible(); }, frames),
+          QStringLiteral("the own turn comes with claim buttons and the clock"));
     Settle(800);
 
     PopupChecks checks(f, client, run.out, run.tag);
@@ -639,7 +645,7 @@ int main(int argc, char **argv)
         frmSpeakBox *b = Mod_SpeakBox::FindSpeakBox(client, 0);
         return b && b->isVisible() && OnScreen(&f).intersects(b->frameGeometry()) ? b : nullptr;
     };
-    Check(WaitFor([&] { return ownBubble() != nullptr; }, 10000), QStringLiteral("the own quick phrase shows in a bubble"));
+    Check(WaitFor([&] { return ownBubble() != nullptr; }), QStringLiteral("the own quick phrase shows in a bubble"));
     if (frmSpeakBox *b = ownBubble()) {
         Settle(400);
         ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("own-bubble")));
@@ -668,15 +674,18 @@ int main(int argc, char **argv)
     };
     namespace arranged = engine::claims_hand;
     Click(f.Operation[2]);
-    Check(WaitFor([&] { return ownTurn(11); }, 60000), QStringLiteral("the kong's replacement comes"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return ownTurn(11); }, frames),
+          QStringLiteral("the kong's replacement comes"));
     discard(server.CurrentHand()->Seats()[std::size_t(server.OwnIndex())].hand.back());
-    Check(WaitFor([&] { return offered(1); }, 60000), QStringLiteral("the pong is offered"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return offered(1); }, frames), QStringLiteral("the pong is offered"));
     Click(f.Operation[1]);
-    Check(WaitFor([&] { return ownTurn(8); }, 60000), QStringLiteral("the own turn after the pong"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return ownTurn(8); }, frames),
+          QStringLiteral("the own turn after the pong"));
     discard(arranged::kLone);
-    Check(WaitFor([&] { return offered(3); }, 60000), QStringLiteral("the win is offered"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return offered(3); }, frames), QStringLiteral("the win is offered"));
     Click(f.Operation[3]);
-    Check(WaitFor([&] { return client.link.chuZhengActive && f.imgChuZheng[0]->isVisible(); }, 60000),
+    Check(ScreenCheck::WaitWhileMoving(
+              [&] { return client.link.chuZhengActive && f.imgChuZheng[0]->isVisible(); }, frames),
           QStringLiteral("the 出争 question comes"));
     Settle(800);
     family.CheckAll(QStringLiteral("出争"));
@@ -708,14 +717,16 @@ int main(int argc, char **argv)
     });
     watch.start();
     clock.Fast(true);
-    Check(WaitFor([&] { return sheetChecked; }, 240000), QStringLiteral("the hand ended with the sheet"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return sheetChecked; }, frames),
+          QStringLiteral("the hand ended with the sheet"));
     watch.stop();
 
     // The ready countdown, then the seat shuffle: its box lies clear of the
     // own name, coins and title.
     family.CheckClockPlace(QStringLiteral("the ready countdown"));
     clock.Fast(true);
-    Check(WaitFor([&] { return f.ImgShuffle->isVisible(); }, 120000), QStringLiteral("the seat shuffle starts"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return f.ImgShuffle->isVisible(); }, frames),
+          QStringLiteral("the seat shuffle starts"));
     clock.Fast(false);
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("shuffle")));
     const QRect box = OnScreen(f.WebBrowser2);
@@ -727,7 +738,8 @@ int main(int argc, char **argv)
     Check(under.isEmpty(), QStringLiteral("the shuffle's box at %1 lies clear of the own name, coins and title [%2]")
                                .arg(Describe(box), under.join(QStringLiteral("; "))));
     // The next hand's first own offer: its clock in its place.
-    Check(WaitFor([&] { return client.table.inHand && f.Time_Img->isVisible() && f.Operation[4]->isVisible(); }, 120000),
+    Check(ScreenCheck::WaitWhileMoving(
+              [&] { return client.table.inHand && f.Time_Img->isVisible() && f.Operation[4]->isVisible(); }, frames),
           QStringLiteral("the next hand's own turn comes"));
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("second-hand")));
     family.CheckClockPlace(QStringLiteral("the second hand"));

@@ -109,7 +109,7 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     const QImage before = Shot(QStringLiteral("esc-0-table"));
     Key(QStringLiteral("Escape"));
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
-    Check(WaitFor(shown, 3000), QStringLiteral("Esc on the table opens the quit dialog"));
+    Check(WaitFor(shown), QStringLiteral("Esc on the table opens the quit dialog"));
     Settle();
     QImage shot = Shot(QStringLiteral("esc-1-open"));
     const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
@@ -117,18 +117,18 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
 
     Key(QStringLiteral("Escape"));
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("Esc again closes the quit dialog"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("Esc again closes the quit dialog"));
     Settle();
     shot = Shot(QStringLiteral("esc-2-closed"));
     const double gone = place.isEmpty() ? 0 : SameAs(shot, before, place);
     Check(gone > 0.95, QStringLiteral("the table shows again where the dialog was (%1 as before)").arg(Percent(gone)));
 
     Key(QStringLiteral("Escape"));
-    Check(WaitFor(shown, 3000), QStringLiteral("a third Esc opens it again"));
+    Check(WaitFor(shown), QStringLiteral("a third Esc opens it again"));
     Settle();
     if (shown()) {
         Click(c.window.quitDialog->pbCancel);
-        Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("its Cancel closes it"));
+        Check(WaitFor([&] { return !shown(); }), QStringLiteral("its Cancel closes it"));
     }
 }
 
@@ -138,7 +138,7 @@ void QuitDialogStaysOnTop(Client &c, MainForm &f)
 {
     Click(f.AnNiu[8]);
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
-    Check(WaitFor(shown, 3000), QStringLiteral("the exit button opens the quit dialog"));
+    Check(WaitFor(shown), QStringLiteral("the exit button opens the quit dialog"));
     Settle();
 
     tipMa &notice = Forms::HorseNotice(c);
@@ -160,7 +160,7 @@ void QuitDialogStaysOnTop(Client &c, MainForm &f)
     Check(top > 0.9, QStringLiteral("the sheet's top over the table (%1 as drawn)").arg(Percent(top)));
 
     Click(c.window.quitDialog->pbCancel);
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("Cancel closes the quit dialog"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("Cancel closes the quit dialog"));
     notice.hide();
     sheet.hide();
     Settle();
@@ -182,7 +182,7 @@ void SheetShowsNoSelection(Client &c)
     const QImage before = Shot(QStringLiteral("sheet-0-filled"));
     QListWidget *clicked = sheet.State[1];
     ClickAt(clicked->viewport()->mapToGlobal(clicked->visualItemRect(clicked->item(3)).center()));
-    Check(WaitFor([&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; }, 3000),
+    Check(WaitFor([&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; }),
           QStringLiteral("the click lands on line 4 and the columns follow it"));
     Settle();
     const QImage after = Shot(QStringLiteral("sheet-1-clicked"));
@@ -201,7 +201,7 @@ void SettingsWithoutTitleBar(Client &c, MainForm &f)
     const QImage table = Shot(QStringLiteral("settings-before"));
     Click(f.AnNiu[3]);
     const auto shown = [&c] { return c.video.settings && c.video.settings->isVisible(); };
-    Check(WaitFor(shown, 3000), QStringLiteral("the settings button opens the settings window"));
+    Check(WaitFor(shown), QStringLiteral("the settings button opens the settings window"));
     Settle(800);
     const QImage shot = Shot(QStringLiteral("settings"));
     if (!shown())
@@ -230,7 +230,7 @@ void SettingsWithoutTitleBar(Client &c, MainForm &f)
     const double own = ShowsItself(shot, w);
     Check(own > 0.9, QStringLiteral("the settings window as drawn (%1)").arg(Percent(own)));
     Click(f.AnNiu[3]);
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("the settings button closes it again"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("the settings button closes it again"));
 }
 
 // The game is over for the player: the sheet and the prompt are up, and
@@ -254,7 +254,7 @@ void EndPromptStaysOnTop(Client &c, MainForm &f)
     const double top = ShowsItself(shot, &sheet, 40);
     Check(top > 0.9, QStringLiteral("the sheet over the table after the click (%1 as drawn)").arg(Percent(top)));
     Click(prompt.imgCancel);
-    Check(WaitFor([&] { return !Forms::OtherExitLoaded(c); }, 3000), QStringLiteral("its Cancel closes the prompt"));
+    Check(WaitFor([&] { return !Forms::OtherExitLoaded(c); }), QStringLiteral("its Cancel closes the prompt"));
     sheet.hide();
     Settle();
 }
@@ -280,7 +280,7 @@ void BubblesLeaveNothing(Client &c)
                 return false;
         return true;
     };
-    Check(WaitFor(allGone, 30000), QStringLiteral("the bubbles fade and go"));
+    Check(WaitFor(allGone), QStringLiteral("the bubbles fade and go"));
     Settle(800);
     shot = Shot(QStringLiteral("bubbles-2-gone"));
     for (int p = 0; p < 4; ++p) {

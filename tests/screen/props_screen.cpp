@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     Check(plugin->Bank() && plugin->Bank()->isVisible(), QStringLiteral("the bank window is open"));
     if (!plugin->Bank())
         return 1;
-    Check(ScreenCheck::WaitExposed(plugin->Bank(), 10000), QStringLiteral("the bank window is exposed"));
+    Check(ScreenCheck::WaitExposed(plugin->Bank()), QStringLiteral("the bank window is exposed"));
     Settle();
 
     const QImage shot = ScreenCheck::Grab();
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     Check(!plugin->Bank()->isVisible(), QStringLiteral("the bank closes"));
     // Opened again from the bank button, the bank closes from its own button.
     f.Bank_Click();
-    Check(WaitFor([&] { return plugin->Bank()->isVisible(); }, 5000), QStringLiteral("the bank opens again"));
+    Check(WaitFor([&] { return plugin->Bank()->isVisible(); }), QStringLiteral("the bank opens again"));
     Settle(300);
     SendClick(plugin->Bank()->CloseButton());
     Settle(300);

@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     // A seat window beside the table with the top player's video.
     f.ImCmd_Click(9);
     SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
-    Check(seat && ScreenCheck::WaitExposed(seat, 10000), QStringLiteral("the top seat's video window is shown"));
+    Check(seat && ScreenCheck::WaitExposed(seat), QStringLiteral("the top seat's video window is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-seat"))), QStringLiteral("seat window photographed"));
@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     f.PicLocal[0]->show();
     SendClick(f.ImCmd[1]);
     SeatVideoWindow *own = VideoBoxes::LoadedSeatWindow(c, 0);
-    Check(own && ScreenCheck::WaitExposed(own, 10000), QStringLiteral("the own video window is shown"));
+    Check(own && ScreenCheck::WaitExposed(own), QStringLiteral("the own video window is shown"));
     // Opened, then enlarged twice and shrunk twice by its own buttons: at
     // every size it stays clear of them.
     const auto ownClear = [&](const QString &name) {
@@ -197,7 +197,7 @@ int main(int argc, char **argv)
     // The settings dialog over the table.
     Operate::ToggleSettings(c);
     VosSet *dlg = Forms::LoadedSettings(c);
-    Check(dlg && ScreenCheck::WaitExposed(dlg, 10000), QStringLiteral("the settings dialog is shown"));
+    Check(dlg && ScreenCheck::WaitExposed(dlg), QStringLiteral("the settings dialog is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-settings"))), QStringLiteral("settings photographed"));
