@@ -448,10 +448,7 @@ void MainForm::ImCmd_Click(int Index)
         VideoBoxes::ShowPortrait(c, 0);
         BringToFront(ImgShow[0]);
         BringToFront(Tou[0]);
-        if (c.results.Prop_GameDllState > 0) {
-            Tou[0]->hide();
-            VideoBoxes::TellPlugin(c, true, 0);
-        }
+        VideoBoxes::TellPlugin(c, true, 0);
         return;
     }
 }

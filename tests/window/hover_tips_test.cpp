@@ -250,20 +250,43 @@ TEST(PlayerCard, VideoBoxAndCameraFrameOnlyInsideTheirBox)
     }
 }
 
-TEST(PlayerCard, WithThePlugInRunningItsOwnCardIsAskedForOnce)
+// With the plug-in running, the video box and the own camera frame (which
+// lies over the own portrait) ask the plug-in for its card, once until the
+// pointer crosses the bare table. A plug-in that shows one has its card;
+// one that shows none leaves the player card, so that the pointer over a
+// seat always tells of its player.
+TEST(PlayerCard, WithThePlugInRunningItsOwnCardIsAskedForOnceElseThePlayerCardShows)
 {
-    auto t = FullTable();
-    Client &c = t->c();
-    MainForm &f = *c.form;
-    c.results.Prop_GameDllState = 1;
-    SendMove(f.vshow[1]);
-    EXPECT_FALSE(CardShown(c));
-    EXPECT_TRUE(c.results.Prop_CardHover);
-    // The avatar still shows the player card.
-    SendMove(f.Tou[1]);
-    EXPECT_TRUE(CardShown(c));
-    OverBareTable(f);
-    EXPECT_FALSE(c.results.Prop_CardHover);
+    for (const bool pluginShowsCards : {true, false}) {
+        SCOPED_TRACE(pluginShowsCards);
+        PluginRecorder plugin;  // outlives the client, which holds it
+        plugin.showsCards = pluginShowsCards;
+        auto t = FullTable();
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        c.results.Prop_Dll = &plugin;
+        c.results.Prop_GameDllState = PROP_RUNNING;
+        f.Proponeself->setEnabled(true);
+        for (const auto &[w, seat] : {std::pair<QWidget *, int>{f.vshow[1], 1}, {f.Proponeself, 0}}) {
+            plugin.cardRequests.clear();
+            SendMove(w, {5, 5});
+            SendMove(w, {6, 6});
+            EXPECT_EQ(plugin.cardRequests, (std::vector<std::pair<int, bool>>{{seat, true}})) << "asked once";
+            EXPECT_TRUE(c.results.Prop_CardHover);
+            EXPECT_EQ(CardShown(c), !pluginShowsCards);
+            if (!pluginShowsCards) {
+                EXPECT_EQ(CardName(c), QStringLiteral("玩家%1").arg(seat));
+            }
+            EXPECT_EQ(c.results.Prop_CardSeat, pluginShowsCards ? seat + 1 : 0);
+            OverBareTable(f);
+            EXPECT_FALSE(c.results.Prop_CardHover);
+            EXPECT_FALSE(CardShown(c));
+        }
+        // The avatar shows the player card either way.
+        SendMove(f.Tou[1]);
+        EXPECT_TRUE(CardShown(c));
+        OverBareTable(f);
+    }
 }
 
 TEST(HoverTips, MultiplierTooltipsOnlyWhileTheMultiplierIsOn)
