@@ -66,6 +66,10 @@ void MainForm::ConnectHoverTips()
     connect(Imgwealth, &PictureImage::mouseMove, this, &MainForm::Imgwealth_MouseMove);
     connect(lbwealth, &TextLabel::mouseMove, this, &MainForm::Imgwealth_MouseMove);
     connect(Bank, &PictureImage::mouseMove, this, &MainForm::Bank_MouseMove);
+    // The lit picture says the pointer is on the button: it goes out as the
+    // pointer leaves, wherever to (a table button, the hand, another window),
+    // not only over the location strip or the bare table.
+    connect(Bank, &PictureImage::mouseLeave, this, [this] { HoverTips::BankOff(client_); });
     connect(imgLocation, &PictureImage::mouseMove, this, &MainForm::imgLocation_MouseMove);
 }
 

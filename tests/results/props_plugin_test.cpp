@@ -5,6 +5,8 @@
 #include "../table/table_fixture.h"
 #include "link/link_state.h"
 #include "list_items.h"
+#include "loopback.h"
+#include "quick_table.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "send_click.h"
@@ -194,6 +196,38 @@ TEST(PropsPluginLoading, ThePortraitsShowAndAnswerThePointerWithThePlugInRunning
         SendClick(f.Tou[2]);
         EXPECT_TRUE(f.Chat->text().startsWith(QStringLiteral("你对CAROL说:"))) << f.Chat->text().toStdString();
     }
+}
+
+// A props hand against the stand-in server, as the player plays it without
+// touching the table: the plug-in's tips, texts, packets and keys come and
+// go, but no player card opens over the table unless the player points at a
+// seat. A card nobody asked for would stand over the left seat's melds
+// until the pointer happened to cross the bare table.
+TEST(PropsPluginLoading, AHandOfThePropsTableOpensNoCardThePlayerDidNotAskFor)
+{
+    GameServer::Options o = QuickTable(11, 1);
+    o.props = true;
+    GameServer server(o);
+    ASSERT_TRUE(server.Listen());
+    TestClient t;
+    t.clock.stepPerRead = 0.3;
+    Client &c = t.c();
+    c.results.Prop_Dir = kPluginDir;
+    int sheets = 0;
+    c.results.onSheet = [&sheets](const QString &) { ++sheets; };
+    ASSERT_TRUE(c.form->Form_Load(
+        QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$1$%2$").arg(server.Port()).arg(int(StandinProps::WithBoxes))));
+    bool cardSeen = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            cardSeen = cardSeen || PlayerCard::Shown(c);
+            return sheets >= 1;
+        },
+        600000));
+    EXPECT_GE(c.results.Prop_GameDllState, PROP_RUNNING);
+    ASSERT_NE(Standin(c), nullptr);
+    EXPECT_GE(Standin(c)->FramesTaken(), 5) << "the plug-in had the hand's events";
+    EXPECT_FALSE(cardSeen);
 }
 
 // A client whose plug-in runs, the recorder standing in for it.

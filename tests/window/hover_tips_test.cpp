@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 #include <array>
 #include <functional>
@@ -341,6 +343,37 @@ TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
         f.Bank->setProperty("picId", 0);
         SendMove(f.Bank);
         EXPECT_EQ(picId(), 0) << "loaded once, not on every move";
+        leave();
+        EXPECT_EQ(picId(), 450);
+        EXPECT_FALSE(c.window.bankHoverShown);
+    }
+}
+
+// The pointer as the window system moves it: from the bank button straight
+// on to a table button, the chat box or a quick phrase button. The lit
+// picture goes out as it leaves the button, wherever it goes.
+TEST(HoverTips, TheLitBankGoesOutAsThePointerLeavesIt)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    QWindow *window = f.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [window](const QWidget *w) {
+        return window->mapFromGlobal(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
+    };
+    const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"a table button", [&] { QTest::mouseMove(window, at(f.AnNiu[3])); }},
+        {"the chat box", [&] { QTest::mouseMove(window, at(f.Chat)); }},
+        {"a quick phrase button", [&] { QTest::mouseMove(window, at(f.imgword1)); }},
+    };
+    // The pointer comes into the window over the bare table.
+    QTest::mouseMove(window, window->mapFromGlobal(f.Pic1->mapToGlobal(QPoint(500, 400))));
+    for (const auto &[where, leave] : ways) {
+        SCOPED_TRACE(where);
+        QTest::mouseMove(window, at(f.Bank));
+        ASSERT_EQ(picId(), 451);
         leave();
         EXPECT_EQ(picId(), 450);
         EXPECT_FALSE(c.window.bankHoverShown);
