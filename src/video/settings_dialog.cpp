@@ -222,12 +222,8 @@ void VosSet::VideoRow()
         v.videoOn = false;
         if (v.cameraOn && Shows(f.vcap1)) {
             f.vcap1->StopCapture();
-            f.vcap1->hide();
-            f.PicLocal[0]->hide();
-            f.Tiplbl->hide();
-            VideoBoxes::ShowPortrait(c, 0);
+            VideoBoxes::OwnVideoOff(c);
             f.ImgShow[0]->hide();
-            VideoBoxes::TellPlugin(c, true, 0);
         }
         for (int k = 1; k <= 3; ++k) {
             const auto i = std::size_t(k);
