@@ -64,20 +64,11 @@ void ResetRemoteVideo(Client &c)
     }
 }
 
-// Only a running plug-in shows the player in place of the portrait: one
-// that is loaded but stopped, refused the player or is switched off shows
-// nothing there, and the portrait and its card stay the player's.
-void GivePortraitToPlugin(Client &c, int p)
-{
-    if (c.results.Prop_GameDllState <= PROP_NOT_LOADED)
-        return;
-    PictureImage *portrait = c.form->Tou[std::size_t(p)];
-    portrait->hide();
-    portrait->setEnabled(false);
-}
-
-// The player of position p goes to the props plug-in, which then shows
-// the player in place of the portrait.
+// The player of position p goes to the props plug-in. The portrait stays
+// the table's, shown and answering the pointer: the plug-in learns where
+// the video boxes stand, but one that draws nothing in a portrait's place
+// would leave the seat bare, with nothing to point at for the card or to
+// click for a whisper.
 void RegisterWithPlugin(Client &c, int p)
 {
     ResultsState &r = c.results;
@@ -87,7 +78,6 @@ void RegisterWithPlugin(Client &c, int p)
         Mod_Prop::ExitProp(c, 0);
         r.Prop_GameDllState = PROP_DISABLED;
     }
-    GivePortraitToPlugin(c, p);
     if (p == 0) {
         Mod_Prop::RecVideoState(c, !c.video.cameraOn, 0);
     } else {
@@ -115,7 +105,6 @@ void RefreshOwnSeat(Client &c)
             Mod_Prop::ExitProp(c, 0);
             c.results.Prop_GameDllState = PROP_DISABLED;
         }
-        GivePortraitToPlugin(c, 0);
     }
     l.isWealthMutiple = WealthMultiplierOf(c);
     if (l.isWealthMutiple != 0) {

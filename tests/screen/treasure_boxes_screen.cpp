@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -44,6 +45,23 @@ bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
 // The stand-in's chest (browns) and coin (golds).
 bool Chest(QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qBlue(p) < 90; }
 bool Gold(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 110; }
+
+// Runs `painted` whenever the watched widget paints.
+class PaintProbe : public QObject {
+public:
+    explicit PaintProbe(std::function<void()> painted) : painted_(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted_();
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
 
 QRect TableRect(const MainForm &f, int left, int top, int width, int height)
 {
@@ -82,9 +100,31 @@ int main(int argc, char **argv)
     r.Prop_ScoreGold = {120, 30, 0, 50};
     r.Prop_ScoreState = 1;
 
+    // Every player is ready for the next hand: the marks keep their size
+    // on the small table, and nothing of the phase may lie on them.
+    for (PictureImage *mark : f.OK) {
+        mark->show();
+        mark->raise();
+    }
+    const auto marksInSight = [&](const QImage &shot, const QString &when) {
+        for (std::size_t v = 0; v < f.OK.size(); ++v) {
+            const double drawn = ScreenCheck::Match(shot, OnScreen(f.OK[v]), ScreenCheck::AloneOnTable(f, f.OK[v]));
+            Check(drawn > 0.9, QStringLiteral("the ready mark of position %1 in sight %2: %3% as drawn")
+                                   .arg(v)
+                                   .arg(when)
+                                   .arg(drawn * 100, 0, 'f', 1));
+        }
+    };
     Mod_Prop::PlayBaoXiang(c);
     Settle();
     const QImage boxes = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-boxes.png")));
+    marksInSight(boxes, QStringLiteral("beside the boxes and the prompt"));
+    // The panel is painted only with something on it: an empty one would
+    // stand over the table's tiles for a step.
+    bool emptyPanel = false;
+    PaintProbe probe([&] { emptyPanel = emptyPanel || f.LbProp->text().isEmpty(); });
+    if (r.boxBackdrop)
+        r.boxBackdrop->installEventFilter(&probe);
     for (int i = 0; i < 5; ++i) {
         const double chest = Share(boxes, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
         Check(chest > 0.3, QStringLiteral("box %1 in sight: %2% chest").arg(i).arg(int(chest * 100)));
@@ -147,6 +187,8 @@ int main(int argc, char **argv)
                               .arg(target[1])
                               .arg(int(gold * 100)));
     }
+    marksInSight(prize, QStringLiteral("beside the prizes at the seats"));
+    Check(!emptyPanel, QStringLiteral("the tally's panel came with its amounts, never empty"));
     Check(l.Prop_SeatTarget[1][0] < l.Prop_Centre[0] && l.Prop_SeatTarget[3][0] > l.Prop_Centre[0],
           QStringLiteral("the left player's prize lies left, the right player's right"));
     const double yellow = Share(prize, OnScreen(f.LbProp), Yellow);

@@ -159,7 +159,11 @@ public:
         boxInfo = scoreBoxes;
         return 1;
     }
-    bool ShowQvVideo(int, bool, int) override { return false; }
+    bool ShowQvVideo(int position, bool show, int) override
+    {
+        cardRequests.push_back({position, show});
+        return show && showsCards;
+    }
     bool Ainit(const QString &) override { return true; }
     void InitShowEnd() override { ++showEnds; }
     void FixBuffPos() override { ++fixBuffPos; }
@@ -186,6 +190,8 @@ public:
     std::vector<int> keys;
     std::vector<int> bankStates;
     std::vector<std::pair<int, bool>> gifs;
+    std::vector<std::pair<int, bool>> cardRequests;  // ShowQvVideo: position, show
+    bool showsCards = false;  // whether the plug-in shows a card of its own
     std::vector<bool> showNext;
     int keyAnswer = 0;  // when set, the code the plug-in hands back for a key
     bool startAnswer = true, boxes = false, playerAnswer = true;
