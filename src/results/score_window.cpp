@@ -6,8 +6,10 @@
 #include "table/resource_pictures.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
+#include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
@@ -15,6 +17,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace DG = DesignGeometry;
 
@@ -117,6 +121,12 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
 
 void Score::Form_Load()
 {
+    // Shrunk with the smaller table by its factor, the lines came out too
+    // small to read. The sheet shows between hands, when the claim buttons
+    // are not in use: it takes the table's height above the own hand.
+    const MainForm &f = *client_.form;
+    const double room = PopupPlace::OwnHandTopTw(client_) - f.WindowTw().top() - f.Pic1TopTw();
+    PopupScale::FollowLayout(this, std::min(1.0, room / kHeightTw));
     // No see-through windows here: the board is drawn opaque.
     PopupPlace::OverTable(client_, this);
 }

@@ -260,6 +260,12 @@ void MainForm::RouteKey(QWidget *control, int KeyCode)
     for (std::size_t i = 0; i < Sysmsg.size(); ++i)
         if (control == Sysmsg[i])
             Sysmsg_KeyDown(int(i), KeyCode, 0);
+    // Esc is the table's, wherever the focus lies: the window comes back
+    // (restored, reseated, clicked on over the quit dialog) with the chat
+    // box focused or with no control focused at all, and the player's
+    // Esc must not be lost there.
+    if (KeyCode == VK_ESCAPE && control != Pic1)
+        Pic1_KeyDown(KeyCode, 0);
 }
 
 void MainForm::ConnectKeys()

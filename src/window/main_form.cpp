@@ -13,6 +13,7 @@
 #include "window/text_fit.h"
 #include "window/window_art.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QLineEdit>
@@ -91,15 +92,18 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         p->save();
         const QRect r = option.rect.adjusted(1, 0, -1, 0);
-        const QFont font = TextFit::FontToFit(option.font, text, r.size());
+        // Never smaller than a player can read: what the row cannot hold
+        // even then ends in an ellipsis (the chat log keeps every line).
+        const QFont font = TextFit::Readable(TextFit::FontToFit(option.font, text, r.size()));
+        const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width());
         p->setFont(font);
         p->setPen(option.palette.color(QPalette::Text));
         p->setClipRect(r);
         // The letters themselves, not the font's line box, sit in the
         // middle of the row, so a descender is not pushed past its bottom.
-        const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+        const QRectF ink = QFontMetricsF(font).tightBoundingRect(shown);
         const double baseline = r.top() + (r.height() - ink.height()) / 2.0 - ink.top();
-        p->drawText(QPointF(r.left(), baseline), text);
+        p->drawText(QPointF(r.left(), baseline), shown);
         p->restore();
     }
 };
@@ -469,6 +473,13 @@ double MainForm::Pic1HeightTw() const { return DG::Height(Pic1); }
 
 void MainForm::PostSystemMessage(const QString &text)
 {
+    // A message one row cannot hold at a readable size takes both.
+    QFont readable = Sysmsg[0]->font();
+    readable.setPixelSize(TextFit::kReadablePixels);
+    if (QFontMetrics(readable).horizontalAdvance(text) > Sysmsg[0]->contentsRect().width() - 4) {
+        ShowSystemText(text);
+        return;
+    }
     const auto lineText = [this](int i) {
         QListWidget *line = Sysmsg[std::size_t(i)];
         return line->count() ? line->item(0)->text() : QString();
@@ -512,7 +523,8 @@ void MainForm::ShowSystemText(const QString &text)
         }
     upper->addItem(text.left(cut));
     auto *rest = new QListWidgetItem(text.mid(cut), lower);
-    rest->setFont(TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0)));
+    rest->setFont(TextFit::Readable(
+        TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0))));
 }
 
 void MainForm::paintEvent(QPaintEvent *)

@@ -15,6 +15,7 @@
 #include "window/window_art.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
@@ -395,6 +396,9 @@ TEST(ScoreWindow, APageGoesInAndComesBackOut)
 
 // A sheet with the props lines (道具奖励) at both sizes: every line shows
 // whole without a scroll bar, the totals at the end among them.
+// The sheet with the props lines, on both tables: every line in sight at
+// once, whole, and in letters of at least 10 pixels; the window over the
+// table and above the own hand.
 TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
@@ -424,10 +428,19 @@ TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
             QListWidget *list = s.State[k];
             EXPECT_FALSE(list->verticalScrollBar()->isVisible());
             EXPECT_LE(list->count() * list->sizeHintForRow(0), list->viewport()->height());
-            for (int row = 0; row < list->count(); ++row)
+            for (int row = 0; row < list->count(); ++row) {
                 EXPECT_LE(QFontMetrics(list->item(row)->font()).horizontalAdvance(list->item(row)->text()),
                           list->viewport()->width());
+                EXPECT_GE(QFontInfo(list->item(row)->font()).pixelSize(), 10) << "readable";
+            }
         }
+        const Client &c = t->c();
+        const QRectF box = GeometryTw(&s);
+        const QRectF table(c.form->WindowTw().left() + c.form->Pic1LeftTw(),
+                           c.form->WindowTw().top() + c.form->Pic1TopTw(), c.form->Pic1WidthTw(),
+                           c.form->Pic1HeightTw());
+        EXPECT_TRUE(table.contains(box)) << "over the table";
+        EXPECT_LE(box.bottom(), PopupPlace::OwnHandTopTw(c) + kPx) << "above the own hand";
     }
 }
 

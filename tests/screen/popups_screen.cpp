@@ -4,7 +4,7 @@
 // player's would.
 //
 // - Esc opens the quit dialog, closes it again (also once the dialog has
-//   the focus), and opens it once more.
+//   the focus), and opens it once more; with the chat box focused too.
 // - The quit dialog opened between hands stays on top when the horse
 //   notice and the sheet come up after it.
 // - A click on the sheet's lines moves no selection bar into view.
@@ -16,14 +16,17 @@
 // - During an offer 战绩 opens the sheet at once, the claim buttons still in
 //   sight; the pass leaves it open. Esc as the hand ends: the quit dialog
 //   lies over the sheet, whose clock shows, and its Cancel leaves both.
+// - A doubled hand's factor 12 lies on its plaque beside 倍数.
 //
 // Screenshots go to the folder named on the command line.
 #include "../results/settlement_frames.h"
+#include "../table/table_fixture.h"
 #include "link/other_exit.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "plaque_ink.h"
 #include "screen_checks.h"
 #include "test_client.h"
 #include "video/settings_dialog.h"
@@ -34,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QScreen>
@@ -130,6 +134,29 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
         Click(c.window.quitDialog->pbCancel);
         Check(WaitFor([&] { return !shown(); }), QStringLiteral("its Cancel closes it"));
     }
+}
+
+// Esc is the table's wherever the focus lies. The chat box has it (where
+// the window puts it when it comes back): Esc opens the dialog. The player
+// clicks back on the table, which puts the keys in the chat box again, and
+// Esc closes it.
+void EscFromTheChatBox(Client &c, MainForm &f)
+{
+    const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
+    Click(f.Chat);
+    Check(WaitFor([&f] { return QApplication::focusWidget() == f.Chat; }, 3000),
+          QStringLiteral("the chat box has the keys"));
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor(shown, 3000), QStringLiteral("Esc with the chat box focused opens the quit dialog"));
+    Settle();
+    QImage shot = Shot(QStringLiteral("esc-3-chat-open"));
+    const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
+    Click(f.Chat);
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("a click on the table, then Esc closes it"));
+    Settle();
+    Shot(QStringLiteral("esc-4-chat-closed"));
 }
 
 // The quit dialog is opened between hands; then the hand's end brings up
@@ -379,6 +406,26 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Check(clockInSight(shot) && c.link.readyTimer.on, QStringLiteral("and its clock, still counting"));
 }
 
+// A doubled hand's dice factor on its plaque, as the X server shows it:
+// the two digits of 6 and 6 lie right of the caption 倍数 and on the plaque.
+void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
+{
+    // The hand's opening waits (the dice) run on the test's clock.
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(1, 6, 6, 1));
+    Check(WaitFor([&f] { return f.lblDifen->isVisible() && f.lblDifen->text() == QStringLiteral("12"); }, 5000),
+          QStringLiteral("a hand of doubled dice shows its factor 12"));
+    Settle();
+    const QImage shot = Shot(QStringLiteral("multiplier"));
+    const PlaqueInk ink = ReadPlaque(shot, OnScreen(f.imgBeishu), f.imgBeishu->grab().toImage());
+    Check(ink.captionRight > 0 && ink.digits > 15,
+          QStringLiteral("the caption and the factor are on the screen (%1 pixels of digits)").arg(ink.digits));
+    Check(ink.outside == 0 && ink.overCaption == 0,
+          QStringLiteral("the factor lies on the plaque beside its caption (%1 pixels past it, %2 over 倍数)")
+              .arg(ink.outside)
+              .arg(ink.overCaption));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -404,11 +451,13 @@ int main(int argc, char **argv)
         bare.ry() -= 7;
 
     EscToggles(c, f, bare);
+    EscFromTheChatBox(c, f);
     QuitDialogStaysOnTop(c, f);
     SheetShowsNoSelection(c);
     SettingsWithoutTitleBar(c, f);
     EndPromptStaysOnTop(c, f);
     BubblesLeaveNothing(c);
+    MultiplierOnItsPlaque(t, f);
     SheetThroughOfferAndQuitDialog(t, f, bare);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");

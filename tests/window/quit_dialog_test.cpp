@@ -105,20 +105,59 @@ TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
     }
 }
 
-// Only the table area answers Esc: the chat box lets the key go (it
-// reaches the table area on its way up), and other keys open nothing.
-TEST(QuitDialog, EscOnlyInTheTableArea)
+// Esc is the table's wherever the focus lies: in the table area, in the
+// chat box (where the window puts it when it comes back), in the message
+// strip, or on no control at all. Each Esc toggles the dialog once, with
+// key preview on or off; other keys open nothing.
+TEST(QuitDialog, EscTogglesItWhereverTheFocusLies)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *(MainForm &)> focus;
+    };
+    const std::vector<Case> cases = {
+        {"table area", [](MainForm &f) -> QWidget * { return f.Pic1; }},
+        {"chat box", [](MainForm &f) -> QWidget * { return f.Chat; }},
+        {"message strip", [](MainForm &f) -> QWidget * { return f.Sysmsg[1]; }},
+        {"no control", [](MainForm &f) -> QWidget * { return &f; }},
+    };
+    for (const Case &k : cases) {
+        for (const bool keyPreview : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (keyPreview ? ", key preview" : ""));
+            auto t = InHand();
+            Client &c = t->c();
+            c.window.keyPreview = keyPreview;
+            QWidget *w = k.focus(*c.form);
+            for (const int key : {int(Qt::Key_F7), int(Qt::Key_Return), int(Qt::Key_C)}) {
+                PressKey(w, key);
+                EXPECT_FALSE(Forms::QuitDialogLoaded(c)) << key;
+            }
+            PressKey(w, Qt::Key_Escape);
+            ASSERT_EQ(QApplication::focusWidget(), w);
+            EXPECT_TRUE(Shown(c)) << "the first Esc opens it";
+            PressKey(w, Qt::Key_Escape);
+            EXPECT_FALSE(Shown(c)) << "the second closes it";
+            PressKey(w, Qt::Key_Escape);
+            EXPECT_TRUE(Shown(c)) << "the third opens it again";
+            EXPECT_TRUE(TakeSent(*t).empty());
+        }
+    }
+}
+
+// The window restored from the taskbar puts the focus in the chat box; the
+// player's first Esc there opens the dialog.
+TEST(QuitDialog, TheFirstEscAfterTheTableComesBackOpensIt)
 {
     auto t = InHand();
     Client &c = t->c();
-    PressKey(c.form->Chat, Qt::Key_Escape);
-    ASSERT_EQ(QApplication::focusWidget(), c.form->Chat);
-    EXPECT_FALSE(Forms::QuitDialogLoaded(c));
-    for (const int key : {int(Qt::Key_F7), int(Qt::Key_Return), int(Qt::Key_C)}) {
-        PressKey(c.form->Pic1, key);
-        EXPECT_FALSE(Forms::QuitDialogLoaded(c)) << key;
-    }
-    PressKey(c.form->Pic1, Qt::Key_Escape);
+    c.form->showMinimized();
+    c.form->showNormal();
+    QApplication::setActiveWindow(c.form.get());
+    c.form->Form_Resize();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, c.form->Chat);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(focus, &down);
     EXPECT_TRUE(Shown(c));
 }
 

@@ -226,6 +226,20 @@ QImage Plaque(int w, int h, const QString &text, const QColor &top, const QColor
     return img;
 }
 
+// A plaque that the table writes a number on (the multipliers): the
+// caption keeps to the left part, the right part from `numberLeft` on is
+// left clear for the number, so that two digits lie beside the caption,
+// not over it.
+QImage NumberPlaque(int w, int h, int numberLeft, const QString &caption, const QColor &top, const QColor &bottom,
+                    const QColor &ink, double textSize)
+{
+    QImage img = Plaque(w, h, QString(), top, bottom, ink, 0);
+    QPainter p(&img);
+    Prepare(p);
+    Caption(p, QRectF(3, 2, numberLeft - 6, h - 4), caption, textSize, ink);
+    return img;
+}
+
 // The strip under the table's place name. Its left end carries the
 // captions of the two quick-phrase buttons, which lie over it without a
 // picture of their own until the pointer first passes over them.
@@ -714,13 +728,13 @@ std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures()
         {QStringLiteral("time_img"), Clock},
         {QStringLiteral("beishu"),
          [] {
-             return Plaque(80, 29, QStringLiteral("倍数"), QColor(120, 30, 30, 230), QColor(60, 10, 10, 230),
-                           QColor(255, 220, 120), 14);
+             return NumberPlaque(80, 29, 48, QStringLiteral("倍数"), QColor(120, 30, 30, 230), QColor(60, 10, 10, 230),
+                                 QColor(255, 220, 120), 14);
          }},
         {QStringLiteral("wealth"),
          [] {
-             return Plaque(80, 29, QStringLiteral("财富"), QColor(150, 110, 20, 230), QColor(80, 50, 0, 230),
-                           QColor(255, 240, 180), 14);
+             return NumberPlaque(80, 29, 48, QStringLiteral("财富"), QColor(150, 110, 20, 230), QColor(80, 50, 0, 230),
+                                 QColor(255, 240, 180), 14);
          }},
         {QStringLiteral("sezi"), SmallDie},
         {QStringLiteral("player_card"), PlayerCard},
