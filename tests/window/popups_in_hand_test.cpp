@@ -127,6 +127,40 @@ TEST(PopupsInHand, TheBoardsOpenWhenAskedForAndAnOfferNeverClosesThem)
     }
 }
 
+// After a seat shuffle the clock stands at the table's left edge for the
+// next hand: 战绩 and 历史 open in that hand all the same, clear of it.
+TEST(PopupsInHand, TheBoardsOpenInTheHandAfterASeatShuffle)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = SeatedClientOn(screen);
+        SeatTable(*t, 0);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        RawFrame shuffle, settled;
+        shuffle.Cmd(CMD_CONTINUE).Set(11, {1}).Set(13, {1}).Set(15, {0});
+        settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
+        Dispatch(*t, settled);
+        Dispatch(*t, shuffle);
+        ASSERT_TRUE(c.link.shuffling);
+        Dispatch(*t, settled);
+        Dispatch(*t, HandStartFrame(kOwn, 3, 4));
+        c.link.loggedIn = true;
+        c.window.buttonPressed[2] = true;
+        DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
+        t->clock.stepPerRead = 0;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+        Settle();
+        ASSERT_FALSE(f.Time_Img->isHidden());
+        for (int button : {5, 6}) {
+            SendClick(f.AnNiu[std::size_t(button)]);
+            Settle();
+        }
+        ExpectOpenAndClear(f, Forms::ScoreForm(c), "the sheet");
+        ExpectOpenAndClear(f, Forms::HeroForm(c), "the hero board");
+    }
+}
+
 // The sheet that a row of the hero board opens keeps clear of the offer as
 // 战绩's does, and both come back whole once asked for after the offer.
 TEST(PopupsInHand, ARowOfTheHeroBoardOpensTheSheetClearOfTheOffer)
