@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -51,6 +52,22 @@ std::unique_ptr<TestClient> FullTable(QSize screen = kFramed)
 }
 
 bool CardShown(const Client &c) { return PlayerCard::Shown(c); }
+
+// Two pictures of one size that a player takes for the same: nearly every
+// pixel within a few levels (a stored picture's palette may round them).
+bool LookAlike(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int same = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, r), q = y.pixel(col, r);
+            same += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) < 40;
+        }
+    return same >= x.width() * x.height() * 9 / 10;
+}
 QString CardName(Client &c) { return PlayerCard::Form(c).Inf[0]->text(); }
 
 TEST(PlayerCard, EachSeatsControlsOpenThatSeatsCard)
@@ -335,6 +352,7 @@ TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
     Client &c = t->c();
     MainForm &f = *c.form;
     const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
+    const QImage asOpened = f.Bank->pixmap().toImage();
     for (const auto &leave : std::vector<std::function<void()>>{[&f] { SendMove(f.imgLocation, {380, 5}); },
                                                                 [&f] { OverBareTable(f); }}) {
         SendMove(f.Bank);
@@ -343,15 +361,18 @@ TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
         f.Bank->setProperty("picId", 0);
         SendMove(f.Bank);
         EXPECT_EQ(picId(), 0) << "loaded once, not on every move";
+        EXPECT_FALSE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "lit under the pointer";
         leave();
         EXPECT_EQ(picId(), 450);
         EXPECT_FALSE(c.window.bankHoverShown);
+        EXPECT_TRUE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "the picture the table opened with";
     }
 }
 
 // The pointer as the window system moves it: from the bank button straight
 // on to a table button, the chat box or a quick phrase button. The lit
-// picture goes out as it leaves the button, wherever it goes.
+// picture goes out as it leaves the button, wherever it goes, and the
+// button looks again as the table opened with it.
 TEST(HoverTips, TheLitBankGoesOutAsThePointerLeavesIt)
 {
     auto t = FullTable();
@@ -363,6 +384,7 @@ TEST(HoverTips, TheLitBankGoesOutAsThePointerLeavesIt)
         return window->mapFromGlobal(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
     };
     const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
+    const QImage asOpened = f.Bank->pixmap().toImage();
     const std::vector<std::pair<const char *, std::function<void()>>> ways = {
         {"a table button", [&] { QTest::mouseMove(window, at(f.AnNiu[3])); }},
         {"the chat box", [&] { QTest::mouseMove(window, at(f.Chat)); }},
@@ -374,9 +396,11 @@ TEST(HoverTips, TheLitBankGoesOutAsThePointerLeavesIt)
         SCOPED_TRACE(where);
         QTest::mouseMove(window, at(f.Bank));
         ASSERT_EQ(picId(), 451);
+        EXPECT_FALSE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "lit under the pointer";
         leave();
         EXPECT_EQ(picId(), 450);
         EXPECT_FALSE(c.window.bankHoverShown);
+        EXPECT_TRUE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "the picture the table opened with";
     }
 }
 

@@ -709,11 +709,9 @@ std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures()
         {QStringLiteral("strip"), [] { return Strip(145, 17); }},
         {QStringLiteral("show_video"), ShowVideo},
         {QStringLiteral("ok_mark"), ReadyMark},
-        {QStringLiteral("bank"),
-         [] {
-             return Plaque(55, 31, QStringLiteral("道具"), QColor(150, 90, 200), QColor(70, 30, 110),
-                           QColor(255, 240, 200), 15);
-         }},
+        // The bank button's own picture is its normal one: the pointer's
+        // lit picture gives way to the picture the table opened with.
+        {QStringLiteral("bank"), [] { return BankButton(false); }},
         {QStringLiteral("chuzheng0"),
          [] {
              return Plaque(66, 38, QStringLiteral("过"), QColor(90, 150, 230), QColor(30, 70, 150), Qt::white, 22);
