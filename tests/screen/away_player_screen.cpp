@@ -25,10 +25,8 @@
 #include "results/score_window.h"
 #include "window/main_form.h"
 
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -47,12 +45,6 @@ constexpr int kHangMs = 20 * 60 * 1000;
 double Shown(QWidget *w, const QImage &shot)
 {
     return Match(shot, OnScreen(w), w->grab().toImage().convertToFormat(QImage::Format_RGB32));
-}
-
-void ComeBack(MainForm &f)
-{
-    const QString id = QString::number(f.windowHandle()->winId());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
 }
 
 // What the run has seen of the game.
@@ -173,7 +165,7 @@ int main(int argc, char **argv)
         // 3. Back between hands: the sheet, with what is left of its
         // countdown, and its ready once that ends.
         const int readiesBefore = watch.readies;
-        ComeBack(f);
+        ScreenCheck::ActivateFromOutside(&f);
         Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back between hands"));
         const bool between = !client.table.inHand && l.readyTimer.on;
         Settle(300);
@@ -202,7 +194,7 @@ int main(int argc, char **argv)
                 kHangMs);
         Check(l.bossHidden && client.table.inHand && !watch.stalled,
               QStringLiteral("hidden again, the table played hand %1 through and started the next").arg(next));
-        ComeBack(f);
+        ScreenCheck::ActivateFromOutside(&f);
         Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back in the next hand"));
         Settle(300);
         shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-in-next-hand")));

@@ -59,10 +59,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -294,11 +292,7 @@ private:
         QTest::keyClick(focus, Qt::Key_F1);
     }
 
-    void ComeBack()
-    {
-        const QString id = QString::number(client_->form->windowHandle()->winId());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
-    }
+    void ComeBack() { ScreenCheck::ActivateFromOutside(client_->form.get()); }
 
     // Share of the table window on the screen as the window draws itself;
     // where a window of the game stands over it (the sheet, the notice), the

@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -51,13 +50,10 @@ double TableShown(MainForm &f, const QImage &shot)
     return Match(shot, OnScreen(&f), drawn);
 }
 
-// The player brings the hidden table back through the window manager: the
-// window activated (a taskbar click does the same), which lifts it out of
-// its minimised state.
+// The player brings the hidden table back through the window manager.
 void ComeBack(MainForm &f)
 {
-    const QString id = QString::number(f.windowHandle()->winId());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+    ScreenCheck::ActivateFromOutside(&f);
 }
 
 // F1 goes where the player's keys go: to the control with the focus,

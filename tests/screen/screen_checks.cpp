@@ -220,6 +220,12 @@ bool UnderWindowManager()
     return !qEnvironmentVariableIsEmpty("MJ_WINDOW_MANAGER");
 }
 
+void ActivateFromOutside(QWidget *window)
+{
+    const QString id = QString::number(window->windowHandle()->winId());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+}
+
 QRect OnScreen(const QWidget *w)
 {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());

@@ -125,6 +125,10 @@ private:
 // Whether the test runs under a window manager (tests/screen/on_display.sh --wm).
 bool UnderWindowManager();
 
+// The player brings `window` forward through the window manager, as a
+// click on its task does (which also lifts it out of its minimised state).
+void ActivateFromOutside(QWidget *window);
+
 // The screen now, saved to `path` (the save is checked).
 QImage GrabSaved(const QString &path);
 
