@@ -378,14 +378,22 @@ TEST(OnlookerDiscard, AfterASnapshotEachDiscardPausesOneSecond)
 // winning tile, an honour, sorts last) turn up as well as those it moves.
 namespace {
 
+// A watched table at `screen`, seat 1 dealing, its hands dealt and its wild
+// tile named.
+std::unique_ptr<TestClient> DealtWatchedTable(QSize screen)
+{
+    auto t = WatchingClient(2, 1, screen);
+    Deal(*t, 1);
+    Dispatch(*t, LaiZiFrame(0x87, 0x86));
+    return t;
+}
+
 TEST(OnlookerReveal, EveryTileOfTheWatchedHandTurnsUp)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
         SCOPED_TRACE(screen.width());
-        auto t = WatchingClient(2, 1, screen);
+        auto t = DealtWatchedTable(screen);
         Client &c = t->c();
-        Deal(*t, 1);
-        Dispatch(*t, LaiZiFrame(0x87, 0x86));
         Dispatch(*t, DrawFrame(4, 0x17));
         Dispatch(*t, ClaimFrame(4, OP_HU, 0, 0, 0x17));
         const SeatRecord &own = c.table.custom[0];
@@ -415,10 +423,8 @@ TEST(OnlookerReveal, TheWinningDiscardLiesAfterTheWatchedHand)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
         SCOPED_TRACE(screen.width());
-        auto t = WatchingClient(2, 1, screen);
+        auto t = DealtWatchedTable(screen);
         Client &c = t->c();
-        Deal(*t, 1);
-        Dispatch(*t, LaiZiFrame(0x87, 0x86));
         const int winning = 0x28;
         Dispatch(*t, DiscardFrame(1, winning));
         const int image = c.table.lastDiscardImage;
