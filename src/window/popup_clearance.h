@@ -17,9 +17,10 @@ void Join(QWidget *w);
 
 // Shows `w` at its whole size, opened by the player, and places it by
 // `place` (once shown, so that a window manager's frame counts), or where it
-// was; then moves it to the nearest place where it covers none of that.
-// Where it fits clear of the controls only over another open pop-up, it lies
-// over that one; where it fits nowhere clear of them, it shrinks.
+// was; then moves it to the nearest place where it covers none of that nor
+// another open pop-up. Where it fits nowhere so, it shrinks, and then the
+// others do; where not even that helps, it lies over another pop-up, clear
+// of the controls.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 // The same for a window opened from another pop-up (a hand's sheet from the
 // hero board): it answers the click where it was placed, over the others,

@@ -265,36 +265,49 @@ std::optional<QPoint> ClearSpot(const QRect &area, QSize size, QPoint wanted, co
     return best;
 }
 
-// Places `w` (shown) clear of the controls and, when `besideOthers` and
-// where it can, of the other open pop-ups; where it fits clear of the
-// controls only over another, it lies over that one, which stays open under
-// it. Where it fits nowhere at its size it shrinks, step by step, until it
-// does: it is never put away, and never puts another away.
+// Shrinks a shown pop-up by a step about its own middle, so that it stays
+// where it was and as clear as it was.
+void ShrinkStep(QWidget *w)
+{
+    const QPoint middle = OuterPx(w).center();
+    PopupScale::ShrinkTo(w, PopupScale::Shrunk(w) * kShrinkStep);
+    w->move(w->pos() + middle - OuterPx(w).center());
+}
+
+// Places `w` (shown) clear of the controls and, when `besideOthers`, of
+// the other open pop-ups. Where it fits nowhere so at its size it shrinks,
+// step by step, and then the others do, until it fits; where not even that
+// helps, it lies clear of the controls over another pop-up, which stays
+// open under it. It is never put away, and never puts another away.
 void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
 {
     const QRect area = OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
     const std::vector<QRect> controls = Controls(c);
-    std::vector<QRect> all = controls;
-    if (besideOthers)
-        for (const QWidget *o : OpenPopups(c, w))
-            all.push_back(OuterPx(o));
     for (;;) {
+        std::vector<QRect> all = controls;
+        const std::vector<QWidget *> others = besideOthers ? OpenPopups(c, w) : std::vector<QWidget *>{};
+        for (const QWidget *o : others)
+            all.push_back(OuterPx(o));
         const QRect now = OuterPx(w);
         std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
-        if (!spot)
-            spot = ClearSpot(area, now.size(), now.topLeft(), controls);
-        if (spot) {
-            if (*spot != now.topLeft())
-                w->move(*spot);
-            return;
+        if (!spot && PopupScale::CanShrink(w)) {
+            ShrinkStep(w);
+            continue;
         }
-        if (!PopupScale::CanShrink(w))
-            return;
-        // Smaller about its own middle, so that it stays near where it was.
-        const QPoint middle = now.center();
-        PopupScale::ShrinkTo(w, PopupScale::Shrunk(w) * kShrinkStep);
-        const QRect smaller = OuterPx(w);
-        w->move(w->pos() + middle - smaller.center());
+        if (!spot) {
+            bool madeRoom = false;
+            for (QWidget *o : others)
+                if (PopupScale::CanShrink(o) && OuterPx(o).intersects(area)) {
+                    ShrinkStep(o);
+                    madeRoom = true;
+                }
+            if (madeRoom)
+                continue;
+            spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+        }
+        if (spot && *spot != now.topLeft())
+            w->move(*spot);
+        return;
     }
 }
 

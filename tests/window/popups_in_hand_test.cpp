@@ -183,9 +183,12 @@ TEST(PopupsInHand, ARowOfTheHeroBoardOpensTheSheetClearOfTheOffer)
         const Score &score = Forms::ScoreForm(c);
         ExpectOpenAndClear(f, score, "the sheet of a past hand");
 
-        // Asked for again with nothing to give way to, it has its whole size.
+        // Asked for again with nothing to give way to (the offer answered,
+        // the hero board closed), it has its whole size.
         SendClick(f.Operation[4]);
+        SendClick(f.AnNiu[6]);
         Settle();
+        ASSERT_FALSE(hero.isVisible());
         SendClick(f.AnNiu[5]);
         SendClick(f.AnNiu[5]);
         Settle();
