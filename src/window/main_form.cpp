@@ -507,7 +507,7 @@ void MainForm::ShowSystemText(const QString &text)
     QListWidget *lower = Sysmsg[1];
     // The item's text stands a few pixels in from the list's edge.
     const int room = upper->viewport()->width() - 4;
-    const QFontMetrics metrics(upper->font());
+    const QFontMetrics metrics(TextFit::Readable(upper->font()));
     if (metrics.horizontalAdvance(text) <= room) {
         upper->addItem(text);
         return;
@@ -516,8 +516,15 @@ void MainForm::ShowSystemText(const QString &text)
     while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
         ++cut;
     static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
+    // A break that left the second row more than it holds at a readable
+    // size would cut its end off.
+    QFont readable = lower->font();
+    readable.setPixelSize(TextFit::kReadablePixels);
+    const auto restFits = [&](qsizetype at) {
+        return QFontMetrics(readable).horizontalAdvance(text.mid(at)) <= lower->viewport()->width() - 4;
+    };
     for (qsizetype at = cut; at > cut / 2; --at)
-        if (kBreaks.contains(text.at(at - 1))) {
+        if (kBreaks.contains(text.at(at - 1)) && restFits(at)) {
             cut = at;
             break;
         }
