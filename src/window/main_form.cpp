@@ -507,7 +507,8 @@ void MainForm::ShowSystemText(const QString &text)
     QListWidget *lower = Sysmsg[1];
     // The item's text stands a few pixels in from the list's edge.
     const int room = upper->viewport()->width() - 4;
-    const QFontMetrics metrics(TextFit::Readable(upper->font()));
+    const QFont upperFont = TextFit::Readable(upper->font());
+    const QFontMetrics metrics(upperFont);
     if (metrics.horizontalAdvance(text) <= room) {
         upper->addItem(text);
         return;
@@ -528,7 +529,8 @@ void MainForm::ShowSystemText(const QString &text)
             cut = at;
             break;
         }
-    upper->addItem(text.left(cut));
+    // The first row is drawn in the size it was measured in.
+    (new QListWidgetItem(text.left(cut), upper))->setFont(upperFont);
     auto *rest = new QListWidgetItem(text.mid(cut), lower);
     rest->setFont(TextFit::Readable(
         TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0))));
