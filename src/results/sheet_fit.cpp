@@ -78,8 +78,13 @@ int FitLines(std::span<QListWidget *const> lists)
     for (int pixels = natural; pixels >= kSmallestPixels && !chosen; --pixels)
         if (fitsWidth(pixels, true))
             chosen = pixels;
+    // A line that no readable size fits (an amount of ten digits) is
+    // drawn smaller rather than cut: an amount is never shown in part.
+    for (int pixels = kSmallestPixels - 1; pixels >= kLastResortPixels && !chosen; --pixels)
+        if (fitsWidth(pixels, lines * (pixels + 1) > height))
+            chosen = pixels;
     if (chosen == 0)
-        chosen = kSmallestPixels;
+        chosen = kLastResortPixels;
     if (row == 0)
         row = RowHeight(chosen);
 

@@ -15,6 +15,8 @@ namespace SheetFit {
 // must fit the field's height gets rows a pixel taller than its letters.
 constexpr int kSmallestPixels = TextFit::kReadablePixels;
 constexpr int kReadablePixels = TextFit::kReadablePixels;
+// Smaller only for a line no readable size holds, rather than cut.
+constexpr int kLastResortPixels = 8;
 
 // The height of a line for text of `pixels`: a little more than the
 // characters, whatever line gap the font itself asks for.

@@ -507,7 +507,8 @@ void MainForm::ShowSystemText(const QString &text)
     QListWidget *lower = Sysmsg[1];
     // The item's text stands a few pixels in from the list's edge.
     const int room = upper->viewport()->width() - 4;
-    const QFontMetrics metrics(upper->font());
+    const QFont upperFont = TextFit::Readable(upper->font());
+    const QFontMetrics metrics(upperFont);
     if (metrics.horizontalAdvance(text) <= room) {
         upper->addItem(text);
         return;
@@ -516,12 +517,20 @@ void MainForm::ShowSystemText(const QString &text)
     while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
         ++cut;
     static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
+    // A break that left the second row more than it holds at a readable
+    // size would cut its end off.
+    QFont readable = lower->font();
+    readable.setPixelSize(TextFit::kReadablePixels);
+    const auto restFits = [&](qsizetype at) {
+        return QFontMetrics(readable).horizontalAdvance(text.mid(at)) <= lower->viewport()->width() - 4;
+    };
     for (qsizetype at = cut; at > cut / 2; --at)
-        if (kBreaks.contains(text.at(at - 1))) {
+        if (kBreaks.contains(text.at(at - 1)) && restFits(at)) {
             cut = at;
             break;
         }
-    upper->addItem(text.left(cut));
+    // The first row is drawn in the size it was measured in.
+    (new QListWidgetItem(text.left(cut), upper))->setFont(upperFont);
     auto *rest = new QListWidgetItem(text.mid(cut), lower);
     rest->setFont(TextFit::Readable(
         TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0))));

@@ -147,10 +147,11 @@ TEST(IncomingChat, LongLinesWrapAtFortySixColumnsAndTheStripTakesFortyFive)
     const QString ascii(37, u'x');
     auto t = Table();
     Client &c = t->c();
-    // 60 characters: logged whole in two lines, posted as the first 45.
+    // 60 characters: logged whole in two lines, posted as the first 45
+    // (over both rows of the strip, too long for one at a readable size).
     Dispatch(*t, ChatFrame(4, han + ascii));
     EXPECT_EQ(LogLines(c), (QStringList{u' ' + han, u' ' + ascii}));
-    EXPECT_EQ(Strip(c)[0], (han + ascii).left(45));
+    EXPECT_EQ(Strip(c).join(QString()), (han + ascii).left(45));
     // A double-byte character that goes past the width stays on its line.
     Forms::ClearChatLog(c);
     Dispatch(*t, ChatFrame(4, u'a' + han + QStringLiteral("尾")));

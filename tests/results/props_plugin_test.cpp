@@ -268,9 +268,11 @@ TEST(PropsPump, TextGoesWholeToTheLogAndCutToTheStrip)
     const QString log = ListItems(Forms::ChatLog(c).Text1).join(QString());
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎")));
     EXPECT_EQ(log.count(QChar(u'道')), 50) << "the log keeps the whole text";
+    // Too long for one row at a readable size, the strip's 45 characters
+    // take both rows.
+    ASSERT_EQ(c.form->Sysmsg[0]->count(), 1);
     ASSERT_EQ(c.form->Sysmsg[1]->count(), 1);
-    EXPECT_EQ(c.form->Sysmsg[0]->item(0)->text(), QStringLiteral("欢迎"));
-    EXPECT_EQ(c.form->Sysmsg[1]->item(0)->text(), QString(45, QChar(u'道')));
+    EXPECT_EQ(c.form->Sysmsg[0]->item(0)->text() + c.form->Sysmsg[1]->item(0)->text(), QString(45, QChar(u'道')));
     EXPECT_TRUE(c.results.Prop_MsgText.isEmpty());
 }
 

@@ -26,23 +26,34 @@ inline QString DescribeWidget(const QWidget *w)
         .arg(g.height());
 }
 
-// The pointer comes to the middle of `w` and the left button goes down and
-// up there, through the table window: `w` must be what the window finds
-// under the pointer (shown and not covered), and enabled.
-inline ::testing::AssertionResult PlayerClick(QWidget *w)
+// Whether the player can press `w` in its middle: the table window shown,
+// `w` what the window finds under the pointer (shown and not covered), and
+// enabled.
+inline ::testing::AssertionResult PressableInItsMiddle(QWidget *w)
 {
     QWidget *window = w->window();
     if (!window->windowHandle() || !window->isVisible())
         return ::testing::AssertionFailure() << "the table window is not shown";
-    const QPoint centre = w->rect().center();
-    QTest::mouseMove(w, centre);
-    QWidget *under = window->childAt(w->mapTo(window, centre));
+    QWidget *under = window->childAt(w->mapTo(window, w->rect().center()));
     if (under != w)
         return ::testing::AssertionFailure() << "under the pointer lies " << qPrintable(DescribeWidget(under))
                                              << ", not " << qPrintable(DescribeWidget(w));
     if (!w->isEnabled())
         return ::testing::AssertionFailure() << qPrintable(DescribeWidget(w)) << " is disabled";
-    SendClick(w, centre, ClickRoute::ThroughWindow);
+    return ::testing::AssertionSuccess();
+}
+
+// The pointer comes to the middle of `w` and the left button goes down and
+// up there, through the table window: `w` must be what the window finds
+// under the pointer (shown and not covered), and enabled.
+inline ::testing::AssertionResult PlayerClick(QWidget *w)
+{
+    if (w->window()->windowHandle() && w->window()->isVisible())
+        QTest::mouseMove(w, w->rect().center());
+    ::testing::AssertionResult pressable = PressableInItsMiddle(w);
+    if (!pressable)
+        return pressable;
+    SendClick(w, w->rect().center(), ClickRoute::ThroughWindow);
     return ::testing::AssertionSuccess();
 }
 
@@ -53,18 +64,11 @@ inline ::testing::AssertionResult PlayerClick(QWidget *w)
 // window finds under the pointer, and enabled, when the first comes.
 inline ::testing::AssertionResult PlayerDoubleClick(QWidget *w)
 {
-    QWidget *window = w->window();
-    if (!window->windowHandle() || !window->isVisible())
-        return ::testing::AssertionFailure() << "the table window is not shown";
-    const QPoint centre = w->rect().center();
-    QWidget *under = window->childAt(w->mapTo(window, centre));
-    if (under != w)
-        return ::testing::AssertionFailure() << "under the pointer lies " << qPrintable(DescribeWidget(under))
-                                             << ", not " << qPrintable(DescribeWidget(w));
-    if (!w->isEnabled())
-        return ::testing::AssertionFailure() << qPrintable(DescribeWidget(w)) << " is disabled";
-    QWindow *handle = window->windowHandle();
-    QTest::mouseDClick(handle, Qt::LeftButton, {}, handle->mapFromGlobal(w->mapToGlobal(centre)));
+    ::testing::AssertionResult pressable = PressableInItsMiddle(w);
+    if (!pressable)
+        return pressable;
+    QWindow *handle = w->window()->windowHandle();
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, handle->mapFromGlobal(w->mapToGlobal(w->rect().center())));
     return ::testing::AssertionSuccess();
 }
 
