@@ -490,7 +490,18 @@ void MainForm::PostSystemMessage(const QString &text)
         line->addItem(s);
     };
     if (!lineText(1).isEmpty()) {
-        setLine(0, lineText(1));
+        // The lower row of a message that took both rows holds only its
+        // end: moved up, the message reads from its start, cut to the row.
+        const QString whole = Sysmsg[1]->item(0)->data(Qt::UserRole).toString();
+        if (whole.isEmpty()) {
+            setLine(0, lineText(1));
+        } else {
+            const QFontMetrics metrics(readable);
+            auto *up = new QListWidgetItem(metrics.elidedText(whole, Qt::ElideRight, Sysmsg[0]->contentsRect().width() - 4));
+            Sysmsg[0]->clear();
+            up->setFont(readable);
+            Sysmsg[0]->addItem(up);
+        }
         setLine(1, text);
     } else if (!lineText(0).isEmpty()) {
         setLine(1, text);
@@ -532,6 +543,7 @@ void MainForm::ShowSystemText(const QString &text)
     // The first row is drawn in the size it was measured in.
     (new QListWidgetItem(text.left(cut), upper))->setFont(upperFont);
     auto *rest = new QListWidgetItem(text.mid(cut), lower);
+    rest->setData(Qt::UserRole, text);
     rest->setFont(TextFit::Readable(
         TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0))));
 }

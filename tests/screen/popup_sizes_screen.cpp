@@ -51,6 +51,7 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_clearance.h"
+#include "window/popup_scale.h"
 #include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
 #include "window/speak_box.h"
@@ -296,8 +297,9 @@ class PopupChecks {
 public:
     PopupChecks(MainForm &f, Client &c, QDir out, QString tag) : f_(f), c_(c), out_(std::move(out)), tag_(std::move(tag)) {}
 
-    // `design`: the pop-up's size on the large layout.
-    void Check(const QString &name, QWidget *popup, QSize design)
+    // `design`: the pop-up's size on the large layout; `factor`: what it is
+    // scaled by on this one (the layout's, unless the pop-up has its own).
+    void Check(const QString &name, QWidget *popup, QSize design, double factor = 0)
     {
         Settle(300);
         if (!popup || !popup->isVisible()) {
@@ -354,7 +356,7 @@ public:
         ScreenCheck::Check(cut.isEmpty(), QStringLiteral("%1: every control and caption inside [%2]").arg(name, cut.join(QStringLiteral("; "))));
         const QStringList cutTexts = CutTexts(popup, screen);
         ScreenCheck::Check(cutTexts.isEmpty(), QStringLiteral("%1: every text fits [%2]").arg(name, cutTexts.join(QStringLiteral("; "))));
-        const double s = c_.window.sx;
+        const double s = factor > 0 ? factor : c_.window.sx;
         const QSize want(int(design.width() * s + 0.5), int(design.height() * s + 0.5));
         ScreenCheck::Check(std::abs(popup->width() - want.width()) <= 1 && std::abs(popup->height() - want.height()) <= 1,
                            QStringLiteral("%1 measures %2x%3, its design's %4x%5 by the layout's %6")
@@ -712,7 +714,10 @@ int main(int argc, char **argv)
             watch.stop();
             Settle(300);
             checks.Guard(Guarded(f, client));
-            checks.Check(QStringLiteral("settlement sheet"), client.results.scoreForm, {639, 480});
+            // The sheet takes the table's height above the own hand rather
+            // than the layout's factor, so that its lines stay readable.
+            checks.Check(QStringLiteral("settlement sheet"), client.results.scoreForm, {639, 480},
+                         PopupScale::Factor(client.results.scoreForm));
         }
     });
     watch.start();
