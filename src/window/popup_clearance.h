@@ -21,6 +21,11 @@ void Join(QWidget *w);
 // until they go.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
+// Moves `w` (shown, not opened by the player: the player card), where it
+// lies over those controls or an open pop-up, to the nearest place clear
+// of them, where it finds one; elsewhere it stays where it is.
+void KeepClear(Client &c, QWidget *w);
+
 // Whether `w` waits, hidden, for the controls to go.
 bool Waiting(const QWidget *w);
 

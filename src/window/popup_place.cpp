@@ -5,6 +5,7 @@
 #include "table/tile_places.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -268,7 +269,11 @@ bool PlaceClear(Client &c, QWidget *w, bool displace = true)
     const QRect area = OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
     const std::vector<QRect> controls = Controls(c);
     std::vector<QRect> all = controls;
-    const std::vector<QWidget *> others = OpenPopups(c, w);
+    std::vector<QWidget *> others = OpenPopups(c, w);
+    // The player card on show is kept clear of too, and gives way like
+    // the others.
+    if (QWidget *card = c.form->information.data(); card && card != w && card->isVisible())
+        others.push_back(card);
     for (const QWidget *o : others)
         all.push_back(OuterPx(o));
     std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
@@ -369,6 +374,17 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
         place(c, w);
     if (!PlaceClear(c, w))
         Wait(w);
+}
+
+void KeepClear(Client &c, QWidget *w)
+{
+    if (!c.form || !w || !w->isVisible())
+        return;
+    std::vector<QRect> all = Controls(c);
+    for (const QWidget *o : OpenPopups(c, w))
+        all.push_back(OuterPx(o));
+    if (!Clear(OuterPx(w), all))
+        PlaceClear(c, w, false);
 }
 
 bool Waiting(const QWidget *w)
