@@ -23,7 +23,8 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
 // Moves `w` (shown, not opened by the player: the player card), where it
 // lies over those controls or an open pop-up, to the nearest place clear
-// of them, where it finds one; elsewhere it stays where it is.
+// of them. Where it finds none it stays, unless it lies over an open
+// pop-up: then it goes.
 void KeepClear(Client &c, QWidget *w);
 
 // Whether `w` waits, hidden, for the controls to go.

@@ -381,10 +381,16 @@ void KeepClear(Client &c, QWidget *w)
     if (!c.form || !w || !w->isVisible())
         return;
     std::vector<QRect> all = Controls(c);
+    std::vector<QRect> opened;
     for (const QWidget *o : OpenPopups(c, w))
-        all.push_back(OuterPx(o));
-    if (!Clear(OuterPx(w), all))
-        PlaceClear(c, w, false);
+        opened.push_back(OuterPx(o));
+    all.insert(all.end(), opened.begin(), opened.end());
+    if (Clear(OuterPx(w), all) || PlaceClear(c, w, false))
+        return;
+    // Nowhere clear (a sheet over most of the table): it does not lie over
+    // what the player opened.
+    if (!Clear(OuterPx(w), opened))
+        w->hide();
 }
 
 bool Waiting(const QWidget *w)
