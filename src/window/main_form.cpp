@@ -490,29 +490,12 @@ void MainForm::PostSystemMessage(const QString &text)
 
 void MainForm::ShowSystemText(const QString &text)
 {
-    for (QListWidget *line : Sysmsg)
-        line->clear();
-    QListWidget *upper = Sysmsg[0];
-    QListWidget *lower = Sysmsg[1];
+    // One line, not both: the last chat line stays in the strip above it.
+    PostSystemMessage(text);
+    QListWidget *line = Sysmsg[1]->count() ? Sysmsg[1] : Sysmsg[0];
+    QListWidgetItem *item = line->item(0);
     // The item's text stands a few pixels in from the list's edge.
-    const int room = upper->viewport()->width() - 4;
-    const QFontMetrics metrics(upper->font());
-    if (metrics.horizontalAdvance(text) <= room) {
-        upper->addItem(text);
-        return;
-    }
-    qsizetype cut = 1;
-    while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
-        ++cut;
-    static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
-    for (qsizetype at = cut; at > cut / 2; --at)
-        if (kBreaks.contains(text.at(at - 1))) {
-            cut = at;
-            break;
-        }
-    upper->addItem(text.left(cut));
-    auto *rest = new QListWidgetItem(text.mid(cut), lower);
-    rest->setFont(TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0)));
+    item->setFont(TextFit::FontToFit(line->font(), text, QSize(line->viewport()->width() - 4, 0)));
 }
 
 void MainForm::paintEvent(QPaintEvent *)

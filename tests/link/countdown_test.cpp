@@ -123,10 +123,9 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
     EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
 }
 
-// The line that says why the table went away is read whole at both sizes:
-// what one line of the strip cannot hold goes on the other, every word of
-// it inside its line.
-TEST(TurnCountdown, TheTimeOutLineFitsTheStripAtBothSizes)
+// The line that says why the table went away is read whole at both sizes,
+// in one line of the strip: the chat line before it stays above it.
+TEST(TurnCountdown, TheTimeOutLineFitsOneLineOfTheStripAtBothSizes)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
         SCOPED_TRACE(screen.width());
@@ -134,22 +133,21 @@ TEST(TurnCountdown, TheTimeOutLineFitsTheStripAtBothSizes)
         DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
         t->clock.stepPerRead = 0;
         Client &c = t->c();
+        c.form->PostSystemMessage(QStringLiteral("西门吹雪: 快点出牌"));
+        c.form->PostSystemMessage(QStringLiteral("南宫小雨: 来了来了"));
         c.link.timeoutLimit = 1;
         Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
         for (int s = 0; s < 3; ++s)
             Second(*t);
         ASSERT_TRUE(c.link.bossHidden);
-        QString said;
-        for (QListWidget *line : c.form->Sysmsg) {
-            for (int i = 0; i < line->count(); ++i) {
-                const QListWidgetItem *item = line->item(i);
-                EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), line->viewport()->width())
-                    << item->text().toStdString();
-                said += item->text();
-            }
-        }
-        EXPECT_TRUE(said.startsWith(QStringLiteral("您已连续超时"))) << said.toStdString();
-        EXPECT_TRUE(said.endsWith(QStringLiteral("即恢复"))) << said.toStdString();
+        const std::array<QListWidget *, 2> &lines = c.form->Sysmsg;
+        ASSERT_EQ(lines[0]->count(), 1);
+        ASSERT_EQ(lines[1]->count(), 1);
+        EXPECT_EQ(lines[0]->item(0)->text(), QStringLiteral("南宫小雨: 来了来了")) << "the last chat line stays";
+        const QListWidgetItem *said = lines[1]->item(0);
+        EXPECT_LE(QFontMetrics(said->font()).horizontalAdvance(said->text()), lines[1]->viewport()->width() - 4);
+        EXPECT_TRUE(said->text().startsWith(QStringLiteral("您已连续超时"))) << said->text().toStdString();
+        EXPECT_TRUE(said->text().endsWith(QStringLiteral("即恢复"))) << said->text().toStdString();
     }
 }
 
