@@ -4,7 +4,9 @@
 # hand (the deal, the 连赖 animation, an own turn, an offer, 出争, the horse
 # notice, the treasure boxes, the sheet, between hands) and by letting his
 # clocks run out before each moment that comes after a clock, with two
-# seeds, and comes back through the window manager. CI plays two legs.
+# seeds, and comes back through the window manager; and by F1 at each
+# second of an own turn, an offer and 出争, back at once, after the hidden
+# table's second or once it answered. CI plays three legs.
 #
 #   scripts/hidden_table_campaign.sh
 #
@@ -14,7 +16,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON >/dev/null
-cmake --build build/test -j3 --target hidden_table_campaign PropDll >/dev/null
+cmake --build build/test -j2 --target hidden_table_campaign PropDll >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

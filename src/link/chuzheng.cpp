@@ -31,12 +31,11 @@ void AskChuZheng(Client &c)
         f.imgChuZheng[i]->show();
         Stacking::BringToFront(f.imgChuZheng[i]);
     }
-    l.clockSeconds = l.Msg[100];
-    if (l.clockSeconds <= 2)
-        l.clockSeconds = 8;
-    l.clockSeconds = SecondsFromArrival(c, l.clockSeconds);
-    l.countdown = l.bossHidden ? 1 : l.clockSeconds;
-    l.clockUnseen = l.bossHidden;
+    int seconds = l.Msg[100];
+    if (seconds <= 2)
+        seconds = 8;
+    seconds = SecondsFromArrival(c, seconds);
+    l.countdown = l.bossHidden ? 1 : seconds;
     ShowCountdown(c, l.countdown, 0xFF00);
     l.chuZhengActive = true;
     l.chuZhengTicks = 0;

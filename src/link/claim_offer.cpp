@@ -52,8 +52,6 @@ void OnClaimOffer(Client &c)
     // The server counts the offer from when it sent it; so does the clock.
     seconds = SecondsFromArrival(c, seconds);
     c.link.countdown = c.link.bossHidden ? 1 : seconds;
-    c.link.clockSeconds = seconds;
-    c.link.clockUnseen = c.link.bossHidden;
     ShowCountdown(c, c.link.countdown, 0xFF00);
     c.link.turnTimer.Start();
 }

@@ -73,10 +73,50 @@ void BossAfterTimeouts(Client &c)
 
 int SecondsFromArrival(Client &c, int seconds)
 {
+    LinkState &l = c.link;
+    const double now = c.clock.SecondsSinceMidnight();
     const double waited = SecondsWaited(c);
     const int whole = int(waited);
-    c.link.turnStamp = c.clock.SecondsSinceMidnight() - (waited - whole);
+    l.turnStamp = now - (waited - whole);
+    l.questionArrival = now - waited;
+    l.questionSeconds = seconds;
     return std::max(1, seconds - whole);
+}
+
+bool QuestionOpen(const Client &c)
+{
+    const LinkState &l = c.link;
+    return l.chuZhengActive || (l.turnTimer.on && c.table.turnState < TURN_HANDLING);
+}
+
+void QuestionOutOfSight(Client &c)
+{
+    LinkState &l = c.link;
+    if (!QuestionOpen(c) || l.countdown <= 1)
+        return;
+    l.countdown = 1;
+    l.turnStamp = c.clock.SecondsSinceMidnight();
+    l.chuZhengTicks = 0;
+    ShowSecond(c);
+}
+
+void QuestionBackInSight(Client &c)
+{
+    LinkState &l = c.link;
+    if (!QuestionOpen(c))
+        return;
+    double since = c.clock.SecondsSinceMidnight() - l.questionArrival;
+    if (since < 0)
+        since += 86400.0;  // midnight passed since the frame came
+    const int whole = int(since);
+    if (l.questionSeconds - whole < 1)
+        return;  // its time is up: the hidden table's second answers it
+    l.countdown = l.questionSeconds - whole;
+    // Its seconds fall due as they do for the server, from the arrival.
+    l.turnStamp = c.clock.SecondsSinceMidnight() - (since - whole);
+    l.chuZhengTicks = 0;
+    constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
+    ShowCountdown(c, l.countdown, l.countdown <= 5 ? kRed : kGreen);
 }
 
 void ChoiceCountdownStep(Client &c)
@@ -123,7 +163,9 @@ void TurnCountdownStep(Client &c)
         if (l.countdown <= 5)
             WarningSound(c);
     } else {
-        if (l.timeoutLimit > 0) {
+        // A question put on a link since lost is no time-out of the
+        // player's: no answer could have reached the server on it.
+        if (l.timeoutLimit > 0 && l.resume == LinkState::Resume::None) {
             if (c.window.timeoutnum < kTimeoutCap)
                 ++c.window.timeoutnum;
             if (!l.bossHidden && c.window.timeoutnum >= l.timeoutLimit)

@@ -18,4 +18,13 @@ void BoxCountdownStep(Client &c);
 // one. The turn clock's stamp is set so that its seconds fall due counted
 // from that arrival.
 int SecondsFromArrival(Client &c, int seconds);
+
+// The question still open (an offer, an own turn or its kong choice, the
+// 出争 question) as the table hides and comes back. Hidden, it is answered
+// as the hidden table answers the questions that come later, after its
+// single second; back in sight, it shows the seconds the server still
+// gives it, counted from its frame's arrival.
+bool QuestionOpen(const Client &c);
+void QuestionOutOfSight(Client &c);
+void QuestionBackInSight(Client &c);
 } // namespace General

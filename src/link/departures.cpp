@@ -70,10 +70,6 @@ void StartNextHandCountdown(Client &c)
 {
     LinkState &l = c.link;
     MainForm &f = *c.form;
-    // The sheet the hidden table keeps for the player holds the ready: its
-    // countdown starts when the sheet shows.
-    if (c.results.sheetUnseen && c.app.PlayerCanSee())
-        return;
     l.readyTimer.Start();
     l.readyStamp = c.clock.SecondsSinceMidnight();
     if (l.bossHidden)
@@ -167,9 +163,17 @@ void OnPlayerLeft(Client &c)
         Mod_Prop::Ainit(c, QStringLiteral("newqvp.xml"));
     }
 
-    // The table is seated again from the next seat names.
+    // The table is seated again from the next seat names, which start
+    // afresh. A seating under way is void: its names and profiles complete
+    // nothing, and the next names are counted from none.
     for (SeatRecord &seat : t.custom)
         seat.Seat = kNoSeat;
+    for (QString &name : l.seatNames)
+        name.clear();
+    if (l.namesArrived) {
+        l.namesArrived = false;
+        t.seatFrameCount = 0;
+    }
 
     // The departed player's relay slot is given up at once: his peer link
     // would otherwise stay open until the next seating.

@@ -74,7 +74,6 @@ bool MovesTheHand(Handling h)
     case Handling::Discard:
     case Handling::Draw:
     case Handling::Claim:
-    case Handling::ChuZheng:
     case Handling::BuyHorse:
     case Handling::Reveal:
     case Handling::HandScore:
@@ -84,6 +83,19 @@ bool MovesTheHand(Handling h)
     default:
         return false;
     }
+}
+
+// Whether the frame settles what the own seat was asked. A 出争 frame does
+// only when it is about the own seat (a question put to it, or its own
+// declaration coming back): another seat's declaration settles nothing of
+// the own question, which a server asking several seats at once leaves open.
+bool SettlesOwnQuestion(const Client &c, Handling h)
+{
+    const wire::InfoRecord &info = c.link.info;
+    const bool ownSeat = (info.Seat & 15) == c.table.custom[POS_SELF].Seat;
+    if (h == Handling::ChuZheng)
+        return info.value[1] == 1 || ownSeat;
+    return MovesTheHand(h) || (h == Handling::ClaimOffer && ownSeat);
 }
 
 } // namespace
@@ -105,9 +117,7 @@ void DispatchCommand(Client &c)
     }
 
     const Handling handling = HandlingOf(l.info.Cmd);
-    const bool ownOffer =
-        handling == Handling::ClaimOffer && (l.info.Seat & 15) == c.table.custom[POS_SELF].Seat;
-    if (!l.onlookerMode && (MovesTheHand(handling) || ownOffer))
+    if (!l.onlookerMode && SettlesOwnQuestion(c, handling))
         Operate::CloseOpenQuestion(c);
 
     switch (handling) {

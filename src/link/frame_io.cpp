@@ -74,6 +74,19 @@ void ReceiveFrame(Client &c)
     l.frameArrival = stamp;
     stamp = -1;
     l.Msg = l.recvRing.TakeFrame();
+    ReadFrame(c);
+}
+
+wire::Frame TakeFrameAside(Client &c)
+{
+    LinkState &l = c.link;
+    l.arrivedAt[std::size_t(l.recvRing.read / wire::FRAME_SIZE) % l.arrivedAt.size()] = -1;
+    return l.recvRing.TakeFrame();
+}
+
+void ReadFrame(Client &c)
+{
+    LinkState &l = c.link;
     l.info = wire::DecodeHeader(l.Msg);
 
     switch (l.info.Cmd) {

@@ -22,6 +22,12 @@ void QueueFrame(Client &c, wire::Frame &frame);
 // made sure a whole frame is there.
 void ReceiveFrame(Client &c);
 
+// Takes the frame at the receive ring's read index off the ring as it is,
+// for a dispatch later; `ReadFrame` does the rest of `ReceiveFrame` once it
+// is back in `Msg`.
+wire::Frame TakeFrameAside(Client &c);
+void ReadFrame(Client &c);
+
 // Stores bytes that arrived on the socket: game frames on the receive ring,
 // proxy replies on the reply ring. A ring that would fill up ends the
 // program (after bringing the hall back); nothing is dropped or overwritten.

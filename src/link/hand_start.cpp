@@ -88,13 +88,15 @@ void OpenHand(Client &c)
     l.seatViewResetPending = true;
     l.readyDeclared = false;
 
-    // The question to leave was about the hand that ended.
-    Forms::UnloadQuitDialogIfShown(c);
     l.tableClosed = false;
     l.blinkTimer.Start();
     c.table.inHand = true;
     c.results.handSettled = false;
     c.results.handScored = false;
+    // A question to leave that is up stays where the player is about to
+    // click, and now warns that leaving costs points: taken away under his
+    // pointer, his click would land on the table.
+    Forms::FollowQuitWarning(c);
     c.table.ownConcealedKongCount = 0;
     c.results.keptHandEnd.reset();
     c.results.rowSeats = 0;

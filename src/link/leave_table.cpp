@@ -105,7 +105,6 @@ void ForgetTheTable(Client &c)
     // its hiding: the next one is in front of the player, its turns and
     // countdowns whole.
     l.bossHidden = false;
-    l.clockUnseen = false;
     c.window.timeoutnum = 0;
     c.results.sheetUnseen = false;
     c.results.promptUnseen = false;

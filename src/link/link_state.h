@@ -84,11 +84,12 @@ struct LinkState {
     bool chuZhengActive = false;
     std::array<bool, 2> chuZhengHover{};
     bool bossHidden = false;  // the boss key hid the table
-    // The running offer's or 出争 clock started while the table was out of
-    // sight, with the hidden table's second: it starts again at
-    // `clockSeconds` once the player sees it.
-    bool clockUnseen = false;
-    int clockSeconds = 0;
+    // The last question of the server (an offer, an own turn, 出争): the
+    // seconds it gives the player and the clock reading of its frame's
+    // arrival. What it still has is counted from there, also when the
+    // table comes back from hiding.
+    int questionSeconds = 0;
+    double questionArrival = 0;
 
     // Every soft timer of the main tick, for the steps that treat them alike.
     std::array<wire::SoftTimer *, 8> SoftTimers()
@@ -109,9 +110,10 @@ struct LinkState {
     std::int32_t linkIdleTicks = 0;  // receive steps without a frame during a hand
     bool frameWaiting = false;
     bool holdLeaveMsgs = false;
-    // Departures that came while the hand's end held them, in their order:
-    // the hand's rows behind them still pass, and they are dispatched once
-    // the hold ends, before any frame of the next seating.
+    // Departures that came while the hand's end held them, with the frames
+    // of the table that must find them done (readies, the next seating), in
+    // their order: the hand's rows and the plug-in's frames behind them
+    // still pass, and they are dispatched once the hold ends.
     std::vector<wire::Frame> heldLeaves;
     bool holdFrameA = false, holdFrameB = false;
     wire::Frame heldFrameA{}, heldFrameB{};

@@ -93,6 +93,10 @@ void OnReconnectResult(Client &c)
     LinkState &l = c.link;
     if (l.Msg[15] == 1) {
         ShowSystemLines(c, QStringLiteral("正在重连服务器，请等待...！"));
+        // The table played the turns that came while the link was down:
+        // they were neither the player's answers nor his time-outs, so the
+        // time-outs before the loss and those after it are not in a row.
+        c.window.timeoutnum = 0;
         l.loggedIn = true;
         l.afterReconnect = true;
         // The send ring waits for the session's first frame (see the

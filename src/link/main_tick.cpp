@@ -134,9 +134,10 @@ bool AfterDeparture(int cmd)
     }
 }
 
-// More departures than a table has players are not held apart; the ring
-// holds the rest as it holds the frames of the next seating.
-constexpr std::size_t kHeldLeavesMax = 8;
+// Frames set apart behind held departures: room for a few departures with
+// the readies, seatings and hand starts that follow them. Beyond it the
+// ring holds the rest at its head.
+constexpr std::size_t kHeldLeavesMax = 64;
 
 void Dispatch(Client &c)
 {
@@ -156,11 +157,13 @@ void ReceiveStep(Client &c)
         return;
     if (!l.holdLeaveMsgs && !l.heldLeaves.empty()) {
         // The hold is over (the sheet is up): the departures held over the
-        // hand's end go first, in the order they came.
+        // hand's end go first, in the order they came, each with the
+        // frames that waited for it.
         l.frameWaiting = true;
         l.Msg = l.heldLeaves.front();
         l.heldLeaves.erase(l.heldLeaves.begin());
-        l.info = wire::DecodeHeader(l.Msg);
+        l.frameArrival = -1;
+        General::ReadFrame(c);
         Dispatch(c);
     } else if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
         l.frameWaiting = true;
@@ -169,19 +172,21 @@ void ReceiveStep(Client &c)
         // results: the player sees the last hand's boxes and sheet first.
         const bool sheetPending = c.results.Prop_ScoreState == 1 && c.results.Prop_GameDllState > 0;
         const bool heldDeparture = l.holdLeaveMsgs && cmd == CMD_PLAYER_LEFT;
+        // A frame of the table after a departure held apart (another
+        // player's ready, the next seating) waits for it.
+        const bool waitsForDeparture = !l.heldLeaves.empty() && AfterDeparture(cmd);
         if (sheetPending && cmd == CMD_FORCE_EXIT) {
             // Stays at the head of the ring.
-        } else if (!l.heldLeaves.empty() && AfterDeparture(cmd) &&
-                   (!heldDeparture || l.heldLeaves.size() >= kHeldLeavesMax)) {
-            // Stays at the head of the ring until the departures before it
-            // are dispatched.
-        } else if (heldDeparture) {
-            // Set apart until the sheet is up; the hand's rows and the
-            // plug-in's frames behind it go on, or the hand would never
-            // end and the hold never lift.
-            General::ReceiveFrame(c);
-            l.heldLeaves.push_back(l.Msg);
-            if (l.info.Seat != c.table.custom[0].Seat && !c.form->TimerKeepAlive->isActive())
+        } else if ((heldDeparture || waitsForDeparture) && l.heldLeaves.size() >= kHeldLeavesMax) {
+            // Stays at the head of the ring until the frames set apart
+            // before it are dispatched.
+        } else if (heldDeparture || waitsForDeparture) {
+            // Set apart until the sheet is up, behind the departures; the
+            // hand's rows and the plug-in's frames behind them go on, or
+            // the hand would never end and the hold never lift.
+            l.heldLeaves.push_back(General::TakeFrameAside(c));
+            const int seat = l.heldLeaves.back()[wire::FrameAt::Seat] & 15;
+            if (heldDeparture && seat != c.table.custom[0].Seat && !c.form->TimerKeepAlive->isActive())
                 c.form->TimerKeepAlive->start();
         } else {
             General::ReceiveFrame(c);

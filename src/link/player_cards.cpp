@@ -72,12 +72,27 @@ void ShowPlayerCard(Client &c, int p)
     f.Nid[i]->setText(QStringLiteral("[") + u.NameTag + QStringLiteral("] ") + u.NickName);
     f.Cash[i]->setText(AmountText(u.Gold) + QStringLiteral("金币"));
     f.Level[i]->setText(u.LevelTitle);
+    for (QWidget *caption : {static_cast<QWidget *>(f.Nid[i]), static_cast<QWidget *>(f.Cash[i]),
+                             static_cast<QWidget *>(f.Level[i])})
+        caption->show();
     Forms::ScoreForm(c).ID[i]->setText(u.NickName);
     Hero &hero = Forms::HeroForm(c);
     hero.ID[i]->setText(u.NickName);
     Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.avatarPicIds, n), "GIF", hero.Tou[i]);
     c.results.playerFaces[i].PicIndex = QString::number(n);
     c.results.playerFaces[i].name = u.NickName;
+}
+
+void KeepCardOutOfSight(Client &c, int p)
+{
+    if (p < 1 || p > 3)
+        return;
+    MainForm &f = *c.form;
+    const auto i = std::size_t(p);
+    Image_Resource::ClearPicture(f.Tou[i]);
+    f.Nid[i]->hide();
+    f.Cash[i]->hide();
+    f.Level[i]->hide();
 }
 
 std::int32_t WealthMultiplierAt(Client &c, std::size_t at)

@@ -17,8 +17,15 @@ namespace General {
 int PortraitNumber(QStringView face);
 
 // Portrait, name, coins and level of screen position p from its user
-// record, and the name and portrait kept for the settlement sheet.
+// record, in sight, and the name and portrait kept for the settlement
+// sheet.
 void ShowPlayerCard(Client &c, int p);
+
+// Position p's card holds a player whose seat is not known yet: his
+// portrait and captions stay out of sight (the captions keep his name,
+// which marks the position taken) until the seating shows him in his
+// own place.
+void KeepCardOutOfSight(Client &c, int p);
 
 // The dice-doubling and wealth-multiplier rules of the profile being
 // dispatched.

@@ -2,7 +2,6 @@
 // for the next hand.
 #include "client.h"
 #include "link/command_handlers.h"
-#include "platform/app.h"
 #include "table/claims.h"
 #include "table/gbk.h"
 #include "table/picture_ids.h"
@@ -61,9 +60,7 @@ void ClearWhenOthersReady(Client &c)
     // While the own ready is still to come, the strip asks the player to
     // press 继续: the button stays free, and a press says ready at once
     // instead of being lost until the countdown ends.
-    // A sheet kept for the player's return holds the ready: its countdown
-    // is still to run, so the ready is still the player's to give.
-    c.window.buttonPressed[2] = !l.readyTimer.on && !(c.results.sheetUnseen && c.app.PlayerCanSee());
+    c.window.buttonPressed[2] = !l.readyTimer.on;
     NewGame::NextHandReset(c);
     // The reset hides the countdown, yet the own ready still comes from
     // it: the player goes on seeing the seconds left.

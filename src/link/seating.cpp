@@ -64,20 +64,11 @@ void ResetRemoteVideo(Client &c)
     }
 }
 
-// Only a running plug-in shows the player in place of the portrait: one
-// that is loaded but stopped, refused the player or is switched off shows
-// nothing there, and the portrait and its card stay the player's.
-void GivePortraitToPlugin(Client &c, int p)
-{
-    if (c.results.Prop_GameDllState <= PROP_NOT_LOADED)
-        return;
-    PictureImage *portrait = c.form->Tou[std::size_t(p)];
-    portrait->hide();
-    portrait->setEnabled(false);
-}
-
-// The player of position p goes to the props plug-in, which then shows
-// the player in place of the portrait.
+// The player of position p goes to the props plug-in. The portrait stays
+// the table's, shown and answering the pointer: the plug-in learns where
+// the video boxes stand, but one that draws nothing in a portrait's place
+// would leave the seat bare, with nothing to point at for the card or to
+// click for a whisper.
 void RegisterWithPlugin(Client &c, int p)
 {
     ResultsState &r = c.results;
@@ -87,7 +78,6 @@ void RegisterWithPlugin(Client &c, int p)
         Mod_Prop::ExitProp(c, 0);
         r.Prop_GameDllState = PROP_DISABLED;
     }
-    GivePortraitToPlugin(c, p);
     if (p == 0) {
         Mod_Prop::RecVideoState(c, !c.video.cameraOn, 0);
     } else {
@@ -115,7 +105,6 @@ void RefreshOwnSeat(Client &c)
             Mod_Prop::ExitProp(c, 0);
             c.results.Prop_GameDllState = PROP_DISABLED;
         }
-        GivePortraitToPlugin(c, 0);
     }
     l.isWealthMutiple = WealthMultiplierOf(c);
     if (l.isWealthMutiple != 0) {
@@ -171,8 +160,10 @@ void MoveWaitingPlayers(Client &c, const std::array<QString, 4> &shownAs)
         for (std::size_t q = 1; q <= 3; ++q)
             if (!shownAs[q].isEmpty() && shownAs[q] == c.table.custom[j].UserName)
                 from = q;
-        if (from == j)
+        if (from == j) {
+            ShowPlayerCard(c, int(j));  // in his place all along, now in sight
             continue;
+        }
         if (from == 0) {
             Image_Resource::ClearPicture(f.Tou[j]);
             f.Nid[j]->clear();
@@ -317,6 +308,11 @@ void OnPlayerInfo(Client &c)
 
     ClearWhenOthersReady(c);
     ShowPlayerCard(c, p);
+    // Where a waiting player sits only the seat names tell: taking the
+    // free places in the order they come, the players would show at the
+    // wrong seats until then.
+    if (seat == SEAT_NONE)
+        KeepCardOutOfSight(c, p);
     if (l.opponentCount == 3 && !t.tableCleared) {
         NewGame::NextHandReset(c);
         f.Sysmsg[0]->clear();

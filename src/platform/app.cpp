@@ -40,11 +40,6 @@ bool ProcessApp::OpenInBrowser(const QUrl &page)
     return QDesktopServices::openUrl(page);
 }
 
-bool App::PlayerCanSee() const
-{
-    return HasDisplay();
-}
-
 void ProcessApp::MessageBox(const QString &text, const QString &title)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());

@@ -31,10 +31,6 @@ public:
     // The whole screen in pixels (not only its work area): the table
     // window sizes itself and picks its layout from it.
     virtual QSize ScreenSize() const;
-    // Whether a player can see the program's windows at all. Without a
-    // display nobody can: what would wait for him to look (the ready held
-    // for a sheet he has not seen) goes on by itself.
-    virtual bool PlayerCanSee() const;
     // Held when this is the only instance of the program, Taken when
     // another one already runs, Failed when that cannot be told.
     virtual InstanceCheck CheckInstance() = 0;

@@ -147,10 +147,9 @@ void Hero::Num_Click()
 
 void Hero::ShowScore()
 {
-    Score &score = Forms::ScoreForm(client_);
-    PopupPlace::OverTable(client_, &score);
-    score.show();
-    score.raise();
+    // Over the table and the board, clear of the claim buttons like 战绩's
+    // sheet.
+    PopupClearance::OpenOverOthers(client_, &Forms::ScoreForm(client_), PopupPlace::OverTable);
 }
 
 void Hero::Num_DblClick()

@@ -6,7 +6,6 @@
 #include "results/horse_notice.h"
 #include "results/score_window.h"
 #include "window/form_slots.h"
-#include "window/popup_clearance.h"
 
 namespace Forms {
 
@@ -54,11 +53,8 @@ void HideBoards(Client &c)
 {
     for (QWidget *board : {static_cast<QWidget *>(c.results.scoreForm.data()),
                            static_cast<QWidget *>(c.results.heroForm.data())}) {
-        if (!board)
-            continue;
-        // Put away, a board that gave way to the claim buttons stays away.
-        PopupClearance::Forget(board);
-        board->hide();
+        if (board)
+            board->hide();
     }
 }
 

@@ -104,7 +104,7 @@ struct ResultsState {
     std::optional<HandEndFacts> keptHandEnd;
     // The hand's sheet was filled while the table window was minimised (the
     // boss key, or turns that timed out): it shows when the table comes back.
-    // The ready waits for it: its countdown starts when the sheet shows.
+    // Its ready countdown runs on meanwhile: the table never waits for it.
     bool sheetUnseen = false;
     // The horse notice's seconds run: a table coming back meanwhile shows it.
     bool horseNoticeUp = false;

@@ -6,8 +6,10 @@
 #include "table/resource_pictures.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
+#include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
@@ -15,6 +17,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace DG = DesignGeometry;
 
@@ -117,6 +121,12 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
 
 void Score::Form_Load()
 {
+    // Shrunk with the smaller table by its factor, the lines came out too
+    // small to read. The sheet shows between hands, when the claim buttons
+    // are not in use: it takes the table's height above the own hand.
+    const MainForm &f = *client_.form;
+    const double room = PopupPlace::OwnHandTopTw(client_) - f.WindowTw().top() - f.Pic1TopTw();
+    PopupScale::FollowLayout(this, std::min(1.0, room / kHeightTw));
     // No see-through windows here: the board is drawn opaque.
     PopupPlace::OverTable(client_, this);
 }
@@ -225,13 +235,26 @@ void Score::SetLists(const std::array<QStringList, 8> &lists)
         State[k]->clear();
         State[k]->addItems(lists[k]);
     }
+    FitLists();
+    for (QListWidget *list : State)
+        list->scrollToTop();
+}
+
+void Score::FitLists()
+{
+    if (!State[0])
+        return;  // resized while it is being made
     // The upper lists share one size so that they stay level line for
     // line; each lower box holds one line of its own.
     SheetFit::FitLines(std::span(State).first<4>());
     for (std::size_t k = 4; k < State.size(); ++k)
         SheetFit::FitLines(std::span(State).subspan(k, 1));
-    for (QListWidget *list : State) {
+    for (QListWidget *list : State)
         list->doItemsLayout();
-        list->scrollToTop();
-    }
+}
+
+void Score::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitLists();
 }

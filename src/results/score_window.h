@@ -51,7 +51,13 @@ public:
     // first line with nothing selected.
     void SetLists(const std::array<QStringList, 8> &lists);
 
+protected:
+    // Shrunk to stay clear of the claim buttons (or grown back), the lines
+    // take the size that fits their narrower lists.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void FitLists();
     void Synchronise(int k);
     Client &client_;
     bool synchronising_ = false;

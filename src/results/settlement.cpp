@@ -12,7 +12,6 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "results/settlement_sheet.h"
-#include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
@@ -22,6 +21,7 @@
 #include "table/waits.h"
 #include "window/control_setup.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/table_sight.h"
@@ -166,15 +166,12 @@ void HandOver(Client &c)
     LinkState &l = c.link;
     ResultsState &r = c.results;
     Score &score = Forms::ScoreForm(c);
-    // Out of sight, the table keeps the sheet until the player is back, and
-    // the ready waits for it: the sheet is up for its whole countdown once
-    // he sees it.
+    // Out of sight, the table keeps the sheet for the player's return; the
+    // ready does not wait for him: the table and the three others play on.
     const bool away = TableSight::OutOfSight(c);
     r.sheetUnseen = away && !l.onlookerMode;
-    if (!away) {
-        PopupPlace::OverTable(c, &score);
-        score.show();
-    }
+    if (!away)
+        PopupClearance::Open(c, &score, PopupPlace::OverTable);
     // An onlooker is asked for nothing: 继续 does not answer a watched
     // table, which goes on by itself.
     if (!l.onlookerMode) {
@@ -187,9 +184,7 @@ void HandOver(Client &c)
     f.Sysmsg[1]->clear();
     f.Sysmsg[1]->addItem(kStartsSoon);
     l.holdLeaveMsgs = false;
-    if (r.sheetUnseen && c.app.PlayerCanSee()) {
-        l.readyTimer.on = false;
-    } else if (!l.onlookerMode) {
+    if (!l.onlookerMode) {
         StartReadyClock(c);
     } else {
         r.sheetHeld = true;
@@ -231,10 +226,10 @@ void ShowUnseenSheet(Client &c)
     Score &score = Forms::ScoreForm(c);
     PopupPlace::CentreOverTable(c, &score);
     score.show();
-    // The ready held for it counts down now, from the start, with the
-    // sheet in front of the player.
-    if (!c.link.readyTimer.on && !c.window.buttonPressed[2] && !c.link.tableClosed && !c.link.onlookerMode)
-        StartReadyClock(c);
+    // The ready's countdown ran on while the table was away: the player
+    // sees the seconds it has left.
+    if (c.link.readyTimer.on)
+        General::ShowReadyCountdown(c);
 }
 
 void ClearBetweenHands(Client &c)

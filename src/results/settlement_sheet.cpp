@@ -138,11 +138,13 @@ Sheet BuildSheet(const SheetInput &in)
     each([&](int v) { return QStringLiteral("房间底金:  ") + Num(row(v).Stake & 0xFF); });
     each([&](int v) { return row(v).IsDealer ? QStringLiteral("庄家") : kBlank; });
     each([&](int v) { return row(v).ChuZheng ? QStringLiteral("出争　×2") : QString(); });
+    // A win on the discard after a kong is a win too.
+    const auto won = [&](int v) { return row(v).GangShangPao || row(v).Won; };
     bool anyWin = false;
     for (int v = 0; v < 4; ++v)
-        anyWin = anyWin || row(v).GangShangPao || row(v).Won;
+        anyWin = anyWin || won(v);
     each([&](int v) {
-        if (!row(v).GangShangPao && !row(v).Won)
+        if (!won(v))
             return QString();
         return row(v).HardWin ? QStringLiteral("硬胡　×2") : QStringLiteral("软胡");
     });
@@ -216,8 +218,11 @@ Sheet BuildSheet(const SheetInput &in)
         if (InCoins(r))
             list << (double(score) != amount && score < 0 && amount < 0 ? QStringLiteral("封顶") : kBlank);
     }
+    // The note tells how the hand was won: it stands under the winners,
+    // whatever their money came to, and not under a seat that only the
+    // horses or the kongs brought coins.
     for (std::size_t v = 0; v < 4; ++v)
-        out.upper[v] << (in.amount[v] > 0 ? in.winnerNote : kBlank);
+        out.upper[v] << (won(int(v)) ? in.winnerNote : kBlank);
     for (std::size_t v = 0; v < 4; ++v) {
         QStringList &list = out.upper[v];
         const ResultRow &r = rows[v];

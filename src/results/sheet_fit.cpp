@@ -58,20 +58,21 @@ int FitLines(std::span<QListWidget *const> lists)
     };
     // The largest size at which every line fits the width and all fit the
     // height: down to kReadablePixels with the usual row gap, then down to
-    // kSmallestPixels with rows only a pixel taller than the letters (a
-    // sheet with the props lines on the small table), before a scroll bar
-    // hides the totals at the end.
+    // kSmallestPixels with rows only a pixel taller than the letters, and
+    // then as tall as the letters (a sheet with the props lines on the
+    // small table), before a scroll bar hides the totals at the end.
     int chosen = 0, row = 0;
     for (int pixels = natural; pixels >= kReadablePixels && !chosen; --pixels)
         if (lines * RowHeight(pixels) <= height && fitsWidth(pixels, false)) {
             chosen = pixels;
             row = RowHeight(pixels);
         }
-    for (int pixels = natural; pixels >= kSmallestPixels && !chosen; --pixels)
-        if (lines * (pixels + 1) <= height && fitsWidth(pixels, false)) {
-            chosen = pixels;
-            row = pixels + 1;
-        }
+    for (const int gap : {1, 0})
+        for (int pixels = natural; pixels >= kSmallestPixels && !chosen; --pixels)
+            if (lines * (pixels + gap) <= height && fitsWidth(pixels, false)) {
+                chosen = pixels;
+                row = pixels + gap;
+            }
     // Failing the height, the largest that fits the width beside the
     // scroll bar.
     for (int pixels = natural; pixels >= kSmallestPixels && !chosen; --pixels)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/text_fit.h"
+
 #include <span>
 
 class QListWidget;
@@ -8,12 +10,11 @@ class QListWidget;
 // the size that fits the field rather than being cut or elided.
 namespace SheetFit {
 
-// The smallest pixel size a line may take to stay in its field's width,
-// and the smallest at which lines keep their usual gap: below it a sheet
-// that must fit the field's height gets rows a pixel taller than its
-// letters.
-constexpr int kSmallestPixels = 8;
-constexpr int kReadablePixels = 10;
+// The smallest pixel size a line may take (smaller is too small to read),
+// and the smallest at which lines keep their usual gap: at it a sheet that
+// must fit the field's height gets rows a pixel taller than its letters.
+constexpr int kSmallestPixels = TextFit::kReadablePixels;
+constexpr int kReadablePixels = TextFit::kReadablePixels;
 
 // The height of a line for text of `pixels`: a little more than the
 // characters, whatever line gap the font itself asks for.
@@ -22,9 +23,9 @@ int RowHeight(int pixels);
 // One size for every line of the lists (lists shown side by side stay
 // level line for line): the largest, from the lists' own font down, at
 // which every line fits the width and all lines fit the height, with the
-// usual row gap down to kReadablePixels and tight rows below it; failing
-// the height even at kSmallestPixels, the largest that fits the width,
-// with a scroll bar. Each line gets that font and row height. Returns the
+// usual row gap, else with tighter rows (a pixel over the letters, then as
+// tall as they are); failing the height even at kSmallestPixels, the
+// largest that fits the width, with a scroll bar. Each line gets that font and row height. Returns the
 // pixel size.
 int FitLines(std::span<QListWidget *const> lists);
 

@@ -436,7 +436,9 @@ int ShowBaoPrize(Client &c, int step)
         const int lineWidth = r.tallyNameWidth + GetShowLen(kNameMark) + r.tallyNumberWidth + GetShowLen(kGold);
         const int width = (std::max(lineWidth, maxPart) + 4) * kColumnPx;
         ShowLabel(c, QString(), width, height, QColor(255, 255, 0));
-        ShowBackdrop(c);
+        // The panel comes with the first amounts: an empty one would stand
+        // over the table for a step with nothing on it.
+        HideBackdrop(c);
         return 0;
     }
 
@@ -450,7 +452,7 @@ int ShowBaoPrize(Client &c, int step)
             r.tallyCount[k] += r.tallyIncrement[k];
         }
         lb->setText(lines.join(u'\n'));
-        Stacking::BringToFront(lb);
+        ShowBackdrop(c);
         return 0;
     }
 
@@ -480,7 +482,7 @@ int ShowBaoPrize(Client &c, int step)
     }
     PostToStrip(c, entries);
     lb->setText(text);
-    Stacking::BringToFront(lb);
+    ShowBackdrop(c);
     return 0;
 }
 

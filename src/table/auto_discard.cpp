@@ -9,18 +9,34 @@
 #include "table/tile_images.h"
 #include "table/tile_moves.h"
 #include "table/tiles.h"
+#include "window/main_form.h"
 
 namespace AI {
 
 void AutoDiscard(Client &c)
 {
     TableState &t = c.table;
+    // Whether this offer holds a kong: its button still lit, or the choices
+    // it opened still up (offerMask is then this offer's).
+    bool kongOffered = t.operationState[2] == 2;
+    for (const PictureImage *choice : c.form->Gang)
+        kongOffered = kongOffered || !choice->isHidden();
     Operate::PutAwayClaimButtons(c);
     Operate::PutAwayClaimChoices(c);
-    Operate::SendPass(c);
 
     SeatRecord &own = t.custom[POS_SELF];
-    if ((own.HandCount - 2) % 3 != 0)
+    const bool ownTurn = (own.HandCount - 2) % 3 == 0;
+    // The turn's offer let the player lay a red dragon (he may have opened
+    // the kong choices and let them run out): the rules lay a red dragon,
+    // they never throw one away, so the automatic play lays it rather than
+    // discarding the tile drawn last. The replacement tile brings the turn
+    // back, and its own countdown.
+    if (ownTurn && kongOffered && !t.claimAnswered && (t.offerMask & OP_SINGLE_GANG) && Operate::LayRedDragon(c)) {
+        t.offerPending = false;
+        return;
+    }
+    Operate::SendPass(c);
+    if (!ownTurn)
         return;
     const int last = own.HandStart + own.HandCount - 1;
     if (own.HandCount <= 0 || last < 0 || last >= SeatRecord::kSlots)

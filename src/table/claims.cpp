@@ -413,6 +413,16 @@ bool HasKongs(Client &c)
     return !FindKongs(c).empty();
 }
 
+bool LayRedDragon(Client &c)
+{
+    for (const Candidate &k : FindKongs(c))
+        if (k.kind == KongKind::RedDragon) {
+            SendSingleTileKong(c, k.slot);
+            return true;
+        }
+    return false;
+}
+
 bool CanSendKongChoice(const Client &c, int i)
 {
     return ChoiceRequest(c, i).has_value();

@@ -52,6 +52,11 @@ bool CanSendPeng(const Client &c, int tile);
 bool HasKongs(Client &c);
 bool CanSendKongChoice(const Client &c, int i);
 
+// The red dragon that the offer lets the player lay, laid as its one-tile
+// kong: a red dragon is never thrown away. False, nothing sent, when the
+// offer allows no one-tile kong or the hand holds no red dragon.
+bool LayRedDragon(Client &c);
+
 // Kinds of kong candidate. Searched in the order: the wild tile, the red
 // dragon, a tile added to a pong, then the kongs of three and four.
 enum class KongKind { LaiZi = 1, AddToPong, ThreeAndDiscard, FourInHand, ThreeFlipped, TwoFlippedAndDiscard, RedDragon };

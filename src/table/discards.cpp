@@ -123,6 +123,7 @@ void FileIntoRiver(Client &c, int q)
     if (t.riverCount[std::size_t(q)] < int(t.riverImages[std::size_t(q)].size()))
         t.riverImages[std::size_t(q)][std::size_t(t.riverCount[std::size_t(q)]++)] = std::int16_t(image);
     t.pendingDiscard = false;
+    t.ownDiscardTile = 0;  // filed: no longer the own tile in the centre
     t.blinkCount = 3;
 }
 
@@ -132,9 +133,11 @@ void ShowDiscard(Client &c, int seat, int tile)
     t.lastDiscardTile = tile;
     const int p = General::ScreenPosition(t.custom[POS_SELF].Seat, seat);
     Mod_Sound::PlayTileVoice(c.sound, c.link.users[std::size_t(p)], tile);
-    t.lastDiscarder = p;
+    // Followed before the discarder is written: what lies in the centre
+    // is the own tile only while the own seat discarded last.
     if (p == POS_SELF)
         Operate::FollowOwnDiscard(c, tile);
+    t.lastDiscarder = p;
     if (p != POS_SELF) {
         SeatRecord &s = t.custom[std::size_t(p)];
         SetRiverSize(c, p);

@@ -154,6 +154,7 @@ void ClearTable(Client &c)
     t.melds.fill(0);
     t.meldExtras.fill(0);
     t.pendingDiscard = false;
+    t.ownDiscardTile = 0;
     for (auto &row : t.meldImages)
         row.fill(0);
     t.winnerSeat = -1;

@@ -32,6 +32,26 @@ int RevealedCount(const TableState &t, int q)
 
 int ImageOf(const SeatRecord &s, int k) { return IsSlot(k) ? s.Slot[std::size_t(k)].ImgIndex : -1; }
 
+// The watched player won on a discard: the hand holds 3n + 1 tiles, and
+// the discard, filed into its seat's river when it came, is laid after
+// the hand turned up, as another winner's is after his.
+void LayWatchedWinningDiscard(Client &c)
+{
+    TableState &t = c.table;
+    const SeatRecord &own = t.custom[POS_SELF];
+    const int last = own.HandStart + own.HandCount - 1;
+    const int d = t.lastDiscardImage;
+    if (t.winnerSeat != POS_SELF || (own.HandCount - 2) % 3 == 0 || own.HandCount <= 0 || !IsSlot(last) ||
+        !TM::IsImage(d) || t.lastDiscardTile == 0)
+        return;
+    const int lastImage = ImageOf(own, last);
+    const double w = t.TileW[0], h = t.TileH[0];
+    General::SetTileImage(c, d, General::TilePicture(General::VIEW_STANDING, t.lastDiscardTile & 0xFF));
+    TM::Move(c, d, TM::Left(c, lastImage) + w, TM::Top(c, lastImage), w, h);
+    TM::Show(c, d);
+    TM::ToFront(c, d);
+}
+
 void LayOwnHand(Client &c)
 {
     SeatRecord &own = c.table.custom[POS_SELF];
@@ -45,6 +65,7 @@ void LayOwnHand(Client &c)
             General::SetTileImage(c, slot.ImgIndex, General::TilePicture(General::VIEW_STANDING, slot.Tile));
             TM::Resize(c, slot.ImgIndex, c.table.TileW[0], c.table.TileH[0]);
         }
+        LayWatchedWinningDiscard(c);
         return;
     }
     for (int k = own.HandStart; k < own.HandStart + own.HandCount && IsSlot(k); ++k)

@@ -139,13 +139,8 @@ void CloseAllVideo(Client &c)
     VideoBoxes::UnlightButtons(c);
     if (v.cameraOn) {
         f.vcap1->StopCapture();
-        f.vcap1->hide();
-        f.PicLocal[0]->hide();
-        f.Tiplbl->hide();
+        VideoBoxes::OwnVideoOff(c);
         f.ImgShow[0]->hide();
-        VideoBoxes::ShowPortrait(c, 0);
-        if (PluginRuns(c))
-            Mod_Prop::RecVideoState(c, true, 0);
     }
     relay.Logout();
     v.relayConfigured = false;
@@ -156,12 +151,7 @@ void ToggleLocalVideo(Client &c, bool on, bool hide)
 {
     MainForm &f = *c.form;
     if (hide) {
-        VideoBoxes::ShowPortrait(c, 0);
-        f.vcap1->hide();
-        f.PicLocal[0]->hide();
-        f.Tiplbl->hide();
-        if (PluginRuns(c))
-            Mod_Prop::RecVideoState(c, true, 0);
+        VideoBoxes::OwnVideoOff(c);
         return;
     }
     if (!on)

@@ -215,7 +215,6 @@ void VosSet::VideoRow()
     Client &c = client_;
     MainForm &f = *c.form;
     VideoState &v = c.video;
-    const bool pluginRuns = c.results.Prop_GameDllState > 0;
     // A file deleted meanwhile is written again by the switch below: the
     // click switches as the player asked.
     if (v.videoOn) {
@@ -223,15 +222,8 @@ void VosSet::VideoRow()
         v.videoOn = false;
         if (v.cameraOn && Shows(f.vcap1)) {
             f.vcap1->StopCapture();
-            f.vcap1->hide();
-            f.PicLocal[0]->hide();
-            f.Tiplbl->hide();
-            VideoBoxes::ShowPortrait(c, 0);
+            VideoBoxes::OwnVideoOff(c);
             f.ImgShow[0]->hide();
-            if (pluginRuns) {
-                f.Tou[0]->hide();
-                VideoBoxes::TellPlugin(c, true, 0);
-            }
         }
         for (int k = 1; k <= 3; ++k) {
             const auto i = std::size_t(k);
@@ -243,10 +235,7 @@ void VosSet::VideoRow()
             // Shown again by the first frame once video is back on.
             v.boxShown[i] = false;
             VideoBoxes::ShowPortrait(c, k);
-            if (pluginRuns) {
-                f.Tou[i]->hide();
-                VideoBoxes::TellPlugin(c, true, k);
-            }
+            VideoBoxes::TellPlugin(c, true, k);
         }
         for (int k = 0; k < 4; ++k)
             VideoBoxes::HideSeatWindow(c, k);

@@ -222,6 +222,18 @@ void ShowPortrait(Client &c, int k)
     BringToFront(portrait);
 }
 
+void OwnVideoOff(Client &c)
+{
+    MainForm &f = *c.form;
+    f.vcap1->hide();
+    f.PicLocal[0]->hide();
+    f.Tiplbl->hide();
+    // Left open, it would hold the last frame as if the camera still ran.
+    HideSeatWindow(c, 0);
+    ShowPortrait(c, 0);
+    TellPlugin(c, true, 0);
+}
+
 bool SeatWindowShown(const Client &c, int k)
 {
     return Shows(LoadedSeatWindow(c, k));
@@ -441,17 +453,10 @@ void MainForm::ImCmd_Click(int Index)
             return;
         // The own video off; the camera stays ready to be opened again.
         vcap1->StopCapture();
-        vcap1->hide();
-        PicLocal[0]->hide();
-        Tiplbl->hide();
+        VideoBoxes::OwnVideoOff(c);
         ImgShow[0]->show();
-        VideoBoxes::ShowPortrait(c, 0);
         BringToFront(ImgShow[0]);
         BringToFront(Tou[0]);
-        if (c.results.Prop_GameDllState > 0) {
-            Tou[0]->hide();
-            VideoBoxes::TellPlugin(c, true, 0);
-        }
         return;
     }
 }

@@ -35,6 +35,11 @@ void HideBox(Client &c, int k);
 // gone, answering the pointer again.
 void ShowPortrait(Client &c, int k);
 
+// The own video is off, its capture stopped: the camera view, its buttons
+// and tip go, the portrait is back in front, and the own seat window is
+// hidden with them (it stays loaded for the enlarge button).
+void OwnVideoOff(Client &c);
+
 // The seat window of position k (0 to 3) is loaded and shown.
 bool SeatWindowShown(const Client &c, int k);
 // Hides the seat window of position k; it stays loaded.

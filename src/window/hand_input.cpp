@@ -138,8 +138,12 @@ void HideClaimButtons(Client &c)
 
 void StopTurnCountdown(Client &c)
 {
-    c.link.countdown = c.link.thinkTime;
     c.link.turnTimer.Stop();
+    // The clock on show counts the sheet's seconds to the next hand: it
+    // stays, and so do its seconds.
+    if (c.link.readyTimer.on)
+        return;
+    c.link.countdown = c.link.thinkTime;
     c.form->Number->hide();
     c.form->Time_Img->hide();
 }
@@ -148,8 +152,10 @@ bool OwnTurn(const Client &c) { return (c.table.custom[POS_SELF].HandCount - 2) 
 
 // The pass by the right button or the 过 button: outside the own turn the
 // countdown stops; in the own turn it runs on, the player still discards.
+// The player answered: the time-outs in a row start again from none.
 void PassSteps(Client &c)
 {
+    c.window.timeoutnum = 0;
     HideClaimButtons(c);
     if (!OwnTurn(c))
         StopTurnCountdown(c);
@@ -221,7 +227,8 @@ void MainForm::MJ_Image_MouseDown(int Index, int Button, int, float, float)
     if (c.table.turnState == TURN_TIMED_OUT || !c.link.loggedIn)
         return;
     const bool own = Operate::IsOwnHandTile(c, Index);
-    if (own && c.table.offerPending)
+    // Once the hand is over a press on the hand laid down discards nothing.
+    if (own && c.table.offerPending && c.table.inHand)
         DiscardTile(c, Index);
     else if (!Operation[4]->isHidden() && Button == 2 && !own)
         PassSteps(c);

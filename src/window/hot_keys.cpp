@@ -5,6 +5,7 @@
 #include "window/hot_keys.h"
 
 #include "client.h"
+#include "link/countdowns.h"
 #include "link/hall_link.h"
 #include "platform/app.h"
 #include "results/horse_notice.h"
@@ -107,6 +108,8 @@ void BossKey(Client &c, const BossKeyVariant &v)
         Forms::HorseNotice(c).hide();
     if (v.answerAtOnce)
         c.link.thinkTime = 0;
+    // What is open now is answered as what comes later to the hidden table.
+    General::QuestionOutOfSight(c);
     if (v.tellPlugIn) {
         int f1 = VK_F1;
         Mod_Prop::SetKeyDown(c, f1);
@@ -257,6 +260,12 @@ void MainForm::RouteKey(QWidget *control, int KeyCode)
     for (std::size_t i = 0; i < Sysmsg.size(); ++i)
         if (control == Sysmsg[i])
             Sysmsg_KeyDown(int(i), KeyCode, 0);
+    // Esc is the table's, wherever the focus lies: the window comes back
+    // (restored, reseated, clicked on over the quit dialog) with the chat
+    // box focused or with no control focused at all, and the player's
+    // Esc must not be lost there.
+    if (KeyCode == VK_ESCAPE && control != Pic1)
+        Pic1_KeyDown(KeyCode, 0);
 }
 
 void MainForm::ConnectKeys()

@@ -67,6 +67,10 @@ void MainForm::ConnectHoverTips()
     connect(Imgwealth, &PictureImage::mouseMove, this, &MainForm::Imgwealth_MouseMove);
     connect(lbwealth, &TextLabel::mouseMove, this, &MainForm::Imgwealth_MouseMove);
     connect(Bank, &PictureImage::mouseMove, this, &MainForm::Bank_MouseMove);
+    // The lit picture says the pointer is on the button: it goes out as the
+    // pointer leaves, wherever to (a table button, the hand, another window),
+    // not only over the location strip or the bare table.
+    connect(Bank, &PictureImage::mouseLeave, this, [this] { HoverTips::BankOff(client_); });
     connect(imgLocation, &PictureImage::mouseMove, this, &MainForm::imgLocation_MouseMove);
 }
 
@@ -133,6 +137,9 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
 namespace {
 
 // The plug-in's own card for position i when it runs, else the player card.
+// A plug-in that shows no card of its own leaves the player card: the own
+// camera frame lies over the own portrait, and the pointer there must open
+// a card either way.
 void CardOrPluginCard(Client &c, int i)
 {
     if (c.results.Prop_GameDllState < 1) {
@@ -144,6 +151,8 @@ void CardOrPluginCard(Client &c, int i)
     c.results.Prop_CardHover = true;
     if (Mod_Prop::ShowQvVideo(c, i, true))
         c.results.Prop_CardSeat = i + 1;
+    else
+        c.form->Tou_MouseMove(i, 0, 0, 0, 0);
 }
 
 } // namespace

@@ -95,9 +95,11 @@ void LayoutCentre(Client &c)
     }
     Image_Resource::LoadResPicture(c.pics.dicePicIds[0], "GIF", f.SZ_Image[0]);
 
-    // Two message lines, one under the other.
+    // Two message lines, one under the other, each as high as on the
+    // large table: a lower row held its letters only below a readable
+    // size. They still end above the chat box.
     if (small) {
-        DG::SetHeight(f.Sysmsg[0], (26 * sy + 4) / 2);
+        DG::SetHeight(f.Sysmsg[0], 13);
         DG::SetHeight(f.Sysmsg[1], DG::Height(f.Sysmsg[0]));
         DG::SetTop(f.Sysmsg[0], 696 * sy - 2);
         DG::SetTop(f.Sysmsg[1], DG::Top(f.Sysmsg[0]) + DG::Height(f.Sysmsg[0]));

@@ -13,6 +13,7 @@
 #include "window/text_fit.h"
 #include "window/window_art.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QLineEdit>
@@ -91,15 +92,18 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         p->save();
         const QRect r = option.rect.adjusted(1, 0, -1, 0);
-        const QFont font = TextFit::FontToFit(option.font, text, r.size());
+        // Never smaller than a player can read: what the row cannot hold
+        // even then ends in an ellipsis (the chat log keeps every line).
+        const QFont font = TextFit::Readable(TextFit::FontToFit(option.font, text, r.size()));
+        const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width());
         p->setFont(font);
         p->setPen(option.palette.color(QPalette::Text));
         p->setClipRect(r);
         // The letters themselves, not the font's line box, sit in the
         // middle of the row, so a descender is not pushed past its bottom.
-        const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+        const QRectF ink = QFontMetricsF(font).tightBoundingRect(shown);
         const double baseline = r.top() + (r.height() - ink.height()) / 2.0 - ink.top();
-        p->drawText(QPointF(r.left(), baseline), text);
+        p->drawText(QPointF(r.left(), baseline), shown);
         p->restore();
     }
 };
@@ -467,8 +471,25 @@ double MainForm::Pic1TopTw() const { return DG::Top(Pic1); }
 double MainForm::Pic1WidthTw() const { return DG::Width(Pic1); }
 double MainForm::Pic1HeightTw() const { return DG::Height(Pic1); }
 
+namespace {
+
+// Whether a row of the message strip holds `text` at a readable size.
+bool OneRowHolds(const QListWidget *row, const QString &text)
+{
+    QFont readable = row->font();
+    readable.setPixelSize(TextFit::kReadablePixels);
+    return QFontMetrics(readable).horizontalAdvance(text) <= row->contentsRect().width() - 4;
+}
+
+} // namespace
+
 void MainForm::PostSystemMessage(const QString &text)
 {
+    // A message one row cannot hold at a readable size takes both.
+    if (!OneRowHolds(Sysmsg[0], text)) {
+        ShowSystemText(text);
+        return;
+    }
     const auto lineText = [this](int i) {
         QListWidget *line = Sysmsg[std::size_t(i)];
         return line->count() ? line->item(0)->text() : QString();
@@ -490,12 +511,35 @@ void MainForm::PostSystemMessage(const QString &text)
 
 void MainForm::ShowSystemText(const QString &text)
 {
-    // One line, not both: the last chat line stays in the strip above it.
-    PostSystemMessage(text);
-    QListWidget *line = Sysmsg[1]->count() ? Sysmsg[1] : Sysmsg[0];
-    QListWidgetItem *item = line->item(0);
-    // The item's text stands a few pixels in from the list's edge.
-    item->setFont(TextFit::FontToFit(line->font(), text, QSize(line->viewport()->width() - 4, 0)));
+    if (OneRowHolds(Sysmsg[0], text)) {
+        // One line, not both: the last chat line stays in the strip above it.
+        PostSystemMessage(text);
+        QListWidget *line = Sysmsg[1]->count() ? Sysmsg[1] : Sysmsg[0];
+        QListWidgetItem *item = line->item(0);
+        // The item's text stands a few pixels in from the list's edge.
+        item->setFont(TextFit::Readable(TextFit::FontToFit(line->font(), text, QSize(line->viewport()->width() - 4, 0))));
+        return;
+    }
+    // Too long for one row even at a readable size: it takes both.
+    for (QListWidget *line : Sysmsg)
+        line->clear();
+    QListWidget *upper = Sysmsg[0];
+    QListWidget *lower = Sysmsg[1];
+    const int room = upper->viewport()->width() - 4;
+    const QFontMetrics metrics(upper->font());
+    qsizetype cut = 1;
+    while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
+        ++cut;
+    static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
+    for (qsizetype at = cut; at > cut / 2; --at)
+        if (kBreaks.contains(text.at(at - 1))) {
+            cut = at;
+            break;
+        }
+    upper->addItem(text.left(cut));
+    auto *rest = new QListWidgetItem(text.mid(cut), lower);
+    rest->setFont(TextFit::Readable(
+        TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0))));
 }
 
 void MainForm::paintEvent(QPaintEvent *)

@@ -7,19 +7,26 @@ struct Client;
 // The pop-ups a player opens from the table (the chat log, the quick
 // phrases, the settings, the quit prompt, the score and hero boards) stay
 // clear of what the player must act on: the own hand, and while they are on
-// show the claim buttons, the 出争 answers and the clock; and of each other.
+// show the claim buttons, the kong and chow choices, the 出争 answers and the
+// clock; and, where they can, of each other. None of them is ever put away
+// for that: one that fits nowhere clear shrinks until it does.
 namespace PopupClearance {
 
 // Makes `w` one of those pop-ups: whenever it shows, it stays clear.
 void Join(QWidget *w);
 
-// Shows `w`, opened by the player, and places it by `place` (once shown, so
-// that a window manager's frame counts), or where it was; then moves it to
-// the nearest place where it covers none of that. Where it fits clear of
-// the controls only over another open pop-up, that one gives way (it is
-// hidden). Where it fits nowhere clear of the controls, it waits, hidden,
-// until they go.
+// Shows `w` at its whole size, opened by the player, and places it by
+// `place` (once shown, so that a window manager's frame counts), or where it
+// was; then moves it to the nearest place where it covers none of that nor
+// another open pop-up. Where it fits nowhere so, it shrinks, and then the
+// others do; where not even that helps, it lies over another pop-up, clear
+// of the controls. The player card on show it steps around where it can,
+// or takes away.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
+// The same for a window opened from another pop-up (a hand's sheet from the
+// hero board): it answers the click where it was placed, over the others,
+// and moves only clear of the controls.
+void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
 // Moves `w` (shown, not opened by the player: the player card), where it
 // lies over those controls or an open pop-up, to the nearest place clear
@@ -27,14 +34,8 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 // pop-up: then it goes.
 void KeepClear(Client &c, QWidget *w);
 
-// Whether `w` waits, hidden, for the controls to go.
-bool Waiting(const QWidget *w);
-
-// `w` closed or put away: it no longer waits to come back.
-void Forget(QWidget *w);
-
-// From now on, whenever the claim buttons, the 出争 answers or the clock
-// show, the open pop-ups over them move clear or give way until they go.
+// From now on, whenever the claim buttons, the choices, the 出争 answers or
+// the clock show, the open pop-ups over them move clear, or shrink.
 void Watch(Client &c, MainForm &table);
 
 } // namespace PopupClearance

@@ -6,6 +6,7 @@
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
+#include "window/popup_scale.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -181,18 +182,26 @@ using PopupPlace::OwnHandTopPx;
 using PopupPlace::Px;
 
 constexpr const char *kOpened = "openedByPlayer";
-constexpr const char *kWaits = "waitsForControls";
 // Pixels kept between a pop-up that moves aside and what it moves from.
 constexpr int kGap = 2;
+// Each step a pop-up that fits nowhere takes off its size.
+constexpr double kShrinkStep = 0.9;
 
 QRect OnScreenPx(const QWidget *w)
 {
     return {w->mapToGlobal(QPoint(0, 0)), w->size()};
 }
 
+// Where a pop-up may lie: the table, as far as the screen shows it.
+QRect TableArea(const Client &c)
+{
+    return OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
+}
+
 // What the player acts on, on the screen: the own hand (from the top of a
 // chosen tile down, the table's whole width), and the claim buttons, the
-// 出争 answers and the clock while they are on show.
+// kong and chow choices, the 出争 answers and the clock while they are on
+// show.
 std::vector<QRect> Controls(const Client &c)
 {
     const MainForm &f = *c.form;
@@ -204,6 +213,10 @@ std::vector<QRect> Controls(const Client &c)
             controls.push_back(OnScreenPx(w));
     };
     for (const QWidget *b : f.Operation)
+        add(b);
+    for (const QWidget *b : f.Gang)
+        add(b);
+    for (const QWidget *b : f.Chi)
         add(b);
     for (const QWidget *b : f.imgChuZheng)
         add(b);
@@ -259,75 +272,76 @@ std::optional<QPoint> ClearSpot(const QRect &area, QSize size, QPoint wanted, co
     return best;
 }
 
-// Places `w` (shown) clear of the controls and, where it can, of the other
-// open pop-ups; those it must lie over give way when `displace` (the player
-// opens it), or it does (it comes back by itself). False when it found no
-// place.
-bool PlaceClear(Client &c, QWidget *w, bool displace = true)
+// Shrinks a shown pop-up by a step about its own middle, so that it stays
+// where it was and as clear as it was.
+void ShrinkStep(QWidget *w)
 {
-    const QRect now = OuterPx(w);
-    const QRect area = OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
+    const QPoint middle = OuterPx(w).center();
+    PopupScale::ShrinkTo(w, PopupScale::Shrunk(w) * kShrinkStep);
+    w->move(w->pos() + middle - OuterPx(w).center());
+}
+
+// Places `w` (shown) clear of the controls and, when `besideOthers`, of
+// the other open pop-ups. Where it fits nowhere so at its size it shrinks,
+// step by step, and then the others do, until it fits; where not even that
+// helps, it lies clear of the controls over another pop-up, which stays
+// open under it. It is never put away, and never puts another pop-up away
+// (only the player card, where it finds no place beside that).
+void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
+{
+    const QRect area = TableArea(c);
     const std::vector<QRect> controls = Controls(c);
-    std::vector<QRect> all = controls;
-    std::vector<QWidget *> others = OpenPopups(c, w);
-    // The player card on show is kept clear of too, and gives way like
-    // the others.
-    if (QWidget *card = c.form->information.data(); card && card != w && card->isVisible())
-        others.push_back(card);
-    for (const QWidget *o : others)
-        all.push_back(OuterPx(o));
-    std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
-    if (!spot) {
-        if (!displace)
-            return false;
-        spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+    // The player card on show is stepped around where there is room; it is
+    // no pop-up, so none shrinks for it: where there is none, it goes.
+    QWidget *card = c.form->information.data();
+    if (card && (card == w || !card->isVisible()))
+        card = nullptr;
+    for (;;) {
+        std::vector<QRect> all = controls;
+        const std::vector<QWidget *> others = besideOthers ? OpenPopups(c, w) : std::vector<QWidget *>{};
+        for (const QWidget *o : others)
+            all.push_back(OuterPx(o));
+        const QRect now = OuterPx(w);
+        std::optional<QPoint> spot;
+        if (card) {
+            std::vector<QRect> besideCard = all;
+            besideCard.push_back(OuterPx(card));
+            spot = ClearSpot(area, now.size(), now.topLeft(), besideCard);
+        }
         if (!spot)
-            return false;
-        const QRect r(*spot, now.size());
-        for (QWidget *o : others)
-            if (OuterPx(o).intersects(r))
-                o->hide();
+            spot = ClearSpot(area, now.size(), now.topLeft(), all);
+        if (!spot && PopupScale::CanShrink(w)) {
+            ShrinkStep(w);
+            continue;
+        }
+        if (!spot) {
+            bool madeRoom = false;
+            for (QWidget *o : others)
+                if (PopupScale::CanShrink(o) && OuterPx(o).intersects(area)) {
+                    ShrinkStep(o);
+                    madeRoom = true;
+                }
+            if (madeRoom)
+                continue;
+            spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+        }
+        if (spot && *spot != now.topLeft())
+            w->move(*spot);
+        if (card && OuterPx(card).intersects(OuterPx(w)))
+            card->hide();
+        return;
     }
-    if (*spot != now.topLeft())
-        w->move(*spot);
-    return true;
 }
 
-// Hides `w` until the controls it would cover go.
-void Wait(QWidget *w)
-{
-    w->setProperty(kWaits, true);
-    w->hide();
-}
-
-// Every open pop-up that lies over a control moves clear or waits; every
-// one that waited before and now fits comes back.
+// Every open pop-up that lies over a control moves clear, or shrinks.
 void Review(Client &c)
 {
     if (!c.form)
         return;
-    std::vector<QWidget *> waited;
-    for (QObject *child : c.form->children())
-        if (auto *w = qobject_cast<QWidget *>(child); w && Waiting(w))
-            waited.push_back(w);
     const std::vector<QRect> controls = Controls(c);
     for (QWidget *w : OpenPopups(c, nullptr))
-        if (!Clear(OuterPx(w), controls) && !PlaceClear(c, w))
-            Wait(w);
-    // A table put away brings nothing back until it is in sight again.
-    if (!c.form->isVisible() || c.form->isMinimized())
-        return;
-    // What the player opened meanwhile stays: one that finds no place
-    // beside it stays closed.
-    for (QWidget *w : waited) {
-        if (!Waiting(w) || !Clear(OuterPx(w), controls))
-            continue;
-        w->setProperty(kWaits, false);
-        w->show();
-        w->raise();
-        if (!PlaceClear(c, w, false))
-            w->hide();
-    }
+        if (!Clear(OuterPx(w), controls))
+            PlaceClear(c, w);
 }
 
 // Watches the controls' showing and hiding, and reviews the pop-ups once
@@ -361,19 +375,33 @@ void Join(QWidget *w)
         w->setProperty(kOpened, true);
 }
 
-void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
+namespace {
+
+void Show(Client &c, QWidget *w, void (*place)(Client &, QWidget *), bool besideOthers)
 {
     if (!c.form || !w)
         return;
     Join(w);
-    w->setProperty(kWaits, false);
+    // Asked for, it comes at its whole size wherever that fits.
+    PopupScale::ShrinkTo(w, 1.0);
     // Shown first: a window manager's frame counts only once it has one.
     w->show();
     w->raise();
     if (place)
         place(c, w);
-    if (!PlaceClear(c, w))
-        Wait(w);
+    PlaceClear(c, w, besideOthers);
+}
+
+} // namespace
+
+void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
+{
+    Show(c, w, place, true);
+}
+
+void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
+{
+    Show(c, w, place, false);
 }
 
 void KeepClear(Client &c, QWidget *w)
@@ -385,23 +413,17 @@ void KeepClear(Client &c, QWidget *w)
     for (const QWidget *o : OpenPopups(c, w))
         opened.push_back(OuterPx(o));
     all.insert(all.end(), opened.begin(), opened.end());
-    if (Clear(OuterPx(w), all) || PlaceClear(c, w, false))
+    const QRect now = OuterPx(w);
+    if (Clear(now, all))
         return;
-    // Nowhere clear (a sheet over most of the table): it does not lie over
-    // what the player opened.
-    if (!Clear(OuterPx(w), opened))
+    // It keeps its size: it moves, or where it finds no place (a sheet over
+    // most of the table) it does not lie over what the player opened.
+    if (const std::optional<QPoint> spot = ClearSpot(TableArea(c), now.size(), now.topLeft(), all)) {
+        w->move(*spot);
+        return;
+    }
+    if (!Clear(now, opened))
         w->hide();
-}
-
-bool Waiting(const QWidget *w)
-{
-    return w && w->property(kWaits).toBool();
-}
-
-void Forget(QWidget *w)
-{
-    if (w)
-        w->setProperty(kWaits, false);
 }
 
 void Watch(Client &c, MainForm &f)
@@ -410,6 +432,10 @@ void Watch(Client &c, MainForm &f)
     for (QWidget *b : f.Operation)
         b->installEventFilter(watch);
     for (QWidget *b : f.imgChuZheng)
+        b->installEventFilter(watch);
+    for (QWidget *b : f.Gang)
+        b->installEventFilter(watch);
+    for (QWidget *b : f.Chi)
         b->installEventFilter(watch);
     f.Time_Img->installEventFilter(watch);
 }

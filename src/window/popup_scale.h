@@ -13,7 +13,16 @@ namespace PopupScale {
 // A second call leaves the window as the first one left it.
 void FollowLayout(QWidget *window, double factor);
 
-// The factor a window was scaled by (1 for one never scaled), for fonts
+// Where a pop-up fits nowhere clear of what the player must act on, it
+// shrinks the same way, contents and all: to `part` (at least a half) of
+// its size in the layout; 1 gives it its whole size back.
+void ShrinkTo(QWidget *window, double part);
+// The part of its size a window shows (1 for one never shrunk), and
+// whether it may shrink further.
+double Shrunk(const QWidget *window);
+bool CanShrink(const QWidget *window);
+
+// The factor a window is scaled by (1 for one never scaled), for fonts
 // that are set again after the window was made.
 double Factor(const QWidget *window);
 

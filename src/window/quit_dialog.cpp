@@ -126,12 +126,6 @@ void UnloadQuitDialog(Client &c)
     Unload(c.window.quitDialog);
 }
 
-void UnloadQuitDialogIfShown(Client &c)
-{
-    if (QuitDialogLoaded(c) && c.window.quitDialog->isVisible())
-        UnloadQuitDialog(c);
-}
-
 void HideQuitDialog(Client &c)
 {
     if (QuitDialogLoaded(c))

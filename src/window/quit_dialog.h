@@ -37,12 +37,10 @@ namespace Forms {
 frmExit &QuitDialog(Client &c);
 bool QuitDialogLoaded(const Client &c);
 void UnloadQuitDialog(Client &c);
-// Unloads the dialog when it is loaded and visible.
-void UnloadQuitDialogIfShown(Client &c);
 // Hides the dialog when it is loaded.
 void HideQuitDialog(Client &c);
 // A loaded dialog's warning follows the hand: it goes when the hand is
-// scored while the dialog is up.
+// scored while the dialog is up, and comes when the next hand starts.
 void FollowQuitWarning(Client &c);
 } // namespace Forms
 

@@ -38,18 +38,15 @@ constexpr int kShuffleMs = 300;
 int HoverSlot(int i) { return i < 2 ? 2 * i + 1 : i == kReadyButton ? 7 : 2 * i + 3; }
 int NormalSlot(int i) { return i < 2 ? 2 * i : i == kReadyButton ? kContinuePicture : 2 * i + 2; }
 
-// A visible window is hidden (one waiting for the claim buttons to go no
-// longer waits); a hidden one is shown centred over the table, or where it
-// covers nothing the player acts on.
+// A visible window is hidden; a hidden one is shown at once, centred over
+// the table, or where it covers nothing the player acts on.
 void ToggleOverTable(Client &c, QWidget *w)
 {
-    if (w->isVisible() || PopupClearance::Waiting(w)) {
-        PopupClearance::Forget(w);
+    if (w->isVisible()) {
         w->hide();
         return;
     }
-    PopupPlace::OverTable(c, w);
-    PopupClearance::Open(c, w);
+    PopupClearance::Open(c, w, PopupPlace::OverTable);
 }
 
 // The rules page on the game service's web site, in the system's browser.

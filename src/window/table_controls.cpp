@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 PictureImage::PictureImage(QWidget *parent) : QLabel(parent)
 {
     setProperty("image", true);
@@ -24,6 +26,13 @@ void PictureImage::mousePressEvent(QMouseEvent *e)
     Q_EMIT mouseDown(e->button(), e->position());
 }
 
+void PictureImage::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // Neither a press nor, at its release, a click.
+    e->accept();
+    secondOfDouble_ = true;
+}
+
 void PictureImage::mouseMoveEvent(QMouseEvent *e)
 {
     Q_EMIT mouseMove(e->buttons(), e->position());
@@ -31,6 +40,8 @@ void PictureImage::mouseMoveEvent(QMouseEvent *e)
 
 void PictureImage::mouseReleaseEvent(QMouseEvent *e)
 {
+    if (std::exchange(secondOfDouble_, false))
+        return;
     Q_EMIT mouseUp(e->button(), e->position());
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         Q_EMIT clicked();
@@ -66,6 +77,11 @@ void TextLabel::mousePressEvent(QMouseEvent *e)
         Q_EMIT clicked();
 }
 
+void TextLabel::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+
 void TextLabel::mouseMoveEvent(QMouseEvent *e)
 {
     Q_EMIT mouseMove(e->buttons(), e->position());
@@ -94,5 +110,11 @@ void PictureBox::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton)
         Q_EMIT clicked();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // Also the double click that a disabled control on it passes on.
+    e->accept();
 }
 

@@ -15,6 +15,11 @@ class QPaintEvent;
 // The kinds of control the table window is built from. Images and labels
 // are light controls drawn on their container; the others have a window of
 // their own and stay above them (see Stacking).
+//
+// None of them takes the second click of a double click for a click of its
+// own: a hurried player double-clicks what he means to click once, and the
+// second click must not undo the first (close what it opened, take back a
+// choice) nor act on what the first put under the pointer.
 
 // A picture with a Stretch flag: a stretching image keeps its box and
 // scales the picture into it, the others take the size of each picture
@@ -39,6 +44,7 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void leaveEvent(QEvent *e) override;
@@ -46,6 +52,7 @@ protected:
 
 private:
     bool plainWhenDisabled_ = false;
+    bool secondOfDouble_ = false;  // the press was a double click's second
 };
 
 // A caption on a transparent background.
@@ -60,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
 };
 
@@ -79,6 +87,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
     QPixmap picture_;

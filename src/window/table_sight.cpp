@@ -2,7 +2,6 @@
 
 #include "client.h"
 #include "link/other_exit.h"
-#include "platform/app.h"
 #include "platform/display.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
@@ -32,12 +31,9 @@ void PutAway(Client &c)
 {
     ResultsState &r = c.results;
     if (Forms::ScoreLoaded(c) && Forms::ScoreForm(c).isVisible() && !c.table.inHand && !c.link.onlookerMode) {
-        // The sheet is the player's until he has seen it: its ready clock
-        // stops and starts again, whole, when the sheet shows again. With
-        // nobody to see it the table plays on by itself.
+        // The sheet comes back with the table; its ready clock runs on, so
+        // that the others are not kept waiting for a player who is away.
         r.sheetUnseen = true;
-        if (c.app.PlayerCanSee())
-            c.link.readyTimer.on = false;
     }
     Forms::HideBoards(c);
     if (Forms::HorseNoticeLoaded(c))

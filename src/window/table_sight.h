@@ -18,8 +18,8 @@ bool OutOfSight(const Client &c);
 bool CanHide();
 
 // The game's windows go as the table hides. A sheet on show for a hand
-// that is over is kept as unseen (it comes back with the table, and the
-// ready waits for it); a prompt still waiting for its answer comes back
+// that is over is kept as unseen (it comes back with the table, while its
+// ready clock runs on); a prompt still waiting for its answer comes back
 // too; the horse notice comes back while its seconds still run.
 void PutAway(Client &c);
 

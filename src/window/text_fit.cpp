@@ -28,6 +28,13 @@ QFont FontToFit(QFont font, const QString &text, QSize box)
     return font;
 }
 
+QFont Readable(QFont font)
+{
+    if (QFontInfo(font).pixelSize() < kReadablePixels)
+        font.setPixelSize(kReadablePixels);
+    return font;
+}
+
 void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize)
 {
     namespace DG = DesignGeometry;

@@ -11,6 +11,12 @@ class QWidget;
 // font, rather than the text cut or elided.
 namespace TextFit {
 
+// The smallest text a player must read is drawn at this many pixels.
+constexpr int kReadablePixels = 10;
+
+// `font`, raised to kReadablePixels where it would be drawn smaller.
+QFont Readable(QFont font);
+
 // `font` made smaller, half a point at a time and down to 6 points, until
 // `text` fits `box`: its width, and when the box has a height, the height
 // of its letters as drawn (the Chinese ones come from a fallback font that

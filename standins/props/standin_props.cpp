@@ -47,14 +47,19 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
     // The large table's pixels, scaled for the small one.
     const double k = layout_ == 2 ? 0.78125 : 1.0;
     const auto s = [k](double v) { return std::int32_t(v * k); };
+    // The table's ready marks keep their 41 x 49 pixels on the small table
+    // too, so everything here keeps clear of them at either scale: the
+    // prompt (50 pixels high, its panel 8 more round it) starts below the
+    // top seat's mark, the first row of boxes below the prompt, and each
+    // prize rests beside or below its seat's mark, never on it (the right
+    // seat's mark moves down below the clock on the small table).
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 5; ++i)
-            l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(215 + 95 * g)};
+            l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(245 + 95 * g)};
     l.Prop_Centre = {s(512), s(360)};
     // By screen position: own (bottom), left, top, right.
-    l.Prop_SeatTarget = {{{s(480), s(600)}, {s(90), s(340)}, {s(480), s(110)}, {s(880), s(340)}}};
-    // The prompt's two lines end above the first row of boxes.
-    l.Prop_LabelPos = {s(512), s(130)};
+    l.Prop_SeatTarget = {{{s(520), s(600)}, {s(90), s(405)}, {s(520), s(110)}, {s(880), s(405)}}};
+    l.Prop_LabelPos = {s(512), s(176)};
     l.Prop_Timing = {100, 20};
     l.Prop_BoxSize = {s(105), s(65)};
     l.Prop_BoxPicture = prop_pictures::Box(l.Prop_BoxSize[0], l.Prop_BoxSize[1]);

@@ -90,6 +90,17 @@ GameServer::GameServer(Options options, QObject *parent)
     }
 }
 
+// The links are the listening socket's children, and it goes after the
+// hand and the queued frames: a link closing as it goes would find the
+// client away and play its turn on a hand already gone. The table stops
+// hearing its links before any of it goes.
+GameServer::~GameServer()
+{
+    server_.close();
+    for (QTcpSocket *sock : server_.findChildren<QTcpSocket *>())
+        sock->disconnect(this);
+}
+
 bool GameServer::Listen()
 {
     // Loopback only: nothing here is reachable from another machine.
@@ -183,6 +194,8 @@ void GameServer::OnFrame(const wire::Frame &f)
     case CMD_DISCARD: {
         if (FromLostLink(f, line))
             break;
+        if (f[wire::FrameAt::Cmd] == CMD_CLAIM && !answersPerAsk_.empty())
+            ++answersPerAsk_.back();
         if (phase_ != Phase::Playing || !engine_ || engine_->Result().over || !engine_->WaitingForClient() ||
             clientAway_ || !answersOpen_)
             break;
@@ -203,6 +216,8 @@ void GameServer::OnFrame(const wire::Frame &f)
         // The answer to the 出争 question: value(1) 0 passes, 1 declares.
         if (FromLostLink(f, line))
             break;
+        if (!answersPerAsk_.empty())
+            ++answersPerAsk_.back();
         if (phase_ != Phase::Playing || !engine_ || !engine_->AskingChuZheng() || clientAway_ || !answersOpen_)
             break;
         engine_->OnClientChuZheng(f[wire::FrameAt::Values + 3] == 1 ? 1 : 0);
@@ -590,6 +605,7 @@ void GameServer::WaitForClient()
         return;
     const int generation = ++waitGeneration_;
     ++asksSent_;
+    answersPerAsk_.push_back(0);
     const bool overtake = options_.overtakeAsk > 0 && asksSent_ == options_.overtakeAsk;
     const int wait = overtake ? options_.overtakePatienceMs : options_.offerSeconds * 1000 + options_.patienceMs;
     QTimer::singleShot(std::max(0, wait), this, [this, generation] {

@@ -172,6 +172,10 @@ public:
     // questions, a question asked again after a reconnect included), and
     // the times the table played for the client when its patience ran out.
     int AsksSent() const { return asksSent_; }
+    // The client's answers (claims, 出争 answers; taken or not) to each
+    // question, in the order the questions went out: a player's question is
+    // answered exactly once, by him or by his client's automatic play.
+    const std::vector<int> &AnswersPerAsk() const { return answersPerAsk_; }
     int Overtaken() const { return overtaken_; }
     int HandsFinished() const { return handsFinished_; }
     // Each seat's money over the hands played so far, by server seat index;
@@ -249,6 +253,7 @@ public:
     const HandPlan &LastHand() const { return hand_; }
 
     explicit GameServer(Options options, QObject *parent = nullptr);
+    ~GameServer() override;
     bool Listen();
     quint16 Port() const { return server_.serverPort(); }
 
@@ -331,6 +336,7 @@ private:
     bool firstDealFrame_ = false;
     int waitGeneration_ = 0;
     int asksSent_ = 0;
+    std::vector<int> answersPerAsk_;
     // When the table decided each question, by the serial of its frame.
     std::map<std::uint32_t, qint64> askDecided_;
     QElapsedTimer sinceStart_;

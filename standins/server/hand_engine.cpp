@@ -724,7 +724,7 @@ void Hand::SendScores()
     for (int s = 0; s < 4; ++s) {
         const auto i = std::size_t(s);
         result_.totals[i] = setup_.totalsBefore[i] + result_.scores[i].final;
-        Emit(HandScoreFrame(MaskOf(s), result_.scores[i].final, result_.totals[i], note), kShort);
+        Emit(HandScoreFrame(MaskOf(s), result_.scores[i].final, result_.scores[i].subtotal, note), kShort);
     }
     const std::array<RowFacts, 4> rows = SettlementRows(in, result_.scores);
     for (int s = 0; s < 4; ++s)
@@ -951,8 +951,10 @@ std::array<SeatScore, 4> ScoreHand(const ScoreInput &in)
                 out[s].horseUnits[h] = units[s];
         }
     }
-    for (SeatScore &s : out)
-        s.final = (s.baseUnits + s.horseUnits[0] + s.horseUnits[1]) * in.stake * in.diceFactor;
+    for (SeatScore &s : out) {
+        s.subtotal = (s.baseUnits + s.horseUnits[0] + s.horseUnits[1]) * in.stake;
+        s.final = s.subtotal * in.diceFactor;
+    }
     return out;
 }
 

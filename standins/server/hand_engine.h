@@ -123,7 +123,8 @@ struct ScoreInput {
 struct SeatScore {
     std::int64_t baseUnits = 0;
     std::array<std::int64_t, 2> horseUnits{};
-    std::int64_t final = 0;  // money: all the units times the stake and the dice factor
+    std::int64_t subtotal = 0;  // the hand's money before the dice factor: the units times the stake
+    std::int64_t final = 0;     // money: the subtotal times the dice factor
     std::array<bool, 2> horseOwner{};
 };
 

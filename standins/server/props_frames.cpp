@@ -10,11 +10,13 @@
 namespace {
 
 // Which event goes out before which hand frame (counted from the deal):
-// a tip, a text, a request for a packet back to this server, the own
-// player card and the F2 key (the plug-in uses a prop and tells this
-// server). No whisper: the chat box's mode is the player's to choose, and a
-// plug-in that switched it unasked would turn the next typed line into a
-// whisper the player never meant.
+// a tip, a text, a request for a packet back to this server, a second text
+// and the F2 key (the plug-in uses a prop and tells this server). No
+// whisper: the chat box's mode is the player's to choose, and a plug-in
+// that switched it unasked would turn the next typed line into a whisper
+// the player never meant. No player card either: one the player did not
+// point at would stand over the left seat's melds, whatever the player was
+// doing (opening the bank, say), until the pointer crossed the bare table.
 struct PropEvent {
     int beforeFrame;
     int action;
@@ -25,7 +27,7 @@ constexpr PropEvent kEvents[] = {
     {6, 1, 0, "道具提示：本局可使用道具"},
     {10, 0, 0, "欢迎使用道具商城，F2 至 F6 使用道具"},
     {14, 2, 0, "查询道具余额"},
-    {18, 5, 0, ""},
+    {18, 0, 0, "点击道具按钮可打开您的道具仓库"},
     {22, 4, 113, ""},
 };
 constexpr int kChatBefore = 30;

@@ -7,7 +7,9 @@
 // two hands (each own discard turn, each offer, the 出争 question):
 //  - the first frame of the hand after the table's move leaves nothing of
 //    the question on the table: no claim button, kong choice or 出争
-//    answer, no clock shown or running, no tile press that would discard;
+//    answer, no clock shown or running, no tile press that would discard
+//    (for the 出争 question, the first frame after it that is not another
+//    seat's declaration: those settle nothing of the own question);
 //  - from then on, at every frame until the next question has been
 //    answered, the own hand, each seat's concealed count, river and melds
 //    are what the server recorded with that frame;
@@ -138,7 +140,9 @@ private:
         // From the table's move on, every frame of the hand until the
         // next question is answered.
         if (overtakenSerial_ != 0 && serial > overtakenSerial_ && serial != 0) {
-            if (!firstAfterChecked_ && !question) {
+            const bool othersDeclaration = overtakenCmd_ == CMD_CHUZHENG && cmd == CMD_CHUZHENG &&
+                                           (c.link.info.Seat & 15) != c.table.custom[POS_SELF].Seat;
+            if (!firstAfterChecked_ && !question && !othersDeclaration) {
                 firstAfterChecked_ = true;
                 if (const std::string open = LeftOpen(); !open.empty())
                     return Fail("after the table played question " + std::to_string(overtake_) + ":" + open);
@@ -157,6 +161,7 @@ private:
                 return Finish();
             }
             overtakenSerial_ = serial;
+            overtakenCmd_ = cmd;
             return;  // the slow player lets this one pass
         }
         const bool next = overtakenSerial_ != 0;
@@ -272,6 +277,7 @@ private:
     int asked_ = 0;
     int received_ = 0;
     std::uint32_t overtakenSerial_ = 0;
+    int overtakenCmd_ = 0;
     bool firstAfterChecked_ = false;
 };
 

@@ -100,7 +100,7 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     const QString log = AllLines(Forms::ChatLog(c).Text1);
     EXPECT_TRUE(log.contains(QStringLiteral("欢迎使用道具商城"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("已收到：查询道具余额"))) << "the server's answer to the packet";
-    // Its F2 and its card came, yet the chat box is as the player left it.
+    // Its F2 came, yet the chat box is as the player left it.
     EXPECT_FALSE(c.form->Chat->text().contains(QStringLiteral("你对"))) << qPrintable(c.form->Chat->text());
     EXPECT_TRUE(c.link.whisperPrefix.isEmpty());
 

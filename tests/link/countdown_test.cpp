@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -124,12 +125,18 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
 }
 
 // The line that says why the table went away is read whole at both sizes,
-// in one line of the strip: the chat line before it stays above it.
-TEST(TurnCountdown, TheTimeOutLineFitsOneLineOfTheStripAtBothSizes)
+// never below a readable size: on the large table in one line of the strip,
+// the chat line before it staying above it; on the small one, where one row
+// cannot hold it readably, over both rows.
+TEST(TurnCountdown, TheTimeOutLineFitsTheStripReadablyAtBothSizes)
 {
-    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
-        SCOPED_TRACE(screen.width());
-        auto t = PlayingClient(0, kOwn, screen);
+    const struct {
+        QSize screen;
+        bool oneRow;
+    } cases[] = {{QSize(1024, 768), true}, {QSize(800, 600), false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.screen.width());
+        auto t = PlayingClient(0, kOwn, k.screen);
         DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
         t->clock.stepPerRead = 0;
         Client &c = t->c();
@@ -143,11 +150,17 @@ TEST(TurnCountdown, TheTimeOutLineFitsOneLineOfTheStripAtBothSizes)
         const std::array<QListWidget *, 2> &lines = c.form->Sysmsg;
         ASSERT_EQ(lines[0]->count(), 1);
         ASSERT_EQ(lines[1]->count(), 1);
-        EXPECT_EQ(lines[0]->item(0)->text(), QStringLiteral("南宫小雨: 来了来了")) << "the last chat line stays";
-        const QListWidgetItem *said = lines[1]->item(0);
-        EXPECT_LE(QFontMetrics(said->font()).horizontalAdvance(said->text()), lines[1]->viewport()->width() - 4);
-        EXPECT_TRUE(said->text().startsWith(QStringLiteral("您已连续超时"))) << said->text().toStdString();
-        EXPECT_TRUE(said->text().endsWith(QStringLiteral("即恢复"))) << said->text().toStdString();
+        QString said;
+        for (std::size_t i = k.oneRow ? 1 : 0; i < lines.size(); ++i) {
+            const QListWidgetItem *item = lines[i]->item(0);
+            EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), lines[i]->viewport()->width() - 4);
+            said += item->text();
+        }
+        if (k.oneRow) {
+            EXPECT_EQ(lines[0]->item(0)->text(), QStringLiteral("南宫小雨: 来了来了")) << "the last chat line stays";
+        }
+        EXPECT_TRUE(said.startsWith(QStringLiteral("您已连续超时"))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("即恢复"))) << said.toStdString();
     }
 }
 
@@ -192,6 +205,81 @@ TEST(TurnCountdown, OnlyTimeOutsInARowHideTheTable)
         EXPECT_EQ(counts, k.discardByPress ? (std::vector<int>{0, 1, 0, 1, 0, 1}) : (std::vector<int>{1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(c.link.bossHidden, k.hidden);
         EXPECT_EQ(t->hall.minimized, k.hidden ? 1 : 0);
+    }
+}
+
+// What breaks a row of time-outs, with three to hide the table: the
+// player's pass by the right button on the table, and a lost link the
+// table played through (the turns played while it was down were neither
+// the player's). A question put on the link since lost runs out after the
+// reconnect without counting; the server asks again what is still open.
+TEST(TurnCountdown, APassByTheRightButtonOrAReconnectBreaksTheRow)
+{
+    enum Step { RunOut, RightButtonPass, Reconnect, RunOutOverReconnect };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        std::vector<int> counts;  // after each step
+        bool hidden;
+    } cases[] = {
+        {"three in a row", {RunOut, RunOut, RunOut}, {1, 2, 3}, true},
+        {"a pass by the right button between", {RunOut, RunOut, RightButtonPass, RunOut}, {1, 2, 0, 1}, false},
+        {"a reconnect between", {RunOut, RunOut, Reconnect, RunOut}, {1, 2, 0, 1}, false},
+        {"the lost link's question runs out", {RunOut, RunOut, RunOutOverReconnect, RunOut}, {1, 2, 0, 1}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = InOwnTurn();
+        Client &c = t->c();
+        c.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.form.get()));
+        c.link.timeoutLimit = 3;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 8));
+        c.form->MJ_Image_MouseDown(c.table.custom[0].Slot[4].ImgIndex, 1, 0, 0, 0);  // the own turn, answered
+        TakeSent(*t);
+        ASSERT_EQ(c.window.timeoutnum, 0);
+        const auto pongOffered = [&] {
+            Dispatch(*t, DrawFrame(kRight));
+            Dispatch(*t, DiscardFrame(kRight, 0x25));
+            Dispatch(*t, OfferFrame(kOwn, OP_PENG | OP_PASS, 2));
+        };
+        const auto runOut = [&] {
+            for (int s = 0; s < 3; ++s)
+                Second(*t);
+        };
+        const auto reconnected = [&] {
+            RawFrame accepted;
+            accepted.Cmd(CMD_RECONNECT_RESULT).Set(15, {1});
+            Dispatch(*t, accepted);
+        };
+        std::vector<int> counts;
+        for (const Step step : k.steps) {
+            switch (step) {
+            case RunOut:
+                pongOffered();
+                runOut();
+                break;
+            case RightButtonPass: {
+                pongOffered();
+                // A spot of the table with nothing on it.
+                const QPoint spot(c.form->Pic1->width() / 2, c.form->Pic1->height() / 4);
+                ASSERT_EQ(c.form->Pic1->childAt(spot), nullptr);
+                QTest::mouseClick(c.form->Pic1, Qt::RightButton, {}, spot);
+                EXPECT_EQ(TakeSent(*t), std::vector<Sent>{Pass(kOwn)});
+                break;
+            }
+            case Reconnect: reconnected(); break;
+            case RunOutOverReconnect:
+                pongOffered();
+                reconnected();
+                runOut();
+                break;
+            }
+            counts.push_back(c.window.timeoutnum);
+            TakeSent(*t);
+        }
+        EXPECT_EQ(counts, k.counts);
+        EXPECT_EQ(c.link.bossHidden, k.hidden);
     }
 }
 

@@ -1,6 +1,9 @@
 // The server's frames of the end of a hand as they arrive: the 出争 question
 // and another seat's declaration, the four hand scores and the four
 // settlement rows.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "player_click.h"
+
 #include "../table/hand_fixture.h"
 #include "results/result_row.h"
 #include "results/score_window.h"
@@ -9,6 +12,7 @@
 #include "table/claims.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "open_question.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,58 @@ TEST(ChuZheng, AfterTheHiddenTableIsBroughtBackAClickInTimeDeclares)
     c.form->showMaximized();
     c.form->showNormal();
     EXPECT_EQ(c.link.thinkTime, 12);
+}
+
+// A server may ask several seats at once: the other seats' declarations
+// that come while the own question is open leave it open, its answers
+// shown and its clock running, and the player's click still declares.
+// The own declaration coming back (the server answered for the player)
+// closes it.
+TEST(ChuZheng, AnotherSeatsDeclarationLeavesTheOwnQuestionOpen)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> declared;  // seat masks, own mask 1
+        bool open;
+    } cases[] = {
+        {"the right seat", {kRight}, true},
+        {"every other seat", {kLeft, kTop, kRight}, true},
+        {"the own seat, as the server answered for the player", {kRight, kOwn}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = PlayingClient(0, kOwn);
+        Client &c = t->c();
+        c.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.form.get()));
+        t->clock.stepPerRead = 0;
+        Dispatch(*t, QuestionFrame(6));
+        c.link.turnStamp = t->clock.now;
+        t->clock.now += 1.0;
+        t->Tick(20);
+        ASSERT_EQ(c.form->Number->text(), QStringLiteral("5"));
+        for (int seat : k.declared)
+            Dispatch(*t, DeclarationFrame(seat));
+        t->clock.now += 1.0;
+        t->Tick(20);
+        if (!k.open) {
+            EXPECT_EQ(QuestionLeftOpen(c), "");
+            EXPECT_TRUE(TakeSent(*t).empty()) << "the server has the answer";
+            continue;
+        }
+        EXPECT_TRUE(c.link.chuZhengActive);
+        EXPECT_EQ(c.table.turnState, TURN_CHUZHENG);
+        EXPECT_EQ(c.form->Number->text(), QStringLiteral("4")) << "the clock runs on";
+        EXPECT_FALSE(c.form->Number->isHidden());
+        ASSERT_TRUE(PlayerClick(c.form->imgChuZheng[1]));
+        EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CHUZHENG, kOwn, {0, 1, 0, 1}}}));
+        EXPECT_EQ(QuestionLeftOpen(c), "");
+        for (int s = 0; s < 8; ++s) {
+            t->clock.now += 1.0;
+            t->Tick(20);
+        }
+        EXPECT_TRUE(TakeSent(*t).empty()) << "answered once";
+    }
 }
 
 TEST(ChuZheng, ThePointerLightsOneAnswerAtATime)

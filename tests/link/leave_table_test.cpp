@@ -196,13 +196,12 @@ TEST(ResetSession, NothingOfTheOldTableReachesTheNext)
         // countdowns all one second, its window kept down.
         {"a table hidden by the boss key, with its sheet and a prompt unseen", [](Client &c) {
              c.link.bossHidden = true;
-             c.link.clockUnseen = true;
              c.window.timeoutnum = 3;
              c.results.sheetUnseen = true;
              c.results.promptUnseen = true;
          },
          [](const Client &c) {
-             return !c.link.bossHidden && !c.link.clockUnseen && c.window.timeoutnum == 0 && !c.results.sheetUnseen &&
+             return !c.link.bossHidden && c.window.timeoutnum == 0 && !c.results.sheetUnseen &&
                     !c.results.promptUnseen;
          }},
     };

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <QListWidget>
 #include <QTimer>
 
@@ -165,10 +167,55 @@ TEST(Seating, AReSeatingWithTheOthersReadyCompletes)
     }
 }
 
+// A player leaves in the middle of a seating (two profiles in), a newcomer
+// waits, and the server seats the table again: the void seating's count
+// does not run on into the new names, and the new one completes with
+// every player in his place.
+TEST(Seating, ASeatingADepartureInterruptedGivesWayToTheNext)
+{
+    auto t = PlayingClient(0, 1);
+    Client &c = t->c();
+    const auto seat = [&](const std::array<std::string, 4> &names, int profiles) {
+        for (int i = 0; i < 4; ++i)
+            Dispatch(*t, SeatNameFrame(1 << i, names[std::size_t(i)]));
+        for (int i = 0; i < profiles; ++i) {
+            Profile p;
+            p.seat = 1 << i;
+            p.account = names[std::size_t(i)];
+            p.nickname = QString::fromStdString(names[std::size_t(i)]).toUpper();
+            Dispatch(*t, ProfileFrame(p));
+        }
+    };
+    seat({"bot_b", "bot_a", "alice", "bot_c"}, 2);
+    ASSERT_TRUE(c.link.namesArrived);
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {8}).Set(16, {'b', 'o', 't', '_', 'c'});
+    Dispatch(*t, left);
+    Dispatch(*t, ProfileFrame({0, "newbie", QStringLiteral("新人")}));
+    const std::array<std::string, 4> names = {"bot_b", "bot_a", "alice", "newbie"};
+    seat(names, 4);
+
+    EXPECT_EQ(c.table.seatFrameCount, 5) << "the seat wind was shown";
+    EXPECT_FALSE(c.link.namesArrived);
+    // alice in seat 2: positions 0 to 3 hold the masks 4, 2, 1, 8.
+    const std::array<int, 4> masks = {4, 2, 1, 8};
+    for (std::size_t p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(c.table.custom[p].Seat, masks[p]);
+        const std::size_t s = std::size_t(std::countr_zero(unsigned(masks[p])));
+        EXPECT_EQ(c.table.custom[p].UserName, QString::fromStdString(names[s]));
+        if (p > 0) {
+            EXPECT_TRUE(c.form->Nid[p]->text().endsWith(QString::fromStdString(names[s]).toUpper()))
+                << c.form->Nid[p]->text().toStdString();
+        }
+    }
+}
+
 // The player leaves a table with a player's card open and the hall seats
 // him at the next. The players waiting there take the free places in the
-// order they come; from the seat names on each is shown in his own place,
-// before the seated profiles follow.
+// order they come, out of sight (where each sits only the seat names
+// tell); from the seat names on each is shown in his own place, before
+// the seated profiles follow. So at the first table, and at the next.
 TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
 {
     auto t = SeatedClientOn(kLarge);
@@ -181,8 +228,22 @@ TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
         for (int i = 0; i < 3; ++i)
             Dispatch(*t, ProfileFrame({0, bots[i], QStringLiteral("机器%1").arg(i), "m2", 1, 1}));
     };
+    // No name, coins, level or portrait in sight at any place before the
+    // seat names.
+    const auto noneInSight = [&] {
+        for (std::size_t p = 1; p <= 3; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_FALSE(f.Nid[p]->isVisible()) << f.Nid[p]->text().toStdString();
+            EXPECT_FALSE(f.Cash[p]->isVisible());
+            EXPECT_FALSE(f.Level[p]->isVisible());
+            EXPECT_EQ(f.Tou[p]->property("picId").toInt(), 0) << "no portrait";
+        }
+    };
     waitingAtTable();
+    noneInSight();
     SeatTable(*t, 2);
+    for (std::size_t p = 1; p <= 3; ++p)
+        EXPECT_TRUE(f.Nid[p]->isVisible()) << p;
     SendMove(f.Tou[1]);
     ASSERT_TRUE(PlayerCard::Shown(c));
 
@@ -192,6 +253,7 @@ TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
     f.showNormal();
     waitingAtTable();
     ASSERT_EQ(f.Nid[1]->text().right(3), QStringLiteral("机器0")) << "in the order they came";
+    noneInSight();
     // Seat names with the own seat 0: bot_c sits at position 1, bot_b at 2
     // and bot_a at 3.
     const std::string names[4] = {"alice", bots[0], bots[1], bots[2]};
@@ -201,6 +263,9 @@ TEST(Seating, AtTheNextTableEachPlayerStandsInHisPlaceFromTheSeatNamesOn)
     for (std::size_t p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         EXPECT_TRUE(f.Nid[p]->text().endsWith(at[p])) << f.Nid[p]->text().toStdString();
+        EXPECT_TRUE(f.Nid[p]->isVisible());
+        EXPECT_TRUE(f.Cash[p]->isVisible());
+        EXPECT_NE(f.Tou[p]->property("picId").toInt(), 0) << "the portrait";
         EXPECT_EQ(c.link.users[p].NickName, at[p]);
         EXPECT_EQ(c.table.custom[p].UserName, QString::fromStdString(names[4 - p]));
     }

@@ -454,7 +454,11 @@ TEST(ServerEnd, WholeHandsEndWithTheRoundTheHorsesTheRevealTheScoresAndTheRows)
             const std::size_t seat = std::size_t(k);
             EXPECT_EQ(sent[at].Seat(), 1 << k);
             EXPECT_EQ(I64At(sent[at].f, 16), r.scores[seat].final);
-            EXPECT_EQ(I64At(sent[at].f, 26), s.totalsBefore[seat] + r.scores[seat].final);
+            // The subtotal is the hand's money before the dice factor, not
+            // the seat's running total.
+            EXPECT_EQ(I64At(sent[at].f, 26), r.scores[seat].subtotal);
+            EXPECT_EQ(r.scores[seat].subtotal * engine::DiceFactor(s.dice), r.scores[seat].final);
+            EXPECT_EQ(r.totals[seat], s.totalsBefore[seat] + r.scores[seat].final);
             sum += r.scores[seat].final;
         }
         EXPECT_EQ(sum, 0);

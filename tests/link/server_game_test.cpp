@@ -5,6 +5,7 @@
 // players short of coins sent away and newcomers seated, the planned
 // departure, the client leaving and the end of the game.
 #include "game_server.h"
+#include "hand_engine.h"
 #include "link/commands.h"
 #include "loopback.h"
 #include "table/gbk.h"
@@ -394,17 +395,22 @@ TEST(ServerGame, RobotsShortOfCoinsLeaveAndNewcomersTakeTheirSeatsAndTotals)
             }
 
         // Ready after the departures: the next hand, whose scores go on
-        // from each seat's total.
+        // from each seat's total. Its hand scores carry the hand's own
+        // subtotal, the money before the dice factor, not the running total.
         c.Ready();
         ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }, 30000));
         EXPECT_EQ(c.frames[c.readiesAt[1] + 1].V(3), 0) << "straight to the next hand";
         const std::size_t secondHand = std::size_t(c.Nth(CMD_HAND_START, 2));
+        const Got &start = c.frames[secondHand];
+        const std::int64_t factor = engine::DiceFactor({start.V(0), start.V(1)});
         const auto finals = HandFinals(c, secondHand);
         for (std::size_t i = secondHand; i < c.frames.size(); ++i)
             if (c.frames[i].Cmd() == CMD_HAND_SCORE) {
                 const std::size_t s = std::size_t(GameServer::MaskIndex(c.frames[i].Seat()));
-                EXPECT_EQ(std::int64_t(c.frames[i].U64(26)), totals[s] + finals[s]) << "seat " << s;
+                EXPECT_EQ(std::int64_t(c.frames[i].U64(26)) * factor, finals[s]) << "seat " << s;
             }
+        for (std::size_t s = 0; s < 4; ++s)
+            EXPECT_EQ(server.Totals()[s], totals[s] + finals[s]) << "seat " << s;
     }
 }
 

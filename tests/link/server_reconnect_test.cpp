@@ -3,7 +3,8 @@
 // before the link was lost and sends it after the reconnect, as late as its
 // pace makes it: before or after the table asked its question again. Those
 // answers carry the lost link's key and must answer nothing, while the
-// answer the client gives to the question asked again is taken.
+// answer the client gives to the question asked again is taken. And the
+// loss the table's own end brings: that one it must not hear.
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -189,6 +191,26 @@ TEST(ServerReconnect, EveryKeyTheSessionHadOpensAReconnect)
             last = Link::KeyOf(l.frames[std::size_t(l.Find(CMD_HAND_STATE))]);
         }
     }
+}
+
+// A table ended while its client is seated and asked (a test's or the
+// program's end) closes the client's link as it goes; the table hears
+// nothing of it by then: it neither calls the seat away nor plays for it on
+// a hand it has let go.
+TEST(ServerTeardown, ATableEndedWithItsClientAskedPlaysNothingForIt)
+{
+    auto server = std::make_unique<GameServer>(Table());
+    ASSERT_TRUE(server->Listen());
+    Link link(server->Port());
+    PlayToTheClientsTurn(*server, link);
+    if (HasFatalFailure())
+        return;
+    QStringList news;
+    QObject::connect(server.get(), &GameServer::TableNews, [&news](const QString &line) { news << line; });
+    server.reset();
+    EXPECT_TRUE(news.isEmpty()) << news.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return link.sock.state() == QAbstractSocket::UnconnectedState; }, 60000))
+        << "the client sees its link end";
 }
 
 } // namespace

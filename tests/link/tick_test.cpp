@@ -295,22 +295,32 @@ TEST(MainTick, FramesQueuedWhileDisconnectedGoOutOnceConnected)
 
 // A departure while the hand's end holds it: the frames of the hand's end
 // behind it pass (the hold lifts only once they have made the sheet), the
-// frames of the table after the departure wait behind it, and when the
-// hold is off the departure goes first.
+// frames of the table after the departure (another player's ready, the
+// next seating, the next hand) wait for it without holding up the frames
+// behind them, and when the hold is off the departure goes first, then
+// what waited for it, in the order they came.
 TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
 {
     RawFrame names;
     names.Cmd(CMD_SEAT_NAME).Set(6, {1}).Set(16, {'b', 'o', 'b'});
     RawFrame start;
     start.Cmd(CMD_HAND_START).Set(6, {1}).Set(8, {0, 3, 0, 4});
+    RawFrame ready;
+    ready.Cmd(CMD_READY).Set(6, {2});
+    constexpr int kPlugin = 11;
     struct Case {
         const char *name;
-        wire::Frame behind;
-        bool passes;
+        std::vector<wire::Frame> behind;
+        std::vector<int> whileHeld;  // commands dispatched while the hold is on
+        std::vector<int> after;      // and once it is off
     } cases[] = {
-        {"a plug-in frame", Unknown(1), true},
-        {"the next seat names", names.bytes, false},
-        {"the next hand", start.bytes, false},
+        {"a plug-in frame", {Unknown(1)}, {kPlugin}, {CMD_PLAYER_LEFT}},
+        {"the next seat names", {names.bytes}, {}, {CMD_PLAYER_LEFT, CMD_SEAT_NAME}},
+        {"the next hand", {start.bytes}, {}, {CMD_PLAYER_LEFT, CMD_HAND_START}},
+        {"another player's ready, then plug-in frames",
+         {ready.bytes, Unknown(1), Unknown(2)},
+         {kPlugin, kPlugin},
+         {CMD_PLAYER_LEFT, CMD_READY}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -322,24 +332,29 @@ TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
         t.c().table.custom[0].Seat = 8;
         t.c().table.custom[1].Seat = 4;
         t.c().link.holdLeaveMsgs = true;
+        std::vector<int> dispatched;
+        t.c().link.onDispatched = [&] { dispatched.push_back(t.c().link.info.Cmd); };
         RawFrame left;
         left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
-        Arrive(t.c(), {left.bytes, k.behind});
+        std::vector<wire::Frame> frames{left.bytes};
+        frames.insert(frames.end(), k.behind.begin(), k.behind.end());
+        Arrive(t.c(), frames);
 
-        t.Tick(20);
-        EXPECT_EQ(plugin.frames.size(), k.passes ? 1u : 0u);
-        EXPECT_EQ(t.c().link.recvRing.Unread(), k.passes ? 0 : wire::FRAME_SIZE);
+        t.Tick(20 * int(frames.size()));
+        EXPECT_EQ(dispatched, k.whileHeld);
+        EXPECT_EQ(plugin.frames.size(), k.whileHeld.size()) << "the plug-in's frames reach it";
         EXPECT_EQ(t.c().table.custom[1].Seat, 4) << "the departure waits for the hold to lift";
         EXPECT_TRUE(t.c().form->TimerKeepAlive->isActive()) << "another seat's departure waits with keep-alives";
 
+        dispatched.clear();
         t.c().link.holdLeaveMsgs = false;
         t.Tick();
         EXPECT_EQ(t.c().table.custom[1].Seat, 0) << "the departure cleared the seats";
-        if (!k.passes) {
-            EXPECT_EQ(t.c().link.recvRing.Unread(), wire::FRAME_SIZE) << "behind the departure";
-        }
-        t.Tick(4);
+        t.Tick(20);
+        EXPECT_EQ(dispatched, k.after);
         EXPECT_EQ(t.c().link.recvRing.Unread(), 0);
+        EXPECT_TRUE(t.c().link.heldLeaves.empty());
+        t.c().link.onDispatched = nullptr;
     }
 }
 

@@ -378,14 +378,22 @@ TEST(OnlookerDiscard, AfterASnapshotEachDiscardPausesOneSecond)
 // winning tile, an honour, sorts last) turn up as well as those it moves.
 namespace {
 
+// A watched table at `screen`, seat 1 dealing, its hands dealt and its wild
+// tile named.
+std::unique_ptr<TestClient> DealtWatchedTable(QSize screen)
+{
+    auto t = WatchingClient(2, 1, screen);
+    Deal(*t, 1);
+    Dispatch(*t, LaiZiFrame(0x87, 0x86));
+    return t;
+}
+
 TEST(OnlookerReveal, EveryTileOfTheWatchedHandTurnsUp)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
         SCOPED_TRACE(screen.width());
-        auto t = WatchingClient(2, 1, screen);
+        auto t = DealtWatchedTable(screen);
         Client &c = t->c();
-        Deal(*t, 1);
-        Dispatch(*t, LaiZiFrame(0x87, 0x86));
         Dispatch(*t, DrawFrame(4, 0x17));
         Dispatch(*t, ClaimFrame(4, OP_HU, 0, 0, 0x17));
         const SeatRecord &own = c.table.custom[0];
@@ -405,6 +413,38 @@ TEST(OnlookerReveal, EveryTileOfTheWatchedHandTurnsUp)
         }
         EXPECT_EQ(tiles, (std::vector<int>{0x81, 0x82, 0x83, 0x41, 0x42, 0x43, 0x44, 0x21, 0x22, 0x23, 0x24, 0x25,
                                            0x29, 0x17}));
+    }
+}
+
+// The watched player wins on another seat's discard: the hand turned up
+// holds its thirteen tiles, and the winning tile, filed into the
+// discarder's river when it came, lies after them, face up at their size.
+TEST(OnlookerReveal, TheWinningDiscardLiesAfterTheWatchedHand)
+{
+    for (const QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtWatchedTable(screen);
+        Client &c = t->c();
+        const int winning = 0x28;
+        Dispatch(*t, DiscardFrame(1, winning));
+        const int image = c.table.lastDiscardImage;
+        ASSERT_TRUE(TM::IsImage(image));
+        Dispatch(*t, ClaimFrame(4, OP_HU, 0, 0, winning));
+        const SeatRecord &own = c.table.custom[0];
+        ASSERT_EQ(own.HandCount, 13);
+
+        RevealSeat(*t, 2, std::vector<int>(13, 0x11));
+        RevealSeat(*t, 1, std::vector<int>(13, 0x12));
+        RevealSeat(*t, 8, std::vector<int>(13, 0x13));
+        const int last = own.Slot[std::size_t(own.HandStart + own.HandCount - 1)].ImgIndex;
+        EXPECT_EQ(PicIdOf(c, image), TilePicId(144 + General::TileNumber(winning)));
+        EXPECT_FALSE(c.form->MJ_Image[std::size_t(image)]->isHidden());
+        EXPECT_EQ(TM::Width(c, image), c.table.TileW[0]);
+        EXPECT_EQ(TM::Height(c, image), c.table.TileH[0]);
+        EXPECT_DOUBLE_EQ(TM::Left(c, image), TM::Left(c, last) + c.table.TileW[0]);
+        EXPECT_DOUBLE_EQ(TM::Top(c, image), TM::Top(c, last));
+        EXPECT_TRUE(c.form->Pic1->rect().contains(c.form->MJ_Image[std::size_t(image)]->geometry()))
+            << "inside the table";
     }
 }
 

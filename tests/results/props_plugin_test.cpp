@@ -5,6 +5,8 @@
 #include "../table/table_fixture.h"
 #include "link/link_state.h"
 #include "list_items.h"
+#include "loopback.h"
+#include "quick_table.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "send_click.h"
@@ -144,40 +146,88 @@ TEST(PropsPluginLoading, APlayerRefusedDisablesThePlugin)
     EXPECT_FALSE(t->c().results.Prop_PumpOn);
 }
 
-// Only a running plug-in shows the players in place of their portraits. A
-// plug-in that is loaded but stopped (it refused a player, or the server
-// switched it off) shows nobody: the profile's portrait stays, as drawn,
-// and opens the player's card.
-TEST(PropsPluginLoading, OnlyARunningPlugInTakesThePortraits)
+// The portraits stay the table's whatever the plug-in does: running (with
+// or without its boxes), stopped after a refused player, switched off by
+// the server or closed, every portrait, the own one too, is shown in its
+// colours, opens its player's card under the pointer, and a click on
+// another player's portrait starts a whisper to him.
+TEST(PropsPluginLoading, ThePortraitsShowAndAnswerThePointerWithThePlugInRunningOrIdle)
 {
     struct Case {
         const char *what;
         int initArg;
         int propsOff;  // byte 255 of the second profile
+        bool closedAfter;
         int state;
-        bool portraitShown;
     };
-    for (const Case &k : {Case{"running", StandinProps::WithBoxes, 0, PROP_BOXES, false},
-                          Case{"refusing players", StandinProps::RefusePlayers, 0, PROP_DISABLED, true},
-                          Case{"switched off by the server", StandinProps::WithBoxes, 1, PROP_DISABLED, true}}) {
+    for (const Case &k : {Case{"running with boxes", StandinProps::WithBoxes, 0, false, PROP_BOXES},
+                          Case{"running without boxes", StandinProps::WithoutBoxes, 0, false, PROP_RUNNING},
+                          Case{"refusing players", StandinProps::RefusePlayers, 0, false, PROP_DISABLED},
+                          Case{"switched off by the server", StandinProps::WithBoxes, 1, false, PROP_DISABLED},
+                          Case{"closed", StandinProps::WithBoxes, 0, true, PROP_NOT_LOADED}}) {
         SCOPED_TRACE(k.what);
         auto t = ClientWithProps(1, k.initArg, kPluginDir);
         Client &c = t->c();
+        MainForm &f = *c.form;
         c.table.custom[0].Seat = 1;
-        // The first profile loads the plug-in; the second is a player's.
+        c.link.users[0].NickName = QStringLiteral("ALICE");
+        // The first profile loads the plug-in; then the players' and the
+        // own seat's profiles.
         Dispatch(*t, PropsProfile(2, "bob"));
         ASSERT_NE(c.results.Prop_Dll, nullptr);
         Dispatch(*t, PropsProfile(4, "carol", k.propsOff));
+        Dispatch(*t, PropsProfile(1, "alice", k.propsOff));
+        if (k.closedAfter)
+            Mod_Prop::ExitProp(c, 0);
         EXPECT_EQ(c.results.Prop_GameDllState, k.state);
-        const PictureImage *portrait = c.form->Tou[2];
-        EXPECT_EQ(!portrait->isHidden(), k.portraitShown);
-        EXPECT_EQ(portrait->isEnabled(), k.portraitShown);
-        if (k.portraitShown) {
-            SendMove(c.form->Tou[2]);
-            ASSERT_TRUE(PlayerCard::Shown(c));
-            EXPECT_EQ(PlayerCard::Form(c).Inf[0]->text(), QStringLiteral("CAROL"));
+        for (const int p : {0, 2}) {
+            const PictureImage *portrait = f.Tou[std::size_t(p)];
+            EXPECT_TRUE(portrait->isVisibleTo(&f)) << p;
+            EXPECT_TRUE(portrait->isEnabled()) << p;
         }
+        SendMove(f.Tou[2]);
+        ASSERT_TRUE(PlayerCard::Shown(c));
+        EXPECT_EQ(PlayerCard::Form(c).Inf[0]->text(), QStringLiteral("CAROL"));
+        PlayerCard::Hide(c);
+        SendMove(f.Tou[0]);
+        ASSERT_TRUE(PlayerCard::Shown(c));
+        EXPECT_EQ(PlayerCard::Form(c).Inf[0]->text(), QStringLiteral("ALICE"));
+        PlayerCard::Hide(c);
+        SendClick(f.Tou[2]);
+        EXPECT_TRUE(f.Chat->text().startsWith(QStringLiteral("你对CAROL说:"))) << f.Chat->text().toStdString();
     }
+}
+
+// A props hand against the stand-in server, as the player plays it without
+// touching the table: the plug-in's tips, texts, packets and keys come and
+// go, but no player card opens over the table unless the player points at a
+// seat. A card nobody asked for would stand over the left seat's melds
+// until the pointer happened to cross the bare table.
+TEST(PropsPluginLoading, AHandOfThePropsTableOpensNoCardThePlayerDidNotAskFor)
+{
+    GameServer::Options o = QuickTable(11, 1);
+    o.props = true;
+    GameServer server(o);
+    ASSERT_TRUE(server.Listen());
+    TestClient t;
+    t.clock.stepPerRead = 0.3;
+    Client &c = t.c();
+    c.results.Prop_Dir = kPluginDir;
+    int sheets = 0;
+    c.results.onSheet = [&sheets](const QString &) { ++sheets; };
+    ASSERT_TRUE(c.form->Form_Load(
+        QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$1$%2$").arg(server.Port()).arg(int(StandinProps::WithBoxes))));
+    bool cardSeen = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            cardSeen = cardSeen || PlayerCard::Shown(c);
+            return sheets >= 1;
+        },
+        600000));
+    EXPECT_GE(c.results.Prop_GameDllState, PROP_RUNNING);
+    ASSERT_NE(Standin(c), nullptr);
+    EXPECT_GE(Standin(c)->FramesTaken(), 5) << "the plug-in had the hand's events";
+    EXPECT_FALSE(cardSeen);
 }
 
 // A client whose plug-in runs, the recorder standing in for it.

@@ -145,7 +145,7 @@ std::array<engine::SeatScore, 4> EndHand(TestClient &t, const ScoreInput &in)
     // The horse notice's five seconds pass in a few readings of the clock.
     t.clock.stepPerRead = 1.0;
     for (int s = 0; s < 4; ++s)
-        Dispatch(t, {engine::HandScoreFrame(1 << s, scores[std::size_t(s)].final, 0, "").Bytes()});
+        Dispatch(t, {engine::HandScoreFrame(1 << s, scores[std::size_t(s)].final, scores[std::size_t(s)].subtotal, "").Bytes()});
     for (int s = 0; s < 4; ++s)
         Dispatch(t, {engine::SettlementFrame(1 << s, kStake, rows[std::size_t(s)]).Bytes()});
     return scores;
@@ -226,7 +226,8 @@ std::optional<std::int64_t> AmountAfter(const QStringList &lines, const QString 
 }
 
 // A pair of dice multiplies the hand: the table says 骰子加倍 × the dice's
-// sum, and the server's 总分 and 最终分 are the lines' money times it.
+// sum, its 小计 is the hand's money before it (the lines' money, not a
+// running total), and the server's 总分 and 最终分 are that times it.
 TEST(ServerRowsSheet, TheDiceFactorOnTheSheetIsTheOneItsTotalsCarry)
 {
     struct Dice {
@@ -262,8 +263,13 @@ TEST(ServerRowsSheet, TheDiceFactorOnTheSheetIsTheOneItsTotalsCarry)
             const auto horse1 = AmountAfter(lines, QStringLiteral("第一匹马:"));
             const auto horse2 = AmountAfter(lines, QStringLiteral("第二匹马:"));
             ASSERT_TRUE(before && horse1 && horse2);
-            const std::int64_t money = (*before + *horse1 + *horse2) * factor;
+            const std::int64_t subtotal = *before + *horse1 + *horse2;
+            const std::int64_t money = subtotal * factor;
             EXPECT_NE(money, 0) << "every seat pays or takes in this hand";
+            if (d.shown)
+                EXPECT_EQ(AmountAfter(lines, QStringLiteral("小计:")), subtotal);
+            else
+                EXPECT_FALSE(AmountAfter(lines, QStringLiteral("小计:")).has_value()) << "no multiplier, no 小计";
             EXPECT_EQ(AmountAfter(lines, QStringLiteral("总分：")), money);
             EXPECT_EQ(AmountAfter(lines, QStringLiteral("最终分：")), money);
             EXPECT_EQ(ListItems(form.State[std::size_t(v) + 4]), QStringList{QStringLiteral("最终分：%1金币").arg(money)});

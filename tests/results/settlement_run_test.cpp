@@ -4,6 +4,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "list_items.h"
 #include "player_click.h"
+#include "own_tiles.h"
 #include "../table/hand_fixture.h"
 #include "settlement_frames.h"
 #include "results/player_records.h"
@@ -187,6 +188,43 @@ TEST(SettlementRun, TheCountdownStaysInSightUntilReadyAndTheNextHandTakesTheShee
     EXPECT_EQ(f.Sysmsg[0]->count(), 0);
     EXPECT_EQ(ListItems(f.Sysmsg[1]), QStringList{QStringLiteral("BOT_C退出了游戏 17:5:3")});
     EXPECT_GT(score.State[0]->count(), 10) << "hidden, the sheet is still there for the score button";
+}
+
+// The sheet's clock is the only word of when the next hand starts: a press
+// on the own tiles after the hand (with the own turn's offer the hand's end
+// left behind, as an empty wall leaves it) neither hides it nor starts its
+// seconds again, and discards nothing.
+TEST(SettlementRun, APressOnTheOwnTilesAfterTheHandLeavesTheSheetsClock)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    DealHand(*t, {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, kOwn, kOwn,
+             0x87, 0x86);
+    EndHand(*t);
+    t->clock.stepPerRead = 0;
+    c.table.offerPending = true;
+    TakeSent(*t);
+    t->clock.now += 1.0;
+    t->Tick();
+    ASSERT_EQ(f.Number->text(), QStringLiteral("14"));
+    for (const int tile : {0x45, 0x41}) {
+        PictureImage *own = HandTile(c, tile);
+        ASSERT_NE(own, nullptr);
+        SendClick(own);
+        EXPECT_TRUE(!f.Number->isHidden() && !f.Time_Img->isHidden()) << "the clock stays with the sheet";
+        EXPECT_EQ(f.Number->text(), QStringLiteral("14"));
+        EXPECT_EQ(c.link.countdown, 14);
+    }
+    EXPECT_TRUE(TakeSent(*t).empty()) << "no discard after the hand";
+    for (int left = 13; left >= 0; --left) {
+        t->clock.now += 1.0;
+        t->Tick();
+        ASSERT_EQ(f.Number->text(), QString::number(left));
+    }
+    t->clock.now += 1.0;
+    t->Tick();
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{{CMD_CONTINUE, kOwn, {0, 0, 0, 1}}}));
 }
 
 // The robots declare ready as soon as the sheet is out; the player's 继续

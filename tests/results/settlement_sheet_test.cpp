@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 using Total::ResultRow;
@@ -202,6 +204,63 @@ TEST(SettlementSheet, HorseLinesAndAmountsPrintAsTheRowsSay)
     EXPECT_EQ(s.lower[2], QStringLiteral("最终分：0金币"));
     EXPECT_EQ(General::AmountText(-1234567890123.0), QStringLiteral("-1234567890123"));
     EXPECT_EQ(General::AmountText(1e20), QStringLiteral("100000000000000000000"));
+}
+
+// The note of how the hand was won stands in the winners' columns only:
+// not under a seat that the horses (or a kong) brought coins, and under a
+// winner whose horses took his winnings away.
+TEST(SettlementSheet, TheWinnersNoteStandsUnderTheWinnersOnly)
+{
+    struct Case {
+        const char *what;
+        std::function<void(SheetInput &)> set;
+        std::array<bool, 4> noted;
+    };
+    const std::vector<Case> cases = {
+        {"the horses paid another seat, the winner ended at nothing",
+         [](SheetInput &in) {
+             in.rows[2].Won = true;
+             in.rows[0].Discarder = 1;
+             in.rows[3].Horse1Cell = in.rows[3].Horse2Cell = 1;
+             SetMoney(in, 0, -300, -1, -1, -1);
+             SetMoney(in, 1, 0, 0);
+             SetMoney(in, 2, 0, 1, -1);
+             SetMoney(in, 3, 300, 0, 1, 2);
+         },
+         {false, false, true, false}},
+        {"a kong's coins are no win",
+         [](SheetInput &in) {
+             in.rows[1].Won = true;
+             in.rows[3].GangCount = 1;
+             in.rows[3].Gangs[0] = {2, 0x89, 0};
+             SetMoney(in, 1, 400, 4);
+             SetMoney(in, 3, 200, 2);
+         },
+         {false, true, false, false}},
+        {"a win on the discard after a kong", [](SheetInput &in) { in.rows[0].GangShangPao = true; },
+         {true, false, false, false}},
+        {"a drawn hand notes nobody",
+         [](SheetInput &in) {
+             in.winnerNote = QStringLiteral("流局");
+             SetMoney(in, 1, 200, 2);
+         },
+         {false, false, false, false}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        SheetInput in = Table();
+        in.winnerNote = QStringLiteral("硬胡点炮");
+        k.set(in);
+        const Total::Sheet s = Total::BuildSheet(in);
+        for (std::size_t v = 0; v < 4; ++v) {
+            // The note's line is the one before the closing amount.
+            const QStringList &list = s.upper[v];
+            const int last = int(list.indexOf(QRegularExpression(QStringLiteral("最终分：.*"))));
+            ASSERT_GT(last, 0);
+            EXPECT_EQ(list[last - 1], k.noted[v] ? in.winnerNote : QStringLiteral(" ")) << "position " << v;
+            EXPECT_EQ(list.count(in.winnerNote), k.noted[v] ? 1 : 0) << "position " << v;
+        }
+    }
 }
 
 TEST(SettlementSheet, PluginLinesColourTheListAndAddPropGold)

@@ -686,6 +686,67 @@ TEST(TreasureBoxes, TheStandinsPrizesGoToTheSeatsTheyBelongTo)
     }
 }
 
+// The ready marks keep their 41 x 49 pixels on the small table, so the
+// stand-in plug-in's box phase must leave them in sight at either scale:
+// the prompt and its panel, the boxes, and each prize where it rests at its
+// seat. The tally's panel comes with its first amounts, never empty.
+TEST(TreasureBoxes, TheStandinsBoxPhaseLeavesTheReadyMarksInSightOnBothTables)
+{
+    for (const QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        StandinProps plugin;  // outlives the client, which holds it
+        auto t = PlayingClient(0, kOwn, screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        ResultsState &r = c.results;
+        t->clock.stepPerRead = 0;
+        QString user, password;
+        int layout = c.window.sy == 1.0 ? 1 : 2, arg = StandinProps::WithBoxes;
+        ASSERT_TRUE(plugin.Initdll(user, password, QStringLiteral("DLL"), &f, QStringLiteral("orbelq"), &plugin,
+                                   layout, arg));
+        r.Prop_Dll = &plugin;
+        r.Prop_GameDllState = plugin.GetBaoInfo(r.boxLayout) ? PROP_BOXES : PROP_RUNNING;
+        r.Prop_PumpOn = true;
+        const TreasureBoxLayout &l = r.boxLayout;
+        for (PictureImage *mark : f.OK)
+            mark->show();  // every player is ready for the next hand
+        const auto inForm = [&f](const QWidget *w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+        const auto clear = [&](const QRect &area, const QString &what) {
+            for (std::size_t v = 0; v < 4; ++v)
+                EXPECT_FALSE(area.intersects(inForm(f.OK[v])))
+                    << what.toStdString() << " lies on the ready mark of position " << v;
+        };
+
+        r.Prop_BaoInfo[0] = {QStringLiteral("玩家一"), QStringLiteral("玩家二"), QStringLiteral("玩家三"),
+                             QStringLiteral("玩家四")};
+        r.Prop_ScoreGold = {120, 30, 40, 50};
+        Mod_Prop::PlayBaoXiang(c);
+        clear(inForm(f.LbProp), QStringLiteral("the prompt"));
+        ASSERT_TRUE(r.boxBackdrop && r.boxBackdrop->isVisible());
+        clear(inForm(r.boxBackdrop), QStringLiteral("the prompt's panel"));
+        for (int i = 0; i < 5; ++i)
+            clear(inForm(f.ImgProp[std::size_t(i)]), QStringLiteral("box %1").arg(i));
+        for (std::size_t v = 0; v < 4; ++v) {
+            const QPoint at = f.Pic1->mapTo(&f, QPoint(l.Prop_SeatTarget[v][0], l.Prop_SeatTarget[v][1]));
+            clear(QRect(at, QSize(l.Prop_PrizeSize[0], l.Prop_PrizeSize[1])), QStringLiteral("the prize of position %1").arg(v));
+        }
+
+        SendClick(f.ImgProp[2]);
+        while (!r.Prop_TallyOn && r.boxMotionTimer && r.boxMotionTimer->isActive()) {
+            r.boxMotionTimer->stop();
+            Mod_Prop::RunBoxMotion(c);
+        }
+        ASSERT_TRUE(r.Prop_TallyOn);
+        EXPECT_FALSE(r.boxBackdrop->isVisible() && f.LbProp->text().isEmpty()) << "an empty panel before the tally";
+        f.TimerProp->stop();
+        f.TimerProp_Timer();
+        EXPECT_FALSE(f.LbProp->text().isEmpty());
+        EXPECT_TRUE(r.boxBackdrop->isVisible()) << "the amounts on their panel";
+        EXPECT_TRUE(inForm(r.boxBackdrop).contains(inForm(f.LbProp)));
+        clear(inForm(r.boxBackdrop), QStringLiteral("the tally's panel"));
+    }
+}
+
 // The game's end that the server sends right after the last hand's rows
 // waits for the boxes and the last sheet: the player opens a box, sees the
 // tally and the sheet, and only then the game-over prompt.

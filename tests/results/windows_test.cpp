@@ -15,8 +15,10 @@
 #include "window/window_art.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -54,18 +56,36 @@ QPointF TableAreaCentreTw(const Client &c)
     return {win.left() + f.Pic1LeftTw() + f.Pic1WidthTw() / 2, win.top() + f.Pic1TopTw() + f.Pic1HeightTw() / 2};
 }
 
-// Centred over the table area, and lifted to end above the own hand (its
-// tiles' top 564, a chosen tile 10 pixels higher, a gap of 4) when it
-// would reach over it.
-void ExpectOverTable(const Client &c, const QWidget *w, const std::string &what = {})
+// Up and down as over the table area: centred, and lifted to end above the
+// own hand (its tiles' top 564, a chosen tile 10 pixels higher, a gap of 4)
+// when it would reach over it.
+void ExpectLevelOverTable(const Client &c, const QRectF &box, const std::string &what)
 {
-    const QRectF box = GeometryTw(w);
     const QPointF centre = TableAreaCentreTw(c);
     const double sy = c.window.sy;
     const double handTop = c.form->WindowTw().top() + c.form->Pic1TopTw() + (564 * sy - 10 - 4 * sy) * kPx;
-    EXPECT_LE(std::abs(box.center().x() - centre.x()), kPx) << what;
     EXPECT_LE(std::abs(box.top() - std::min(centre.y() - box.height() / 2, handTop - box.height())), kPx) << what;
     EXPECT_LE(box.bottom(), handTop) << what;
+}
+
+// Centred over the table area, and level with it as above.
+void ExpectOverTable(const Client &c, const QWidget *w, const std::string &what = {})
+{
+    const QRectF box = GeometryTw(w);
+    EXPECT_LE(std::abs(box.center().x() - TableAreaCentreTw(c).x()), kPx) << what;
+    ExpectLevelOverTable(c, box, what);
+}
+
+// The same where the screen cuts the table area (the offscreen screen is
+// 800 pixels wide): centred as far as the screen lets it, and on it.
+void ExpectOverTableOnScreen(const Client &c, const QWidget *w, const std::string &what)
+{
+    const QRectF box = GeometryTw(w);
+    const QRectF screen(QPointF(), QSizeF(c.form->screen()->geometry().size()) * kPx);
+    const double centred = TableAreaCentreTw(c).x() - box.width() / 2;
+    EXPECT_LE(std::abs(box.left() - std::clamp(centred, screen.left(), screen.right() - box.width())), kPx) << what;
+    EXPECT_TRUE(screen.contains(box)) << what;
+    ExpectLevelOverTable(c, box, what);
 }
 
 // ------------------------------------------------------------- placement
@@ -376,6 +396,9 @@ TEST(ScoreWindow, APageGoesInAndComesBackOut)
 
 // A sheet with the props lines (道具奖励) at both sizes: every line shows
 // whole without a scroll bar, the totals at the end among them.
+// The sheet with the props lines, on both tables: every line in sight at
+// once, whole, and in letters of at least 10 pixels; the window over the
+// table and above the own hand.
 TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
@@ -405,10 +428,19 @@ TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
             QListWidget *list = s.State[k];
             EXPECT_FALSE(list->verticalScrollBar()->isVisible());
             EXPECT_LE(list->count() * list->sizeHintForRow(0), list->viewport()->height());
-            for (int row = 0; row < list->count(); ++row)
+            for (int row = 0; row < list->count(); ++row) {
                 EXPECT_LE(QFontMetrics(list->item(row)->font()).horizontalAdvance(list->item(row)->text()),
                           list->viewport()->width());
+                EXPECT_GE(QFontInfo(list->item(row)->font()).pixelSize(), 10) << "readable";
+            }
         }
+        const Client &c = t->c();
+        const QRectF box = GeometryTw(&s);
+        const QRectF table(c.form->WindowTw().left() + c.form->Pic1LeftTw(),
+                           c.form->WindowTw().top() + c.form->Pic1TopTw(), c.form->Pic1WidthTw(),
+                           c.form->Pic1HeightTw());
+        EXPECT_TRUE(table.contains(box)) << "over the table";
+        EXPECT_LE(box.bottom(), PopupPlace::OwnHandTopTw(c) + kPx) << "above the own hand";
     }
 }
 
@@ -487,7 +519,7 @@ TEST(HeroBoard, PickingAHandShowsTheScoreWindowOverTheTable)
 
         k.act(h);
         EXPECT_TRUE(s.isVisible()) << k.what;
-        ExpectOverTable(c, &s, k.what);
+        ExpectOverTableOnScreen(c, &s, k.what);
         EXPECT_TRUE(h.isVisible()) << k.what << ": the board stays";
         EXPECT_EQ(s.State[0]->count(), 1) << k.what << ": no hand in the history, nothing loaded";
     }

@@ -14,6 +14,7 @@
 #include "results/score_window.h"
 #include "table/seat.h"
 #include "screen_checks.h"
+#include "server_books.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
@@ -113,8 +114,12 @@ int main(int argc, char **argv)
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
 
+    // The waits on the game follow it: they fail only when it stops, however
+    // slowly a loaded machine plays it.
+    const auto frames = [&server] { return FramesExchanged(server); };
     for (int hand = 1; hand <= 2; ++hand) {
-        Check(WaitUntil([&] { return sheets >= hand; }, 300000), QStringLiteral("hand %1 is settled").arg(hand));
+        Check(ScreenCheck::WaitWhileMoving([&] { return sheets >= hand; }, frames),
+              QStringLiteral("hand %1 is settled").arg(hand));
         if (sheets < hand)
             break;
         Settle();
@@ -140,8 +145,8 @@ int main(int argc, char **argv)
         // The robots say they are ready; the own ready is still to come from
         // the countdown, which stays in sight.
         t.clock.stepPerRead = 0;
-        Check(WaitUntil([&] { return !f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden(); },
-                        30000),
+        Check(ScreenCheck::WaitWhileMoving(
+                  [&] { return !f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden(); }, frames),
               QStringLiteral("hand %1: the robots are ready").arg(hand));
         Settle();
         const QImage waitShot = ScreenCheck::GrabSaved(png(hand == 1 ? "wait-hand1.png" : "wait-hand2.png"));
@@ -169,7 +174,8 @@ int main(int argc, char **argv)
         // table waits must not lie under it.
         Check(score.isVisible(), QStringLiteral("the sheet is up until the ready goes out"));
         t.clock.stepPerRead = kPlaying;
-        Check(WaitUntil([&] { return f.ImgShuffle->isVisible(); }, 60000), QStringLiteral("the seat shuffle starts"));
+        Check(ScreenCheck::WaitWhileMoving([&] { return f.ImgShuffle->isVisible(); }, frames),
+              QStringLiteral("the seat shuffle starts"));
         Settle();
         const QImage shuffleShot = ScreenCheck::GrabOutsideSaved(png("shuffle.png"));
         const QRect banner = OnScreen(f.ImgShuffle);
@@ -181,7 +187,7 @@ int main(int argc, char **argv)
                              "match %2)")
                   .arg(score.isVisible())
                   .arg(Match(shuffleShot, banner, bannerDrawn)));
-        Check(WaitUntil([&] { return c.link.handNumber == 2 && c.table.inHand; }, 120000),
+        Check(ScreenCheck::WaitWhileMoving([&] { return c.link.handNumber == 2 && c.table.inHand; }, frames),
               QStringLiteral("the next hand starts"));
         Settle();
         const QImage nextShot = ScreenCheck::GrabSaved(png("next-hand.png"));

@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     }
     Q_EMIT f.AnNiu[1]->clicked();
     Talk &log = Forms::ChatLog(c);
-    Check(ScreenCheck::WaitExposed(&log, 20000), QStringLiteral("the chat log is exposed"));
+    Check(ScreenCheck::WaitExposed(&log), QStringLiteral("the chat log is exposed"));
     Settle(800);
 
     const QString path = run.SizePath(QStringLiteral("chat-log"));

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QWindow *window = f.windowHandle();
-    Check(WaitFor([&] { return window && window->isExposed(); }, 20000), QStringLiteral("the window is exposed"));
+    Check(WaitFor([&] { return window && window->isExposed(); }), QStringLiteral("the window is exposed"));
     Settle();
 
     Check(OnScreen(&f) == QRect(0, 0, 1040, 796), QStringLiteral("the window is 1040 x 796 at the top left"));
@@ -134,11 +134,10 @@ int main(int argc, char **argv)
     // The pointer over the close button lights it; over the strip it goes
     // back to normal.
     QCursor::setPos(run.screen, f.ImgClose[0]->mapToGlobal(QPoint(8, 8)));
-    Check(WaitFor([&] { return f.ImgClose[0]->property("artKey").toString() == QStringLiteral("close_hover"); },
-                  5000),
+    Check(WaitFor([&] { return f.ImgClose[0]->property("artKey").toString() == QStringLiteral("close_hover"); }),
           QStringLiteral("the close button lights under the pointer"));
     QCursor::setPos(run.screen, f.LbMove->mapToGlobal(QPoint(300, 8)));
-    Check(WaitFor([&] { return c.window.captionButtonsNormal; }, 5000),
+    Check(WaitFor([&] { return c.window.captionButtonsNormal; }),
           QStringLiteral("and goes back over the drag strip"));
 
     // A drag of the strip by 60 x 40 pixels.
@@ -152,7 +151,7 @@ int main(int argc, char **argv)
     QTest::mouseMove(window, pointerAt(gripOnScreen + QPoint(30, 20)));
     QTest::mouseMove(window, pointerAt(gripOnScreen + QPoint(60, 40)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, pointerAt(gripOnScreen + QPoint(60, 40)));
-    Check(WaitFor([&] { return window->geometry().topLeft() == QPoint(60, 40) && f.pos() == QPoint(60, 40); }, 5000),
+    Check(WaitFor([&] { return window->geometry().topLeft() == QPoint(60, 40) && f.pos() == QPoint(60, 40); }),
           QStringLiteral("the drag moved the window to 60,40 (at %1,%2)").arg(f.x()).arg(f.y()));
     Check(f.WindowTw().topLeft() == QPointF(900, 600), QStringLiteral("its place in twips follows"));
     QCursor::setPos(run.screen, QPoint(1200, 1000));
@@ -173,7 +172,7 @@ int main(int argc, char **argv)
     own.Credit = 12.5;
     own.Logins = 7;
     QCursor::setPos(run.screen, f.Tou[0]->mapToGlobal(f.Tou[0]->rect().center()));
-    Check(WaitFor([&] { return PlayerCard::Shown(c) && PlayerCard::Form(c).windowHandle()->isExposed(); }, 5000),
+    Check(WaitFor([&] { return PlayerCard::Shown(c) && PlayerCard::Form(c).windowHandle()->isExposed(); }),
           QStringLiteral("the player card opens over the avatar"));
     Settle();
     Information &card = PlayerCard::Form(c);
@@ -188,7 +187,7 @@ int main(int argc, char **argv)
     const double cardMatch = Match(shot, OnScreen(&card), card.grab().toImage().convertToFormat(QImage::Format_RGB32));
     Check(cardMatch > 0.95, QStringLiteral("the card is on the screen, uncovered (%1%)").arg(int(cardMatch * 100)));
     QCursor::setPos(run.screen, f.Pic1->mapToGlobal(QPoint(500, 400)));
-    Check(WaitFor([&] { return !PlayerCard::Shown(c); }, 5000), QStringLiteral("the bare table hides the card"));
+    Check(WaitFor([&] { return !PlayerCard::Shown(c); }), QStringLiteral("the bare table hides the card"));
 
     // Minimise by the caption button with a speech bubble up, then restore.
     QWidget bubble;
@@ -201,10 +200,10 @@ int main(int argc, char **argv)
     c.link.bossHidden = true;
     const QPoint minAt = f.ImgMin[0]->geometry().center();
     QCursor::setPos(run.screen, window->mapToGlobal(minAt));
-    Check(WaitFor([&] { return f.ImgMin[0]->property("artKey").toString() == QStringLiteral("min_hover"); }, 5000),
+    Check(WaitFor([&] { return f.ImgMin[0]->property("artKey").toString() == QStringLiteral("min_hover"); }),
           QStringLiteral("the minimise button lights under the pointer"));
     QTest::mouseClick(window, Qt::LeftButton, {}, minAt);
-    Check(WaitFor([&] { return f.isMinimized(); }, 5000), QStringLiteral("the minimise button minimises the window"));
+    Check(WaitFor([&] { return f.isMinimized(); }), QStringLiteral("the minimise button minimises the window"));
     Check(!bubble.isVisible(), QStringLiteral("minimising hides the speech bubbles"));
     Check(c.link.thinkTime == 0 && c.link.bossHidden, QStringLiteral("minimising is not a restore"));
 
@@ -212,14 +211,14 @@ int main(int argc, char **argv)
     // minimises the hall too; the restore then does so once more.
     const int hallDown = t.hall.minimized;
     f.showNormal();
-    Check(WaitFor([&] { return !f.isMinimized() && window->isExposed(); }, 5000),
+    Check(WaitFor([&] { return !f.isMinimized() && window->isExposed(); }),
           QStringLiteral("the window comes back"));
     Check(c.window.timeoutnum == 0 && c.link.thinkTime == 8 && !c.link.bossHidden,
           QStringLiteral("restoring ends the hiding: time-outs 0, think time 8"));
     Check(t.hall.minimized == hallDown + 1, QStringLiteral("restoring the table minimises the hall"));
     // The pointer leaves the lit button over the strip.
     QCursor::setPos(run.screen, f.LbMove->mapToGlobal(QPoint(300, 8)));
-    Check(WaitFor([&] { return c.window.captionButtonsNormal; }, 5000),
+    Check(WaitFor([&] { return c.window.captionButtonsNormal; }),
           QStringLiteral("the caption buttons go back to normal over the strip"));
     QCursor::setPos(run.screen, QPoint(1200, 1000));
     Settle();

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     auto t = PlayingClient(0, kOwn, run.size);
     Client &c = t->c();
     MainForm &f = *c.form;
-    Check(ScreenCheck::WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(ScreenCheck::WaitExposed(&f), QStringLiteral("the window is exposed"));
     c.results.playerFaces = {{{QStringLiteral("甲"), QStringLiteral("3")}, {QStringLiteral("乙"), QStringLiteral("12")},
                               {QStringLiteral("丙"), QStringLiteral("0")}, {QStringLiteral("丁"), QStringLiteral("19")}}};
     Score &score = Forms::ScoreForm(c);

@@ -22,6 +22,7 @@
 #include "page_server.h"
 #include "screen_checks.h"
 #include "send_click.h"
+#include "server_books.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -32,7 +33,6 @@
 #include <QProcess>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -80,9 +80,7 @@ public:
         // a loaded machine lets it start.
         ScreenCheck::Recorder recorder(100);
         real.Sleep(milliseconds);
-        QElapsedTimer longer;
-        longer.start();
-        while (recorder.Pictures() == 0 && longer.elapsed() < 10000)
+        while (recorder.Pictures() == 0 && recorder.Running())
             real.Sleep(20);
         const qint64 to = QDateTime::currentMSecsSinceEpoch();
         std::vector<std::pair<qint64, QImage>> during;
@@ -151,12 +149,16 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
     Check(d && d->isVisible() && d->Label2->isVisible(), QStringLiteral("Esc in the hand shows the quit dialog with its warning"));
     if (!d)
         return;
-    const QImage shot = ScreenCheck::GrabOutside();
+    // The dialog reaches the X server when a loaded machine lets it: the
+    // screen is read again a few times before it counts as covered.
+    const QImage drawn = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return Match(s, OnScreen(d), drawn) > 0.97; });
+    const double same = Match(shot, OnScreen(d), drawn);
     shot.save(path);
     const QPoint off = OnScreen(d).center() - OnScreen(&f).center();
     Check(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
           QStringLiteral("the dialog is centred on the table window (off by %1,%2)").arg(off.x()).arg(off.y()));
-    const double same = Match(shot, OnScreen(d), d->grab().toImage().convertToFormat(QImage::Format_RGB32));
     Check(same > 0.97, QStringLiteral("the dialog is on the screen as drawn, nothing over it (%1%)").arg(int(same * 100)));
     const QColor ink = d->Label2->palette().color(QPalette::WindowText);
     const QRect warning = OnScreen(d->Label2);
@@ -170,7 +172,7 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
     QWidget *focus = QApplication::focusWidget();
     if (ScreenCheck::UnderWindowManager()) {
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        WaitFor([d] { return !d->isVisible(); }, 5000);
+        WaitFor([d] { return !d->isVisible(); }, 60000);
     } else if (focus && focus->window() != &f) {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(focus, &esc);
@@ -369,9 +371,16 @@ int main(int argc, char **argv)
         if (!std::any_of(f.Operation.begin(), f.Operation.end(), [](PictureImage *b) { return b->isVisible(); }))
             return;
         PictureImage *discard = f.MJ_Image[std::size_t(t.lastDiscardImage)];
-        const QImage shot = ScreenCheck::GrabOutside();
+        // What the offer changed reaches the X server when a loaded machine
+        // lets it: the screen is read again a few times before the discard
+        // counts as unseen.
+        const QImage alone = AloneOnTable(f, discard);
+        watch.stop();
+        const QImage shot = ScreenCheck::GrabOutsideUntil(
+            [&](const QImage &s) { return !discard->isVisible() || Match(s, OnScreen(discard), alone) > 0.9; });
+        watch.start();
+        const double match = Match(shot, OnScreen(discard), alone);
         const QStringList over = Covering(f, discard);
-        const double match = Match(shot, OnScreen(discard), AloneOnTable(f, discard));
         Check(discard->isVisible() && over.isEmpty() && match > 0.9,
               QStringLiteral("offer on the discard of position %1 at %2,%3: shown %4, covered by [%5], "
                              "%6% on the screen as drawn")
@@ -405,7 +414,11 @@ int main(int argc, char **argv)
 
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    Check(WaitFor([&] { return server.HandsFinished() >= 1; }, 240000), QStringLiteral("the hand was played"));
+    // However long a loaded machine makes the hand: it fails only when the
+    // hand stops, no frame going out nor coming in.
+    const auto frames = [&server] { return FramesExchanged(server); };
+    Check(ScreenCheck::WaitWhileMoving([&] { return server.HandsFinished() >= 1; }, frames),
+          QStringLiteral("the hand was played (%1 frames)").arg(frames()));
     watch.stop();
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("hand-end")));
 

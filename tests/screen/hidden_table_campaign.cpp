@@ -9,20 +9,27 @@
 // its first clock and the player comes back when the moment comes (an own
 // turn, an offer or 出争 then comes to the hidden table with its single
 // second, the horse notice, the boxes and the sheet come while it is away).
+// An own turn, an offer and 出争 are also hidden at each second of their
+// clock, and the player is back at once, after the hidden table's second,
+// or once the hidden table has answered.
 //
 // What the player must find:
 // - while the table is hidden, no window of the game over the desktop (the
 //   sheet, the boards, the horse notice, the card, the bubbles, the
 //   prompts), checked at every turn of the event loop, and the table off
 //   the screen as the X server shows it;
-// - back, the table on the screen; an offer or 出争 that is up has its
-//   seconds (no clock standing at 0 with its buttons up), nothing answers
-//   it by itself, and a click on a lit button reaches the server as what
-//   the button says;
-// - every sheet on the screen for its ready countdown before the ready
-//   goes out (unless the player presses 继续 himself), also one that came
-//   while the table was hidden;
+// - back, the table on the screen; a question still open has its seconds
+//   (no clock standing at 0 with its buttons up), and a click on a lit
+//   button or a tile reaches the server as what the player clicked;
+// - every question answered exactly once, as the server counts the
+//   answers: by the hidden table or by the player, never by both;
+// - every ready sent when its countdown ran out (unless the player pressed
+//   继续 himself), the table away or not; a sheet that came while the
+//   table was hidden on the screen once the player is back between hands;
 // - the hand played to its end, its sheet with the server's totals.
+//
+// Nothing here times the machine: the waits count the client's ticks and
+// follow what the game does, and a leg's limit is a number of hands.
 //
 // MJ_HIDDEN_CAMPAIGN=whole plays every leg with two seeds
 // (scripts/hidden_table_campaign.sh); otherwise CI's shard plays two.
@@ -38,6 +45,8 @@
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "link/countdowns.h"
+#include "link/main_tick.h"
 #include "table/claims.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
@@ -50,10 +59,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -71,6 +78,14 @@ using ScreenCheck::OnScreen;
 
 enum class Phase { Deal, LianLai, OwnTurn, Offer, ChuZheng, HorseNotice, Boxes, Sheet, BetweenHands };
 enum class Way { BossKey, TimeOuts };
+// When the player is back after F1 at a second of a question: at once,
+// after the hidden table's second, once the hidden table has answered.
+enum class Back { Later, AtOnce, AfterASecond, Answered };
+
+// Only a hang is stopped by this; every other limit follows the game.
+constexpr int kHangMs = 30 * 60 * 1000;
+// Seconds of the questions' clocks at this table.
+constexpr int kOfferSeconds = 3;
 
 const char *Name(Phase p)
 {
@@ -92,13 +107,20 @@ struct Leg {
     Phase phase;
     Way way;
     std::uint32_t seed;
+    int second = -1;  // F1 at this second of the question's clock
+    Back back = Back::Later;
 };
 
-// The client's frames as the server read them, with when they came.
-struct Heard {
-    qint64 atMs;
-    QString frame;
-};
+const char *Name(Back b)
+{
+    switch (b) {
+    case Back::Later: return "";
+    case Back::AtOnce: return ", back at once";
+    case Back::AfterASecond: return ", back after the hidden second";
+    case Back::Answered: return ", back once answered";
+    }
+    return "";
+}
 
 int ValueOf(const QString &frame, int i)
 {
@@ -123,15 +145,18 @@ public:
         GameServer::Options o = QuickTable(leg_.seed, 0);
         o.props = leg_.phase == Phase::Boxes;
         o.thinkTime = 1;  // the player's own turns run out soon
-        o.offerSeconds = 3;
+        o.offerSeconds = kOfferSeconds;
         // F1 alone hides the table in its legs; in the others the first
         // clock that runs out does.
         o.timeoutLimit = leg_.way == Way::TimeOuts ? 1 : 255;
         server_ = std::make_unique<GameServer>(o);
         if (!server_->Listen())
             return "the table does not listen";
-        QObject::connect(server_.get(), &GameServer::FrameReceived,
-                         [this](const QString &frame) { heard_.push_back({clock_.elapsed(), frame}); });
+        QObject::connect(server_.get(), &GameServer::FrameReceived, [this](const QString &frame) {
+            heard_.push_back(frame);
+            if (IsReady(frame))
+                CheckReady();
+        });
 
         client_ = std::make_unique<Client>(Client::Services{&systemClock_, &app_, &hall_, &sound_});
         Client &c = *client_;
@@ -139,7 +164,10 @@ public:
         if (o.props)
             c.results.Prop_Dir = QStringLiteral(MJ_PLUGIN_DIR);
         c.results.onSheet = [this](const QString &) { sheetTotals_ = client_->results.runningTotal; };
-        clock_.start();
+        c.link.onTickStep = [this](TickStep step) {
+            if (step == TickStep::TurnCountdown)
+                ++ticks_;
+        };
         const QString line = QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$%2$%3$")
                                  .arg(server_->Port())
                                  .arg(o.props ? 1 : 0)
@@ -157,14 +185,23 @@ public:
         QObject::connect(&player, &QTimer::timeout, [this] { Step(); });
         player.start();
         // 连赖 comes in about one hand of three from the second on: its
-        // legs may have to wait for several hands.
-        const int limitMs = leg_.phase == Phase::LianLai ? 600000 : 240000;
-        const bool over = ScreenCheck::WaitFor([this] { return done_ || !fault_.empty() || app_.Ended(); }, limitMs);
+        // legs may have to wait for several hands; a moment of a hand comes
+        // in its first hands.
+        const int handsForTheMoment = leg_.phase == Phase::LianLai ? 9 : 3;
+        const auto overWork = [&] {
+            return restoredAt_ < 0 ? server_->HandsFinished() > handsForTheMoment
+                                   : server_->HandsFinished() > handsToFinish_ + 1;
+        };
+        const bool over = ScreenCheck::WaitFor(
+            [&] { return done_ || !fault_.empty() || app_.Ended() || overWork(); }, kHangMs);
         player.stop();
         if (app_.Ended())
             Fault(app_.EndedWhy());
-        if (!over && fault_.empty())
+        if (overWork() && fault_.empty())
             Fault(restoredAt_ < 0 ? "the moment never came" : "the hand after the return never ended");
+        if (!over && fault_.empty())
+            Fault("the game hung");
+        CheckAnswerCounts();
         std::string out = fault_;
         client_.reset();
         server_.reset();
@@ -178,7 +215,8 @@ private:
             fault_ = what;
     }
 
-    qint64 Now() const { return clock_.elapsed(); }
+    // The client's main ticks so far: what the waits count.
+    qint64 Now() const { return ticks_; }
 
     bool OwnTurnUp() const
     {
@@ -215,9 +253,9 @@ private:
             return t.inHand && discards == 0 && !c.link.turnTimer.on && !c.form->uc_lianLai->isVisible();
         }
         case Phase::LianLai: return c.form->uc_lianLai->isVisible();
-        case Phase::OwnTurn: return OwnTurnUp();
-        case Phase::Offer: return OfferUp();
-        case Phase::ChuZheng: return c.link.chuZhengActive;
+        case Phase::OwnTurn: return OwnTurnUp() && AtSecond();
+        case Phase::Offer: return OfferUp() && AtSecond();
+        case Phase::ChuZheng: return c.link.chuZhengActive && AtSecond();
         case Phase::HorseNotice: return c.results.horseNoticeUp;
         case Phase::Boxes: return c.results.Prop_BoxCountdown;
         case Phase::Sheet:
@@ -227,6 +265,16 @@ private:
         }
         return false;
     }
+
+    // The question's clock has run the leg's seconds (any, for the legs
+    // that hide at its first sight).
+    bool AtSecond() const
+    {
+        return leg_.second < 0 || client_->link.countdown <= kOfferSeconds - leg_.second;
+    }
+
+    // The legs that hide at a second of a question leave its kind to run.
+    bool LeftToRun(Phase kind) const { return leg_.second >= 0 && leg_.phase == kind; }
 
     // The keys go where the player's keys go: the control with the focus,
     // else the table.
@@ -244,11 +292,7 @@ private:
         QTest::keyClick(focus, Qt::Key_F1);
     }
 
-    void ComeBack()
-    {
-        const QString id = QString::number(client_->form->windowHandle()->winId());
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
-    }
+    void ComeBack() { ScreenCheck::ActivateFromOutside(client_->form.get()); }
 
     // Share of the table window on the screen as the window draws itself;
     // where a window of the game stands over it (the sheet, the notice), the
@@ -285,21 +329,23 @@ private:
         Client &c = *client_;
         MainForm &f = *c.form;
         const qint64 now = Now();
-        if (now - hurriedAt_ < 300)
+        if (now - hurriedAt_ < 6)
             return;
         QWidget *target = nullptr;
         const SeatRecord &own = c.table.custom[POS_SELF];
         if (OwnTurnUp() && c.table.offerPending && own.HandCount > 0) {
             const int last = own.HandStart + own.HandCount - 1;
             const int image = own.Slot[std::size_t(last)].ImgIndex;
-            if (image >= 0 && image < int(f.MJ_Image.size()))
+            if (image >= 0 && image < int(f.MJ_Image.size()) && !LeftToRun(Phase::OwnTurn))
                 target = f.MJ_Image[std::size_t(image)];
         } else if (OfferUp() && f.Operation[4]->isVisible()) {
-            target = f.Operation[4];
+            if (!LeftToRun(Phase::Offer))
+                target = f.Operation[4];
         } else if (c.link.chuZhengActive && f.imgChuZheng[0]->isVisible()) {
-            target = f.imgChuZheng[0];
+            if (!LeftToRun(Phase::ChuZheng))
+                target = f.imgChuZheng[0];
         } else if (pressReady && SheetShown() && c.link.readyTimer.on && sheetInSightSince_ >= 0 &&
-                   now - sheetInSightSince_ > 1000) {
+                   now - sheetInSightSince_ > 20) {
             target = f.AnNiu[2];
             ++skipReadies_;
         }
@@ -330,33 +376,41 @@ private:
                 Fault(std::string(what) + " showed over the hidden table");
     }
 
-    // The ready went out: the sheet was on the screen for its countdown,
-    // unless the player pressed 继续.
-    void CheckReadies()
+    // A ready reached the server: the player pressed 继续, or its countdown
+    // ran out, whether or not the table was in sight.
+    void CheckReady()
     {
-        for (; readiesSeen_ < heard_.size(); ++readiesSeen_) {
-            const Heard &h = heard_[readiesSeen_];
-            if (!IsReady(h.frame))
-                continue;
-            if (skipReadies_ > 0) {
-                --skipReadies_;
-                continue;
+        if (skipReadies_ > 0) {
+            --skipReadies_;
+            return;
+        }
+        if (lastReadySecond_ > 1)
+            Fault("the ready went out with " + std::to_string(lastReadySecond_) + " s of its countdown left");
+    }
+
+    // Every question the server asked was answered once (the last one at
+    // most once: it may still be open).
+    void CheckAnswerCounts()
+    {
+        const std::vector<int> &answers = server_->AnswersPerAsk();
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            const bool last = i + 1 == answers.size();
+            if (answers[i] > 1 || (!last && answers[i] < 1 && server_->Overtaken() == 0)) {
+                Fault("question " + std::to_string(i + 1) + " of " + std::to_string(answers.size()) + " got " +
+                      std::to_string(answers[i]) + " answers");
+                return;
             }
-            if (sheetInSightSince_ < 0 || h.atMs - sheetInSightSince_ < 8000)
-                Fault("the ready went out " +
-                      (sheetInSightSince_ < 0 ? std::string("with the sheet never in sight")
-                                              : std::to_string(h.atMs - sheetInSightSince_) + " ms after the sheet came into sight"));
         }
     }
 
-    // The frames of answers (claims, 出争) the client sent since `fromMs`.
-    std::vector<QString> AnswersSince(qint64 fromMs) const
+    // The frames of answers (claims, 出争) the client sent from the
+    // `from`-th frame the server heard on.
+    std::vector<QString> AnswersSince(std::size_t from) const
     {
         std::vector<QString> out;
-        for (const Heard &h : heard_)
-            if (h.atMs >= fromMs &&
-                (h.frame.startsWith(QStringLiteral("CMD_CLAIM ")) || h.frame.startsWith(QStringLiteral("CMD_CHUZHENG"))))
-                out.push_back(h.frame);
+        for (std::size_t i = from; i < heard_.size(); ++i)
+            if (heard_[i].startsWith(QStringLiteral("CMD_CLAIM ")) || heard_[i].startsWith(QStringLiteral("CMD_CHUZHENG")))
+                out.push_back(heard_[i]);
         return out;
     }
 
@@ -377,20 +431,21 @@ private:
         const qint64 now = Now();
         const bool hidden = c.link.bossHidden;
 
-        // The sheet in sight, since when.
+        // The sheet in sight, since when; the ready clock's last second.
         const bool sheetInSight = SheetShown() && !hidden;
         if (!sheetInSight)
             sheetInSightSince_ = -1;
         else if (sheetInSightSince_ < 0)
             sheetInSightSince_ = now;
-        CheckReadies();
+        if (c.link.readyTimer.on)
+            lastReadySecond_ = c.link.countdown;
 
         if (hidden) {
             if (hiddenAt_ < 0)
                 hiddenAt_ = now;
             // The hiding puts the windows away in its own handling.
             CheckNothingShows();
-            if (!grabbedHidden_ && now - hiddenAt_ > 700 && restoredAt_ < 0) {
+            if (!grabbedHidden_ && now - hiddenAt_ > 14 && restoredAt_ < 0) {
                 grabbedHidden_ = true;
                 const double shown = TableShown();
                 if (shown > 0.5)
@@ -412,6 +467,7 @@ private:
                         SendClick(f.AnNiu[2], f.AnNiu[2]->rect().center(), ClickRoute::ThroughWindow);
                         skipReadies_ = 1;
                     }
+                    asksAtHiding_ = server_->AsksSent();
                     PressF1();
                     if (!c.link.bossHidden) {
                         Fault("F1 did not hide the table");
@@ -419,10 +475,10 @@ private:
                     }
                     hiddenAt_ = Now();
                     CheckNothingShows();
-                } else if (hidAtPhase_ && hidden && now - hiddenAt_ >= 1500) {
+                } else if (hidAtPhase_ && hidden && TimeToReturn(now)) {
                     Return();
                 }
-            } else if (hidden && AtPhase() && now - hiddenAt_ > 800) {
+            } else if (hidden && AtPhase() && now - hiddenAt_ > 16) {
                 // The moment came to the hidden table: an offer or 出争 with
                 // the single second of a hidden table.
                 Return();
@@ -433,59 +489,88 @@ private:
         // Back at the table.
         if (hidden) {
             // Hidden again (a later time-out): the player looks in again.
-            if (now - hiddenAt_ > 1000 && now - lookedInAt_ > 1000) {
+            if (now - hiddenAt_ > 20 && now - lookedInAt_ > 20) {
                 lookedInAt_ = now;
                 ComeBack();
             }
             return;
         }
-        if (!grabbedBack_ && now - restoredAt_ > 800) {
+        if (!grabbedBack_ && now - restoredAt_ > 16) {
             grabbedBack_ = true;
             const double shown = TableShown();
             if (shown < 0.9)
                 Fault("the table is not on the screen after the return (" + std::to_string(int(shown * 100)) + "%)");
         }
         CheckClockAndClicks(now);
-        if (now - restoredAt_ > 1200 && (clicked_ || !(offerAtReturn_ || chuZhengAtReturn_)))
+        if (now - restoredAt_ > 24 && (clicked_ || !openAtReturn_))
             Hurry(false);
-        if (sheetDue_ && now - restoredAt_ > 1000 && !SheetShown() && !c.table.inHand && !sheetSeen_)
+        if (sheetDue_ && now - restoredAt_ > 20 && !SheetShown() && !c.table.inHand && !sheetSeen_)
             Fault("the sheet that came while the table was hidden did not show on the return");
         if (SheetShown())
             sheetSeen_ = true;
-        if (c.results.horseNoticeUp && now - restoredAt_ > 500 &&
+        if (c.results.horseNoticeUp && now - restoredAt_ > 10 &&
             !(Forms::HorseNoticeLoaded(c) && Forms::HorseNotice(c).isVisible()))
             Fault("the horse notice did not show on the return within its seconds");
-        // The leg ends once the hand that was on at the return (or the next,
-        // when it came between hands) has ended, its sheet seen and its
-        // ready given.
+        // A leg at a second of a question ends once the next question was
+        // answered too (an answer sent twice would have come by then). The others end once the hand that was on at the return
+        // (or the next, when it came between hands) has ended, its sheet
+        // seen and its ready given.
+        const std::vector<int> &answers = server_->AnswersPerAsk();
+        if (leg_.second >= 0 && clickChecked_ && int(answers.size()) >= asksAtHiding_ + 1 &&
+            answers[std::size_t(asksAtHiding_)] > 0) {
+            done_ = true;
+            return;
+        }
+        bool readyAfterReturn = false;
+        for (std::size_t i = heardAtReturn_; i < heard_.size(); ++i)
+            readyAfterReturn = readyAfterReturn || IsReady(heard_[i]);
         if (server_->HandsFinished() >= handsToFinish_ && c.results.settlementRuns >= handsToFinish_ && !c.table.inHand &&
-            std::any_of(heard_.begin(), heard_.end(),
-                        [this](const Heard &h) { return h.atMs > restoredAt_ && IsReady(h.frame); })) {
+            readyAfterReturn) {
             CheckTotals();
             done_ = true;
         }
+    }
+
+    // The player back after F1: a second and a half of the client's ticks
+    // later, or as the leg at a second of a question says.
+    bool TimeToReturn(qint64 now) const
+    {
+        const Client &c = *client_;
+        switch (leg_.back) {
+        case Back::Later: return now - hiddenAt_ >= 30;
+        case Back::AtOnce: return true;
+        case Back::AfterASecond: return c.link.countdown <= 0 || !General::QuestionOpen(c);
+        case Back::Answered: {
+            const std::vector<int> &answers = server_->AnswersPerAsk();
+            return asksAtHiding_ > 0 && int(answers.size()) >= asksAtHiding_ && answers[std::size_t(asksAtHiding_ - 1)] > 0;
+        }
+        }
+        return true;
     }
 
     void Return()
     {
         Client &c = *client_;
         sheetDue_ = c.results.sheetUnseen;
-        offerAtReturn_ = OfferUp() || OwnTurnUp();
-        chuZhengAtReturn_ = c.link.chuZhengActive;
         ComeBack();
-        if (!ScreenCheck::WaitFor([&c] { return !c.link.bossHidden; }, 5000)) {
+        const qint64 from = Now();
+        ScreenCheck::WaitFor([&] { return !c.link.bossHidden || Now() - from > 100; }, kHangMs);
+        if (c.link.bossHidden) {
             Fault("the window manager's activation did not bring the table back");
             return;
         }
         restoredAt_ = Now();
+        heardAtReturn_ = heard_.size();
+        // What the player finds open is his to answer.
+        openAtReturn_ = General::QuestionOpen(c) && c.link.countdown >= 1;
         // The hand the server plays at the return ends, its sheet seen and
         // its ready given; when the server waits for the ready, the hand
         // just over.
         handsToFinish_ = server_->HandsFinished() + (server_->WaitingForReady() ? 0 : 1);
     }
 
-    // After the return: an offer or 出争 that is up has its seconds and
-    // answers only the player's click, which means what its button says.
+    // After the return: a question that is up has its seconds, answers
+    // only the player's click, which means what he clicked.
     void CheckClockAndClicks(qint64 now)
     {
         Client &c = *client_;
@@ -493,32 +578,50 @@ private:
         bool buttonsUp = false;
         for (int i = 1; i <= 4; ++i)
             buttonsUp = buttonsUp || (f.Operation[std::size_t(i)]->isVisible() && f.Operation[std::size_t(i)]->isEnabled());
+        // At 0 the automatic play answers at the clock's next second: three
+        // seconds' ticks leave room for a loaded machine, whose ticks come
+        // fewer to the second.
         if (buttonsUp && c.table.turnState == TURN_WAITING && (!c.link.turnTimer.on || c.link.countdown <= 0)) {
             if (stuckSince_ < 0)
                 stuckSince_ = now;
-            else if (now - stuckSince_ > 2500)
+            else if (now - stuckSince_ > 60)
                 Fault("the offer's buttons stood lit with its clock at " + std::to_string(c.link.countdown) +
                       (c.link.turnTimer.on ? "" : ", stopped"));
         } else {
             stuckSince_ = -1;
         }
 
-        if (clicked_ || now - restoredAt_ < 1200)
+        if (clicked_ || (!openAtReturn_ && now - restoredAt_ < 24))
             return;
-        if ((offerAtReturn_ || chuZhengAtReturn_) && !clickChecked_) {
-            // The first second and more after the return: the question that
-            // was up waits for the player.
-            const std::vector<QString> early = AnswersSince(restoredAt_);
+        if (!clickChecked_) {
+            // Up to the click, what was open waited for the player.
             clickChecked_ = true;
-            if (!early.empty())
+            const std::vector<QString> early = AnswersSince(heardAtReturn_);
+            if (openAtReturn_ && !early.empty())
                 Fault("right after the return the client answered by itself: " + early.front().toStdString());
         }
+        const SeatRecord &own = c.table.custom[POS_SELF];
         // The player's click on what is up now.
         if (c.link.chuZhengActive && f.imgChuZheng[1]->isVisible()) {
             clicked_ = true;
-            clickAt_ = Now();
+            heardAtClick_ = heard_.size();
             SendClick(f.imgChuZheng[1], f.imgChuZheng[1]->rect().center(), ClickRoute::ThroughWindow);
             Expect(QStringLiteral("CMD_CHUZHENG"), 1, 1, "出争");
+            return;
+        }
+        if (OwnTurnUp() && c.link.countdown >= 1 && c.table.offerPending && own.HandCount > 0) {
+            // The first tile of the hand that is not the wild tile.
+            int k = own.HandStart;
+            while (k + 1 < own.HandStart + own.HandCount && (own.Slot[std::size_t(k)].Tile & 0xFF) == c.table.laiZiTile)
+                ++k;
+            const TileSlot slot = own.Slot[std::size_t(k)];
+            if (slot.ImgIndex < 0 || slot.ImgIndex >= int(f.MJ_Image.size()))
+                return;
+            QWidget *tile = f.MJ_Image[std::size_t(slot.ImgIndex)];
+            clicked_ = true;
+            heardAtClick_ = heard_.size();
+            SendClick(tile, tile->rect().center(), ClickRoute::ThroughWindow);
+            Expect(QStringLiteral("CMD_DISCARD"), 3, General::DiscardWireValue(slot.Tile), "the first tile of the hand");
             return;
         }
         if (OfferUp() && c.link.countdown >= 1) {
@@ -534,7 +637,7 @@ private:
                 what = "胡";
             }
             clicked_ = true;
-            clickAt_ = Now();
+            heardAtClick_ = heard_.size();
             SendClick(f.Operation[std::size_t(button)], f.Operation[std::size_t(button)]->rect().center(),
                       ClickRoute::ThroughWindow);
             // A 碰 the hand cannot make leaves the offer up, idle; nothing
@@ -545,21 +648,22 @@ private:
         }
     }
 
-    // The client's next frame of this kind carries the button's answer.
+    // The client's next frame of this kind carries the player's answer: it
+    // goes out at the client's next send, within a few of its ticks.
     void Expect(const QString &kind, int value, int want, const char *what)
     {
-        const qint64 from = clickAt_;
-        ScreenCheck::WaitFor(
-            [&] {
-                return std::any_of(heard_.begin(), heard_.end(),
-                                   [&](const Heard &h) { return h.atMs >= from && h.frame.startsWith(kind); });
-            },
-            3000);
-        for (const Heard &h : heard_) {
-            if (h.atMs < from || !h.frame.startsWith(kind))
-                continue;
-            if (ValueOf(h.frame, value) != want)
-                Fault(std::string("a click on ") + what + " reached the server as " + h.frame.toStdString());
+        const std::size_t from = heardAtClick_;
+        const qint64 at = Now();
+        const auto found = [&]() -> const QString * {
+            for (std::size_t i = from; i < heard_.size(); ++i)
+                if (heard_[i].startsWith(kind))
+                    return &heard_[i];
+            return nullptr;
+        };
+        ScreenCheck::WaitFor([&] { return found() || Now() - at > 60; }, kHangMs);
+        if (const QString *h = found()) {
+            if (ValueOf(*h, value) != want)
+                Fault(std::string("a click on ") + what + " reached the server as " + h->toStdString());
             return;
         }
         Fault(std::string("a click on ") + what + " sent nothing");
@@ -584,28 +688,42 @@ private:
     platform::RecordingSoundSystem sound_;
     std::unique_ptr<GameServer> server_;
     std::unique_ptr<Client> client_;
-    QElapsedTimer clock_;
-    std::vector<Heard> heard_;
-    std::size_t readiesSeen_ = 0;
+    qint64 ticks_ = 0;
+    std::vector<QString> heard_;  // the client's frames as the server read them
+    std::size_t heardAtReturn_ = 0, heardAtClick_ = 0;
     std::string fault_;
     bool done_ = false, busy_ = false;
     bool hidAtPhase_ = false;
     int skipReadies_ = 0;  // the player pressed 继续 for these
+    int lastReadySecond_ = 99;
+    int asksAtHiding_ = 0;
     bool grabbedHidden_ = false, grabbedBack_ = false;
     bool sheetDue_ = false, sheetSeen_ = false;
-    bool offerAtReturn_ = false, chuZhengAtReturn_ = false, clicked_ = false, clickChecked_ = false;
-    qint64 lookedInAt_ = -1, hurriedAt_ = -1, hiddenAt_ = -1, restoredAt_ = -1, sheetInSightSince_ = -1, stuckSince_ = -1, clickAt_ = -1;
+    bool openAtReturn_ = false, clicked_ = false, clickChecked_ = false;
+    // In the client's ticks.
+    qint64 lookedInAt_ = -1, hurriedAt_ = -1, hiddenAt_ = -1, restoredAt_ = -1, sheetInSightSince_ = -1, stuckSince_ = -1;
     int handsToFinish_ = 0;
     std::array<double, 4> sheetTotals_{};
 };
+
+// F1 at each second of an own turn, an offer and 出争, the player back at
+// once, after the hidden table's second, or once it answered.
+std::vector<Leg> SecondLegs()
+{
+    std::vector<Leg> legs;
+    for (const Phase p : {Phase::OwnTurn, Phase::Offer, Phase::ChuZheng})
+        for (int second = 0; second < kOfferSeconds; ++second)
+            for (const Back back : {Back::AtOnce, Back::AfterASecond, Back::Answered})
+                legs.push_back({p, Way::BossKey, 5, second, back});
+    return legs;
+}
 
 std::vector<Leg> Legs()
 {
     constexpr Phase kAll[] = {Phase::Deal,     Phase::LianLai,     Phase::OwnTurn, Phase::Offer,       Phase::ChuZheng,
                               Phase::HorseNotice, Phase::Boxes, Phase::Sheet,   Phase::BetweenHands};
     // The time-outs hide the table at its first clock: the moments after
-    // it. The hidden table holds its ready for the sheet, so it never
-    // reaches the next hand's deal while hidden.
+    // it.
     constexpr Phase kAfterAClock[] = {Phase::OwnTurn, Phase::Offer, Phase::ChuZheng,
                                       Phase::HorseNotice, Phase::Boxes, Phase::Sheet};
     std::vector<Leg> legs;
@@ -617,6 +735,8 @@ std::vector<Leg> Legs()
             for (const Phase p : kAfterAClock)
                 legs.push_back({p, Way::TimeOuts, seed});
         }
+        for (const Leg &leg : SecondLegs())
+            legs.push_back(leg);
         return legs;
     }
     // MJ_HIDDEN_PHASE=N plays the N-th moment alone (0 the deal ... 8
@@ -632,9 +752,15 @@ std::vector<Leg> Legs()
         }
         return legs;
     }
-    // CI's shard: an offer coming to the table the time-outs hid, and F1
-    // on the sheet.
-    return {{Phase::Offer, Way::TimeOuts, 5}, {Phase::Sheet, Way::BossKey, 5}};
+    // MJ_HIDDEN_SECONDS=1 plays the legs at each second of a question.
+    if (std::getenv("MJ_HIDDEN_SECONDS"))
+        return SecondLegs();
+    // CI's shard: an offer coming to the table the time-outs hid, F1 on
+    // the sheet, and F1 in an offer's second second, the player back once
+    // the hidden table's second ran out.
+    return {{Phase::Offer, Way::TimeOuts, 5},
+            {Phase::Sheet, Way::BossKey, 5},
+            {Phase::Offer, Way::BossKey, 5, 1, Back::AfterASecond}};
 }
 
 } // namespace
@@ -658,9 +784,10 @@ int main(int argc, char **argv)
         one.start();
         LegRun leg_run(leg);
         const std::string fault = leg_run.Play();
-        std::printf("hidden %s by %s, seed %u: %s (%.1f s)\n", Name(leg.phase),
-                    leg.way == Way::BossKey ? "F1" : "the time-outs", leg.seed, fault.empty() ? "ok" : fault.c_str(),
-                    double(one.elapsed()) / 1000.0);
+        const std::string second = leg.second < 0 ? "" : " at second " + std::to_string(leg.second);
+        std::printf("hidden %s by %s%s%s, seed %u: %s (%.1f s)\n", Name(leg.phase),
+                    leg.way == Way::BossKey ? "F1" : "the time-outs", second.c_str(), Name(leg.back), leg.seed,
+                    fault.empty() ? "ok" : fault.c_str(), double(one.elapsed()) / 1000.0);
         std::fflush(stdout);
         if (!fault.empty())
             ++failed;

@@ -15,8 +15,8 @@
 //   table on the screen is soon not treated as hidden;
 // - the hand's sheet shows on the screen once the hand ends; 隐藏 pressed
 //   on it takes it away with the table under the window manager and brings
-//   it back with the table, with its ready countdown; on a bare display
-//   the sheet stays.
+//   it back with the table, with what is left of its ready countdown; on a
+//   bare display the sheet stays.
 //
 // Screenshots of each step go into the folder named on the command line.
 #include "game_server.h"
@@ -32,7 +32,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -51,13 +50,10 @@ double TableShown(MainForm &f, const QImage &shot)
     return Match(shot, OnScreen(&f), drawn);
 }
 
-// The player brings the hidden table back through the window manager: the
-// window activated (a taskbar click does the same), which lifts it out of
-// its minimised state.
+// The player brings the hidden table back through the window manager.
 void ComeBack(MainForm &f)
 {
-    const QString id = QString::number(f.windowHandle()->winId());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+    ScreenCheck::ActivateFromOutside(&f);
 }
 
 // F1 goes where the player's keys go: to the control with the focus,
@@ -239,7 +235,7 @@ int main(int argc, char **argv)
         Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
 
         // 5. 隐藏 on the sheet, pressed with the mouse: the sheet goes with
-        // the table and comes back with it, its ready still to count down;
+        // the table and comes back with it, its ready countdown running on;
         // on a bare display nothing goes.
         const int readiesBefore = server.Received().value(QStringLiteral("CMD_CONTINUE"));
         QTest::mouseClick(f.AnNiu[4], Qt::LeftButton, Qt::NoModifier, f.AnNiu[4]->rect().center());
@@ -255,11 +251,13 @@ int main(int argc, char **argv)
             shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-back")));
             const double back = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
             Check(back > 0.9, QStringLiteral("the sheet is on the screen again (%1%)").arg(int(back * 100)));
-            Check(l.readyTimer.on && l.countdown >= 10 &&
-                      server.Received().value(QStringLiteral("CMD_CONTINUE")) == readiesBefore,
-                  QStringLiteral("its ready counts down from the start with it (%1 s, %2 readies sent meanwhile)")
-                      .arg(l.countdown)
-                      .arg(server.Received().value(QStringLiteral("CMD_CONTINUE")) - readiesBefore));
+            const int readies = server.Received().value(QStringLiteral("CMD_CONTINUE")) - readiesBefore;
+            Check((l.readyTimer.on && !f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) &&
+                   readies == 0) ||
+                      (!l.readyTimer.on && readies == 1),
+                  QStringLiteral("its ready counted down on while it was away: %1 s left on show, %2 readies sent")
+                      .arg(l.readyTimer.on ? l.countdown : 0)
+                      .arg(readies));
         } else {
             const double still = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
             Check(!l.bossHidden && sheet->isVisible() && still > 0.9,

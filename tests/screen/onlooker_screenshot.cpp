@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     // The watched seat is 4; seat 1 deals.
     auto t = WatchingClient(2, 1, run.size);
     MainForm &f = *t->c().form;
-    Check(ScreenCheck::WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(ScreenCheck::WaitExposed(&f), QStringLiteral("the window is exposed"));
     Dispatch(*t, DealFrame({0x21, 0x22, 0x23, 0x24, 0x41, 0x42, 0x43, 0x44, 0x81, 0x82, 0x83, 0x29}));
     for (int seat : {1, 2, 4, 8})
         Dispatch(*t, DrawFrame(seat, seat == 4 ? 0x25 : 0));

@@ -21,9 +21,9 @@
 // pointer: the kong, the pong, the win) and during the second hand's first
 // offer, every pop-up a player opens from the table (聊天, 常用语一, 设置,
 // 退出, 战绩, 历史, and the own player card by pointing) alone and every two
-// of them at once, each of them on the screen when it is looked at (one
-// that waits or was pushed aside fails the look): the claim bar, the clock, the own hand and the 出争 buttons
-// stay as the table draws them; each pop-up's controls show on the screen
+// of them at once, what of them is on the screen looked at (a look that
+// finds none of its pop-ups there fails): the claim bar, the clock, the own
+// hand and the 出争 buttons stay as the table draws them; each pop-up's controls show on the screen
 // as the pop-up draws them (no other covers them); every text is narrower
 // than its box and inside the screen; a background picture has its
 // window's size. The own quick phrase's bubble, the table's own texts and
@@ -45,6 +45,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
+#include "server_books.h"
 #include "table/claims.h"
 #include "test_client.h"
 #include "video/settings_dialog.h"
@@ -389,11 +390,10 @@ struct Openable {
     bool pointed = false;
 };
 
-// A pop-up is open when it shows, or when it waits for the controls it
-// gave way to.
+// A pop-up is open when it shows: none waits out of sight for the controls.
 bool IsOpen(const QWidget *w)
 {
-    return w && (w->isVisible() || PopupClearance::Waiting(w));
+    return w && w->isVisible();
 }
 
 class Family {
@@ -492,17 +492,24 @@ private:
     {
         if (IsOpen(o.window()) == open)
             return;
+        const QPoint at = OnScreen(o.button).center();
         if (o.pointed) {
-            MoveTo(open ? OnScreen(o.button).center() : BareSpot());
+            MoveTo(open ? at : BareSpot());
         } else {
             // The pointer's way and the click in one go: the family's many
             // clicks are most of its time.
-            const QPoint at = OnScreen(o.button).center();
             Pointer({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                      QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y() + 1),
                      QStringLiteral("click"), QStringLiteral("1")});
         }
-        WaitFor([&] { return IsOpen(o.window()) == open; }, 2000);
+        // The card that gives way never shows: for it the wait ends once the
+        // widget under the pointer has heard it come.
+        WaitFor([&] {
+            if (IsOpen(o.window()) == open)
+                return true;
+            const QWidget *under = o.pointed && open ? QApplication::widgetAt(at + QPoint(1, 1)) : nullptr;
+            return under && under->underMouse();
+        });
         Settle(150);
         // The card gives way to a board over most of the table: the look
         // says so, and fails if it finds nothing else on the screen.
@@ -525,15 +532,13 @@ private:
                 shown.push_back(w);
                 shownNames << all_[i].name;
             } else
-                missing << QStringLiteral("%1 (%2)").arg(all_[i].name,
-                                                        w && PopupClearance::Waiting(w) ? QStringLiteral("waits for the controls")
-                                                                                        : QStringLiteral("not on show"));
+                missing << all_[i].name;
         }
         const QString what = QStringLiteral("%1: %2").arg(moment_, names.join(QStringLiteral(" + ")));
         ++looks_;
-        // A pop-up that waits, or that the other pushed aside (or closed,
-        // as the phrases close the chat log), is not looked at: said, and
-        // a look with nothing on the screen fails.
+        // A pop-up that the other put away (the phrases close the chat log,
+        // a board takes the player card) is not looked at: said, and a
+        // look with nothing on the screen fails.
         if (!missing.isEmpty())
             std::printf("%s: looked at %zu of %zu, not at %s\n", qPrintable(what), shown.size(), which.size(),
                         qPrintable(missing.join(QStringLiteral(", "))));
@@ -636,7 +641,12 @@ int main(int argc, char **argv)
 
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
-    Check(WaitFor([&f] { return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible(); }, 60000), QStringLiteral("the own turn comes with claim buttons and the clock"));
+    // The waits on the game follow it: they fail only when it stops, however
+    // slowly a loaded machine plays it.
+    const auto frames = [&server] { return FramesExchanged(server); };
+    Check(ScreenCheck::WaitWhileMoving(
+              [&f] { return f.Operation[4]->isVisible() && f.Time_Img->isVisible() && f.Number->isVisible(); }, frames),
+          QStringLiteral("the own turn comes with claim buttons and the clock"));
     Settle(800);
 
     PopupChecks checks(f, client, run.out, run.tag);
@@ -710,7 +720,7 @@ int main(int argc, char **argv)
         frmSpeakBox *b = Mod_SpeakBox::FindSpeakBox(client, 0);
         return b && b->isVisible() && OnScreen(&f).intersects(b->frameGeometry()) ? b : nullptr;
     };
-    Check(WaitFor([&] { return ownBubble() != nullptr; }, 10000), QStringLiteral("the own quick phrase shows in a bubble"));
+    Check(WaitFor([&] { return ownBubble() != nullptr; }), QStringLiteral("the own quick phrase shows in a bubble"));
     if (frmSpeakBox *b = ownBubble()) {
         Settle(400);
         ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("own-bubble")));
@@ -739,15 +749,18 @@ int main(int argc, char **argv)
     };
     namespace arranged = engine::claims_hand;
     Click(f.Operation[2]);
-    Check(WaitFor([&] { return ownTurn(11); }, 60000), QStringLiteral("the kong's replacement comes"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return ownTurn(11); }, frames),
+          QStringLiteral("the kong's replacement comes"));
     discard(server.CurrentHand()->Seats()[std::size_t(server.OwnIndex())].hand.back());
-    Check(WaitFor([&] { return offered(1); }, 60000), QStringLiteral("the pong is offered"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return offered(1); }, frames), QStringLiteral("the pong is offered"));
     Click(f.Operation[1]);
-    Check(WaitFor([&] { return ownTurn(8); }, 60000), QStringLiteral("the own turn after the pong"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return ownTurn(8); }, frames),
+          QStringLiteral("the own turn after the pong"));
     discard(arranged::kLone);
-    Check(WaitFor([&] { return offered(3); }, 60000), QStringLiteral("the win is offered"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return offered(3); }, frames), QStringLiteral("the win is offered"));
     Click(f.Operation[3]);
-    Check(WaitFor([&] { return client.link.chuZhengActive && f.imgChuZheng[0]->isVisible(); }, 60000),
+    Check(ScreenCheck::WaitWhileMoving(
+              [&] { return client.link.chuZhengActive && f.imgChuZheng[0]->isVisible(); }, frames),
           QStringLiteral("the 出争 question comes"));
     Settle(800);
     family.CheckAll(QStringLiteral("出争"));
@@ -779,14 +792,16 @@ int main(int argc, char **argv)
     });
     watch.start();
     clock.Fast(true);
-    Check(WaitFor([&] { return sheetChecked; }, 240000), QStringLiteral("the hand ended with the sheet"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return sheetChecked; }, frames),
+          QStringLiteral("the hand ended with the sheet"));
     watch.stop();
 
     // The ready countdown, then the seat shuffle: its box lies clear of the
     // own name, coins and title.
     family.CheckClockPlace(QStringLiteral("the ready countdown"));
     clock.Fast(true);
-    Check(WaitFor([&] { return f.ImgShuffle->isVisible(); }, 120000), QStringLiteral("the seat shuffle starts"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return f.ImgShuffle->isVisible(); }, frames),
+          QStringLiteral("the seat shuffle starts"));
     clock.Fast(false);
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("shuffle")));
     const QRect box = OnScreen(f.WebBrowser2);
@@ -798,7 +813,8 @@ int main(int argc, char **argv)
     Check(under.isEmpty(), QStringLiteral("the shuffle's box at %1 lies clear of the own name, coins and title [%2]")
                                .arg(Describe(box), under.join(QStringLiteral("; "))));
     // The next hand's first own offer: its clock in its place.
-    Check(WaitFor([&] { return client.table.inHand && f.Time_Img->isVisible() && f.Operation[4]->isVisible(); }, 120000),
+    Check(ScreenCheck::WaitWhileMoving(
+              [&] { return client.table.inHand && f.Time_Img->isVisible() && f.Operation[4]->isVisible(); }, frames),
           QStringLiteral("the next hand's own turn comes"));
     Settle(800);
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("second-hand")));

@@ -4,7 +4,7 @@
 // player's would.
 //
 // - Esc opens the quit dialog, closes it again (also once the dialog has
-//   the focus), and opens it once more.
+//   the focus), and opens it once more; with the chat box focused too.
 // - The quit dialog opened between hands stays on top when the horse
 //   notice and the sheet come up after it.
 // - A click on the sheet's lines moves no selection bar into view.
@@ -13,13 +13,20 @@
 //   player clicks the table's (pressed) ready button.
 // - Speech bubbles show beside their seats and are gone from the screen
 //   once faded, with nothing left at the screen's edges.
+// - During an offer 战绩 opens the sheet at once, the claim buttons still in
+//   sight; the pass leaves it open. Esc as the hand ends: the quit dialog
+//   lies over the sheet, whose clock shows, and its Cancel leaves both.
+// - A doubled hand's factor 12 lies on its plaque beside 倍数.
 //
 // Screenshots go to the folder named on the command line.
+#include "../results/settlement_frames.h"
+#include "../table/table_fixture.h"
 #include "link/other_exit.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "plaque_ink.h"
 #include "screen_checks.h"
 #include "test_client.h"
 #include "video/settings_dialog.h"
@@ -30,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QScreen>
@@ -105,7 +113,7 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     const QImage before = Shot(QStringLiteral("esc-0-table"));
     Key(QStringLiteral("Escape"));
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
-    Check(WaitFor(shown, 3000), QStringLiteral("Esc on the table opens the quit dialog"));
+    Check(WaitFor(shown), QStringLiteral("Esc on the table opens the quit dialog"));
     Settle();
     QImage shot = Shot(QStringLiteral("esc-1-open"));
     const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
@@ -113,19 +121,42 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
 
     Key(QStringLiteral("Escape"));
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("Esc again closes the quit dialog"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("Esc again closes the quit dialog"));
     Settle();
     shot = Shot(QStringLiteral("esc-2-closed"));
     const double gone = place.isEmpty() ? 0 : SameAs(shot, before, place);
     Check(gone > 0.95, QStringLiteral("the table shows again where the dialog was (%1 as before)").arg(Percent(gone)));
 
     Key(QStringLiteral("Escape"));
-    Check(WaitFor(shown, 3000), QStringLiteral("a third Esc opens it again"));
+    Check(WaitFor(shown), QStringLiteral("a third Esc opens it again"));
     Settle();
     if (shown()) {
         Click(c.window.quitDialog->pbCancel);
-        Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("its Cancel closes it"));
+        Check(WaitFor([&] { return !shown(); }), QStringLiteral("its Cancel closes it"));
     }
+}
+
+// Esc is the table's wherever the focus lies. The chat box has it (where
+// the window puts it when it comes back): Esc opens the dialog. The player
+// clicks back on the table, which puts the keys in the chat box again, and
+// Esc closes it.
+void EscFromTheChatBox(Client &c, MainForm &f)
+{
+    const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
+    Click(f.Chat);
+    Check(WaitFor([&f] { return QApplication::focusWidget() == f.Chat; }, 3000),
+          QStringLiteral("the chat box has the keys"));
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor(shown, 3000), QStringLiteral("Esc with the chat box focused opens the quit dialog"));
+    Settle();
+    QImage shot = Shot(QStringLiteral("esc-3-chat-open"));
+    const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
+    Click(f.Chat);
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("a click on the table, then Esc closes it"));
+    Settle();
+    Shot(QStringLiteral("esc-4-chat-closed"));
 }
 
 // The quit dialog is opened between hands; then the hand's end brings up
@@ -134,7 +165,7 @@ void QuitDialogStaysOnTop(Client &c, MainForm &f)
 {
     Click(f.AnNiu[8]);
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
-    Check(WaitFor(shown, 3000), QStringLiteral("the exit button opens the quit dialog"));
+    Check(WaitFor(shown), QStringLiteral("the exit button opens the quit dialog"));
     Settle();
 
     tipMa &notice = Forms::HorseNotice(c);
@@ -156,7 +187,7 @@ void QuitDialogStaysOnTop(Client &c, MainForm &f)
     Check(top > 0.9, QStringLiteral("the sheet's top over the table (%1 as drawn)").arg(Percent(top)));
 
     Click(c.window.quitDialog->pbCancel);
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("Cancel closes the quit dialog"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("Cancel closes the quit dialog"));
     notice.hide();
     sheet.hide();
     Settle();
@@ -178,7 +209,7 @@ void SheetShowsNoSelection(Client &c)
     const QImage before = Shot(QStringLiteral("sheet-0-filled"));
     QListWidget *clicked = sheet.State[1];
     ClickAt(clicked->viewport()->mapToGlobal(clicked->visualItemRect(clicked->item(3)).center()));
-    Check(WaitFor([&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; }, 3000),
+    Check(WaitFor([&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; }),
           QStringLiteral("the click lands on line 4 and the columns follow it"));
     Settle();
     const QImage after = Shot(QStringLiteral("sheet-1-clicked"));
@@ -197,7 +228,7 @@ void SettingsWithoutTitleBar(Client &c, MainForm &f)
     const QImage table = Shot(QStringLiteral("settings-before"));
     Click(f.AnNiu[3]);
     const auto shown = [&c] { return c.video.settings && c.video.settings->isVisible(); };
-    Check(WaitFor(shown, 3000), QStringLiteral("the settings button opens the settings window"));
+    Check(WaitFor(shown), QStringLiteral("the settings button opens the settings window"));
     Settle(800);
     const QImage shot = Shot(QStringLiteral("settings"));
     if (!shown())
@@ -226,7 +257,7 @@ void SettingsWithoutTitleBar(Client &c, MainForm &f)
     const double own = ShowsItself(shot, w);
     Check(own > 0.9, QStringLiteral("the settings window as drawn (%1)").arg(Percent(own)));
     Click(f.AnNiu[3]);
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("the settings button closes it again"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("the settings button closes it again"));
 }
 
 // The game is over for the player: the sheet and the prompt are up, and
@@ -250,7 +281,7 @@ void EndPromptStaysOnTop(Client &c, MainForm &f)
     const double top = ShowsItself(shot, &sheet, 40);
     Check(top > 0.9, QStringLiteral("the sheet over the table after the click (%1 as drawn)").arg(Percent(top)));
     Click(prompt.imgCancel);
-    Check(WaitFor([&] { return !Forms::OtherExitLoaded(c); }, 3000), QStringLiteral("its Cancel closes the prompt"));
+    Check(WaitFor([&] { return !Forms::OtherExitLoaded(c); }), QStringLiteral("its Cancel closes the prompt"));
     sheet.hide();
     Settle();
 }
@@ -276,7 +307,7 @@ void BubblesLeaveNothing(Client &c)
                 return false;
         return true;
     };
-    Check(WaitFor(allGone, 30000), QStringLiteral("the bubbles fade and go"));
+    Check(WaitFor(allGone), QStringLiteral("the bubbles fade and go"));
     Settle(800);
     shot = Shot(QStringLiteral("bubbles-2-gone"));
     for (int p = 0; p < 4; ++p) {
@@ -287,6 +318,112 @@ void BubblesLeaveNothing(Client &c)
     const double top = SameAs(shot, before, topEdge), left = SameAs(shot, before, leftEdge);
     Check(top > 0.99 && left > 0.99,
           QStringLiteral("nothing left at the top and left edges (%1, %2 as before)").arg(Percent(top), Percent(left)));
+}
+
+// The pixels of `r` changed from `before`: something is painted there now.
+bool Painted(const QImage &shot, const QImage &before, const QRect &r)
+{
+    return SameAs(shot, before, r) < 0.5;
+}
+
+QRect ClaimBar(const MainForm &f)
+{
+    QRect bar;
+    for (const QWidget *b : f.Operation)
+        if (b->isVisible())
+            bar |= OnScreen(b);
+    return bar;
+}
+
+void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &bare)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    t.clock.stepPerRead = 0.05;
+    SeatTable(t, 0, "player1");
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {SF::kOwn}).Set(15, {2});
+    Dispatch(t, settled);
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    c.link.loggedIn = true;
+    c.window.buttonPressed[2] = true;
+    Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
+    Settle(800);
+    const QImage offer = Shot(QStringLiteral("offer-0-claim-bar"));
+    const QRect bar = ClaimBar(f);
+    Check(!bar.isEmpty(), QStringLiteral("the offer shows the claim buttons"));
+
+    Click(f.AnNiu[5]);
+    Score &sheet = Forms::ScoreForm(c);
+    Check(WaitFor([&] { return sheet.isVisible(); }, 3000), QStringLiteral("战绩 during the offer opens the sheet at once"));
+    Settle(800);
+    QImage shot = Shot(QStringLiteral("offer-1-sheet"));
+    double own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
+    Check(own > 0.9, QStringLiteral("the sheet on the screen during the offer (%1 as drawn)").arg(Percent(own)));
+    const double claims = SameAs(shot, offer, bar);
+    Check(claims > 0.97, QStringLiteral("the claim buttons in sight beside it (%1 as before)").arg(Percent(claims)));
+
+    Click(f.Operation[4]);
+    Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }, 3000), QStringLiteral("过 answers the offer"));
+    Settle(800);
+    shot = Shot(QStringLiteral("offer-2-passed"));
+    own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
+    Check(own > 0.9, QStringLiteral("the sheet stays open after the offer (%1 as drawn)").arg(Percent(own)));
+    Click(f.AnNiu[5]);
+    Check(WaitFor([&] { return !sheet.isVisible(); }, 3000), QStringLiteral("战绩 again closes the sheet"));
+    Settle(800);
+
+    // Esc as the hand ends: the horse notice and the sheet come up under
+    // the dialog.
+    ClickAt(f.Pic1->mapToGlobal(bare));
+    const QImage beforeEnd = Shot(QStringLiteral("end-0-table"));
+    Key(QStringLiteral("Escape"));
+    const auto dialogShown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
+    Check(WaitFor(dialogShown, 3000), QStringLiteral("Esc opens the quit dialog"));
+    SF::EndHand(t);
+    Settle(800);
+    shot = Shot(QStringLiteral("end-1-quit-over-sheet"));
+    if (!dialogShown())
+        return;
+    const double dialog = ShowsItself(shot, c.window.quitDialog);
+    Check(dialog > 0.9, QStringLiteral("the quit dialog over the sheet (%1 as drawn)").arg(Percent(dialog)));
+    const double top = sheet.isVisible() ? ShowsItself(shot, &sheet, 40) : 0;
+    Check(top > 0.9, QStringLiteral("the sheet came up under the dialog (its top %1 as drawn)").arg(Percent(top)));
+    const QRect clock = OnScreen(f.Time_Img);
+    const QRect dialogAt = OnScreen(c.window.quitDialog);
+    const auto clockInSight = [&](const QImage &now) {
+        return f.Number->isVisible() && !clock.intersects(OnScreen(&sheet)) && !clock.intersects(dialogAt) &&
+               Painted(now, beforeEnd, clock);
+    };
+    Check(clockInSight(shot), QStringLiteral("the sheet's clock on the screen, uncovered"));
+
+    Click(c.window.quitDialog->pbCancel);
+    Check(WaitFor([&] { return !dialogShown(); }, 3000), QStringLiteral("取消 closes the quit dialog"));
+    Settle(800);
+    shot = Shot(QStringLiteral("end-2-cancelled"));
+    own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
+    Check(own > 0.9, QStringLiteral("取消 leaves the sheet on the screen (%1 as drawn)").arg(Percent(own)));
+    Check(clockInSight(shot) && c.link.readyTimer.on, QStringLiteral("and its clock, still counting"));
+}
+
+// A doubled hand's dice factor on its plaque, as the X server shows it:
+// the two digits of 6 and 6 lie right of the caption 倍数 and on the plaque.
+void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
+{
+    // The hand's opening waits (the dice) run on the test's clock.
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(1, 6, 6, 1));
+    Check(WaitFor([&f] { return f.lblDifen->isVisible() && f.lblDifen->text() == QStringLiteral("12"); }, 5000),
+          QStringLiteral("a hand of doubled dice shows its factor 12"));
+    Settle();
+    const QImage shot = Shot(QStringLiteral("multiplier"));
+    const PlaqueInk ink = ReadPlaque(shot, OnScreen(f.imgBeishu), f.imgBeishu->grab().toImage());
+    Check(ink.captionRight > 0 && ink.digits > 15,
+          QStringLiteral("the caption and the factor are on the screen (%1 pixels of digits)").arg(ink.digits));
+    Check(ink.outside == 0 && ink.overCaption == 0,
+          QStringLiteral("the factor lies on the plaque beside its caption (%1 pixels past it, %2 over 倍数)")
+              .arg(ink.outside)
+              .arg(ink.overCaption));
 }
 
 } // namespace
@@ -314,11 +451,14 @@ int main(int argc, char **argv)
         bare.ry() -= 7;
 
     EscToggles(c, f, bare);
+    EscFromTheChatBox(c, f);
     QuitDialogStaysOnTop(c, f);
     SheetShowsNoSelection(c);
     SettingsWithoutTitleBar(c, f);
     EndPromptStaysOnTop(c, f);
     BubblesLeaveNothing(c);
+    MultiplierOnItsPlaque(t, f);
+    SheetThroughOfferAndQuitDialog(t, f, bare);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

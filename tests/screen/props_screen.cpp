@@ -16,12 +16,14 @@
 #include "window/player_card.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTest>
 #include <QWindow>
 
 #include <cstdio>
@@ -71,8 +73,9 @@ int main(int argc, char **argv)
     if (!plugin)
         return 1;
 
-    // The table is seated while the plug-in runs: it takes the players'
-    // places (the portraits go), and the hand's end gives them back.
+    // The table is seated while the plug-in runs: every portrait stays in
+    // its place, the own one too, drawn in its colours (not greyed) through
+    // the hand and after its end.
     const std::string names[4] = {"player1", "bot_a", "bot_b", "bot_c"};
     const auto profile = [&](int i, bool propsOff) {
         Profile p;
@@ -86,20 +89,52 @@ int main(int argc, char **argv)
     };
     for (int i = 0; i < 4; ++i)
         Dispatch(t, SeatNameFrame(1 << i, names[i]));
-    for (int i = 1; i < 4; ++i)
+    for (int i = 0; i < 4; ++i)
         Dispatch(t, profile(i, false));
-    Check(c.results.Prop_GameDllState > 0 && f.Tou[1]->isHidden(),
-          QStringLiteral("the running plug-in has the others' places"));
+    Check(c.results.Prop_GameDllState > 0, QStringLiteral("the plug-in runs with the table seated"));
+    c.link.users[0].NickName = QStringLiteral("玩家一");
+    const auto portraitsDrawn = [&](const QString &file, const QString &when) {
+        Settle();
+        const QImage shot = ScreenCheck::GrabOutsideSaved(run.out.filePath(file));
+        for (int k = 0; k <= 3; ++k) {
+            const QLabel *portrait = f.Tou[std::size_t(k)];
+            const double drawn = ScreenCheck::Match(shot, OnScreen(portrait), ScreenCheck::AloneOnTable(f, portrait));
+            Check(!portrait->isHidden() && portrait->isEnabled() && drawn > 0.9,
+                  QStringLiteral("portrait %1 %2, in its colours: %3% as drawn")
+                      .arg(k)
+                      .arg(when)
+                      .arg(drawn * 100, 0, 'f', 1));
+        }
+    };
+    portraitsDrawn(QStringLiteral("props-portraits.png"), QStringLiteral("with the plug-in running"));
+    // A portrait answers the pointer as the window system brings it: the
+    // move opens its player's card, the click starts a whisper.
+    QWindow *window = f.windowHandle();
+    const auto centre = [window](const QWidget *w) {
+        return window->mapFromGlobal(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
+    };
+    QTest::mouseMove(window, centre(f.Tou[2]));
+    Check(WaitFor([&] { return PlayerCard::Shown(c); }, 5000)
+              && PlayerCard::Form(c).Inf[0]->text() == QStringLiteral("BOT_B"),
+          QStringLiteral("the top portrait opens its player's card"));
+    SendClick(f.Tou[2], QPointF(f.Tou[2]->width() / 2.0, f.Tou[2]->height() / 2.0), ClickRoute::ThroughWindow);
+    Check(f.Chat->text().startsWith(QStringLiteral("你对BOT_B说:")),
+          QStringLiteral("a click on it whispers: ") + f.Chat->text());
+    f.Chat->clear();
+    PlayerCard::Hide(c);
     Operate::CloseAllVideo(c);  // as the hand's scores end its video
-    Settle();
-    const QImage seated = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-portraits.png")));
-    for (int k = 1; k <= 3; ++k) {
-        const QLabel *portrait = f.Tou[std::size_t(k)];
-        const double drawn = ScreenCheck::Match(seated, OnScreen(portrait), ScreenCheck::AloneOnTable(f, portrait));
-        Check(!portrait->isHidden() && drawn > 0.9,
-              QStringLiteral("portrait %1 back at the hand's end, in its colours: %2% as drawn").arg(k).arg(drawn * 100, 0, 'f', 1));
-    }
+    portraitsDrawn(QStringLiteral("props-portraits-end.png"), QStringLiteral("after the hand's end"));
 
+    // The player goes straight for the bank button from the own portrait,
+    // along the bottom of the table, and clicks it: the bank opens.
+    QTest::mouseMove(window, centre(f.Tou[0]));
+    Check(WaitFor([&] { return PlayerCard::Shown(c); }, 5000), QStringLiteral("the own portrait opens the own card"));
+    for (QWidget *on : std::initializer_list<QWidget *>{f.Nid[0], f.Chat, f.AnNiu[1], f.Bank})
+        QTest::mouseMove(window, centre(on));
+    SendClick(f.Bank, QPointF(f.Bank->width() / 2.0, f.Bank->height() / 2.0), ClickRoute::ThroughWindow);
+    Settle();
+    Check(f.Bank->property("picId").toInt() == 451, QStringLiteral("the bank button is lit under the pointer"));
+    PlayerCard::Hide(c);
     // The server's tip event, as the dispatcher hands it on, then the pump.
     prop_frames::Frame tip{};
     tip[prop_frames::kCmdAt] = prop_frames::kEvent;
@@ -107,13 +142,12 @@ int main(int argc, char **argv)
     prop_frames::PutText(tip, QStringLiteral("道具提示：本局可使用道具"));
     plugin->Rec_MSG(tip);
     Mod_Prop::PumpMessages(c);
-    f.Bank_Click();
-    Settle();
+    Settle(300);
     Check(!f.LbProp->isHidden(), QStringLiteral("the tip is shown: ") + f.LbProp->text());
     Check(plugin->Bank() && plugin->Bank()->isVisible(), QStringLiteral("the bank window is open"));
     if (!plugin->Bank())
         return 1;
-    Check(ScreenCheck::WaitExposed(plugin->Bank(), 10000), QStringLiteral("the bank window is exposed"));
+    Check(ScreenCheck::WaitExposed(plugin->Bank()), QStringLiteral("the bank window is exposed"));
     Settle();
 
     const QImage shot = ScreenCheck::Grab();
@@ -133,7 +167,7 @@ int main(int argc, char **argv)
     Check(!plugin->Bank()->isVisible(), QStringLiteral("the bank closes"));
     // Opened again from the bank button, the bank closes from its own button.
     f.Bank_Click();
-    Check(WaitFor([&] { return plugin->Bank()->isVisible(); }, 5000), QStringLiteral("the bank opens again"));
+    Check(WaitFor([&] { return plugin->Bank()->isVisible(); }), QStringLiteral("the bank opens again"));
     Settle(300);
     SendClick(plugin->Bank()->CloseButton());
     Settle(300);

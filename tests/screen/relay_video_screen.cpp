@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     auto t = PlayingClient(0, 1, run.size);
     MainForm &f = *t->c().form;
     f.vcap1->SetSource(platform::MakePatternCamera(QStringLiteral("ME")));
-    Check(ScreenCheck::WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(ScreenCheck::WaitExposed(&f), QStringLiteral("the window is exposed"));
 
     Dispatch(*t, DealFrame({0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x21, 0x22, 0x23}));
     Dispatch(*t, DiscardFrame(2, 0x31));

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
 
     auto t = SeatedClientOn(run.size);
     MainForm &f = *t->c().form;
-    Check(ScreenCheck::WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(ScreenCheck::WaitExposed(&f), QStringLiteral("the window is exposed"));
     SeatTable(*t, 0);
 
     const std::vector<Seat> seats = {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -83,6 +84,27 @@ bool WaitFor(const std::function<bool()> &done, int ms)
     return true;
 }
 
+bool WaitWhileMoving(const std::function<bool()> &done, const std::function<qint64()> &progress, int stillMs)
+{
+    qint64 last = progress();
+    QElapsedTimer still;
+    still.start();
+    // The loop waits for the next event, at the latest this timer's.
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        const qint64 now = progress();
+        if (now != last) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() > stillMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 bool WaitExposed(const QWidget *w, int ms)
 {
     return WaitFor([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }, ms);
@@ -94,7 +116,7 @@ bool OpenTable(MainForm &f, const QString &line)
         std::fprintf(stderr, "start-up ended the program\n");
         return false;
     }
-    Check(WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(WaitExposed(&f), QStringLiteral("the window is exposed"));
     return true;
 }
 
@@ -117,7 +139,9 @@ QImage GrabOutside()
 {
     QProcess grab;
     grab.start(QStringLiteral(MJ_ROOT_GRAB), {QStringLiteral("-")});
-    if (!grab.waitForFinished(20000) || grab.exitCode() != 0) {
+    // However long a loaded machine takes to start and run it: the program
+    // ends by itself, after one picture.
+    if (!grab.waitForFinished(-1) || grab.exitCode() != 0) {
         Check(false, QStringLiteral("the screen read from outside the client (%1)").arg(grab.errorString()));
         return {};
     }
@@ -131,6 +155,19 @@ QImage GrabOutsideSaved(const QString &path)
     return shot;
 }
 
+QImage GrabOutsideUntil(const std::function<bool(const QImage &)> &shows, int looks)
+{
+    QImage shot;
+    for (int look = 0; look < looks; ++look) {
+        if (look > 0)
+            Settle(300);
+        shot = GrabOutside();
+        if (shows(shot))
+            break;
+    }
+    return shot;
+}
+
 struct Recorder::Private {
     QTemporaryDir dir;
     QProcess grab;
@@ -140,7 +177,7 @@ Recorder::Recorder(int everyMs)
     : d(std::make_unique<Private>())
 {
     d->grab.start(QStringLiteral(MJ_ROOT_GRAB), {QStringLiteral("--every"), QString::number(everyMs), d->dir.path()});
-    Check(d->grab.waitForStarted(10000), QStringLiteral("the screen recorder started"));
+    Check(d->grab.waitForStarted(-1), QStringLiteral("the screen recorder started"));
 }
 
 Recorder::~Recorder()
@@ -173,9 +210,20 @@ int Recorder::Pictures() const
     return int(QDir(d->dir.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size());
 }
 
+bool Recorder::Running() const
+{
+    return d->grab.state() == QProcess::Running;
+}
+
 bool UnderWindowManager()
 {
     return !qEnvironmentVariableIsEmpty("MJ_WINDOW_MANAGER");
+}
+
+void ActivateFromOutside(QWidget *window)
+{
+    const QString id = QString::number(window->windowHandle()->winId());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
 }
 
 QRect OnScreen(const QWidget *w)

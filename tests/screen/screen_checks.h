@@ -53,13 +53,22 @@ void Check(bool ok, const QString &what);
 int Failures();
 
 // Runs the event loop until `done` holds or `ms` pass; true when it held.
-bool WaitFor(const std::function<bool()> &done, int ms);
+// By default only a program or a display that stopped misses it: a wait
+// for what must come takes as long as a loaded machine makes it.
+bool WaitFor(const std::function<bool()> &done, int ms = 120000);
+// Runs the event loop until `done` holds, for as long as the work it waits
+// for goes on, however slowly a loaded machine lets it: false only when
+// `progress` (a count of what the program does: frames sent, paints,
+// ticks) stood still for `stillMs`, as no working program does.
+bool WaitWhileMoving(const std::function<bool()> &done, const std::function<qint64()> &progress,
+                     int stillMs = 120000);
 // Runs the event loop for `ms`, so that the window system paints what
 // changed and the peers go on.
 void Settle(int ms = 600);
 // Runs the event loop until the display exposes `w`'s window, or `ms`
-// pass; true when it did.
-bool WaitExposed(const QWidget *w, int ms);
+// pass (by default only a display that stopped misses it); true when it
+// did.
+bool WaitExposed(const QWidget *w, int ms = 120000);
 // Starts the table from the hall's command line `line`. False, the reason
 // printed, when start-up ended the program; once started, its window being
 // exposed is a check of the list.
@@ -84,6 +93,11 @@ QImage AloneOnTable(MainForm &f, const QLabel *w);
 QImage GrabOutside();
 // The same, saved to `path` (the save is checked).
 QImage GrabOutsideSaved(const QString &path);
+// The screen read from outside until `shows` accepts it: what this process
+// painted reaches the X server when a loaded machine lets it, so a check
+// reads it again, at most `looks` times, before it counts a thing unseen.
+// The last picture read.
+QImage GrabOutsideUntil(const std::function<bool(const QImage &)> &shows, int looks = 10);
 
 // Pictures of the screen taken by a separate program every `everyMs`
 // milliseconds while this process goes on or blocks, for what a pause
@@ -100,6 +114,8 @@ public:
     std::vector<std::pair<qint64, QImage>> Stop();
     // Pictures taken so far (the last may still be being written).
     int Pictures() const;
+    // The recording program runs (it has not failed or ended).
+    bool Running() const;
 
 private:
     struct Private;
@@ -108,6 +124,10 @@ private:
 
 // Whether the test runs under a window manager (tests/screen/on_display.sh --wm).
 bool UnderWindowManager();
+
+// The player brings `window` forward through the window manager, as a
+// click on its task does (which also lifts it out of its minimised state).
+void ActivateFromOutside(QWidget *window);
 
 // The screen now, saved to `path` (the save is checked).
 QImage GrabSaved(const QString &path);

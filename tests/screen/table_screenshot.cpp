@@ -176,7 +176,7 @@ int main(int argc, char **argv)
         const int slot = i < 2 ? int(2 * i + 1) : i == 2 ? 7 : int(2 * i + 3);
         const int lit = t.c().pics.buttonPicIds[std::size_t(slot)];
         QCursor::setPos(run.screen, button->mapToGlobal(button->rect().center()));
-        Check(WaitFor([&] { return button->property("picId").toInt() == lit; }, 5000),
+        Check(WaitFor([&] { return button->property("picId").toInt() == lit; }),
               QStringLiteral("button %1 lights under the pointer").arg(i));
         rest();
         const QImage now = Grab();
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
         }
         Check(Match(now, r, expected) > 0.95, QStringLiteral("button %1 lit on the screen").arg(i));
         QCursor::setPos(run.screen, f.Pic1->mapToGlobal(bare));
-        Check(WaitFor([&] { return !t.c().window.buttonHover[i]; }, 5000),
+        Check(WaitFor([&] { return !t.c().window.buttonHover[i]; }),
               QStringLiteral("button %1 back to normal over the bare table").arg(i));
     }
 
@@ -201,12 +201,12 @@ int main(int argc, char **argv)
         const int normal = t.c().pics.buttonPicIds[std::size_t(2 * i + 2)];
         const int lit = t.c().pics.buttonPicIds[std::size_t(2 * i + 3)];
         QCursor::setPos(run.screen, button->mapToGlobal(button->rect().center()));
-        Check(WaitFor([&] { return button->property("picId").toInt() == lit; }, 5000),
+        Check(WaitFor([&] { return button->property("picId").toInt() == lit; }),
               QStringLiteral("button %1 lights under the pointer").arg(i));
         Q_EMIT button->clicked();
         QWidget *window = i == 5 ? static_cast<QWidget *>(&Forms::ScoreForm(t.c()))
                                  : static_cast<QWidget *>(&Forms::HeroForm(t.c()));
-        Check(WaitFor([&] { return window->isVisible(); }, 5000), QStringLiteral("button %1 opens its window").arg(i));
+        Check(WaitFor([&] { return window->isVisible(); }), QStringLiteral("button %1 opens its window").arg(i));
         rest();
         QCursor::setPos(run.screen, window->mapToGlobal(window->rect().center()));
         rest();

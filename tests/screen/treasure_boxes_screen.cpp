@@ -6,8 +6,9 @@
 // then a box is clicked and the phase runs on the event loop until every
 // prize rests at its own seat under the final amounts; then the horse
 // notice, which must not have the tally over it. A second hand gives only
-// the others boxes, and the prompt's seconds are recorded as they move. The
-// PNGs go to the folder named on the command line.
+// the others boxes, and the prompt counts down a second of the clock at a
+// time, each second looked for on the screen. The PNGs go to the folder
+// named on the command line.
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/horse_notice.h"
@@ -22,7 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
@@ -37,7 +38,6 @@ using ScreenCheck::Check;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::Share;
-using ScreenCheck::WaitFor;
 
 bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 bool Yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
@@ -45,6 +45,23 @@ bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
 // The stand-in's chest (browns) and coin (golds).
 bool Chest(QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qBlue(p) < 90; }
 bool Gold(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 110; }
+
+// Runs `painted` whenever the watched widget paints.
+class PaintProbe : public QObject {
+public:
+    explicit PaintProbe(std::function<void()> painted) : painted_(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted_();
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
 
 QRect TableRect(const MainForm &f, int left, int top, int width, int height)
 {
@@ -83,9 +100,31 @@ int main(int argc, char **argv)
     r.Prop_ScoreGold = {120, 30, 0, 50};
     r.Prop_ScoreState = 1;
 
+    // Every player is ready for the next hand: the marks keep their size
+    // on the small table, and nothing of the phase may lie on them.
+    for (PictureImage *mark : f.OK) {
+        mark->show();
+        mark->raise();
+    }
+    const auto marksInSight = [&](const QImage &shot, const QString &when) {
+        for (std::size_t v = 0; v < f.OK.size(); ++v) {
+            const double drawn = ScreenCheck::Match(shot, OnScreen(f.OK[v]), ScreenCheck::AloneOnTable(f, f.OK[v]));
+            Check(drawn > 0.9, QStringLiteral("the ready mark of position %1 in sight %2: %3% as drawn")
+                                   .arg(v)
+                                   .arg(when)
+                                   .arg(drawn * 100, 0, 'f', 1));
+        }
+    };
     Mod_Prop::PlayBaoXiang(c);
     Settle();
     const QImage boxes = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-boxes.png")));
+    marksInSight(boxes, QStringLiteral("beside the boxes and the prompt"));
+    // The panel is painted only with something on it: an empty one would
+    // stand over the table's tiles for a step.
+    bool emptyPanel = false;
+    PaintProbe probe([&] { emptyPanel = emptyPanel || f.LbProp->text().isEmpty(); });
+    if (r.boxBackdrop)
+        r.boxBackdrop->installEventFilter(&probe);
     for (int i = 0; i < 5; ++i) {
         const double chest = Share(boxes, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
         Check(chest > 0.3, QStringLiteral("box %1 in sight: %2% chest").arg(i).arg(int(chest * 100)));
@@ -118,7 +157,23 @@ int main(int argc, char **argv)
     });
     noticeWatch.start(50);
 
-    Check(WaitFor([&] { return !r.Prop_TallyOn && r.boxMotionTimer && r.boxMotionTimer->interval() == 1000; }, 20000),
+    // The phase goes on as long as what it shows moves (the tally's
+    // amounts, the boxes and prizes sliding), however slowly a loaded
+    // machine runs its timers.
+    QString lastLook;
+    qint64 steps = 0;
+    const auto phaseSteps = [&] {
+        QString look = f.LbProp->text() + QString::number(r.settlementRuns);
+        for (const auto *box : f.ImgProp)
+            look += QStringLiteral(" %1,%2,%3").arg(box->x()).arg(box->y()).arg(box->isVisible());
+        if (look != lastLook) {
+            lastLook = look;
+            ++steps;
+        }
+        return steps;
+    };
+    Check(ScreenCheck::WaitWhileMoving(
+              [&] { return !r.Prop_TallyOn && r.boxMotionTimer && r.boxMotionTimer->interval() == 1000; }, phaseSteps),
           QStringLiteral("the tally ended and the prizes slid to the seats"));
     Settle(200);
     const QImage prize = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-prize.png")));
@@ -132,6 +187,8 @@ int main(int argc, char **argv)
                               .arg(target[1])
                               .arg(int(gold * 100)));
     }
+    marksInSight(prize, QStringLiteral("beside the prizes at the seats"));
+    Check(!emptyPanel, QStringLiteral("the tally's panel came with its amounts, never empty"));
     Check(l.Prop_SeatTarget[1][0] < l.Prop_Centre[0] && l.Prop_SeatTarget[3][0] > l.Prop_Centre[0],
           QStringLiteral("the left player's prize lies left, the right player's right"));
     const double yellow = Share(prize, OnScreen(f.LbProp), Yellow);
@@ -140,7 +197,8 @@ int main(int argc, char **argv)
     Check(f.LbProp->text().startsWith(QStringLiteral("玩家一：120金币")),
           QStringLiteral("name and amount apart: ") + QString(f.LbProp->text()).replace(u'\n', u'/'));
 
-    Check(WaitFor([&] { return r.settlementRuns == 1; }, 30000), QStringLiteral("the sheet followed"));
+    Check(ScreenCheck::WaitWhileMoving([&] { return r.settlementRuns == 1; }, phaseSteps),
+          QStringLiteral("the sheet followed"));
     noticeWatch.stop();
     Check(noticeSeen && !tallyOverNotice, QStringLiteral("the horse notice came without the tally over it"));
 
@@ -155,13 +213,6 @@ int main(int argc, char **argv)
     r.Prop_ScoreState = 1;
     r.Prop_BoxChosen = false;  // as the score hand-off leaves it
     t.clock.stepPerRead = 0;
-    // The countdown's seconds are the clock's: a clock that follows the wall.
-    QElapsedTimer wall;
-    wall.start();
-    const double start = t.clock.now;
-    QTimer clockFollows;
-    QObject::connect(&clockFollows, &QTimer::timeout, [&] { t.clock.now = start + wall.elapsed() / 1000.0; });
-    clockFollows.start(20);
     // The hand's tiles lie where the prompt comes, as the top player's
     // river does at a hand's end.
     const int tileWidth = f.MJ_Image[0]->width(), tileHeight = f.MJ_Image[0]->height();
@@ -171,35 +222,46 @@ int main(int argc, char **argv)
                                              l.Prop_LabelPos[1] + 4);
     }
     Mod_Prop::PlayBaoXiang(c);
-    // The main tick's box step, every 50 ms (the table has no link here).
-    QTimer boxTicks;
-    QObject::connect(&boxTicks, &QTimer::timeout, [&c] { Mod_Prop::BoxCountdownTick(c); });
-    boxTicks.start(50);
     const QRect prompt = OnScreen(f.LbProp);
-    ScreenCheck::Recorder rec(100);
-    Check(WaitFor([&] { return !r.Prop_BoxCountdown; }, 20000) && r.Prop_BoxSeconds == 2,
-          QStringLiteral("the others' picks opened at 2"));
-    const auto frames = rec.Stop();
-    QImage last;
-    qint64 lastAt = 0;
-    int changes = 0;
-    QStringList gaps;
-    for (const auto &[at, shot] : frames) {
-        const QImage digits = shot.copy(prompt);
-        if (!last.isNull() && digits != last) {
-            ++changes;
-            gaps << QString::number(at - lastAt);
-            lastAt = at;
-        } else if (last.isNull()) {
-            lastAt = at;
-        }
-        last = digits;
+    // The screen as the X server shows it once the prompt there is no longer
+    // `before`'s (the new digits get there when a loaded machine lets them):
+    // read again a few times before the prompt counts as unmoved.
+    const auto shownAfter = [&](const QImage &before) {
+        Settle(100);
+        return ScreenCheck::GrabOutsideUntil(
+            [&](const QImage &shot) { return before.isNull() || shot.copy(prompt) != before.copy(prompt); }, 20);
+    };
+    // The main tick's box step comes twenty times a second (the table has
+    // no link here: the test gives the ticks). The prompt's seconds are the
+    // clock's: a second's ticks leave the digit, and the first tick after
+    // the clock moved on a second shows the next one.
+    std::vector<QImage> frames{shownAfter({})};
+    QStringList digits{f.LbProp->text().section(u'\n', -1)};
+    int changes = 0, heldWithinASecond = 0, seconds = 0;
+    while (r.Prop_BoxCountdown && seconds++ < 8) {
+        const int before = r.Prop_BoxSeconds;
+        for (int tick = 0; tick < 19; ++tick)
+            Mod_Prop::BoxCountdownTick(c);
+        heldWithinASecond += r.Prop_BoxSeconds == before;
+        t.clock.now += 1.01;
+        Mod_Prop::BoxCountdownTick(c);
+        if (!r.Prop_BoxCountdown)
+            break;
+        digits << f.LbProp->text().section(u'\n', -1);
+        frames.push_back(shownAfter(frames.back()));
+        changes += frames.back().copy(prompt) != frames[frames.size() - 2].copy(prompt);
     }
-    if (!frames.empty()) {
-        frames.front().second.save(run.out.filePath(QStringLiteral("treasure-wait-first.png")));
-        frames.back().second.save(run.out.filePath(QStringLiteral("treasure-wait-last.png")));
+    Check(!r.Prop_BoxCountdown && r.Prop_BoxSeconds == 2,
+          QStringLiteral("the others' picks opened at 2, after %1 seconds").arg(seconds));
+    Check(heldWithinASecond == seconds,
+          QStringLiteral("a second's ticks left the seconds as they were (%1 of %2 seconds)")
+              .arg(heldWithinASecond)
+              .arg(seconds));
+    frames.front().save(run.out.filePath(QStringLiteral("treasure-wait-first.png")));
+    frames.back().save(run.out.filePath(QStringLiteral("treasure-wait-last.png")));
+    {
         // The prompt reads red on the dark panel, not on the tiles.
-        const QImage &waiting = frames.front().second;
+        const QImage &waiting = frames.front();
         const double text = Share(waiting, prompt, Red);
         // The text's soft edges are reds of every darkness.
         const auto reddish = [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60; };
@@ -210,18 +272,13 @@ int main(int argc, char **argv)
                                                .arg(ground * 100, 0, 'f', 1)
                                                .arg(tileWidth)
                                                .arg(tileHeight));
-    } else {
-        Check(false, QStringLiteral("pictures of the waiting prompt"));
     }
-    std::printf("%zu pictures of the prompt at %d,%d %dx%d\n", frames.size(), prompt.x(), prompt.y(), prompt.width(),
-                prompt.height());
-    // 5, then the waiting prompt with 4 and 3 (at 2 the picks open and the
-    // recording ends).
-    Check(changes >= 2, QStringLiteral("the prompt's seconds moved %1 times (ms between: %2)")
-                            .arg(changes)
-                            .arg(gaps.join(QStringLiteral(", "))));
-    boxTicks.stop();
-    clockFollows.stop();
+    std::printf("the prompt at %d,%d %dx%d\n", prompt.x(), prompt.y(), prompt.width(), prompt.height());
+    // 5, then the waiting prompt with 4 and 3 (at 2 the picks open).
+    Check(changes == 2 && digits == QStringList({QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3")}),
+          QStringLiteral("the prompt's seconds moved on the screen %1 times, a second at a time (%2)")
+              .arg(changes)
+              .arg(digits.join(QStringLiteral(", "))));
 
     std::printf("%d failures\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

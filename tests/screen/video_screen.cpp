@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     // A seat window beside the table with the top player's video.
     f.ImCmd_Click(9);
     SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
-    Check(seat && ScreenCheck::WaitExposed(seat, 10000), QStringLiteral("the top seat's video window is shown"));
+    Check(seat && ScreenCheck::WaitExposed(seat), QStringLiteral("the top seat's video window is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-seat"))), QStringLiteral("seat window photographed"));
@@ -181,7 +181,7 @@ int main(int argc, char **argv)
     f.PicLocal[0]->show();
     SendClick(f.ImCmd[1]);
     SeatVideoWindow *own = VideoBoxes::LoadedSeatWindow(c, 0);
-    Check(own && ScreenCheck::WaitExposed(own, 10000), QStringLiteral("the own video window is shown"));
+    Check(own && ScreenCheck::WaitExposed(own), QStringLiteral("the own video window is shown"));
     // Opened, then enlarged twice and shrunk twice by its own buttons: at
     // every size it stays clear of them.
     const auto ownClear = [&](const QString &name) {
@@ -219,17 +219,28 @@ int main(int argc, char **argv)
     for (PictureImage *b : f.Operation)
         b->hide();
 
-    // The own video opened and switched off again by its box's buttons:
-    // the own portrait is back in its colours, not greyed.
+    // The own video opened, its window too, and switched off again by its
+    // box's buttons: the own portrait is back in its colours, not greyed,
+    // and no window is left on the screen holding the last own frame.
     Image_Resource::LoadResPicture(Image_Resource::PicId(c.pics.avatarPicIds, 3), "GIF", f.Tou[0]);
     c.video.cameraOn = true;  // the camera the deal started
     SendClick(f.ImgShow[0]);
     Settle(300);
     if (!f.vcap1->isHidden()) {
+        SendClick(f.ImCmd[1]);
+        own = VideoBoxes::LoadedSeatWindow(c, 0);
+        Check(own && ScreenCheck::WaitExposed(own, 10000), QStringLiteral("the own video window is open again"));
+        Settle(800);
+        Check(PatchOf(GrabOutside(), colours[0]).width() > 40, QStringLiteral("the own video shows in its window"));
         SendClick(f.ImCmd[3]);
         Settle(800);
         shot = GrabOutside();
         Check(shot.save(run.SizePath(QStringLiteral("video-own-off"))), QStringLiteral("own video off photographed"));
+        const QRect left = PatchOf(shot, colours[0]);
+        Check(!VideoBoxes::SeatWindowShown(c, 0) && left.width() <= 40,
+              QStringLiteral("no own video left on the screen once it is off (%1x%2 of its colour)")
+                  .arg(left.width())
+                  .arg(left.height()));
         const double drawn = ScreenCheck::Match(shot, OnScreen(f.Tou[0]), ScreenCheck::AloneOnTable(f, f.Tou[0]));
         Check(!f.Tou[0]->isHidden() && drawn > 0.9,
               QStringLiteral("the own portrait as drawn once the own video is off: %1%").arg(drawn * 100, 0, 'f', 1));
@@ -240,7 +251,7 @@ int main(int argc, char **argv)
     // The settings dialog over the table.
     Operate::ToggleSettings(c);
     VosSet *dlg = Forms::LoadedSettings(c);
-    Check(dlg && ScreenCheck::WaitExposed(dlg, 10000), QStringLiteral("the settings dialog is shown"));
+    Check(dlg && ScreenCheck::WaitExposed(dlg), QStringLiteral("the settings dialog is shown"));
     Settle(800);
     shot = GrabOutside();
     Check(shot.save(run.SizePath(QStringLiteral("video-settings"))), QStringLiteral("settings photographed"));

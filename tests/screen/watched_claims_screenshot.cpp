@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     onlooker_test::WatchedTable w(run.size);
     Client &c = w.c();
     MainForm &f = *c.form;
-    Check(ScreenCheck::WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(ScreenCheck::WaitExposed(&f), QStringLiteral("the window is exposed"));
 
     w.DealAll(13);
     // The top player discards 0x24 and the left one pungs it.

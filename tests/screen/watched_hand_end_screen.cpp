@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     onlooker_test::WatchedTable w(run.size);
     Client &c = w.c();
     MainForm &f = *c.form;
-    Check(ScreenCheck::WaitExposed(&f, 20000), QStringLiteral("the window is exposed"));
+    Check(ScreenCheck::WaitExposed(&f), QStringLiteral("the window is exposed"));
 
     // The watched player holds four pairs and pungs each of them from the
     // top player's discards, discarding after each; then draws.

@@ -17,6 +17,7 @@
 #include "page_server.h"
 #include "platform/clock.h"
 #include "platform/sound_buffer.h"
+#include "platform/web_view.h"
 #include "screen_checks.h"
 #include "test_client.h"
 #include "window/main_form.h"
@@ -31,7 +32,9 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,7 +43,6 @@ using ScreenCheck::ChannelDistance;
 using ScreenCheck::Grab;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
-using ScreenCheck::WaitFor;
 
 // The pages' background colours (standins/pages).
 constexpr QRgb kBirdPage = 0xffd9822b;
@@ -80,7 +82,7 @@ struct Session {
             return false;
         MainForm &f = *client->form;
         return f.Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())) &&
-               ScreenCheck::WaitExposed(&f, 20000);
+               ScreenCheck::WaitExposed(&f);
     }
 
     GameServer server;
@@ -90,6 +92,62 @@ struct Session {
     platform::RecordingSoundSystem sound;
     std::unique_ptr<Client> client;
 };
+
+// What the web engine does for a page's view: the load's steps and the
+// paints of the widgets inside it. A page is waited for as long as these
+// go on, however slowly a loaded machine starts the engine's processes.
+class EngineWork final : public QObject {
+public:
+    explicit EngineWork(platform::WebView *view)
+        : view_(view)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EngineWork() override { qApp->removeEventFilter(this); }
+    EngineWork(const EngineWork &) = delete;
+    EngineWork &operator=(const EngineWork &) = delete;
+
+    qint64 Steps()
+    {
+        // The engine's view comes with the first navigation.
+        if (!watching_)
+            if (auto *engine = qobject_cast<QWebEngineView *>(view_->Engine())) {
+                connect(engine, &QWebEngineView::loadProgress, this, [this] { ++steps_; });
+                watching_ = true;
+            }
+        return steps_;
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+            if (auto *w = qobject_cast<QWidget *>(watched); w && view_->isAncestorOf(w))
+                ++steps_;
+        return false;
+    }
+
+private:
+    platform::WebView *view_;
+    bool watching_ = false;
+    qint64 steps_ = 0;
+};
+
+// Runs the event loop until `done` holds, as long as the engine works on
+// `view`'s page.
+bool WaitForPage(platform::WebView *view, const std::function<bool()> &done)
+{
+    EngineWork work(view);
+    return ScreenCheck::WaitWhileMoving(done, [&work] { return work.Steps(); });
+}
+
+// The page's answer to a script, as long as the engine takes to give it.
+QVariant Evaluate(QWebEngineView *engine, const QString &script)
+{
+    // Shared with the callback, which may come after a wait that gave up.
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    engine->page()->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
+    ScreenCheck::WaitWhileMoving([&] { return answer->has_value(); }, [] { return qint64(0); });
+    return answer->value_or(QVariant());
+}
 
 bool AnyMenuShown()
 {
@@ -120,18 +178,16 @@ int main(int argc, char **argv)
         const LinkState &l = s.client->link;
 
         // The page over the bird picture, in its own colour.
-        const bool laid = WaitFor(
-            [&] { return f.WebBrowser1->isVisible() && f.WebBrowser1->geometry().intersects(f.Bird->geometry()); },
-            60000);
+        const bool laid = WaitForPage(f.WebBrowser1, [&] {
+            return f.WebBrowser1->isVisible() && f.WebBrowser1->geometry().intersects(f.Bird->geometry());
+        });
         Check(laid, QStringLiteral("the login answer's page (%1) was laid onto the bird picture").arg(l.adName));
         const QRect page = OnScreen(f.WebBrowser1);
         QImage shot;
-        const bool painted = WaitFor(
-            [&] {
-                shot = Grab();
-                return ShareOf(shot, page, kBirdPage) > 0.6;
-            },
-            30000);
+        const bool painted = WaitForPage(f.WebBrowser1, [&] {
+            shot = Grab();
+            return ShareOf(shot, page, kBirdPage) > 0.6;
+        });
         shot.save(run.out.filePath(QStringLiteral("web-page.png")));
         Check(painted, QStringLiteral("the page's colour fills %1% of the view at %2,%3 %4x%5")
                            .arg(int(ShareOf(shot, page, kBirdPage) * 100))
@@ -147,20 +203,20 @@ int main(int argc, char **argv)
 
         // A right-click reaches the page but opens no menu.
         auto *engine = qobject_cast<QWebEngineView *>(f.WebBrowser1->Engine());
-        int asked = -1;
-        engine->page()->runJavaScript(QStringLiteral("window.menusAsked = 0;"
-                                                     "document.addEventListener('contextmenu', function () {"
-                                                     "  window.menusAsked += 1; });"
-                                                     "0"),
-                                      [&](const QVariant &) { asked = 0; });
-        WaitFor([&] { return asked == 0; }, 10000);
+        Evaluate(engine, QStringLiteral("window.menusAsked = 0;"
+                                        "document.addEventListener('contextmenu', function () {"
+                                        "  window.menusAsked += 1; });"
+                                        "0"));
         QWidget *input = engine->focusProxy() ? engine->focusProxy() : engine;
         QTest::mouseClick(input, Qt::RightButton, {}, QPoint(page.width() / 2, page.height() / 2));
-        Settle(1500);
-        asked = -1;
-        engine->page()->runJavaScript(QStringLiteral("window.menusAsked"),
-                                      [&](const QVariant &v) { asked = v.toInt(); });
-        WaitFor([&] { return asked >= 0; }, 10000);
+        // The click goes to the page's process and its event back when a
+        // loaded machine lets them: the page is asked a few times.
+        int asked = 0;
+        for (int ask = 0; ask < 20 && asked == 0; ++ask) {
+            Settle(ask == 0 ? 1500 : 500);
+            asked = Evaluate(engine, QStringLiteral("window.menusAsked")).toInt();
+        }
+        Settle(500);
         Check(asked == 1, QStringLiteral("the page saw the right-click (%1 context-menu events)").arg(asked));
         Check(!AnyMenuShown(), QStringLiteral("no context menu opened"));
         Grab().save(run.out.filePath(QStringLiteral("web-right-click.png")));
@@ -173,12 +229,10 @@ int main(int argc, char **argv)
         General::ReceiveFrame(*s.client);
         General::DispatchCommand(*s.client);
         const QRect ad = OnScreen(f.WebBrowser2);
-        const bool adPainted = WaitFor(
-            [&] {
-                shot = Grab();
-                return ShareOf(shot, ad, kShufflePage) > 0.6;
-            },
-            60000);
+        const bool adPainted = WaitForPage(f.WebBrowser2, [&] {
+            shot = Grab();
+            return ShareOf(shot, ad, kShufflePage) > 0.6;
+        });
         shot.save(run.out.filePath(QStringLiteral("web-shuffle.png")));
         Check(adPainted && f.ImgShuffle->isVisible(),
               QStringLiteral("the shuffle page (%1) fills %2% of its place under the banner")
@@ -192,7 +246,7 @@ int main(int argc, char **argv)
         Session s(run.size, DeadPort());
         Check(s.Start(), QStringLiteral("the table window is up again"));
         MainForm &f = *s.client->form;
-        const bool failed = WaitFor([&] { return s.client->link.page1Failed; }, 60000);
+        const bool failed = WaitForPage(f.WebBrowser1, [&] { return s.client->link.page1Failed; });
         Check(failed, QStringLiteral("the page on a dead port (%1) failed to load").arg(s.client->link.adName));
         Settle(800);
         const QImage shot = Grab();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 // What a widget is, for a failure message: its class, picture and place.
 inline QString DescribeWidget(const QWidget *w)
@@ -42,6 +43,28 @@ inline ::testing::AssertionResult PlayerClick(QWidget *w)
     if (!w->isEnabled())
         return ::testing::AssertionFailure() << qPrintable(DescribeWidget(w)) << " is disabled";
     SendClick(w, centre, ClickRoute::ThroughWindow);
+    return ::testing::AssertionSuccess();
+}
+
+// The player's double click in the middle of `w`, through the table
+// window: two presses and releases in quick succession, the second press
+// made a double click by Qt as the window system's would be. Each click
+// is handled before the next comes, as on the screen. `w` must be what the
+// window finds under the pointer, and enabled, when the first comes.
+inline ::testing::AssertionResult PlayerDoubleClick(QWidget *w)
+{
+    QWidget *window = w->window();
+    if (!window->windowHandle() || !window->isVisible())
+        return ::testing::AssertionFailure() << "the table window is not shown";
+    const QPoint centre = w->rect().center();
+    QWidget *under = window->childAt(w->mapTo(window, centre));
+    if (under != w)
+        return ::testing::AssertionFailure() << "under the pointer lies " << qPrintable(DescribeWidget(under))
+                                             << ", not " << qPrintable(DescribeWidget(w));
+    if (!w->isEnabled())
+        return ::testing::AssertionFailure() << qPrintable(DescribeWidget(w)) << " is disabled";
+    QWindow *handle = window->windowHandle();
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, handle->mapFromGlobal(w->mapToGlobal(centre)));
     return ::testing::AssertionSuccess();
 }
 

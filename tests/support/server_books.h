@@ -46,3 +46,14 @@ std::string PositionDifferences(const char *what, const std::array<T, 4> &got, c
             out << " position " << p << " " << what << " " << got[p] << " not " << want[p] << ";";
     return out.str();
 }
+
+// The frames of the game so far: the table's hand frames and what the
+// client sent. A wait on a game follows this count: the game goes on as
+// long as it moves, however slowly a loaded machine plays it.
+inline qint64 FramesExchanged(const GameServer &server)
+{
+    qint64 n = qint64(server.Journal().size());
+    for (int count : server.Received())
+        n += count;
+    return n;
+}

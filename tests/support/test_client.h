@@ -72,9 +72,6 @@ public:
         return "the client ended: " + (boxes.empty() ? std::string("no box") : boxes.front().first.toStdString());
     }
     QSize ScreenSize() const override { return screen; }
-    // A player looks at the windows where there is a display to show them;
-    // a test can say otherwise.
-    bool PlayerCanSee() const override { return canSee; }
     platform::InstanceCheck CheckInstance() override { return instance; }
     QString ProgramDir() const override { return folder.path(); }
     bool OpenInBrowser(const QUrl &page) override
@@ -89,7 +86,6 @@ public:
     platform::InstanceCheck instance;  // the only instance unless a test says otherwise
     QTemporaryDir folder;  // the program's folder, fresh for each client
     QSize screen{1024, 768};  // the screen the table window is laid out for
-    bool canSee = platform::HasDisplay();
     int ends = 0;
 };
 
@@ -163,7 +159,11 @@ public:
         boxInfo = scoreBoxes;
         return 1;
     }
-    bool ShowQvVideo(int, bool, int) override { return false; }
+    bool ShowQvVideo(int position, bool show, int) override
+    {
+        cardRequests.push_back({position, show});
+        return show && showsCards;
+    }
     bool Ainit(const QString &) override { return true; }
     void InitShowEnd() override { ++showEnds; }
     void FixBuffPos() override { ++fixBuffPos; }
@@ -190,6 +190,8 @@ public:
     std::vector<int> keys;
     std::vector<int> bankStates;
     std::vector<std::pair<int, bool>> gifs;
+    std::vector<std::pair<int, bool>> cardRequests;  // ShowQvVideo: position, show
+    bool showsCards = false;  // whether the plug-in shows a card of its own
     std::vector<bool> showNext;
     int keyAnswer = 0;  // when set, the code the plug-in hands back for a key
     bool startAnswer = true, boxes = false, playerAnswer = true;

@@ -302,7 +302,9 @@ TEST(SettingsDialog, SwitchingVideoOffHidesTheBoxesAndWindowsAndOnReopensTheOffe
         EXPECT_TRUE(f.vshow[k]->isHidden()) << k;
         EXPECT_TRUE(f.ImgKuang[k]->isHidden()) << k;
         EXPECT_TRUE(f.PicLocal[std::size_t(k)]->isHidden()) << k;
-        EXPECT_TRUE(f.Tou[std::size_t(k)]->isHidden()) << k;  // the plug-in shows its own card there
+        // The portrait is back in the box's place, the plug-in running or not.
+        EXPECT_FALSE(f.Tou[std::size_t(k)]->isHidden()) << k;
+        EXPECT_TRUE(f.Tou[std::size_t(k)]->isEnabled()) << k;
     }
     EXPECT_FALSE(VideoBoxes::SeatWindowShown(c, 0));
     EXPECT_FALSE(VideoBoxes::SeatWindowShown(c, 2));

@@ -3,13 +3,18 @@
 #include "../table/hand_fixture.h"
 #include "loopback.h"
 #include "link/command_handlers.h"
+#include "send_click.h"
 #include "video/local_video.h"
+#include "video/seat_video_window.h"
+#include "video/video_boxes.h"
 #include "window/design_geometry.h"
 #include "video_fakes.h"
 
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -359,4 +364,42 @@ TEST_F(VideoHand, APlayerWhoLeavesTakesTheBoxFrameAndCountWithHim)
     EXPECT_EQ(c().video.peerFrameCount[2], 0);
     EXPECT_FALSE(c().video.boxShown[2]);
     EXPECT_TRUE(f->vshow[2]->isHidden());
+}
+
+// The own window shows the camera's frames while the own video runs.
+// Switched off by the player's own button or by the hand's end, the window
+// goes with the camera view: left open it would keep the last frame, as if
+// the camera still filmed. The enlarge button opens it again once the own
+// video is back.
+TEST_F(VideoHand, SwitchingTheOwnVideoOffTakesItsWindowAway)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"the own video button", [this] { SendClick(f->ImCmd[3]); }},
+        {"the hand's end", [this] { Dispatch(*t, HandScoreFrame(1)); }},
+    };
+    for (const auto &[how, switchOff] : ways) {
+        SCOPED_TRACE(how);
+        Deal();
+        ASSERT_TRUE(f->vcap1->Capturing());
+        SendClick(f->ImCmd[1]);  // 放大
+        ASSERT_TRUE(VideoBoxes::SeatWindowShown(c(), 0));
+        f->vcap1->CaptureTick();
+        EXPECT_FALSE(VideoBoxes::LoadedSeatWindow(c(), 0)->vshow->isHidden()) << "the camera's frame in the window";
+
+        switchOff();
+        EXPECT_FALSE(f->vcap1->Capturing());
+        EXPECT_TRUE(f->vcap1->isHidden());
+        EXPECT_FALSE(VideoBoxes::SeatWindowShown(c(), 0)) << "a window left with the last frame";
+        EXPECT_FALSE(f->Tou[0]->isHidden());
+
+        if (c().video.cameraOn) {
+            SendClick(f->ImgShow[0]);  // the own video on again
+            ASSERT_TRUE(f->vcap1->Capturing());
+            SendClick(f->ImCmd[1]);
+            EXPECT_TRUE(VideoBoxes::SeatWindowShown(c(), 0));
+            SendClick(f->ImCmd[3]);
+            EXPECT_FALSE(VideoBoxes::SeatWindowShown(c(), 0));
+        }
+        Dispatch(*t, HandScoreFrame(1));
+    }
 }

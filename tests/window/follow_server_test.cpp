@@ -60,10 +60,10 @@ RawFrame ChuZhengQuestion(int seconds)
     return f;
 }
 
-RawFrame Declaration(int seat)
+RawFrame HandScore(int seat)
 {
     RawFrame f;
-    f.Cmd(CMD_CHUZHENG).Set(6, {seat}).Set(15, {1});
+    f.Cmd(CMD_HAND_SCORE).Set(6, {seat}).Set(10, {0, 1});
     return f;
 }
 
@@ -143,6 +143,34 @@ TEST(FollowTheServer, WhatTheServerPlayedForTheSlowPlayerIsWhatTheTableShows)
     }
 }
 
+// The server's own-seat discard is followed only while the own tile lies
+// in the centre: with another seat's discard there, a repeated one (the
+// own tile long filed) changes neither the hand nor that discard.
+TEST(FollowTheServer, AnOwnDiscardAgainLeavesAnotherSeatsDiscardAlone)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS, 10));
+    ASSERT_TRUE(Click(TileOf(c, 0x42)));
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{Pass(kOwn), Discard(kOwn, 0x42)}));
+    Dispatch(*t, DiscardFrame(kOwn, 0x42));
+    Dispatch(*t, DrawFrame(kRight));
+    Dispatch(*t, DiscardFrame(kRight, 0x41));
+    std::vector<int> held = kHand;
+    held.erase(std::find(held.begin(), held.end(), 0x42));
+    ASSERT_EQ(Sorted(OwnHand(c)), Sorted(held));
+    const int centre = c.table.lastDiscardImage;
+    ASSERT_GE(centre, 0);
+    const int rightsTile = f.MJ_Image[std::size_t(centre)]->property("picId").toInt();
+
+    Dispatch(*t, DiscardFrame(kOwn, 0x27));
+    EXPECT_EQ(Sorted(OwnHand(c)), Sorted(held)) << "the hand as it was";
+    EXPECT_EQ(f.MJ_Image[std::size_t(centre)]->property("picId").toInt(), rightsTile)
+        << "the right seat's discard still shows its tile";
+    EXPECT_EQ(CountTiles(c), 108);
+}
+
 // An offer or the 出争 question that the server settled while the player
 // said nothing: the next frame of the hand closes it, and its clock sends
 // nothing when it would have run out.
@@ -156,7 +184,9 @@ TEST(FollowTheServer, AQuestionTheServerAnsweredClosesWithTheNextFrame)
         {"a pong offer, then the next draw", OfferFrame(kOwn, OP_PENG | OP_PASS, 10), DrawFrame(kTop)},
         {"a pong offer, then another seat's pong", OfferFrame(kOwn, OP_PENG | OP_PASS, 10),
          ClaimFrame(kTop, OP_PENG, 0x41, 0x41, 0x41)},
-        {"the 出争 question, then a later seat's declaration", ChuZhengQuestion(10), Declaration(kTop)},
+        // Another seat's declaration settles nothing of it (a server may
+        // ask several seats at once); the hand's scores do.
+        {"the 出争 question, then the hand's first score", ChuZhengQuestion(10), HandScore(kTop)},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

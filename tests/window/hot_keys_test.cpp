@@ -74,9 +74,8 @@ void Press(Client &c, Focus f, int key)
 // The windows that can be open over the table when the boss key comes.
 void OpenPopUps(Client &c)
 {
-    // The boards as the hand's end and a picked hand show them: opened
-    // through their buttons, each would make the other give way, and the
-    // quit dialog both.
+    // The boards as the hand's end and a picked hand show them, over one
+    // another, and the quit dialog.
     Operate::ToggleQuitDialog(c);
     Forms::ScoreForm(c).show();
     Forms::HeroForm(c).show();

@@ -11,8 +11,11 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -49,6 +52,22 @@ std::unique_ptr<TestClient> FullTable(QSize screen = kFramed)
 }
 
 bool CardShown(const Client &c) { return PlayerCard::Shown(c); }
+
+// Two pictures of one size that a player takes for the same: nearly every
+// pixel within a few levels (a stored picture's palette may round them).
+bool LookAlike(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int same = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, r), q = y.pixel(col, r);
+            same += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) < 40;
+        }
+    return same >= x.width() * x.height() * 9 / 10;
+}
 QString CardName(Client &c) { return PlayerCard::Form(c).Inf[0]->text(); }
 
 TEST(PlayerCard, EachSeatsControlsOpenThatSeatsCard)
@@ -250,20 +269,43 @@ TEST(PlayerCard, VideoBoxAndCameraFrameOnlyInsideTheirBox)
     }
 }
 
-TEST(PlayerCard, WithThePlugInRunningItsOwnCardIsAskedForOnce)
+// With the plug-in running, the video box and the own camera frame (which
+// lies over the own portrait) ask the plug-in for its card, once until the
+// pointer crosses the bare table. A plug-in that shows one has its card;
+// one that shows none leaves the player card, so that the pointer over a
+// seat always tells of its player.
+TEST(PlayerCard, WithThePlugInRunningItsOwnCardIsAskedForOnceElseThePlayerCardShows)
 {
-    auto t = FullTable();
-    Client &c = t->c();
-    MainForm &f = *c.form;
-    c.results.Prop_GameDllState = 1;
-    SendMove(f.vshow[1]);
-    EXPECT_FALSE(CardShown(c));
-    EXPECT_TRUE(c.results.Prop_CardHover);
-    // The avatar still shows the player card.
-    SendMove(f.Tou[1]);
-    EXPECT_TRUE(CardShown(c));
-    OverBareTable(f);
-    EXPECT_FALSE(c.results.Prop_CardHover);
+    for (const bool pluginShowsCards : {true, false}) {
+        SCOPED_TRACE(pluginShowsCards);
+        PluginRecorder plugin;  // outlives the client, which holds it
+        plugin.showsCards = pluginShowsCards;
+        auto t = FullTable();
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        c.results.Prop_Dll = &plugin;
+        c.results.Prop_GameDllState = PROP_RUNNING;
+        f.Proponeself->setEnabled(true);
+        for (const auto &[w, seat] : {std::pair<QWidget *, int>{f.vshow[1], 1}, {f.Proponeself, 0}}) {
+            plugin.cardRequests.clear();
+            SendMove(w, {5, 5});
+            SendMove(w, {6, 6});
+            EXPECT_EQ(plugin.cardRequests, (std::vector<std::pair<int, bool>>{{seat, true}})) << "asked once";
+            EXPECT_TRUE(c.results.Prop_CardHover);
+            EXPECT_EQ(CardShown(c), !pluginShowsCards);
+            if (!pluginShowsCards) {
+                EXPECT_EQ(CardName(c), QStringLiteral("玩家%1").arg(seat));
+            }
+            EXPECT_EQ(c.results.Prop_CardSeat, pluginShowsCards ? seat + 1 : 0);
+            OverBareTable(f);
+            EXPECT_FALSE(c.results.Prop_CardHover);
+            EXPECT_FALSE(CardShown(c));
+        }
+        // The avatar shows the player card either way.
+        SendMove(f.Tou[1]);
+        EXPECT_TRUE(CardShown(c));
+        OverBareTable(f);
+    }
 }
 
 TEST(HoverTips, MultiplierTooltipsOnlyWhileTheMultiplierIsOn)
@@ -310,6 +352,7 @@ TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
     Client &c = t->c();
     MainForm &f = *c.form;
     const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
+    const QImage asOpened = f.Bank->pixmap().toImage();
     for (const auto &leave : std::vector<std::function<void()>>{[&f] { SendMove(f.imgLocation, {380, 5}); },
                                                                 [&f] { OverBareTable(f); }}) {
         SendMove(f.Bank);
@@ -318,9 +361,46 @@ TEST(HoverTips, BankLitOnceAndBackOverTheLocationOrTheBareTable)
         f.Bank->setProperty("picId", 0);
         SendMove(f.Bank);
         EXPECT_EQ(picId(), 0) << "loaded once, not on every move";
+        EXPECT_FALSE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "lit under the pointer";
         leave();
         EXPECT_EQ(picId(), 450);
         EXPECT_FALSE(c.window.bankHoverShown);
+        EXPECT_TRUE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "the picture the table opened with";
+    }
+}
+
+// The pointer as the window system moves it: from the bank button straight
+// on to a table button, the chat box or a quick phrase button. The lit
+// picture goes out as it leaves the button, wherever it goes, and the
+// button looks again as the table opened with it.
+TEST(HoverTips, TheLitBankGoesOutAsThePointerLeavesIt)
+{
+    auto t = FullTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    QWindow *window = f.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto at = [window](const QWidget *w) {
+        return window->mapFromGlobal(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
+    };
+    const auto picId = [&f] { return f.Bank->property("picId").toInt(); };
+    const QImage asOpened = f.Bank->pixmap().toImage();
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"a table button", [&] { QTest::mouseMove(window, at(f.AnNiu[3])); }},
+        {"the chat box", [&] { QTest::mouseMove(window, at(f.Chat)); }},
+        {"a quick phrase button", [&] { QTest::mouseMove(window, at(f.imgword1)); }},
+    };
+    // The pointer comes into the window over the bare table.
+    QTest::mouseMove(window, window->mapFromGlobal(f.Pic1->mapToGlobal(QPoint(500, 400))));
+    for (const auto &[where, leave] : ways) {
+        SCOPED_TRACE(where);
+        QTest::mouseMove(window, at(f.Bank));
+        ASSERT_EQ(picId(), 451);
+        EXPECT_FALSE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "lit under the pointer";
+        leave();
+        EXPECT_EQ(picId(), 450);
+        EXPECT_FALSE(c.window.bankHoverShown);
+        EXPECT_TRUE(LookAlike(f.Bank->pixmap().toImage(), asOpened)) << "the picture the table opened with";
     }
 }
 

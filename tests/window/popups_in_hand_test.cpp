@@ -1,6 +1,7 @@
-// The pop-ups a player opens during a hand give way to what the player
-// must answer: they move clear of the claim buttons, or wait, hidden,
-// until the offer is answered; and two of them never lie on each other.
+// The pop-ups a player opens during a hand open when he asks, clear of what
+// he must answer: they move clear of the claim buttons and the kong
+// choices, or shrink; an offer never closes one, and none opens later by
+// itself; and two of them never lie on each other where there is room.
 #include "../table/hand_fixture.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
@@ -11,10 +12,12 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_clearance.h"
+#include "window/popup_scale.h"
 #include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
 
 #include <QApplication>
+#include <QListWidget>
 
 #include <functional>
 
@@ -24,19 +27,44 @@ namespace {
 
 constexpr int kOwn = 1;
 const std::vector<int> kHand = {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45};
+// Two concealed kongs: the kong button lays out a choice tile for each.
+const std::vector<int> kTwoKongs = {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45};
 
 QRect OnScreen(const QWidget *w)
 {
     return {w->mapToGlobal(QPoint(0, 0)), w->size()};
 }
 
-QRect ClaimBar(const MainForm &f)
+// What an open pop-up must leave free: the claim buttons, the kong choices
+// and the clock that are on show.
+std::vector<QRect> Guarded(const MainForm &f)
 {
-    QRect bar;
+    std::vector<QRect> shown;
+    const auto add = [&shown](const QWidget *w) {
+        if (!w->isHidden())
+            shown.push_back(OnScreen(w));
+    };
     for (const QWidget *b : f.Operation)
-        if (!b->isHidden())
-            bar |= OnScreen(b);
-    return bar;
+        add(b);
+    for (const QWidget *b : f.Gang)
+        add(b);
+    add(f.Time_Img);
+    add(f.Number);
+    return shown;
+}
+
+// Shown, and over none of the guarded controls.
+void ExpectOpenAndClear(const MainForm &f, const QWidget &w, const char *what)
+{
+    ASSERT_TRUE(w.isVisible()) << what << " opens when asked for";
+    for (const QRect &control : Guarded(f))
+        EXPECT_FALSE(w.frameGeometry().intersects(control)) << what << " lies over a control at " << control.x()
+                                                              << "," << control.y();
+}
+
+bool AnyShown(const auto &controls)
+{
+    return std::any_of(controls.begin(), controls.end(), [](const QWidget *w) { return !w->isHidden(); });
 }
 
 void Settle()
@@ -45,16 +73,16 @@ void Settle()
         QApplication::processEvents();
 }
 
-std::unique_ptr<TestClient> DealtOn(QSize screen)
+std::unique_ptr<TestClient> DealtOn(QSize screen, const std::vector<int> &hand = kHand)
 {
     auto t = PlayingClient(0, kOwn, screen);
-    DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
+    DealHand(*t, hand, kOwn, kOwn, 0x87, 0x86);
     TakeSent(*t);
     t->clock.stepPerRead = 0;
     return t;
 }
 
-TEST(PopupsInHand, TheBoardsGiveWayToAnOfferAndComeBackOnceItIsAnswered)
+TEST(PopupsInHand, TheBoardsOpenWhenAskedForAndAnOfferNeverClosesThem)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
         SCOPED_TRACE(screen.width());
@@ -62,50 +90,138 @@ TEST(PopupsInHand, TheBoardsGiveWayToAnOfferAndComeBackOnceItIsAnswered)
         Client &c = t->c();
         MainForm &f = *c.form;
 
-        // 战绩 open before the offer, 历史 opened during it.
+        // 战绩 open before the offer stays open through it, clear of it.
         SendClick(f.AnNiu[5]);
         Score &score = Forms::ScoreForm(c);
         ASSERT_TRUE(score.isVisible());
         Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
         Settle();
-        ASSERT_FALSE(ClaimBar(f).isNull());
-        EXPECT_FALSE(score.isVisible()) << "the sheet is too tall to stand clear of the claim buttons";
-        EXPECT_TRUE(PopupClearance::Waiting(&score));
+        ASSERT_TRUE(AnyShown(f.Operation));
+        ExpectOpenAndClear(f, score, "the sheet open before the offer");
+
+        // 历史 during the offer opens at once, and the sheet stays open.
         SendClick(f.AnNiu[6]);
         Settle();
         Hero &hero = Forms::HeroForm(c);
-        if (hero.isVisible())
-            EXPECT_FALSE(hero.frameGeometry().intersects(ClaimBar(f)));
-        else
-            EXPECT_TRUE(PopupClearance::Waiting(&hero));
+        ExpectOpenAndClear(f, hero, "the hero board");
+        ExpectOpenAndClear(f, score, "the sheet under the hero board");
 
-        // The pass answers the offer: the claim buttons go, the boards
-        // come back, clear of each other.
+        // The pass answers the offer: both stay where they are, open.
+        const QRect heroAt = hero.frameGeometry();
         SendClick(f.Operation[4]);
         Settle();
-        EXPECT_TRUE(ClaimBar(f).isNull());
-        EXPECT_FALSE(PopupClearance::Waiting(&score));
-        EXPECT_FALSE(PopupClearance::Waiting(&hero));
+        EXPECT_FALSE(AnyShown(f.Operation));
+        EXPECT_TRUE(score.isVisible());
         EXPECT_TRUE(hero.isVisible());
-        EXPECT_TRUE(!score.isVisible() || !score.frameGeometry().intersects(hero.frameGeometry()))
-            << "the sheet shows only where it leaves the hero board whole";
+        EXPECT_EQ(hero.frameGeometry(), heroAt);
 
-        // The next offer: the hero board moves clear of the claim buttons or
-        // waits; 历史 while it waits puts it away for good.
+        // Closed during an offer, 战绩 opens again at the next click; it
+        // does not come back by itself when the offer goes.
+        SendClick(f.AnNiu[5]);
+        EXPECT_FALSE(score.isVisible());
         Dispatch(*t, OfferFrame(kOwn, OP_PASS, 30));
         Settle();
-        const bool waited = PopupClearance::Waiting(&hero);
-        if (waited) {
-            SendClick(f.AnNiu[6]);
-            Settle();
-            EXPECT_FALSE(PopupClearance::Waiting(&hero));
-        } else {
-            EXPECT_TRUE(hero.isVisible());
-            EXPECT_FALSE(hero.frameGeometry().intersects(ClaimBar(f)));
-        }
+        ExpectOpenAndClear(f, hero, "the hero board at the next offer");
         SendClick(f.Operation[4]);
         Settle();
-        EXPECT_EQ(hero.isVisible(), !waited) << "closed while it waited, it stays closed";
+        EXPECT_FALSE(score.isVisible()) << "a closed sheet stays closed";
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 30));
+        Settle();
+        SendClick(f.AnNiu[5]);
+        Settle();
+        ExpectOpenAndClear(f, score, "the sheet asked for during an offer");
+    }
+}
+
+// After a seat shuffle the clock stands at the table's left edge for the
+// next hand: 战绩 and 历史 open in that hand all the same, clear of it.
+TEST(PopupsInHand, TheBoardsOpenInTheHandAfterASeatShuffle)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = SeatedClientOn(screen);
+        SeatTable(*t, 0);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        RawFrame shuffle, settled;
+        shuffle.Cmd(CMD_CONTINUE).Set(11, {1}).Set(13, {1}).Set(15, {0});
+        settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
+        Dispatch(*t, settled);
+        Dispatch(*t, shuffle);
+        ASSERT_TRUE(c.link.shuffling);
+        Dispatch(*t, settled);
+        Dispatch(*t, HandStartFrame(kOwn, 3, 4));
+        c.link.loggedIn = true;
+        c.window.buttonPressed[2] = true;
+        DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
+        t->clock.stepPerRead = 0;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+        Settle();
+        ASSERT_FALSE(f.Time_Img->isHidden());
+        for (int button : {5, 6}) {
+            SendClick(f.AnNiu[std::size_t(button)]);
+            Settle();
+        }
+        ExpectOpenAndClear(f, Forms::ScoreForm(c), "the sheet");
+        ExpectOpenAndClear(f, Forms::HeroForm(c), "the hero board");
+    }
+}
+
+// The sheet that a row of the hero board opens keeps clear of the offer as
+// 战绩's does, and both come back whole once asked for after the offer.
+TEST(PopupsInHand, ARowOfTheHeroBoardOpensTheSheetClearOfTheOffer)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        Hero &hero = Forms::HeroForm(c);
+        hero.Num->addItem(QStringLiteral("1"));
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+        Settle();
+        SendClick(f.AnNiu[6]);
+        Settle();
+        ExpectOpenAndClear(f, hero, "the hero board");
+        QListWidget *rows = hero.Num;
+        SendClick(rows->viewport(), rows->visualItemRect(rows->item(0)).center());
+        Settle();
+        const Score &score = Forms::ScoreForm(c);
+        ExpectOpenAndClear(f, score, "the sheet of a past hand");
+
+        // Asked for again with nothing to give way to (the offer answered,
+        // the hero board closed), it has its whole size.
+        SendClick(f.Operation[4]);
+        SendClick(f.AnNiu[6]);
+        Settle();
+        ASSERT_FALSE(hero.isVisible());
+        SendClick(f.AnNiu[5]);
+        SendClick(f.AnNiu[5]);
+        Settle();
+        EXPECT_TRUE(score.isVisible());
+        EXPECT_EQ(PopupScale::Shrunk(&score), 1.0);
+    }
+}
+
+// The kong button lays out a choice tile for each kong above the claim
+// buttons: the boards move off those too.
+TEST(PopupsInHand, TheBoardsStayClearOfTheKongChoices)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen, kTwoKongs);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+        Settle();
+        SendClick(f.AnNiu[6]);
+        SendClick(f.AnNiu[5]);
+        Settle();
+        SendClick(f.Operation[2]);
+        Settle();
+        ASSERT_TRUE(AnyShown(f.Gang));
+        ExpectOpenAndClear(f, Forms::HeroForm(c), "the hero board");
+        ExpectOpenAndClear(f, Forms::ScoreForm(c), "the sheet");
     }
 }
 
@@ -128,7 +244,7 @@ TEST(PopupsInHand, TheSettingsAndTheChatLogOpenSideBySide)
             ASSERT_TRUE(c.video.settings && c.video.settings->isVisible());
             EXPECT_FALSE(c.window.chatLog->frameGeometry().intersects(c.video.settings->frameGeometry()));
             for (const QWidget *w : {static_cast<QWidget *>(c.window.chatLog), static_cast<QWidget *>(c.video.settings)})
-                EXPECT_FALSE(w->frameGeometry().intersects(ClaimBar(f)));
+                ExpectOpenAndClear(f, *w, "a pop-up");
             SendClick(f.AnNiu[1]);
             SendClick(f.AnNiu[3]);
             EXPECT_FALSE(c.window.chatLog->isVisible());

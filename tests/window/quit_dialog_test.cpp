@@ -105,20 +105,59 @@ TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
     }
 }
 
-// Only the table area answers Esc: the chat box lets the key go (it
-// reaches the table area on its way up), and other keys open nothing.
-TEST(QuitDialog, EscOnlyInTheTableArea)
+// Esc is the table's wherever the focus lies: in the table area, in the
+// chat box (where the window puts it when it comes back), in the message
+// strip, or on no control at all. Each Esc toggles the dialog once, with
+// key preview on or off; other keys open nothing.
+TEST(QuitDialog, EscTogglesItWhereverTheFocusLies)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *(MainForm &)> focus;
+    };
+    const std::vector<Case> cases = {
+        {"table area", [](MainForm &f) -> QWidget * { return f.Pic1; }},
+        {"chat box", [](MainForm &f) -> QWidget * { return f.Chat; }},
+        {"message strip", [](MainForm &f) -> QWidget * { return f.Sysmsg[1]; }},
+        {"no control", [](MainForm &f) -> QWidget * { return &f; }},
+    };
+    for (const Case &k : cases) {
+        for (const bool keyPreview : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (keyPreview ? ", key preview" : ""));
+            auto t = InHand();
+            Client &c = t->c();
+            c.window.keyPreview = keyPreview;
+            QWidget *w = k.focus(*c.form);
+            for (const int key : {int(Qt::Key_F7), int(Qt::Key_Return), int(Qt::Key_C)}) {
+                PressKey(w, key);
+                EXPECT_FALSE(Forms::QuitDialogLoaded(c)) << key;
+            }
+            PressKey(w, Qt::Key_Escape);
+            ASSERT_EQ(QApplication::focusWidget(), w);
+            EXPECT_TRUE(Shown(c)) << "the first Esc opens it";
+            PressKey(w, Qt::Key_Escape);
+            EXPECT_FALSE(Shown(c)) << "the second closes it";
+            PressKey(w, Qt::Key_Escape);
+            EXPECT_TRUE(Shown(c)) << "the third opens it again";
+            EXPECT_TRUE(TakeSent(*t).empty());
+        }
+    }
+}
+
+// The window restored from the taskbar puts the focus in the chat box; the
+// player's first Esc there opens the dialog.
+TEST(QuitDialog, TheFirstEscAfterTheTableComesBackOpensIt)
 {
     auto t = InHand();
     Client &c = t->c();
-    PressKey(c.form->Chat, Qt::Key_Escape);
-    ASSERT_EQ(QApplication::focusWidget(), c.form->Chat);
-    EXPECT_FALSE(Forms::QuitDialogLoaded(c));
-    for (const int key : {int(Qt::Key_F7), int(Qt::Key_Return), int(Qt::Key_C)}) {
-        PressKey(c.form->Pic1, key);
-        EXPECT_FALSE(Forms::QuitDialogLoaded(c)) << key;
-    }
-    PressKey(c.form->Pic1, Qt::Key_Escape);
+    c.form->showMinimized();
+    c.form->showNormal();
+    QApplication::setActiveWindow(c.form.get());
+    c.form->Form_Resize();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, c.form->Chat);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(focus, &down);
     EXPECT_TRUE(Shown(c));
 }
 
@@ -184,19 +223,81 @@ TEST(QuitDialog, CancelUnloadsItAndChangesNothingElse)
     EXPECT_TRUE(Shown(c));
 }
 
-TEST(QuitDialog, ANewHandUnloadsItOnlyWhenItIsShown)
+// A new hand leaves the dialog where the player is about to click: shown,
+// it now warns, and its buttons answer; hidden, it stays loaded.
+TEST(QuitDialog, ANewHandLeavesItUsableAndWarnsOfThePenalty)
 {
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
         auto t = InHand();
         Client &c = t->c();
-        Operate::ToggleQuitDialog(c);
+        SettlementFrames::EndHand(*t);
+        SendClick(c.form->AnNiu[8]);
         if (!shown)
-            Operate::ToggleQuitDialog(c);
+            SendClick(c.form->AnNiu[8]);
+        ASSERT_TRUE(Forms::QuitDialogLoaded(c));
+        frmExit &d = Forms::QuitDialog(c);
+        EXPECT_FALSE(d.Label2->isVisible()) << "between hands nothing is lost";
+        TakeSent(*t);
         Dispatch(*t, HandStartFrame(kOwn, 2, 5));
-        EXPECT_EQ(Forms::QuitDialogLoaded(c), !shown);
+        ASSERT_TRUE(c.table.inHand);
+        ASSERT_TRUE(Forms::QuitDialogLoaded(c));
+        EXPECT_EQ(d.isVisible(), shown);
+        if (!shown)
+            continue;
+        EXPECT_TRUE(d.Label2->isVisible()) << "the dialog says that leaving now costs points";
+        SendClick(d.pbCancel, d.pbCancel->rect().center(), ClickRoute::ThroughWindow);
+        EXPECT_FALSE(Shown(c));
         EXPECT_TRUE(c.table.inHand);
+        EXPECT_TRUE(TakeSent(*t).empty()) << "取消 sends nothing";
+        EXPECT_EQ(t->hall.restored, 0);
     }
+}
+
+// The sheet of the hand that ended is the player's whatever he does with
+// the dialog: opened as the hand ends or from the sheet, the dialog lies
+// over the sheet and 取消 leaves the sheet and its running clock as they
+// were, at both table sizes.
+TEST(QuitDialog, CancelLeavesTheSheetAndItsClockAsTheyWere)
+{
+    namespace SF = SettlementFrames;
+    struct Case {
+        const char *name;
+        bool duringNotice;  // Esc as the hand ends, else 退出 on the sheet
+    };
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)})
+        for (const Case &k : {Case{"Esc as the hand ends", true}, Case{"退出 on the sheet", false}}) {
+            SCOPED_TRACE(screen.width());
+            SCOPED_TRACE(k.name);
+            auto t = PlayingClient(0, kOwn, screen);
+            Client &c = t->c();
+            c.form->show();
+            if (k.duringNotice) {
+                SF::EndHand(*t, 30, [&] { PressKey(c.form->Pic1, Qt::Key_Escape); });
+            } else {
+                SF::EndHand(*t);
+                SendClick(c.form->AnNiu[8]);
+            }
+            QApplication::processEvents();
+            ASSERT_TRUE(Shown(c));
+            const Score &score = Forms::ScoreForm(c);
+            EXPECT_TRUE(score.isVisible()) << "the dialog does not put the sheet away";
+            EXPECT_TRUE(c.form->Number->isVisible());
+            EXPECT_TRUE(c.link.readyTimer.on);
+            const int left = c.link.countdown;
+            const QString shownDigits = c.form->Number->text();
+
+            frmExit &d = Forms::QuitDialog(c);
+            SendClick(d.pbCancel, d.pbCancel->rect().center(), ClickRoute::ThroughWindow);
+            QApplication::processEvents();
+            EXPECT_FALSE(Shown(c));
+            EXPECT_TRUE(score.isVisible()) << "取消 leaves the sheet up";
+            EXPECT_TRUE(c.form->Number->isVisible() && c.form->Time_Img->isVisible()) << "and its clock";
+            EXPECT_EQ(c.form->Number->text(), shownDigits);
+            EXPECT_EQ(c.link.countdown, left);
+            EXPECT_TRUE(c.link.readyTimer.on);
+            EXPECT_FALSE(c.window.buttonPressed[2]) << "and the ready is still the player's to give";
+        }
 }
 
 // The penalty is for leaving a hand under way: once the server has scored

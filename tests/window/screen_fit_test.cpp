@@ -174,18 +174,16 @@ TEST(ScreenFit, HandWidgetsInsideTheTable)
     }
 }
 
-// A message longer than its line is drawn whole, in a smaller font, not
-// cut at the line's right edge; a short one keeps the line's font.
-TEST(ScreenFit, MessageLinesShowTheWholeMessage)
+// The strip's rows as drawn: each row's text inked, nothing at its right
+// edge, the letters within the row's height (not cut at its top or bottom)
+// and of a readable size (a Chinese character of 10 pixels inks 9 rows or
+// more).
+void ExpectRowsReadable(MainForm &f, int rows)
 {
-    const QString longText = QStringLiteral("系统提示，欢迎进入Morvane morvane.example！");
-    for (QSize screen : {kLargeScreen, kSmallScreen}) {
-        SCOPED_TRACE(screen.width());
-        auto t = StartedOn(screen);
-        MainForm &f = *t->c().form;
-        f.PostSystemMessage(longText);
-        QListWidget *line = f.Sysmsg[1];
-        ASSERT_EQ(line->item(0)->text(), longText);
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(i);
+        QListWidget *line = f.Sysmsg[std::size_t(i)];
+        ASSERT_EQ(line->count(), 1);
         // The list lays its row out on the event loop: wait for the row,
         // not for a time, which a busy machine may overrun.
         line->doItemsLayout();
@@ -194,21 +192,51 @@ TEST(ScreenFit, MessageLinesShowTheWholeMessage)
         while (line->visualItemRect(line->item(0)).isEmpty() && laidOut.elapsed() < 10000)
             QApplication::processEvents();
         const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const auto inked = [&shot](int x0, int x1) {
-            int n = 0;
-            for (int y = 0; y < shot.height(); ++y)
-                for (int x = x0; x < x1; ++x)
-                    n += qGreen(shot.pixel(x, y)) > 60;
-            return n;
-        };
-        EXPECT_GT(inked(0, shot.width() / 2), 20) << "the message is drawn";
-        EXPECT_EQ(inked(shot.width() - 3, shot.width()), 0) << "and ends before the right edge";
-        // Nothing touches the top or the bottom row: no letter is cut there
-        // (the descender of the "p" was).
-        int edge = 0;
-        for (int x = 0; x < shot.width(); ++x)
-            edge += (qGreen(shot.pixel(x, 0)) > 60) + (qGreen(shot.pixel(x, shot.height() - 1)) > 60);
-        EXPECT_EQ(edge, 0);
+        const auto lit = [&shot](int x, int y) { return qGreen(shot.pixel(x, y)) > 60; };
+        int inked = 0, right = 0, top = shot.height(), bottom = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                if (!lit(x, y))
+                    continue;
+                ++inked;
+                right += x >= shot.width() - 3;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(inked, 20) << "the row is drawn";
+        EXPECT_EQ(right, 0) << "and ends before the right edge";
+        EXPECT_LT(bottom - top + 1, shot.height()) << "no letter is cut at the top or the bottom";
+        EXPECT_GE(bottom - top + 1, 9) << "letters of a readable size";
+    }
+}
+
+// A message is drawn whole at a readable size: in one row where it fits,
+// in a smaller font down to 10 pixels; longer, over both rows. A short one
+// keeps the line's font. On both layouts.
+TEST(ScreenFit, MessageLinesShowTheWholeMessageReadably)
+{
+    const QString shortText = QStringLiteral("系统提示：欢迎");
+    const QString longText = QStringLiteral("系统提示，欢迎进入Morvane morvane.example！");
+    const QString longer = QStringLiteral("系统提示，欢迎进入Morvane游戏大厅，祝您游戏愉快，请文明游戏！");
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        for (const QString &text : {shortText, longText, longer}) {
+            SCOPED_TRACE(text.toStdString());
+            auto t = StartedOn(screen);
+            MainForm &f = *t->c().form;
+            f.Sysmsg[0]->clear();
+            f.Sysmsg[1]->clear();
+            f.PostSystemMessage(text);
+            QString shown;
+            int rows = 0;
+            for (QListWidget *line : f.Sysmsg)
+                if (line->count()) {
+                    shown += line->item(0)->text();
+                    ++rows;
+                }
+            EXPECT_EQ(shown, text) << "the whole message, row after row";
+            ExpectRowsReadable(f, rows);
+        }
     }
 }
 

@@ -5,12 +5,15 @@
 #include "player_click.h"
 #include "link/countdowns.h"
 #include "table/claims.h"
+#include "window/chat_log.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -212,6 +215,136 @@ TEST(KongChoices, ARedDragonIsChosenAndLaidOnItsOwnStack)
     EXPECT_EQ(c.table.custom[0].HandCount, 13);
     EXPECT_FALSE(c.table.drawFromHead) << "the replacement comes next";
     EXPECT_EQ(CountTiles(c), 108);
+}
+
+// The own turn with the red dragon and the wild tile in the hand, the
+// one-tile kong offered: 杠 finds two kongs.
+const std::vector<int> kRedAndWild = {0x87, 0x15, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45};
+const Sent kLayRedDragon{CMD_CLAIM, kOwn, {OP_SINGLE_GANG, 0, 0, 0x2015}};
+
+// A hurried player double-clicks what he means to click once. The second
+// click never undoes the first: the kong choices that 杠 opened stay up
+// (and their countdown runs), a double-clicked choice or tile answers
+// once, and a double-clicked 过 passes once.
+TEST(DoubleClick, TheSecondClickNeverUndoesTheFirst)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *(MainForm &)> target;
+        std::vector<Sent> sent;
+        bool choicesUp;
+    };
+    const std::vector<Case> cases = {
+        {"杠 with two kongs", [](MainForm &f) -> QWidget * { return f.Operation[2]; }, {}, true},
+        {"过", [](MainForm &f) -> QWidget * { return f.Operation[4]; }, {Pass(kOwn)}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = InOwnTurn(kRedAndWild);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        Dispatch(*t, OfferFrame(kOwn, OP_SINGLE_GANG | OP_PASS));
+        ASSERT_TRUE(PlayerDoubleClick(k.target(f)));
+        EXPECT_EQ(TakeSent(*t), k.sent);
+        EXPECT_EQ(f.Gang[0]->isVisible() && f.Gang[1]->isVisible(), k.choicesUp);
+        if (!k.choicesUp)
+            continue;
+        EXPECT_TRUE(f.Gang[0]->isEnabled() && f.Gang[1]->isEnabled());
+        EXPECT_TRUE(c.link.turnTimer.on) << "the choices' countdown runs";
+        EXPECT_TRUE(f.Number->isVisible());
+        // The choice itself, double-clicked too: one kong.
+        ASSERT_TRUE(PlayerDoubleClick(f.Gang[1]));
+        EXPECT_EQ(TakeSent(*t), std::vector<Sent>{kLayRedDragon});
+        EXPECT_FALSE(f.Gang[0]->isVisible() || f.Gang[1]->isVisible());
+    }
+}
+
+// The 聊天 label opens the chat log and, clicked again, closes it: double-
+// clicked, the log opens and stays open.
+TEST(DoubleClick, TheChatLabelOpensTheChatLogOnce)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(PlayerDoubleClick(f.Lbchat));
+    ASSERT_TRUE(Forms::ChatLogLoaded(c));
+    EXPECT_TRUE(Forms::ChatLog(c).isVisible());
+}
+
+// A double-clicked tile of the own hand is one discard: the second click
+// lands on the tile that closed up under the pointer and sends nothing.
+TEST(DoubleClick, ADoubleClickedTileIsOneDiscard)
+{
+    auto t = InOwnTurn();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Dispatch(*t, OfferFrame(kOwn, OP_PASS));
+    TakeSent(*t);
+    QWidget *tile = f.MJ_Image[std::size_t(ImageOf(c, 0x82))];
+    ASSERT_TRUE(PlayerDoubleClick(tile));
+    EXPECT_EQ(TakeSent(*t), (std::vector<Sent>{Pass(kOwn), Discard(kOwn, 0x82)}));
+    EXPECT_EQ(c.table.custom[0].HandCount, 13);
+}
+
+// The kong choices run out: the automatic play does what the rules make
+// of the turn. A red dragon is laid, never thrown away, whether or not the
+// player had opened the choices; without one the tile drawn last goes.
+TEST(KongChoices, RunningOutLaysTheRedDragonRatherThanDiscardingIt)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> hand;
+        int mask;
+        bool openChoices;
+        bool laid;
+    };
+    const std::vector<Case> cases = {
+        {"choices opened", kRedAndWild, OP_SINGLE_GANG | OP_PASS, true, true},
+        {"kong offered, choices never opened", kRedAndWild, OP_SINGLE_GANG | OP_PASS, false, true},
+        {"no red dragon: the last tile goes",
+         {0x87, 0x41, 0x41, 0x41, 0x41, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45},
+         OP_SINGLE_GANG | OP_ANGANG | OP_PASS, true, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = InOwnTurn(k.hand);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        Dispatch(*t, OfferFrame(kOwn, k.mask));
+        if (k.openChoices) {
+            ASSERT_TRUE(PlayerClick(f.Operation[2]));
+            ASSERT_TRUE(TakeSent(*t).empty());
+            ASSERT_TRUE(f.Gang[1]->isVisible()) << "two kongs to choose from";
+        }
+        for (int i = 0; i < 200 && c.link.turnTimer.on; ++i)
+            General::TurnCountdownStep(c);
+        ASSERT_EQ(c.table.turnState, TURN_TIMED_OUT);
+        const std::vector<Sent> sent = TakeSent(*t);
+        for (QWidget *choice : f.Gang)
+            EXPECT_FALSE(choice->isVisible());
+        if (!k.laid) {
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[0], Pass(kOwn));
+            EXPECT_EQ(sent[1].cmd, CMD_DISCARD);
+            EXPECT_EQ(c.table.custom[0].HandCount, 13);
+            continue;
+        }
+        EXPECT_EQ(sent, std::vector<Sent>{kLayRedDragon}) << "no pass, no discard";
+        Dispatch(*t, ClaimFrame(kOwn, OP_SINGLE_GANG, 0, 0, 0x15, 2));
+        const std::vector<int> hand = OwnHand(c);
+        EXPECT_EQ(std::count(hand.begin(), hand.end(), 0x15), 0);
+        EXPECT_EQ(c.table.custom[0].HongZhongGangs, 1);
+        EXPECT_EQ(c.table.custom[0].HandCount, 13);
+        EXPECT_EQ(CountTiles(c), 108);
+    }
 }
 
 // After the own discard of 0x45, the right-hand player discards `tile` and

@@ -146,7 +146,7 @@ QImage BankButton(bool lit)
                         QColor(0x7a, 0x20, 0x06), QColor(0xff, 0xf4, 0xc0)};
     const Scheme bright{QColor(0xff, 0xf6, 0xb8), QColor(0xe8, 0xa8, 0x26), QColor(0xff, 0xff, 0xff),
                         QColor(0xa0, 0x10, 0x06), QColor(0xff, 0xfa, 0xe0)};
-    return GradientButton(QSize(55, 31), QStringLiteral("银行"), lit ? bright : normal);
+    return GradientButton(QSize(55, 31), QStringLiteral("道具"), lit ? bright : normal);
 }
 
 } // namespace art

@@ -226,6 +226,20 @@ QImage Plaque(int w, int h, const QString &text, const QColor &top, const QColor
     return img;
 }
 
+// A plaque that the table writes a number on (the multipliers): the
+// caption keeps to the left part, the right part from `numberLeft` on is
+// left clear for the number, so that two digits lie beside the caption,
+// not over it.
+QImage NumberPlaque(int w, int h, int numberLeft, const QString &caption, const QColor &top, const QColor &bottom,
+                    const QColor &ink, double textSize)
+{
+    QImage img = Plaque(w, h, QString(), top, bottom, ink, 0);
+    QPainter p(&img);
+    Prepare(p);
+    Caption(p, QRectF(3, 2, numberLeft - 6, h - 4), caption, textSize, ink);
+    return img;
+}
+
 // The strip under the table's place name. Its left end carries the
 // captions of the two quick-phrase buttons, which lie over it without a
 // picture of their own until the pointer first passes over them.
@@ -695,11 +709,9 @@ std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures()
         {QStringLiteral("strip"), [] { return Strip(145, 17); }},
         {QStringLiteral("show_video"), ShowVideo},
         {QStringLiteral("ok_mark"), ReadyMark},
-        {QStringLiteral("bank"),
-         [] {
-             return Plaque(55, 31, QStringLiteral("道具"), QColor(150, 90, 200), QColor(70, 30, 110),
-                           QColor(255, 240, 200), 15);
-         }},
+        // The bank button's own picture is its normal one: the pointer's
+        // lit picture gives way to the picture the table opened with.
+        {QStringLiteral("bank"), [] { return BankButton(false); }},
         {QStringLiteral("chuzheng0"),
          [] {
              return Plaque(66, 38, QStringLiteral("过"), QColor(90, 150, 230), QColor(30, 70, 150), Qt::white, 22);
@@ -714,13 +726,13 @@ std::vector<std::pair<QString, std::function<QImage()>>> WindowPictures()
         {QStringLiteral("time_img"), Clock},
         {QStringLiteral("beishu"),
          [] {
-             return Plaque(80, 29, QStringLiteral("倍数"), QColor(120, 30, 30, 230), QColor(60, 10, 10, 230),
-                           QColor(255, 220, 120), 14);
+             return NumberPlaque(80, 29, 48, QStringLiteral("倍数"), QColor(120, 30, 30, 230), QColor(60, 10, 10, 230),
+                                 QColor(255, 220, 120), 14);
          }},
         {QStringLiteral("wealth"),
          [] {
-             return Plaque(80, 29, QStringLiteral("财富"), QColor(150, 110, 20, 230), QColor(80, 50, 0, 230),
-                           QColor(255, 240, 180), 14);
+             return NumberPlaque(80, 29, 48, QStringLiteral("财富"), QColor(150, 110, 20, 230), QColor(80, 50, 0, 230),
+                                 QColor(255, 240, 180), 14);
          }},
         {QStringLiteral("sezi"), SmallDie},
         {QStringLiteral("player_card"), PlayerCard},

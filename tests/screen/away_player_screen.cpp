@@ -1,0 +1,214 @@
+// A player who walks away from his table, in a real window against the
+// stand-in server, on a display with a window manager and on one without.
+// Nobody touches the client: its turns run out until the table hides
+// itself (where a window manager can take it away), and the game must go on
+// for the three others hand after hand: each hand's ready goes out when the
+// sheet's countdown ends, whether or not anyone saw the sheet. Under the
+// window manager:
+//
+// - while the table is away, no sheet over the desktop and the table off
+//   the screen, as the X server shows it;
+// - the player who comes back between hands finds the sheet he did not see
+//   on the screen, with what is left of its countdown, and its one ready
+//   goes when that ends;
+// - the player who comes back once the next hand runs finds that hand, and
+//   the last sheet behind 战绩.
+//
+// The run follows the game, not a clock: a check fails when the table waits
+// for a ready that the client will never send (the server waiting, the
+// sheet made, no countdown running, no ready sent). Screenshots go into the
+// folder named on the command line.
+#include "game_server.h"
+#include "screen_checks.h"
+#include "test_client.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "window/main_form.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::Match;
+using ScreenCheck::OnScreen;
+using ScreenCheck::Settle;
+using ScreenCheck::WaitFor;
+
+// Only a hang is stopped by this: every wait below ends on what the game
+// does, or on the stall it watches for.
+constexpr int kHangMs = 20 * 60 * 1000;
+
+double Shown(QWidget *w, const QImage &shot)
+{
+    return Match(shot, OnScreen(w), w->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// What the run has seen of the game.
+struct Watch {
+    GameServer &server;
+    Client &client;
+    int readies = 0;           // the client's readies the server heard
+    int readyHand = -1;        // the last hand whose ready it heard
+    bool sheetOverHidden = false;
+    bool stalled = false;
+
+    bool SheetUp() const { return Forms::ScoreLoaded(client) && Forms::ScoreForm(client).isVisible(); }
+
+    // Between hands, the sheet made, and nothing left that would send the
+    // ready: the server would wait for ever.
+    bool Stalled() const
+    {
+        const LinkState &l = client.link;
+        return server.WaitingForReady() && !client.table.inHand && client.results.settlementRuns >= server.HandsFinished() &&
+               readyHand < server.HandsFinished() && !l.readyTimer.on && !l.readyDeclared &&
+               !client.results.horseNoticeUp && !client.results.sheetInMaking;
+    }
+
+    void Look()
+    {
+        if (client.link.bossHidden && SheetUp())
+            sheetOverHidden = true;
+        if (Stalled())
+            stalled = true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    const bool wm = ScreenCheck::UnderWindowManager();
+
+    GameServer::Options o;
+    o.table = true;
+    o.seed = 13;
+    o.paceMs = 50;
+    o.thinkTime = 1;
+    o.offerSeconds = 2;  // the turns run out soon
+    o.timeoutLimit = 3;
+    o.handPaceMs = 100;
+    o.drawPauseMs = 100;
+    o.robotThinkMs = 100;
+    o.nextHandDelayMs = 500;
+    o.patienceMs = 600000;
+    o.readyPatienceMs = 0;  // the table waits for the client's ready for ever
+    GameServer server(o);
+    if (!server.Listen())
+        return 1;
+
+    platform::SystemClock clock;
+    AppRecorder appRecorder;
+    appRecorder.screen = run.size;
+    HallRecorder hall;
+    platform::RecordingSoundSystem sound;
+    Client client({&clock, &appRecorder, &hall, &sound});
+    client.link.hallTitle = QStringLiteral("Tolvane");
+    MainForm &f = *client.form;
+    LinkState &l = client.link;
+
+    Watch watch{server, client};
+    QObject::connect(&server, &GameServer::FrameReceived, [&](const QString &frame) {
+        if (frame.startsWith(QStringLiteral("CMD_CONTINUE")) && frame.contains(QStringLiteral(" v=0,0,0,1"))) {
+            ++watch.readies;
+            watch.readyHand = server.HandsFinished();
+        }
+    });
+    QTimer looker;
+    looker.setInterval(0);
+    QObject::connect(&looker, &QTimer::timeout, [&] { watch.Look(); });
+    looker.start();
+
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+        return 1;
+
+    // 1. Left alone for three hands: the table hides itself where it can,
+    // and the game goes on.
+    const auto handsOr = [&](int hands) {
+        return WaitFor([&] { return (server.HandsFinished() >= hands && watch.readyHand >= hands) || watch.stalled ||
+                                    appRecorder.Ended(); },
+                       kHangMs);
+    };
+    handsOr(3);
+    Check(!watch.stalled && watch.readyHand >= 3,
+          QStringLiteral("the player away, the table played on: %1 hands, %2 readies (the table %3 waiting for a ready "
+                         "that never comes)")
+              .arg(server.HandsFinished())
+              .arg(watch.readies)
+              .arg(watch.stalled ? QStringLiteral("was") : QStringLiteral("was never")));
+    Check(watch.readies == server.HandsFinished(),
+          QStringLiteral("one ready per hand (%1 for %2)").arg(watch.readies).arg(server.HandsFinished()));
+    if (wm) {
+        Check(l.bossHidden, QStringLiteral("the time-outs hid the table"));
+        Check(!watch.sheetOverHidden, QStringLiteral("no sheet showed over the hidden table"));
+    }
+
+    // 2. Hidden, a hand's end: nothing of it on the screen.
+    if (wm) {
+        const int hand = server.HandsFinished() + 1;
+        WaitFor([&] { return (server.HandsFinished() >= hand && client.results.settlementRuns >= hand && l.readyTimer.on &&
+                              l.countdown >= 5) ||
+                             watch.stalled; },
+                kHangMs);
+        Settle(300);
+        QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("away-between-hands")));
+        Check(l.bossHidden && client.results.sheetUnseen && !watch.SheetUp() && Shown(&f, shot) < 0.5,
+              QStringLiteral("between hands the hidden table and its sheet stay off the screen (%1% of the table)")
+                  .arg(int(Shown(&f, shot) * 100)));
+
+        // 3. Back between hands: the sheet, with what is left of its
+        // countdown, and its ready once that ends.
+        const int readiesBefore = watch.readies;
+        ScreenCheck::ActivateFromOutside(&f);
+        Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back between hands"));
+        const bool between = !client.table.inHand && l.readyTimer.on;
+        Settle(300);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-between-hands")));
+        QWidget *sheet = &Forms::ScoreForm(client);
+        if (between) {
+            Check(watch.SheetUp() && Shown(sheet, shot) > 0.9,
+                  QStringLiteral("the sheet he did not see is on the screen (%1%)").arg(int(Shown(sheet, shot) * 100)));
+            Check(!f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) && l.countdown < 15,
+                  QStringLiteral("with what is left of its countdown (%1 s, showing \"%2\")")
+                      .arg(l.countdown)
+                      .arg(f.Number->text()));
+            WaitFor([&] { return watch.readies > readiesBefore || watch.stalled; }, kHangMs);
+            Check(watch.readies == readiesBefore + 1 && watch.readyHand == hand,
+                  QStringLiteral("its one ready went when the countdown ended (%1)").arg(watch.readies - readiesBefore));
+        } else {
+            Check(false, QStringLiteral("the return came between hands (the ready went before the return)"));
+        }
+
+        // 4. Away again (the time-outs hide the table once more) until a
+        // hand ends and the next one runs; back in it.
+        const int next = hand + 1;
+        WaitFor([&] { return (l.bossHidden && server.HandsFinished() >= next && watch.readyHand >= next &&
+                              client.table.inHand) ||
+                             watch.stalled; },
+                kHangMs);
+        Check(l.bossHidden && client.table.inHand && !watch.stalled,
+              QStringLiteral("hidden again, the table played hand %1 through and started the next").arg(next));
+        ScreenCheck::ActivateFromOutside(&f);
+        Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back in the next hand"));
+        Settle(300);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-in-next-hand")));
+        Check(!watch.SheetUp() && Shown(&f, shot) > 0.9,
+              QStringLiteral("back in the next hand: the table, no sheet over it (%1%)").arg(int(Shown(&f, shot) * 100)));
+        QTest::mouseClick(f.AnNiu[5], Qt::LeftButton, Qt::NoModifier, f.AnNiu[5]->rect().center());  // 战绩
+        Settle(300);
+        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-behind-score-button")));
+        Check(watch.SheetUp() && Shown(sheet, shot) > 0.9,
+              QStringLiteral("战绩 shows the sheet of the hand played while away (%1%)").arg(int(Shown(sheet, shot) * 100)));
+    }
+    Check(!watch.stalled, QStringLiteral("the table never waited for a ready that would not come"));
+    Check(!appRecorder.Ended(), QStringLiteral("the client ran on"));
+
+    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    return ScreenCheck::Failures() ? 1 : 0;
+}
