@@ -64,7 +64,7 @@ void BossAfterTimeouts(Client &c)
     if (c.app.Ended())
         return;
     c.form->ShowSystemText(c.link.bossHidden
-                               ? QStringLiteral("您已连续超时%1次，牌桌已隐藏，由系统代您出牌；回到牌桌（点击或按键）即恢复")
+                               ? QStringLiteral("您已连续超时%1次，牌桌已隐藏，回到牌桌即恢复")
                                      .arg(c.window.timeoutnum)
                                : QStringLiteral("您已连续超时%1次，由系统代您出牌").arg(c.window.timeoutnum));
 }

@@ -7,6 +7,7 @@
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/table_sight.h"
 
@@ -128,6 +129,9 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     card.raise();
     if (Time_Img->isVisible())
         PlayerCard::KeepClockClear(c);
+    // Nor over what the player opened: at the left of the small table the
+    // own card lay over the settings' 确定 and 取消.
+    PopupClearance::KeepClear(c, &card);
 }
 
 namespace {

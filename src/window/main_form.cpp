@@ -471,12 +471,22 @@ double MainForm::Pic1TopTw() const { return DG::Top(Pic1); }
 double MainForm::Pic1WidthTw() const { return DG::Width(Pic1); }
 double MainForm::Pic1HeightTw() const { return DG::Height(Pic1); }
 
+namespace {
+
+// Whether a row of the message strip holds `text` at a readable size.
+bool OneRowHolds(const QListWidget *row, const QString &text)
+{
+    QFont readable = row->font();
+    readable.setPixelSize(TextFit::kReadablePixels);
+    return QFontMetrics(readable).horizontalAdvance(text) <= row->contentsRect().width() - 4;
+}
+
+} // namespace
+
 void MainForm::PostSystemMessage(const QString &text)
 {
     // A message one row cannot hold at a readable size takes both.
-    QFont readable = Sysmsg[0]->font();
-    readable.setPixelSize(TextFit::kReadablePixels);
-    if (QFontMetrics(readable).horizontalAdvance(text) > Sysmsg[0]->contentsRect().width() - 4) {
+    if (!OneRowHolds(Sysmsg[0], text)) {
         ShowSystemText(text);
         return;
     }
@@ -496,6 +506,8 @@ void MainForm::PostSystemMessage(const QString &text)
         if (whole.isEmpty()) {
             setLine(0, lineText(1));
         } else {
+            QFont readable = Sysmsg[0]->font();
+            readable.setPixelSize(TextFit::kReadablePixels);
             const QFontMetrics metrics(readable);
             auto *up = new QListWidgetItem(metrics.elidedText(whole, Qt::ElideRight, Sysmsg[0]->contentsRect().width() - 4));
             Sysmsg[0]->clear();
@@ -512,18 +524,23 @@ void MainForm::PostSystemMessage(const QString &text)
 
 void MainForm::ShowSystemText(const QString &text)
 {
+    if (OneRowHolds(Sysmsg[0], text)) {
+        // One line, not both: the last chat line stays in the strip above it.
+        PostSystemMessage(text);
+        QListWidget *line = Sysmsg[1]->count() ? Sysmsg[1] : Sysmsg[0];
+        QListWidgetItem *item = line->item(0);
+        // The item's text stands a few pixels in from the list's edge.
+        item->setFont(TextFit::Readable(TextFit::FontToFit(line->font(), text, QSize(line->viewport()->width() - 4, 0))));
+        return;
+    }
+    // Too long for one row even at a readable size: it takes both.
     for (QListWidget *line : Sysmsg)
         line->clear();
     QListWidget *upper = Sysmsg[0];
     QListWidget *lower = Sysmsg[1];
-    // The item's text stands a few pixels in from the list's edge.
     const int room = upper->viewport()->width() - 4;
     const QFont upperFont = TextFit::Readable(upper->font());
     const QFontMetrics metrics(upperFont);
-    if (metrics.horizontalAdvance(text) <= room) {
-        upper->addItem(text);
-        return;
-    }
     qsizetype cut = 1;
     while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
         ++cut;

@@ -155,9 +155,10 @@ public:
 
     // A line for the two-line message list: the newest line at the bottom.
     void PostSystemMessage(const QString &text);
-    // `text` alone in the message strip: on the upper line, and what does
-    // not fit it on the lower (broken after a punctuation mark where one is
-    // near), in a smaller font where even that would be cut.
+    // `text` as the newest line of the strip, like a chat line (the line
+    // before it stays above), in a smaller font where it would be cut; one
+    // that a row cannot hold at a readable size takes both rows (broken
+    // after a punctuation mark where one is near).
     void ShowSystemText(const QString &text);
 
     // The player card, once made (see PlayerCard::Form).

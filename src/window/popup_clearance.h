@@ -20,12 +20,19 @@ void Join(QWidget *w);
 // was; then moves it to the nearest place where it covers none of that nor
 // another open pop-up. Where it fits nowhere so, it shrinks, and then the
 // others do; where not even that helps, it lies over another pop-up, clear
-// of the controls.
+// of the controls. The player card on show it steps around where it can,
+// or takes away.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 // The same for a window opened from another pop-up (a hand's sheet from the
 // hero board): it answers the click where it was placed, over the others,
 // and moves only clear of the controls.
 void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
+
+// Moves `w` (shown, not opened by the player: the player card), where it
+// lies over those controls or an open pop-up, to the nearest place clear
+// of them. Where it finds none it stays, unless it lies over an open
+// pop-up: then it goes.
+void KeepClear(Client &c, QWidget *w);
 
 // From now on, whenever the claim buttons, the choices, the 出争 answers or
 // the clock show, the open pop-ups over them move clear, or shrink.

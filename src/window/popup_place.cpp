@@ -5,6 +5,7 @@
 #include "table/tile_places.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/popup_scale.h"
 
 #include <QEvent>
@@ -191,6 +192,12 @@ QRect OnScreenPx(const QWidget *w)
     return {w->mapToGlobal(QPoint(0, 0)), w->size()};
 }
 
+// Where a pop-up may lie: the table, as far as the screen shows it.
+QRect TableArea(const Client &c)
+{
+    return OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
+}
+
 // What the player acts on, on the screen: the own hand (from the top of a
 // chosen tile down, the table's whole width), and the claim buttons, the
 // kong and chow choices, the 出争 answers and the clock while they are on
@@ -278,18 +285,31 @@ void ShrinkStep(QWidget *w)
 // the other open pop-ups. Where it fits nowhere so at its size it shrinks,
 // step by step, and then the others do, until it fits; where not even that
 // helps, it lies clear of the controls over another pop-up, which stays
-// open under it. It is never put away, and never puts another away.
+// open under it. It is never put away, and never puts another pop-up away
+// (only the player card, where it finds no place beside that).
 void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
 {
-    const QRect area = OnScreenPx(c.form->Pic1) & c.form->screen()->geometry();
+    const QRect area = TableArea(c);
     const std::vector<QRect> controls = Controls(c);
+    // The player card on show is stepped around where there is room; it is
+    // no pop-up, so none shrinks for it: where there is none, it goes.
+    QWidget *card = c.form->information.data();
+    if (card && (card == w || !card->isVisible()))
+        card = nullptr;
     for (;;) {
         std::vector<QRect> all = controls;
         const std::vector<QWidget *> others = besideOthers ? OpenPopups(c, w) : std::vector<QWidget *>{};
         for (const QWidget *o : others)
             all.push_back(OuterPx(o));
         const QRect now = OuterPx(w);
-        std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
+        std::optional<QPoint> spot;
+        if (card) {
+            std::vector<QRect> besideCard = all;
+            besideCard.push_back(OuterPx(card));
+            spot = ClearSpot(area, now.size(), now.topLeft(), besideCard);
+        }
+        if (!spot)
+            spot = ClearSpot(area, now.size(), now.topLeft(), all);
         if (!spot && PopupScale::CanShrink(w)) {
             ShrinkStep(w);
             continue;
@@ -307,6 +327,8 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
         }
         if (spot && *spot != now.topLeft())
             w->move(*spot);
+        if (card && OuterPx(card).intersects(OuterPx(w)))
+            card->hide();
         return;
     }
 }
@@ -380,6 +402,28 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
 void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
 {
     Show(c, w, place, false);
+}
+
+void KeepClear(Client &c, QWidget *w)
+{
+    if (!c.form || !w || !w->isVisible())
+        return;
+    std::vector<QRect> all = Controls(c);
+    std::vector<QRect> opened;
+    for (const QWidget *o : OpenPopups(c, w))
+        opened.push_back(OuterPx(o));
+    all.insert(all.end(), opened.begin(), opened.end());
+    const QRect now = OuterPx(w);
+    if (Clear(now, all))
+        return;
+    // It keeps its size: it moves, or where it finds no place (a sheet over
+    // most of the table) it does not lie over what the player opened.
+    if (const std::optional<QPoint> spot = ClearSpot(TableArea(c), now.size(), now.topLeft(), all)) {
+        w->move(*spot);
+        return;
+    }
+    if (!Clear(now, opened))
+        w->hide();
 }
 
 void Watch(Client &c, MainForm &f)

@@ -124,30 +124,40 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
     EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
 }
 
-// The line that says why the table went away is read whole at both sizes:
-// what one line of the strip cannot hold goes on the other, every word of
-// it inside its line.
-TEST(TurnCountdown, TheTimeOutLineFitsTheStripAtBothSizes)
+// The line that says why the table went away is read whole at both sizes,
+// never below a readable size: on the large table in one line of the strip,
+// the chat line before it staying above it; on the small one, where one row
+// cannot hold it readably, over both rows.
+TEST(TurnCountdown, TheTimeOutLineFitsTheStripReadablyAtBothSizes)
 {
-    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
-        SCOPED_TRACE(screen.width());
-        auto t = PlayingClient(0, kOwn, screen);
+    const struct {
+        QSize screen;
+        bool oneRow;
+    } cases[] = {{QSize(1024, 768), true}, {QSize(800, 600), false}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.screen.width());
+        auto t = PlayingClient(0, kOwn, k.screen);
         DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
         t->clock.stepPerRead = 0;
         Client &c = t->c();
+        c.form->PostSystemMessage(QStringLiteral("西门吹雪: 快点出牌"));
+        c.form->PostSystemMessage(QStringLiteral("南宫小雨: 来了来了"));
         c.link.timeoutLimit = 1;
         Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
         for (int s = 0; s < 3; ++s)
             Second(*t);
         ASSERT_TRUE(c.link.bossHidden);
+        const std::array<QListWidget *, 2> &lines = c.form->Sysmsg;
+        ASSERT_EQ(lines[0]->count(), 1);
+        ASSERT_EQ(lines[1]->count(), 1);
         QString said;
-        for (QListWidget *line : c.form->Sysmsg) {
-            for (int i = 0; i < line->count(); ++i) {
-                const QListWidgetItem *item = line->item(i);
-                EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), line->viewport()->width())
-                    << item->text().toStdString();
-                said += item->text();
-            }
+        for (std::size_t i = k.oneRow ? 1 : 0; i < lines.size(); ++i) {
+            const QListWidgetItem *item = lines[i]->item(0);
+            EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), lines[i]->viewport()->width() - 4);
+            said += item->text();
+        }
+        if (k.oneRow) {
+            EXPECT_EQ(lines[0]->item(0)->text(), QStringLiteral("南宫小雨: 来了来了")) << "the last chat line stays";
         }
         EXPECT_TRUE(said.startsWith(QStringLiteral("您已连续超时"))) << said.toStdString();
         EXPECT_TRUE(said.endsWith(QStringLiteral("即恢复"))) << said.toStdString();

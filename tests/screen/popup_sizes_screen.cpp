@@ -16,12 +16,14 @@
 // While the phrase window is open the real pointer switches its list with
 // 常用语二 and closes it.
 //
-// Then the whole family, twice: during the deal's offer and during the 出争
-// question (reached by playing the arranged hand with the real pointer:
-// the kong, the pong, the win), every pop-up a player opens from the
-// table (聊天, 常用语一, 设置, 退出, 战绩, 历史) alone and every two of them
-// at once: the claim bar, the clock, the own hand and the 出争 buttons
-// stay as the table draws them; each pop-up's controls show on the screen
+// Then the whole family, three times: during the deal's offer, during the
+// 出争 question (reached by playing the arranged hand with the real
+// pointer: the kong, the pong, the win) and during the second hand's first
+// offer, every pop-up a player opens from the table (聊天, 常用语一, 设置,
+// 退出, 战绩, 历史, and the own player card by pointing) alone and every two
+// of them at once, what of them is on the screen looked at (a look that
+// finds none of its pop-ups there fails): the claim bar, the clock, the own
+// hand and the 出争 buttons stay as the table draws them; each pop-up's controls show on the screen
 // as the pop-up draws them (no other covers them); every text is narrower
 // than its box and inside the screen; a background picture has its
 // window's size. The own quick phrase's bubble, the table's own texts and
@@ -177,7 +179,8 @@ std::vector<Area> Guarded(MainForm &f, Client &c)
 // Share of the pixels of `r` on the screen that show what the table
 // window draws there itself (`table`, drawn with its top-left corner at
 // `origin`), leaving out `skip` (the countdown's digits, which go on
-// counting).
+// counting). Below 0 when no pixel was there to look at: an area off the
+// screen or empty is not one that nothing covers.
 double AsTableDraws(const QImage &shot, const QRect &r, const QImage &table, QPoint origin, const QRect &skip)
 {
     int same = 0, all = 0;
@@ -189,7 +192,7 @@ double AsTableDraws(const QImage &shot, const QRect &r, const QImage &table, QPo
             ++all;
             same += ChannelDistance(shot.pixel(x, y), table.pixel(x - origin.x(), y - origin.y())) <= 24;
         }
-    return all ? double(same) / all : 1.0;
+    return all ? double(same) / all : -1.0;
 }
 
 // A caption that does not fit its label is cut on the screen.
@@ -379,11 +382,14 @@ private:
     std::vector<Area> guarded_;
 };
 
-// The pop-ups a player opens from the table, each by its button.
+// The pop-ups a player opens from the table, each by its button; the
+// player card by pointing at the avatar (`button`), and it goes when the
+// pointer is back over the bare table.
 struct Openable {
     QString name;
     std::function<QWidget *()> window;
     QWidget *button;
+    bool pointed = false;
 };
 
 // A pop-up is open when it shows: none waits out of sight for the controls.
@@ -394,26 +400,35 @@ bool IsOpen(const QWidget *w)
 
 class Family {
 public:
-    Family(MainForm &f, Client &c, const ScreenCheck::Run &run, std::vector<Openable> openables)
-        : f_(f), c_(c), run_(run), all_(std::move(openables))
+    Family(MainForm &f, Client &c, const ScreenCheck::Run &run, std::vector<Openable> openables, QPoint bare)
+        : f_(f), c_(c), run_(run), all_(std::move(openables)), bare_(bare)
     {
     }
 
-    // Every pop-up alone and every two at once, each grab checked.
+    // Every pop-up alone and every two at once, each grab checked; the
+    // first of a pair is opened again for each second one, so that one
+    // pushed aside by another is still looked at beside the others.
     void CheckAll(const QString &moment)
     {
         moment_ = moment;
+        looks_ = 0;
         CheckTable();
         for (std::size_t a = 0; a < all_.size(); ++a) {
             Toggle(all_[a], true);
             Look({a});
             for (std::size_t b = a + 1; b < all_.size(); ++b) {
+                Toggle(all_[a], true);
                 Toggle(all_[b], true);
                 Look({a, b});
                 Toggle(all_[b], false);
             }
             Toggle(all_[a], false);
         }
+        const std::size_t n = all_.size();
+        std::printf("%s: %d looks at %zu pop-ups and their pairs\n", qPrintable(moment_), looks_, n);
+        Check(looks_ == int(n + n * (n - 1) / 2), QStringLiteral("%1: every pop-up and every pair was looked at (%2)")
+                                                         .arg(moment_)
+                                                         .arg(looks_));
     }
 
     // The table's own texts, its buttons clear of each other, and the
@@ -458,18 +473,50 @@ public:
     }
 
 private:
+    // A spot of the bare table that no open pop-up covers.
+    QPoint BareSpot() const
+    {
+        const QRect table = OnScreen(f_.Pic1);
+        const double sx = c_.window.sx, sy = c_.window.sy;
+        for (const QPoint design : {QPoint(600, 100), QPoint(150, 100), QPoint(880, 100), QPoint(150, 420)}) {
+            const QPoint at = table.topLeft() + QPoint(int(design.x() * sx), int(design.y() * sy));
+            bool covered = false;
+            for (const Openable &o : all_)
+                if (const QWidget *w = o.window(); w && w->isVisible() && w->frameGeometry().adjusted(-4, -4, 4, 4).contains(at))
+                    covered = true;
+            if (!covered)
+                return at;
+        }
+        return bare_;
+    }
+
     void Toggle(const Openable &o, bool open)
     {
         if (IsOpen(o.window()) == open)
             return;
-        // The pointer's way and the click in one go: the family's many
-        // clicks are most of its time.
         const QPoint at = OnScreen(o.button).center();
-        Pointer({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y() + 1),
-                 QStringLiteral("click"), QStringLiteral("1")});
-        WaitFor([&] { return IsOpen(o.window()) == open; });
+        if (o.pointed) {
+            MoveTo(open ? at : BareSpot());
+        } else {
+            // The pointer's way and the click in one go: the family's many
+            // clicks are most of its time.
+            Pointer({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("mousemove"), QString::number(at.x() + 1), QString::number(at.y() + 1),
+                     QStringLiteral("click"), QStringLiteral("1")});
+        }
+        // The card that gives way never shows: for it the wait ends once the
+        // widget under the pointer has heard it come.
+        WaitFor([&] {
+            if (IsOpen(o.window()) == open)
+                return true;
+            const QWidget *under = o.pointed && open ? QApplication::widgetAt(at + QPoint(1, 1)) : nullptr;
+            return under && under->underMouse();
+        });
         Settle(150);
+        // The card gives way to a board over most of the table: the look
+        // says so, and fails if it finds nothing else on the screen.
+        if (o.pointed && open)
+            return;
         Check(IsOpen(o.window()) == open,
               QStringLiteral("%1: %2 %3").arg(moment_, o.name, open ? QStringLiteral("opens") : QStringLiteral("closes")));
     }
@@ -478,13 +525,27 @@ private:
     {
         QStringList names;
         std::vector<QWidget *> shown;
+        QStringList shownNames;
+        QStringList missing;
         for (std::size_t i : which) {
             names << all_[i].name;
             QWidget *w = all_[i].window();
-            if (w && w->isVisible())
+            if (w && w->isVisible()) {
                 shown.push_back(w);
+                shownNames << all_[i].name;
+            } else
+                missing << all_[i].name;
         }
         const QString what = QStringLiteral("%1: %2").arg(moment_, names.join(QStringLiteral(" + ")));
+        ++looks_;
+        // A pop-up that the other put away (the phrases close the chat log,
+        // a board takes the player card) is not looked at: said, and a
+        // look with nothing on the screen fails.
+        if (!missing.isEmpty())
+            std::printf("%s: looked at %zu of %zu, not at %s\n", qPrintable(what), shown.size(), which.size(),
+                        qPrintable(missing.join(QStringLiteral(", "))));
+        Check(!shown.empty(), QStringLiteral("%1: a pop-up of the look is on the screen [%2]")
+                                  .arg(what, missing.join(QStringLiteral("; "))));
         Settle(250);
         const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage shot = ScreenCheck::GrabOutsideSaved(run_.out.filePath(
@@ -497,28 +558,37 @@ private:
                 if (w->frameGeometry().intersects(a.r))
                     over << w->windowTitle();
             const double same = AsTableDraws(shot, a.r, table, OnScreen(&f_).topLeft(), digits);
+            // Below 0: no pixel of the area lay on the screen to look at.
             Check(over.isEmpty() && same > 0.97, QStringLiteral("%1 covers nothing of %2 (%3): %4% as the table draws it [%5]")
                                                      .arg(what, a.name, Describe(a.r))
                                                      .arg(int(same * 100))
                                                      .arg(over.join(QStringLiteral(", "))));
         }
-        for (QWidget *w : shown) {
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            QWidget *w = shown[k];
+            const QString &name = shownNames[qsizetype(k)];
             const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QStringList covered;
+            int controls = 0;
             for (const QWidget *control : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (!control->isVisibleTo(w) || control->isWindow() || control->width() < 4 || control->height() < 4)
                     continue;
                 const QRect r = control->geometry() & w->rect();
+                if (r.isEmpty())
+                    continue;
+                ++controls;
                 const double match = ScreenCheck::Match(shot, r.translated(OnScreen(w).topLeft()), drawn.copy(r));
                 if (match < 0.9)
                     covered << QStringLiteral("%1 at %2 (%3%)")
                                    .arg(QString::fromLatin1(control->metaObject()->className()), Describe(r))
                                    .arg(int(match * 100));
             }
-            Check(covered.isEmpty(), QStringLiteral("%1: every control of %2 shows as it draws it [%3]")
-                                         .arg(what, w->windowTitle(), covered.join(QStringLiteral("; "))));
+            Check(controls > 0 && covered.isEmpty(), QStringLiteral("%1: every control of %2 shows as it draws it (%3 looked at) [%4]")
+                                                         .arg(what, name)
+                                                         .arg(controls)
+                                                         .arg(covered.join(QStringLiteral("; "))));
             const QStringList cut = CutTexts(w, shot.rect());
-            Check(cut.isEmpty(), QStringLiteral("%1: every text of %2 fits [%3]").arg(what, w->windowTitle(), cut.join(QStringLiteral("; "))));
+            Check(cut.isEmpty(), QStringLiteral("%1: every text of %2 fits [%3]").arg(what, name, cut.join(QStringLiteral("; "))));
         }
     }
 
@@ -526,7 +596,9 @@ private:
     Client &c_;
     const ScreenCheck::Run &run_;
     std::vector<Openable> all_;
+    QPoint bare_;
     QString moment_;
+    int looks_ = 0;
 };
 
 } // namespace
@@ -632,8 +704,11 @@ int main(int argc, char **argv)
         {QStringLiteral("退出"), [&] { return static_cast<QWidget *>(client.window.quitDialog.data()); }, f.AnNiu[8]},
         {QStringLiteral("战绩"), [&] { return static_cast<QWidget *>(client.results.scoreForm.data()); }, f.AnNiu[5]},
         {QStringLiteral("历史"), [&] { return static_cast<QWidget *>(client.results.heroForm.data()); }, f.AnNiu[6]},
+        // Pointed at last: the pointer that goes on to a table button
+        // passes the bare table, which takes the card away.
+        {QStringLiteral("玩家卡"), [&] { return static_cast<QWidget *>(f.information.data()); }, f.Tou[0], true},
     };
-    Family family(f, client, run, openables);
+    Family family(f, client, run, openables, bare);
     family.CheckAll(QStringLiteral("offer"));
 
     // The own quick phrase: its bubble stays clear of the own hand.
@@ -746,8 +821,12 @@ int main(int argc, char **argv)
     Check(ScreenCheck::WaitWhileMoving(
               [&] { return client.table.inHand && f.Time_Img->isVisible() && f.Operation[4]->isVisible(); }, frames),
           QStringLiteral("the next hand's own turn comes"));
+    Settle(800);
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("second-hand")));
     family.CheckClockPlace(QStringLiteral("the second hand"));
+    // The whole family again in the second hand, where the clock of the
+    // turn stands since the first hand's end.
+    family.CheckAll(QStringLiteral("second-hand"));
 
     Check(!appRecorder.Ended() && appRecorder.boxes.empty(), QStringLiteral("the client ran on without a message"));
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");

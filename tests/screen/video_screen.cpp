@@ -11,6 +11,8 @@
 #include "table/resource_pictures.h"
 #include "table/wall.h"
 #include "video/video_boxes.h"
+#include "results/score_window.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/popups.h"
 #include "window/table_controls.h"
@@ -22,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <cstdio>
@@ -126,6 +129,46 @@ int main(int argc, char **argv)
         const QRect close = OnScreen(seat->ImgCmd[0]);
         Check(QRect(QPoint(), run.size).contains(close) && !close.intersects(view),
               QStringLiteral("its close button on the screen, off the view"));
+    }
+    // A pop-up opened where a seat window stands lies over it: the window,
+    // dragged to where the pop-up opens, goes under the pop-up the player
+    // opens there (the sheet, and the chat log that stays on top).
+    if (seat) {
+        const struct {
+            const char *name;
+            QWidget *button;
+            std::function<QWidget *()> window;
+        } popups[] = {
+            {"战绩", f.AnNiu[5], [&c] { return static_cast<QWidget *>(c.results.scoreForm.data()); }},
+            {"聊天", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
+        };
+        for (const auto &p : popups) {
+            const QString name = QString::fromUtf8(p.name);
+            SendClick(p.button);
+            QWidget *w = p.window();
+            Check(w && ScreenCheck::WaitExposed(w, 10000), name + QStringLiteral(" opens"));
+            if (!w)
+                continue;
+            const QRect place = w->frameGeometry();
+            SendClick(p.button);
+            Check(WaitFor([w] { return !w->isVisible(); }, 10000), name + QStringLiteral(" closes"));
+            seat->move(place.center() - QPoint(seat->frameGeometry().width(), seat->frameGeometry().height()) / 2);
+            Settle(500);
+            SendClick(p.button);
+            Check(ScreenCheck::WaitExposed(w, 10000) && w->frameGeometry().intersects(seat->frameGeometry()),
+                  name + QStringLiteral(" opens where the seat window stands"));
+            Settle(800);
+            shot = GrabOutside();
+            shot.save(run.SizePath(QStringLiteral("video-seat-under-%1").arg(name)));
+            const QRect over = OnScreen(w) & seat->frameGeometry();
+            const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const double match = ScreenCheck::Match(shot, over, drawn.copy(over.translated(-OnScreen(w).topLeft())));
+            Check(!over.isEmpty() && match > 0.9, QStringLiteral("%1 shows over the seat window as it draws itself (%2%)")
+                                                      .arg(name)
+                                                      .arg(int(match * 100)));
+            SendClick(p.button);
+            Settle(300);
+        }
     }
     seat->ImgCmd_Click(0);
 

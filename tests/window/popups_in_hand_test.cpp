@@ -10,10 +10,16 @@
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
+#include "window/popup_clearance.h"
 #include "window/popup_scale.h"
+#include "window/quick_phrases.h"
+#include "window/quit_dialog.h"
 
 #include <QApplication>
 #include <QListWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +249,56 @@ TEST(PopupsInHand, TheSettingsAndTheChatLogOpenSideBySide)
             SendClick(f.AnNiu[3]);
             EXPECT_FALSE(c.window.chatLog->isVisible());
             EXPECT_TRUE(c.video.settings->isHidden());
+        }
+    }
+}
+
+// The own player card opens at the left of the table, where the chat log,
+// the phrases and the settings open: whichever comes second, the two never
+// lie on each other (the card moves aside, or gives way to what the player
+// opened).
+TEST(PopupsInHand, TheOwnPlayerCardAndAnOpenPopUpNeverOverlap)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        c.link.users[0].NickName = QStringLiteral("自己");
+        const struct {
+            const char *name;
+            QWidget *button;
+            std::function<QWidget *()> window;
+        } popups[] = {
+            {"聊天", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
+            {"常用语一", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
+            {"设置", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
+            {"退出", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
+        };
+        const QPointF bare(600 * c.window.sx, 100 * c.window.sy);
+        for (const auto &p : popups) {
+            for (bool cardFirst : {false, true}) {
+                SCOPED_TRACE(testing::Message() << screen.width() << " " << p.name << (cardFirst ? " after the card" : " before it"));
+                if (cardFirst)
+                    SendMove(f.Tou[0]);
+                SendClick(p.button);
+                if (!cardFirst)
+                    SendMove(f.Tou[0]);
+                Settle();
+                QWidget *w = p.window();
+                ASSERT_TRUE(w && w->isVisible());
+                if (!cardFirst) {
+                    ASSERT_TRUE(PlayerCard::Shown(c));
+                }
+                if (PlayerCard::Shown(c)) {
+                    EXPECT_FALSE(f.information->frameGeometry().intersects(w->frameGeometry()))
+                        << "the card at " << f.information->x() << "," << f.information->y();
+                }
+                SendMove(f.Pic1, bare);
+                SendClick(p.button);
+                Settle();
+                ASSERT_FALSE(PlayerCard::Shown(c));
+                ASSERT_FALSE(w->isVisible());
+            }
         }
     }
 }
