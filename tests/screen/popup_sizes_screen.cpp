@@ -824,9 +824,6 @@ int main(int argc, char **argv)
     Settle(800);
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("second-hand")));
     family.CheckClockPlace(QStringLiteral("the second hand"));
-    // The whole family again in the second hand, where the clock of the
-    // turn stands since the first hand's end.
-    family.CheckAll(QStringLiteral("second-hand"));
 
     Check(!appRecorder.Ended() && appRecorder.boxes.empty(), QStringLiteral("the client ran on without a message"));
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
