@@ -473,12 +473,18 @@ double MainForm::Pic1HeightTw() const { return DG::Height(Pic1); }
 
 namespace {
 
-// Whether a row of the message strip holds `text` at a readable size.
-bool OneRowHolds(const QListWidget *row, const QString &text)
+// A row of the message strip's font at the smallest readable size.
+QFont SmallestReadable(const QListWidget *row)
 {
     QFont readable = row->font();
     readable.setPixelSize(TextFit::kReadablePixels);
-    return QFontMetrics(readable).horizontalAdvance(text) <= row->contentsRect().width() - 4;
+    return readable;
+}
+
+// Whether a row of the message strip holds `text` at a readable size.
+bool OneRowHolds(const QListWidget *row, const QString &text)
+{
+    return QFontMetrics(SmallestReadable(row)).horizontalAdvance(text) <= row->contentsRect().width() - 4;
 }
 
 } // namespace
@@ -506,8 +512,7 @@ void MainForm::PostSystemMessage(const QString &text)
         if (whole.isEmpty()) {
             setLine(0, lineText(1));
         } else {
-            QFont readable = Sysmsg[0]->font();
-            readable.setPixelSize(TextFit::kReadablePixels);
+            const QFont readable = SmallestReadable(Sysmsg[0]);
             const QFontMetrics metrics(readable);
             auto *up = new QListWidgetItem(metrics.elidedText(whole, Qt::ElideRight, Sysmsg[0]->contentsRect().width() - 4));
             Sysmsg[0]->clear();
@@ -547,8 +552,7 @@ void MainForm::ShowSystemText(const QString &text)
     static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
     // A break that left the second row more than it holds at a readable
     // size would cut its end off.
-    QFont readable = lower->font();
-    readable.setPixelSize(TextFit::kReadablePixels);
+    const QFont readable = SmallestReadable(lower);
     const auto restFits = [&](qsizetype at) {
         return QFontMetrics(readable).horizontalAdvance(text.mid(at)) <= lower->viewport()->width() - 4;
     };
