@@ -9,11 +9,15 @@
 #include "window/design_geometry.h"
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/table_controls.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 
 #include <QListWidget>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace DG = DesignGeometry;
 
@@ -54,8 +58,14 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("英雄榜"));
     setVisible(false);
-    // Wherever it shows, it gives way to the claim buttons and the hand.
+    // Wherever it shows, it gives way to the claim buttons and the hand,
+    // but it is no smaller than its hands' amounts read whole.
     PopupClearance::Join(this);
+    PopupScale::KeepReadable(this, [this] {
+        if (!TextFit::LinesWhole(Num))
+            return false;
+        return std::all_of(Grade.begin(), Grade.end(), [](const QListWidget *l) { return TextFit::LinesWhole(l); });
+    });
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
     resize(WindowArt::Size(QStringLiteral("hero_board")));
 
@@ -96,6 +106,11 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
 
 void Hero::Form_Load()
 {
+    // With the smaller table its lines would come out smaller than a player
+    // reads: they keep the smallest readable size.
+    PopupScale::FollowLayout(this, client_.window.sx);
+    for (QListWidget *list : findChildren<QListWidget *>())
+        list->setFont(TextFit::Readable(list->font()));
     // No see-through windows here: the board is drawn opaque.
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     PopupPlace::OverTable(client_, this);

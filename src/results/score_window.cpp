@@ -26,6 +26,10 @@ namespace {
 
 using DesignGeometry::kTw;
 constexpr double kWidthTw = 9585, kHeightTw = 7200;
+// The upper lists (the hand's lines) and the lower boxes (the final
+// amounts); a shortened sheet takes its height off the upper lists' foot.
+constexpr double kUpperTopTw = 1320, kUpperHeightTw = 4890;
+constexpr double kLowerTopTw = 6360, kLowerHeightTw = 750;
 constexpr double kColumnLeftTw[4] = {120, 2520, 4920, 7320};
 constexpr double kNameLeftTw[4] = {840, 3240, 5640, 8040};
 constexpr double kNameWidthTw = 1380;
@@ -59,6 +63,19 @@ public:
         plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
         QStyledItemDelegate::paint(p, plain, index);
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A rule reaches across the list as it is, as many '=' as fit.
+        if (SheetFit::IsRule(option->text)) {
+            const QFontMetrics metrics(option->font);
+            const int room = option->rect.width() - 6;
+            option->text = QString(std::max(3, room / std::max(1, metrics.horizontalAdvance(QLatin1Char('=')))),
+                                   QLatin1Char('='));
+        }
+    }
 };
 
 } // namespace
@@ -69,8 +86,11 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("战绩板"));
     setVisible(false);
-    // Wherever it shows, it gives way to the claim buttons and the hand.
+    // Wherever it shows, it gives way to the claim buttons and the hand,
+    // but it is no smaller than its amounts read whole.
     PopupClearance::Join(this);
+    PopupScale::KeepReadable(this, [this] { return linesWhole_; });
+    PopupScale::MayShorten(this);
     // The places below are the design's twips.
     DG::SetUnit(this, kTw);
     WindowArt::ShowAsBackground(this, QStringLiteral("score_board"));
@@ -101,7 +121,8 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
         ListLines::ScrollByLines(list);
         foreColor_[k] = PopupPlace::ToColourValue(list->palette().color(QPalette::Text));
         const bool upper = k < 4;
-        DG::Set(list, {kColumnLeftTw[k % 4], upper ? 1320.0 : 6360.0, 2175, upper ? 4890.0 : 750.0});
+        DG::Set(list, {kColumnLeftTw[k % 4], upper ? kUpperTopTw : kLowerTopTw, 2175,
+                       upper ? kUpperHeightTw : kLowerHeightTw});
 
         const int index = int(k);
         connect(list, &QListWidget::itemClicked, this, [this, index] { State_Click(index); });
@@ -246,9 +267,9 @@ void Score::FitLists()
         return;  // resized while it is being made
     // The upper lists share one size so that they stay level line for
     // line; each lower box holds one line of its own.
-    SheetFit::FitLines(std::span(State).first<4>());
+    linesWhole_ = SheetFit::FitLines(std::span(State).first<4>()).whole;
     for (std::size_t k = 4; k < State.size(); ++k)
-        SheetFit::FitLines(std::span(State).subspan(k, 1));
+        linesWhole_ = SheetFit::FitLines(std::span(State).subspan(k, 1)).whole && linesWhole_;
     for (QListWidget *list : State)
         list->doItemsLayout();
 }
@@ -256,5 +277,32 @@ void Score::FitLists()
 void Score::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    LayOutHeight();
     FitLists();
+}
+
+void Score::LayOutHeight()
+{
+    if (!State[7])
+        return;  // resized while it is being made
+    // Shorter than its design, the sheet gives up first what its lower
+    // boxes hold beyond their one line, then the foot of its upper lists,
+    // where a hand's lines leave room (or which scroll).
+    const double unit = DG::Unit(this);
+    const double shortTw = std::clamp(kHeightTw - height() * unit, 0.0, kUpperHeightTw);
+    // Within a pixel it is the design itself.
+    const bool shortened = shortTw > 1.5 * unit;
+    const double lineTw = (SheetFit::RowHeight(SheetFit::kReadablePixels + 1) + 6) * unit;
+    const double lowerCutTw = shortened ? std::clamp(shortTw, 0.0, std::max(0.0, kLowerHeightTw - lineTw)) : 0.0;
+    const double upperCutTw = shortened ? shortTw - lowerCutTw : 0.0;
+    for (std::size_t k = 0; k < State.size(); ++k) {
+        const bool upper = k < 4;
+        DG::Set(State[k], {kColumnLeftTw[k % 4], upper ? kUpperTopTw : kLowerTopTw - upperCutTw, 2175,
+                           upper ? kUpperHeightTw - upperCutTw : kLowerHeightTw - lowerCutTw});
+    }
+    if (shortened)
+        WindowArt::ShowAsShortenedBackground(this, QStringLiteral("score_board"), size());
+    else if (shortBackground_)
+        WindowArt::ShowAsBackground(this, QStringLiteral("score_board"), size());
+    shortBackground_ = shortened;
 }

@@ -58,8 +58,15 @@ protected:
 
 private:
     void FitLists();
+    // Places the lists for the window's height: a shortened sheet takes
+    // its height off the upper lists.
+    void LayOutHeight();
     void Synchronise(int k);
     Client &client_;
     bool synchronising_ = false;
+    // Whether every line of the lists reads whole at the size they have.
+    bool linesWhole_ = true;
+    // The background lacks a band of its middle, as the window does.
+    bool shortBackground_ = false;
     std::array<std::int32_t, 8> foreColor_{};
 };

@@ -223,9 +223,9 @@ void ShowUnseenSheet(Client &c)
 {
     if (!std::exchange(c.results.sheetUnseen, false) || c.table.inHand)
         return;
-    Score &score = Forms::ScoreForm(c);
-    PopupPlace::CentreOverTable(c, &score);
-    score.show();
+    // Whole and in the middle, as if it had just come, clear of whatever
+    // else is open.
+    PopupClearance::Open(c, &Forms::ScoreForm(c), PopupPlace::CentreOverTable);
     // The ready's countdown ran on while the table was away: the player
     // sees the seconds it has left.
     if (c.link.readyTimer.on)

@@ -28,21 +28,28 @@ int Widest(std::span<QListWidget *const> lists, const QFontMetrics &metrics)
     int widest = 0;
     for (const QListWidget *list : lists)
         for (int row = 0; row < list->count(); ++row)
-            widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+            if (const QString line = list->item(row)->text(); !IsRule(line))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
 }
 
 } // namespace
+
+bool IsRule(const QString &line)
+{
+    const QString rule = line.trimmed();
+    return rule.size() >= 3 && std::all_of(rule.begin(), rule.end(), [](QChar ch) { return ch == QLatin1Char('='); });
+}
 
 int RowHeight(int pixels)
 {
     return pixels + (pixels + 4) / 5;
 }
 
-int FitLines(std::span<QListWidget *const> lists)
+Fitted FitLines(std::span<QListWidget *const> lists)
 {
     if (lists.empty())
-        return 0;
+        return {};
     const QListWidget *first = lists.front();
     const QFont design = first->font();
     int lines = 0;
@@ -103,7 +110,7 @@ int FitLines(std::span<QListWidget *const> lists)
             item->setSizeHint(line);
         }
     }
-    return chosen;
+    return {chosen, chosen >= kReadablePixels && fitsWidth(chosen, scrolling)};
 }
 
 } // namespace SheetFit

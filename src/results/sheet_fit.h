@@ -5,6 +5,7 @@
 #include <span>
 
 class QListWidget;
+class QString;
 
 // The Score window's fields are small and its lines long: the text takes
 // the size that fits the field rather than being cut or elided.
@@ -18,6 +19,10 @@ constexpr int kReadablePixels = TextFit::kReadablePixels;
 // Smaller only for a line no readable size holds, rather than cut.
 constexpr int kLastResortPixels = 8;
 
+// A line of '=' only: a rule between the sheet's parts, drawn across
+// whatever width its list has rather than fitted like a line of text.
+bool IsRule(const QString &line);
+
 // The height of a line for text of `pixels`: a little more than the
 // characters, whatever line gap the font itself asks for.
 int RowHeight(int pixels);
@@ -27,8 +32,14 @@ int RowHeight(int pixels);
 // which every line fits the width and all lines fit the height, with the
 // usual row gap, else with tighter rows (a pixel over the letters, then as
 // tall as they are); failing the height even at kSmallestPixels, the
-// largest that fits the width, with a scroll bar. Each line gets that font and row height. Returns the
-// pixel size.
-int FitLines(std::span<QListWidget *const> lists);
+// largest that fits the width, with a scroll bar. Each line gets that font
+// and row height.
+struct Fitted {
+    int pixels = 0;
+    // Every line readable (kReadablePixels or more) and whole in the width
+    // (beside the scroll bar where the lines overflow the height).
+    bool whole = false;
+};
+Fitted FitLines(std::span<QListWidget *const> lists);
 
 } // namespace SheetFit

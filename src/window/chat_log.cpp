@@ -8,10 +8,12 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/table_controls.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPointer>
 
 namespace {
 
@@ -108,6 +110,11 @@ Talk &ChatLog(Client &c)
     if (!c.window.chatLog) {
         c.window.chatLog = new Talk(c, c.form.get());
         PopupScale::FollowLayout(c.window.chatLog, c.window.sx);
+        // Its lines were wrapped to its width as they came: it shrinks no
+        // further than they stay whole.
+        PopupScale::KeepReadable(c.window.chatLog, [list = QPointer<QListWidget>(c.window.chatLog->Text1)] {
+            return !list || TextFit::LinesWhole(list);
+        });
     }
     return *c.window.chatLog;
 }

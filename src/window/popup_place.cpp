@@ -273,12 +273,14 @@ std::optional<QPoint> ClearSpot(const QRect &area, QSize size, QPoint wanted, co
 }
 
 // Shrinks a shown pop-up by a step about its own middle, so that it stays
-// where it was and as clear as it was.
-void ShrinkStep(QWidget *w)
+// where it was and as clear as it was. Returns whether it could shrink.
+bool ShrinkStep(QWidget *w)
 {
     const QPoint middle = OuterPx(w).center();
-    PopupScale::ShrinkTo(w, PopupScale::Shrunk(w) * kShrinkStep);
+    if (!PopupScale::ShrinkBy(w, kShrinkStep))
+        return false;
     w->move(w->pos() + middle - OuterPx(w).center());
+    return true;
 }
 
 // Places `w` (shown) clear of the controls and, when `besideOthers`, of
@@ -310,17 +312,13 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
         }
         if (!spot)
             spot = ClearSpot(area, now.size(), now.topLeft(), all);
-        if (!spot && PopupScale::CanShrink(w)) {
-            ShrinkStep(w);
+        if (!spot && ShrinkStep(w))
             continue;
-        }
         if (!spot) {
             bool madeRoom = false;
             for (QWidget *o : others)
-                if (PopupScale::CanShrink(o) && OuterPx(o).intersects(area)) {
-                    ShrinkStep(o);
+                if (OuterPx(o).intersects(area) && ShrinkStep(o))
                     madeRoom = true;
-                }
             if (madeRoom)
                 continue;
             spot = ClearSpot(area, now.size(), now.topLeft(), controls);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // The pop-up windows are drawn for the 1024 x 768 table. On the smaller
@@ -17,10 +19,28 @@ void FollowLayout(QWidget *window, double factor);
 // shrinks the same way, contents and all: to `part` (at least a half) of
 // its size in the layout; 1 gives it its whole size back.
 void ShrinkTo(QWidget *window, double part);
-// The part of its size a window shows (1 for one never shrunk), and
-// whether it may shrink further.
+// The part of its size a window shows (1 for one never shrunk).
 double Shrunk(const QWidget *window);
-bool CanShrink(const QWidget *window);
+
+// A pop-up whose lines a player must read whole (the sheet's amounts, the
+// hands of 历史) tells whether they are, as it stands: it shrinks no
+// further than they stay readable.
+void KeepReadable(QWidget *window, std::function<bool()> whole);
+
+// A pop-up taller than its lines need (the sheet's lists leave room below
+// a hand's lines) may give up height alone, its text at its size: it lays
+// its controls out for whatever height it is given.
+void MayShorten(QWidget *window);
+
+// Shrinks the window by `step` (below 1) of its size where it may (of its
+// height alone first, for one that may shorten): to no less than half its
+// size in the layout, and to no size at which its lines would be cut or
+// too small to read. Returns whether it shrank; a window that may not
+// stays as it was until it is shown again whole.
+bool ShrinkBy(QWidget *window, double step);
+// Whether the window has shrunk as far as it may, where a step was tried
+// (only then does a pop-up lie over another).
+bool AtSmallest(const QWidget *window);
 
 // The factor a window is scaled by (1 for one never scaled), for fonts
 // that are set again after the window was made.

@@ -12,12 +12,15 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/popups.h"
+#include "window/text_fit.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -139,6 +142,12 @@ huifu &PhraseWindow(Client &c)
     if (!w) {
         w = new huifu(c, c.form.get());
         PopupScale::FollowLayout(w, c.window.sx);
+        // A phrase is read whole before it is sent: the window shrinks no
+        // further than its lines stay so.
+        PopupScale::KeepReadable(w, [lists = std::array{QPointer<QListWidget>(w->List1), QPointer<QListWidget>(w->List2)}] {
+            return std::all_of(lists.begin(), lists.end(),
+                               [](const QListWidget *l) { return !l || !l->isVisibleTo(l->window()) || TextFit::LinesWhole(l); });
+        });
     }
     w->Form_Load();
     return *w;

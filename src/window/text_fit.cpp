@@ -3,8 +3,11 @@
 #include "window/design_geometry.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QListWidget>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -46,6 +49,26 @@ void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize)
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     label->setFont(FontToFit(font, label->text(), label->size()));
+}
+
+bool LinesWhole(const QListWidget *list)
+{
+    // The lines that fill the height take the scroll bar's room from the
+    // width, whether or not it has been laid out yet.
+    int width = list->contentsRect().width() - 4;
+    int height = 0;
+    for (int row = 0; row < list->count(); ++row)
+        height += list->sizeHintForRow(row);
+    if (height > list->contentsRect().height())
+        width -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
+        if (QFontInfo(font).pixelSize() < kReadablePixels ||
+            QFontMetrics(font).horizontalAdvance(item->text().trimmed()) > width)
+            return false;
+    }
+    return true;
 }
 
 } // namespace TextFit

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QListWidget;
 class QWidget;
 
 // Text in a field made for a shorter one: a smaller size of the field's own
@@ -27,5 +28,9 @@ QFont FontToFit(QFont font, const QString &text, QSize box);
 // reaches to the plaque's right edge and no further, in a font of
 // `pointSize` or smaller, so that the whole number lies on the plaque.
 void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize);
+
+// Whether every line of `list` shows whole in its width (beside its scroll
+// bar, when it has one), in kReadablePixels or more.
+bool LinesWhole(const QListWidget *list);
 
 } // namespace TextFit

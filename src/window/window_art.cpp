@@ -8,10 +8,13 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QResource>
 #include <QVariant>
 #include <QWidget>
+
+#include <cmath>
 
 #ifdef MJ_BUILT_IN_PICTURES
 // The pictures are drawn at build time and compiled into the picture
@@ -70,12 +73,32 @@ void PruneUnheld()
         it = it->isDetached() ? cache.erase(it) : std::next(it);
 }
 
-void PaintBackground(QWidget *target, const QString &key, QSize size)
+// The picture at the window's width, its top and bottom halves of `height`
+// kept and the band between them left out.
+QPixmap Shortened(const QPixmap &picture, QSize size)
+{
+    const QPixmap wide = picture.scaled(QSize(size.width(), int(std::lround(double(picture.height()) * size.width() /
+                                                                           picture.width()))),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (size.height() >= wide.height())
+        return wide.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap out(size);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    const int top = size.height() / 2, bottom = size.height() - top;
+    p.drawPixmap(0, 0, wide, 0, 0, size.width(), top);
+    p.drawPixmap(0, top, wide, 0, wide.height() - bottom, size.width(), bottom);
+    return out;
+}
+
+void PaintBackground(QWidget *target, const QString &key, QSize size, bool shortened = false)
 {
     QPixmap pixmap = Picture(key);
     if (pixmap.isNull())
         return;
-    if (size.isValid() && size != pixmap.size())
+    if (shortened && size.isValid())
+        pixmap = Shortened(pixmap, size);
+    else if (size.isValid() && size != pixmap.size())
         pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPalette palette = target->palette();
     palette.setBrush(QPalette::Window, QBrush(pixmap));
@@ -89,17 +112,18 @@ void PaintBackground(QWidget *target, const QString &key, QSize size)
 // background was changed since (its `artKey` is another) is left alone.
 class BackgroundWhileShown final : public QObject {
 public:
-    BackgroundWhileShown(QWidget *window, QString key, QSize size)
-        : QObject(window), key_(std::move(key)), size_(size)
+    BackgroundWhileShown(QWidget *window, QString key, QSize size, bool shortened)
+        : QObject(window), key_(std::move(key)), size_(size), shortened_(shortened)
     {
         setObjectName(QStringLiteral("backgroundWhileShown"));
         window->installEventFilter(this);
     }
 
-    void Set(QString key, QSize size)
+    void Set(QString key, QSize size, bool shortened)
     {
         key_ = std::move(key);
         size_ = size;
+        shortened_ = shortened;
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -108,7 +132,7 @@ public:
         if (window != parent() || window->property("artKey").toString() != key_)
             return false;
         if (event->type() == QEvent::Show) {
-            PaintBackground(window, key_, size_);
+            PaintBackground(window, key_, size_, shortened_);
         } else if (event->type() == QEvent::Hide) {
             QPalette palette = window->palette();
             palette.setBrush(QPalette::Window, QApplication::palette().brush(QPalette::Window));
@@ -121,6 +145,7 @@ public:
 private:
     QString key_;
     QSize size_;
+    bool shortened_ = false;
 };
 
 } // namespace
@@ -168,7 +193,9 @@ void Show(QLabel *target, const QString &key)
     target->setProperty("artKey", key);
 }
 
-void ShowAsBackground(QWidget *target, const QString &key, QSize size)
+namespace {
+
+void SetBackground(QWidget *target, const QString &key, QSize size, bool shortened)
 {
     if (!target || Size(key).isEmpty())
         return;
@@ -178,13 +205,25 @@ void ShowAsBackground(QWidget *target, const QString &key, QSize size)
         auto *keeper = target->findChild<BackgroundWhileShown *>(QStringLiteral("backgroundWhileShown"),
                                                                   Qt::FindDirectChildrenOnly);
         if (keeper)
-            keeper->Set(key, size);
+            keeper->Set(key, size, shortened);
         else
-            new BackgroundWhileShown(target, key, size);
+            new BackgroundWhileShown(target, key, size, shortened);
         if (!target->isVisible())
             return;
     }
-    PaintBackground(target, key, size);
+    PaintBackground(target, key, size, shortened);
+}
+
+} // namespace
+
+void ShowAsBackground(QWidget *target, const QString &key, QSize size)
+{
+    SetBackground(target, key, size, false);
+}
+
+void ShowAsShortenedBackground(QWidget *target, const QString &key, QSize size)
+{
+    SetBackground(target, key, size, true);
 }
 
 QCursor HandPointer()

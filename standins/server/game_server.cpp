@@ -885,7 +885,8 @@ void GameServer::OnClientLost(QTcpSocket *sock)
 
 // When the table comes to the away seat's turn (its question would have
 // gone out now), it plays at once what the client's automatic play would:
-// a pass on an offer, the tile drawn last, a pass on the 出争 question.
+// a pass on an offer, a red dragon laid or else the tile drawn last, a
+// pass on the 出争 question.
 void GameServer::PlayForAbsentClient()
 {
     if (!clientAway_ || phase_ != Phase::Playing || !engine_ || engine_->Result().over ||

@@ -787,7 +787,9 @@ void Hand::OnClientTimeout()
         OnClientChuZheng(0);
     else if (phase_ == Phase::ClientClaim)
         OnClientClaim(OP_PASS, 0);
-    else if (phase_ == Phase::ClientTurn)
+    else if (phase_ == Phase::ClientTurn && !OnClientClaim(OP_SINGLE_GANG, kRedDragon))
+        // As the client's automatic play: a red dragon is laid while the wall
+        // lasts, else the tile drawn last goes.
         OnClientDiscard(seats_[std::size_t(setup_.ownIndex)].hand.back());
 }
 

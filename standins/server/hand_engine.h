@@ -223,7 +223,7 @@ public:
     // The client's answer to the 出争 question: 0 passes, 1 declares.
     bool OnClientChuZheng(int answer);
     // The client let its time pass: the table plays for it (a pass, then
-    // the tile it drew last).
+    // a red dragon laid, or else the tile it drew last).
     void OnClientTimeout();
 
     bool WaitingForClient() const

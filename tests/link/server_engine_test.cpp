@@ -182,7 +182,7 @@ TEST(ServerEngine, ClaimsNotOfferedOrOutOfTurnAreRefused)
 
 // A set with the four red dragons: each is laid alone as a one-tile kong
 // with a replacement draw, by the robots at once and by the client when its
-// turn offers the kong; none is discarded while the wall lasts, claimed on
+// turn offers the kong (or by the table for an away client); none is discarded while the wall lasts, claimed on
 // a discard or turned up as the flipped tile, and no tile goes missing.
 TEST(ServerEngine, RedDragonsAreLaidAloneAndOfferedToTheClient)
 {
@@ -211,7 +211,17 @@ TEST(ServerEngine, RedDragonsAreLaidAloneAndOfferedToTheClient)
             }
             if (holds && t.hand->WallLeft() > 0) {
                 EXPECT_TRUE(offer.v[0] & OP_SINGLE_GANG) << "the client's red dragon is offered";
-                ASSERT_TRUE(t.hand->OnClientClaim(OP_SINGLE_GANG, engine::kRedDragon));
+                // Odd seeds: the client is away, and the table plays its
+                // turn as its own automatic play would: the dragon laid.
+                if (seed % 2 == 1) {
+                    const std::size_t before = t.sent.size();
+                    t.hand->OnClientTimeout();
+                    ASSERT_GT(t.sent.size(), before);
+                    EXPECT_EQ(t.sent[before].cmd, CMD_CLAIM) << "the away client's red dragon is laid, not discarded";
+                    EXPECT_EQ(t.sent[before].v[3], engine::kRedDragon);
+                } else {
+                    ASSERT_TRUE(t.hand->OnClientClaim(OP_SINGLE_GANG, engine::kRedDragon));
+                }
                 continue;
             }
             t.hand->OnClientTimeout();

@@ -258,6 +258,10 @@ QStringList CutText(const QWidget *w, const QRect &screen, const QRect &window)
     if (const auto *list = qobject_cast<const QListWidget *>(w)) {
         for (int i = 0; i < list->count(); ++i) {
             const QListWidgetItem *item = list->item(i);
+            // A rule of '=' is drawn across its list as it is.
+            if (const QString line = item->text().trimmed();
+                line.size() >= 3 && line.count(QLatin1Char('=')) == line.size())
+                continue;
             const int width = QFontMetrics(item->font()).horizontalAdvance(item->text().trimmed());
             if (width > list->viewport()->width())
                 cut << QStringLiteral("line \"%1\" is %2 wide in a %3 list")
@@ -270,10 +274,11 @@ QStringList CutText(const QWidget *w, const QRect &screen, const QRect &window)
 }
 
 // Every text of a pop-up against its box and the screen, and what else
-// cuts it: a sheet's list that needs a scroll bar hides lines, and a
-// background picture of another size than the window is cut or leaves a
-// bare edge.
-QStringList CutTexts(const QWidget *top, const QRect &screen)
+// cuts it: a sheet's list that needs a scroll bar hides lines (unless
+// `mayScroll`: beside the claim buttons of a small table a sheet gives up
+// height and scrolls rather than cover them), and a background picture of
+// another size than the window is cut or leaves a bare edge.
+QStringList CutTexts(const QWidget *top, const QRect &screen, bool mayScroll = false)
 {
     QStringList cut;
     // A pixel or two off is the rounding of a size in twips.
@@ -290,7 +295,7 @@ QStringList CutTexts(const QWidget *top, const QRect &screen)
             continue;
         cut << CutText(w, screen, OnScreen(top));
         const auto *list = qobject_cast<const QListWidget *>(w);
-        if (list && qobject_cast<const Score *>(top) && list->verticalScrollBar()->isVisible())
+        if (list && qobject_cast<const Score *>(top) && !mayScroll && list->verticalScrollBar()->isVisible())
             cut << QStringLiteral("a scroll bar hides lines of the list at %1").arg(Describe(OnScreen(list)));
     }
     return cut;
@@ -412,6 +417,7 @@ public:
     {
         moment_ = moment;
         looks_ = 0;
+        overlaps_ = 0;
         CheckTable();
         for (std::size_t a = 0; a < all_.size(); ++a) {
             Toggle(all_[a], true);
@@ -425,7 +431,8 @@ public:
             Toggle(all_[a], false);
         }
         const std::size_t n = all_.size();
-        std::printf("%s: %d looks at %zu pop-ups and their pairs\n", qPrintable(moment_), looks_, n);
+        std::printf("%s: %d looks at %zu pop-ups and their pairs, %d pairs one over the other\n", qPrintable(moment_),
+                    looks_, n, overlaps_);
         Check(looks_ == int(n + n * (n - 1) / 2), QStringLiteral("%1: every pop-up and every pair was looked at (%2)")
                                                          .arg(moment_)
                                                          .arg(looks_));
@@ -564,30 +571,67 @@ private:
                                                      .arg(int(same * 100))
                                                      .arg(over.join(QStringLiteral(", "))));
         }
+        // Two that both fit nowhere clear of the controls lie one over the
+        // other, and only once neither can shrink further with its lines
+        // readable: the one on top is looked at whole, the one under it
+        // where it shows.
+        const bool onEachOther = shown.size() == 2 && shown[0]->frameGeometry().intersects(shown[1]->frameGeometry());
+        if (onEachOther) {
+            ++overlaps_;
+            Check(PopupScale::AtSmallest(shown[0]) && PopupScale::AtSmallest(shown[1]),
+                  QStringLiteral("%1: the two lie on each other only at their smallest readable sizes (%2 %3x%4, %5 %6x%7)")
+                      .arg(what, shownNames[0])
+                      .arg(shown[0]->width())
+                      .arg(shown[0]->height())
+                      .arg(shownNames[1])
+                      .arg(shown[1]->width())
+                      .arg(shown[1]->height()));
+        }
+        struct Shown {
+            int controls = 0;
+            QStringList covered;  // controls that do not show as drawn
+            QStringList coveredClear;  // those of them clear of the other pop-up
+        };
+        std::vector<Shown> seen(shown.size());
         for (std::size_t k = 0; k < shown.size(); ++k) {
             QWidget *w = shown[k];
-            const QString &name = shownNames[qsizetype(k)];
             const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QStringList covered;
-            int controls = 0;
             for (const QWidget *control : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (!control->isVisibleTo(w) || control->isWindow() || control->width() < 4 || control->height() < 4)
                     continue;
                 const QRect r = control->geometry() & w->rect();
                 if (r.isEmpty())
                     continue;
-                ++controls;
-                const double match = ScreenCheck::Match(shot, r.translated(OnScreen(w).topLeft()), drawn.copy(r));
-                if (match < 0.9)
-                    covered << QStringLiteral("%1 at %2 (%3%)")
-                                   .arg(QString::fromLatin1(control->metaObject()->className()), Describe(r))
-                                   .arg(int(match * 100));
+                ++seen[k].controls;
+                const QRect onScreen = r.translated(OnScreen(w).topLeft());
+                const double match = ScreenCheck::Match(shot, onScreen, drawn.copy(r));
+                if (match >= 0.9)
+                    continue;
+                const QString line = QStringLiteral("%1 at %2 (%3%)")
+                                             .arg(QString::fromLatin1(control->metaObject()->className()), Describe(r))
+                                             .arg(int(match * 100));
+                seen[k].covered << line;
+                if (!onEachOther || !shown[1 - k]->frameGeometry().intersects(onScreen))
+                    seen[k].coveredClear << line;
             }
-            Check(controls > 0 && covered.isEmpty(), QStringLiteral("%1: every control of %2 shows as it draws it (%3 looked at) [%4]")
-                                                         .arg(what, name)
-                                                         .arg(controls)
-                                                         .arg(covered.join(QStringLiteral("; "))));
-            const QStringList cut = CutTexts(w, shot.rect());
+        }
+        const std::size_t top = onEachOther && !seen[0].covered.isEmpty() ? 1 : 0;
+        if (onEachOther)
+            std::printf("%s: %s lies over %s\n", qPrintable(what), qPrintable(shownNames[qsizetype(top)]),
+                        qPrintable(shownNames[qsizetype(1 - top)]));
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            QWidget *w = shown[k];
+            const QString &name = shownNames[qsizetype(k)];
+            const bool under = onEachOther && k != top;
+            const QStringList &covered = under ? seen[k].coveredClear : seen[k].covered;
+            Check(seen[k].controls > 0 && covered.isEmpty(),
+                  QStringLiteral("%1: every control of %2 shows as it draws it%3 (%4 looked at) [%5]")
+                      .arg(what, name, under ? QStringLiteral(" where the other leaves it") : QString())
+                      .arg(seen[k].controls)
+                      .arg(covered.join(QStringLiteral("; "))));
+            const bool claims = std::any_of(guarded.begin(), guarded.end(),
+                                            [](const Area &a) { return a.name == QStringLiteral("the claim buttons"); });
+            const QStringList cut = CutTexts(w, shot.rect(), claims);
             Check(cut.isEmpty(), QStringLiteral("%1: every text of %2 fits [%3]").arg(what, name, cut.join(QStringLiteral("; "))));
         }
     }
@@ -599,6 +643,7 @@ private:
     QPoint bare_;
     QString moment_;
     int looks_ = 0;
+    int overlaps_ = 0;
 };
 
 } // namespace
@@ -824,6 +869,9 @@ int main(int argc, char **argv)
     Settle(800);
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("second-hand")));
     family.CheckClockPlace(QStringLiteral("the second hand"));
+    // From the second hand the sheet and 历史 have lines, and the clock
+    // stands where 聊天, 设置 and 常用语 open: the family again.
+    family.CheckAll(QStringLiteral("second-hand"));
 
     Check(!appRecorder.Ended() && appRecorder.boxes.empty(), QStringLiteral("the client ran on without a message"));
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");

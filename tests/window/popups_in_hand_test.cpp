@@ -17,6 +17,9 @@
 #include "window/quit_dialog.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QListWidget>
 
 #include <functional>
@@ -298,6 +301,87 @@ TEST(PopupsInHand, TheOwnPlayerCardAndAnOpenPopUpNeverOverlap)
                 Settle();
                 ASSERT_FALSE(PlayerCard::Shown(c));
                 ASSERT_FALSE(w->isVisible());
+            }
+        }
+    }
+}
+
+// The lines of a played hand as the sheet shows them: the widest of a
+// hand with horses, one column of each length.
+std::array<QStringList, 8> PlayedSheet()
+{
+    std::array<QStringList, 8> lists;
+    const char *amounts[4] = {"1000", "-200", "-200", "-600"};
+    for (std::size_t v = 0; v < 4; ++v) {
+        lists[v] = QStringList{QStringLiteral("初始：66000金币"), QStringLiteral("房间底金:  100"),
+                               QStringLiteral("4条暗杠：-20"),
+                               QStringLiteral("买马之前得分: %1金币").arg(QLatin1String(amounts[v])),
+                               QStringLiteral("===================="), QStringLiteral("第一匹马:-200金币"),
+                               QStringLiteral("第二匹马:200金币"), QStringLiteral("===================="),
+                               QStringLiteral("总分：-1400金币")};
+        lists[v + 4] = QStringList{QStringLiteral("最终分：-1400金币")};
+    }
+    return lists;
+}
+
+// What a player reads of a list: each line in ten pixels or more, whole in
+// the list's width; and, where `all` (the sheet's columns), every line on
+// show without scrolling.
+QStringList CutLines(const QListWidget *list, bool all)
+{
+    QStringList cut;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        // A rule of '=' is drawn across the list as it is.
+        if (item->text().count(QLatin1Char('=')) == item->text().size())
+            continue;
+        const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
+        const int width = QFontMetrics(font).horizontalAdvance(item->text().trimmed());
+        if (QFontInfo(font).pixelSize() < 10 || width > list->viewport()->width())
+            cut << QStringLiteral("%1 (%2 px, %3 wide in %4)")
+                       .arg(item->text().trimmed())
+                       .arg(QFontInfo(font).pixelSize())
+                       .arg(width)
+                       .arg(list->viewport()->width());
+    }
+    if (all && list->verticalScrollBar()->isVisible())
+        cut << QStringLiteral("a scroll bar hides lines");
+    return cut;
+}
+
+// Shrunk to stay clear of an offer, beside another pop-up, the sheet and
+// 历史 stay big enough that every amount reads whole.
+TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        for (int other : {-1, 1, 6, 8}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << " beside button " << other);
+            auto t = DealtOn(screen);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            Score &score = Forms::ScoreForm(c);
+            score.SetLists(PlayedSheet());
+            Hero &hero = Forms::HeroForm(c);
+            for (int hand = 1; hand <= 12; ++hand) {
+                hero.Num->addItem(QString::number(hand).leftJustified(12));
+                for (QListWidget *grade : hero.Grade)
+                    grade->addItem(QStringLiteral("-12400").leftJustified(9) + QStringLiteral("金币"));
+            }
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+            Settle();
+            if (other >= 0)
+                SendClick(f.AnNiu[std::size_t(other)]);
+            SendClick(f.AnNiu[5]);
+            Settle();
+            ExpectOpenAndClear(f, score, "the sheet");
+            for (std::size_t k = 0; k < score.State.size(); ++k)
+                EXPECT_TRUE(CutLines(score.State[k], true).isEmpty())
+                    << "sheet list " << k << ": " << qPrintable(CutLines(score.State[k], true).join(QStringLiteral("; ")));
+            if (other == 6) {
+                ExpectOpenAndClear(f, hero, "the hero board");
+                for (const QListWidget *list : hero.Grade)
+                    EXPECT_TRUE(CutLines(list, false).isEmpty())
+                        << "a column of 历史: " << qPrintable(CutLines(list, false).join(QStringLiteral("; ")));
             }
         }
     }
