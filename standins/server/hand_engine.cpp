@@ -787,10 +787,15 @@ void Hand::OnClientTimeout()
         OnClientChuZheng(0);
     else if (phase_ == Phase::ClientClaim)
         OnClientClaim(OP_PASS, 0);
-    else if (phase_ == Phase::ClientTurn && !OnClientClaim(OP_SINGLE_GANG, kRedDragon))
-        // As the client's automatic play: a red dragon is laid while the wall
-        // lasts, else the tile drawn last goes.
-        OnClientDiscard(seats_[std::size_t(setup_.ownIndex)].hand.back());
+    else if (phase_ == Phase::ClientTurn) {
+        // As the client's automatic play: a red dragon is laid while the
+        // wall lasts, else the tile drawn last goes. (A kong tried for
+        // nothing would still roll its die and change the hand.)
+        const auto &hand = seats_[std::size_t(setup_.ownIndex)].hand;
+        if (CountOf(hand, kRedDragon) > 0 && WallLeft() > 0 && OnClientClaim(OP_SINGLE_GANG, kRedDragon))
+            return;
+        OnClientDiscard(hand.back());
+    }
 }
 
 void Hand::RobotTurn(int seat)

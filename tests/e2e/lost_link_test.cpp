@@ -197,9 +197,10 @@ public:
     CutRun(std::uint32_t seed, std::uint32_t cutAt, CuttingRelay::Cut how)
         : server_(TableOptions(seed)), cutAt_(cutAt), how_(how)
     {
-        // Generous: six runs share one event loop, on a machine that may
-        // be busy with every other test too.
-        deadline_.setRemainingTime(300000);
+        // Only against a hang: six runs share one event loop, on a machine
+        // that may be busy with every other test too, so the run's limits
+        // below count the client's ticks rather than seconds.
+        deadline_.setRemainingTime(1800000);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -252,20 +253,19 @@ public:
             Fail(out_.fault);
             return true;
         }
-        if (server_.WaitingForReady()) {
-            if (!readyWait_.isValid())
-                readyWait_.start();
-        } else {
-            readyWait_.invalidate();
-        }
+        if (!server_.WaitingForReady())
+            readyTicks_ = -1;
+        else if (readyTicks_ < 0)
+            readyTicks_ = 0;
         // The countdown declares the ready a few seconds after the sheet
-        // at the fake clock's pace; half a minute of waiting is a ready lost.
-        if (readyWait_.isValid() && readyWait_.elapsed() > 30000) {
+        // at the fake clock's pace; half a minute of the client's ticks
+        // (however long a busy machine takes for them) is a ready lost.
+        if (readyTicks_ > kPatienceTicks) {
             Fail("the table waits for the client's ready after hand " + std::to_string(server_.HandsFinished()) +
                  "; the client showed " + std::to_string(out_.sheets.size()) + " sheets");
             return true;
         }
-        if (deadline_.hasExpired()) {
+        if (ticks_ > kRunTicks || deadline_.hasExpired()) {
             Fail(cutAt_ != 0 && relay_->Cuts() == 1 && server_.Reconnects() == 0 ? "no reconnect"
                                                                                  : "the hands did not end");
             return true;
@@ -281,7 +281,7 @@ public:
             return false;
         }
         if (server_.Received().value(QStringLiteral("CMD_CHAT")) == 0) {
-            if (chatWait_.elapsed() > 30000)
+            if (chatTicks_ > kPatienceTicks)
                 Fail("the chat line sent with 发送 did not reach the table");
             return finished_;
         }
@@ -302,6 +302,13 @@ private:
             dialog && dialog->TimerCount->interval() != 300) {
             dialog->TimerReconnect->setInterval(100);
             dialog->TimerCount->setInterval(300);
+        }
+        if (step == TickStep::ReadyCountdown) {
+            // Once a tick.
+            ++ticks_;
+            for (int *waiting : {&readyTicks_, &chatTicks_})
+                if (*waiting >= 0)
+                    ++*waiting;
         }
         if (step == TickStep::Receive)
             return;
@@ -372,7 +379,7 @@ private:
     {
         Client &c = t_.c();
         chatSent_ = true;
-        chatWait_.start();
+        chatTicks_ = 0;
         const bool shown = Forms::ChatLog(c).isVisible();
         if (const auto click = PlayerClick(c.form->AnNiu[1]); !click) {
             Fail(std::string("聊天: ") + click.message());
@@ -481,9 +488,14 @@ private:
     TestClient t_;
     std::uint32_t cutAt_;
     CuttingRelay::Cut how_;
+    // The client's main tick comes every 50 ms: half a minute of them, and
+    // five minutes for a whole run.
+    static constexpr int kPatienceTicks = 600;
+    static constexpr int kRunTicks = 6000;
     QDeadlineTimer deadline_;
-    QElapsedTimer readyWait_;
-    QElapsedTimer chatWait_;
+    int ticks_ = 0;
+    int readyTicks_ = -1;
+    int chatTicks_ = -1;
     bool chatSent_ = false;
     std::size_t checked_ = 0;
     bool finished_ = false;

@@ -47,6 +47,15 @@ double Shown(QWidget *w, const QImage &shot)
     return Match(shot, OnScreen(w), w->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
+// The screen once it shows `w` as drawn (a loaded machine paints a window
+// that comes back when it can), saved under `path`.
+QImage GrabShowing(QWidget *w, const QString &path)
+{
+    const QImage shot = ScreenCheck::GrabOutsideUntil([w](const QImage &s) { return Shown(w, s) > 0.9; });
+    ScreenCheck::Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    return shot;
+}
+
 // What the run has seen of the game.
 struct Watch {
     GameServer &server;
@@ -169,8 +178,8 @@ int main(int argc, char **argv)
         Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back between hands"));
         const bool between = !client.table.inHand && l.readyTimer.on;
         Settle(300);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-between-hands")));
         QWidget *sheet = &Forms::ScoreForm(client);
+        shot = GrabShowing(between ? sheet : &f, run.DisplayPath(QStringLiteral("back-between-hands")));
         if (between) {
             Check(watch.SheetUp() && Shown(sheet, shot) > 0.9,
                   QStringLiteral("the sheet he did not see is on the screen (%1%)").arg(int(Shown(sheet, shot) * 100)));
@@ -197,12 +206,12 @@ int main(int argc, char **argv)
         ScreenCheck::ActivateFromOutside(&f);
         Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back in the next hand"));
         Settle(300);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-in-next-hand")));
+        shot = GrabShowing(&f, run.DisplayPath(QStringLiteral("back-in-next-hand")));
         Check(!watch.SheetUp() && Shown(&f, shot) > 0.9,
               QStringLiteral("back in the next hand: the table, no sheet over it (%1%)").arg(int(Shown(&f, shot) * 100)));
         QTest::mouseClick(f.AnNiu[5], Qt::LeftButton, Qt::NoModifier, f.AnNiu[5]->rect().center());  // 战绩
         Settle(300);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-behind-score-button")));
+        shot = GrabShowing(sheet, run.DisplayPath(QStringLiteral("sheet-behind-score-button")));
         Check(watch.SheetUp() && Shown(sheet, shot) > 0.9,
               QStringLiteral("战绩 shows the sheet of the hand played while away (%1%)").arg(int(Shown(sheet, shot) * 100)));
     }
