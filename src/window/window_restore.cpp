@@ -44,10 +44,17 @@ protected:
             wentAway_ = false;
             return false;
         }
+        // Every object's events pass here, the web engine's own too (built
+        // without type information): only the four kinds below are looked
+        // at, and only then is the object asked what it is.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::WindowActivate &&
+            type != QEvent::WindowDeactivate)
+            return false;
         if (!watched->isWidgetType())
             return false;
         const auto *w = static_cast<QWidget *>(watched);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::KeyPress: {
             // A key held down since the hiding (F1 repeating) is no return,
             // and neither is the key that hid the table travelling on from

@@ -5,6 +5,8 @@
 // - the page the login answer names appears over the bird picture: the
 //   screen shows the page's own colour where the view lies;
 // - a right-click on the page opens no menu, although the page saw it;
+// - under a window manager, the table hidden by F1 and brought back shows
+//   the page in every picture of the screen from its return on;
 // - the seat shuffle shows the advertisement page under its banner;
 // - a page on a port where nothing listens leaves the bird picture as it
 //   was, the page nowhere on the screen.
@@ -200,6 +202,45 @@ int main(int argc, char **argv)
               QStringLiteral("the page lies 2 pixels in from the picture's corner"));
         const QRect birdRim(bird.topLeft(), QSize(bird.width(), 2));
         Check(ShareOf(shot, birdRim, kBirdPage) < 0.2, QStringLiteral("the picture's top rim shows beside the page"));
+
+        // Hidden by F1 and brought back by the player: the page is there as
+        // the table shows again, never a blank or black box in its place.
+        if (ScreenCheck::UnderWindowManager()) {
+            ScreenCheck::WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); });
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
+            Check(ScreenCheck::WaitFor([&] { return l.bossHidden && f.isMinimized(); }),
+                  QStringLiteral("F1 hides the table"));
+            Settle(1500);
+            ScreenCheck::Recorder recorder(50);
+            ScreenCheck::WaitFor([&recorder] { return recorder.Pictures() > 0; });
+            ScreenCheck::ActivateFromOutside(&f);
+            Check(ScreenCheck::WaitFor([&] { return !l.bossHidden; }), QStringLiteral("the player is back"));
+            const int before = recorder.Pictures();
+            ScreenCheck::WaitFor([&] { return recorder.Pictures() >= before + 40; });
+            const auto pictures = recorder.Stop();
+            // From the first picture that shows the table again (its bird
+            // picture's rim), the page shows in its colour in every one.
+            const QRect rim(OnScreen(f.Bird).topLeft(), QSize(f.Bird->width(), 2));
+            const QImage birdDrawn = f.grab(QRect(f.Bird->mapTo(&f, QPoint(0, 0)), QSize(f.Bird->width(), 2)))
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32);
+            int back = -1, blank = 0;
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
+                const QImage &shot = pictures[i].second;
+                if (back < 0 && ScreenCheck::Match(shot, rim, birdDrawn) > 0.9)
+                    back = int(i);
+                if (back >= 0 && ShareOf(shot, page, kBirdPage) < 0.6) {
+                    if (blank == 0)
+                        shot.save(run.out.filePath(QStringLiteral("web-page-blank-on-return.png")));
+                    ++blank;
+                }
+            }
+            std::printf("the table back at picture %d of %zu, the page blank in %d of them\n", back, pictures.size(),
+                        blank);
+            Check(back >= 0 && blank == 0,
+                  QStringLiteral("the page shows as the table comes back (%1 pictures of the table without it)").arg(blank));
+        }
 
         // A right-click reaches the page but opens no menu.
         auto *engine = qobject_cast<QWebEngineView *>(f.WebBrowser1->Engine());
