@@ -298,6 +298,13 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
     QWidget *card = c.form->information.data();
     if (card && (card == w || !card->isVisible()))
         card = nullptr;
+    struct Before {
+        QWidget *w;
+        QRect outer;
+        double part;
+        int height;
+    };
+    std::vector<Before> before;
     for (;;) {
         std::vector<QRect> all = controls;
         const std::vector<QWidget *> others = besideOthers ? OpenPopups(c, w) : std::vector<QWidget *>{};
@@ -317,10 +324,23 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
         if (!spot) {
             bool madeRoom = false;
             for (QWidget *o : others)
-                if (OuterPx(o).intersects(area) && ShrinkStep(o))
-                    madeRoom = true;
+                if (OuterPx(o).intersects(area)) {
+                    // As it was before the first step, should the steps
+                    // make no room after all.
+                    if (std::none_of(before.begin(), before.end(), [o](const Before &b) { return b.w == o; }))
+                        before.push_back({o, OuterPx(o), PopupScale::Shrunk(o), o->height()});
+                    madeRoom = ShrinkStep(o) || madeRoom;
+                }
             if (madeRoom)
                 continue;
+            // They lie one over the other all the same: the others keep
+            // the size they had, readable as they were.
+            for (const Before &b : before) {
+                PopupScale::ShrinkTo(b.w, b.part);
+                if (b.w->height() != b.height)
+                    b.w->resize(b.w->width(), b.height);
+                b.w->move(b.w->pos() + b.outer.topLeft() - OuterPx(b.w).topLeft());
+            }
             spot = ClearSpot(area, now.size(), now.topLeft(), controls);
         }
         if (spot && *spot != now.topLeft())

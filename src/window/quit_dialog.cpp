@@ -12,8 +12,10 @@
 #include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
+#include "window/popup_scale.h"
 #include "window/popup_stack.h"
 #include "window/table_controls.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 
 #include <QKeyEvent>
@@ -65,6 +67,9 @@ frmExit::frmExit(Client &client, QWidget *parent)
     pbCancel = ControlSetup::DialogButton(this, {180, 106, 65, 30});
     connect(pbCloseMe, &PictureImage::clicked, this, &frmExit::pbCloseMe_Click);
     connect(pbCancel, &PictureImage::clicked, this, &frmExit::pbCancel_Click);
+    // Its question is read before it is answered: it shrinks no further
+    // than its words stay readable.
+    PopupScale::KeepReadable(this, [this] { return TextFit::TextsReadable(this); });
 }
 
 void frmExit::Form_Load()

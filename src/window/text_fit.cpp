@@ -71,4 +71,15 @@ bool LinesWhole(const QListWidget *list)
     return true;
 }
 
+bool TextsReadable(const QWidget *window)
+{
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        if (label->isVisibleTo(window) && !label->text().isEmpty() &&
+            QFontInfo(label->font()).pixelSize() < kReadablePixels)
+            return false;
+    const QList<QListWidget *> lists = window->findChildren<QListWidget *>();
+    return std::all_of(lists.begin(), lists.end(),
+                       [window](const QListWidget *l) { return !l->isVisibleTo(window) || LinesWhole(l); });
+}
+
 } // namespace TextFit

@@ -29,6 +29,10 @@ QFont FontToFit(QFont font, const QString &text, QSize box);
 // `pointSize` or smaller, so that the whole number lies on the plaque.
 void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize);
 
+// Whether every text of `window` reads: each label's in kReadablePixels or
+// more, each list's lines whole (LinesWhole).
+bool TextsReadable(const QWidget *window);
+
 // Whether every line of `list` shows whole in its width (beside its scroll
 // bar, when it has one), in kReadablePixels or more.
 bool LinesWhole(const QListWidget *list);

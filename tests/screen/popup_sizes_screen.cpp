@@ -572,13 +572,14 @@ private:
                                                      .arg(over.join(QStringLiteral(", "))));
         }
         // Two that both fit nowhere clear of the controls lie one over the
-        // other, and only once neither can shrink further with its lines
-        // readable: the one on top is looked at whole, the one under it
-        // where it shows.
+        // other, and only once the one placed last can shrink no further
+        // with its lines readable (the other, tried too, keeps the size it
+        // had): the one on top is looked at whole, the one under it where
+        // it shows.
         const bool onEachOther = shown.size() == 2 && shown[0]->frameGeometry().intersects(shown[1]->frameGeometry());
         if (onEachOther) {
             ++overlaps_;
-            Check(PopupScale::AtSmallest(shown[0]) && PopupScale::AtSmallest(shown[1]),
+            Check(PopupScale::AtSmallest(shown[0]) || PopupScale::AtSmallest(shown[1]),
                   QStringLiteral("%1: the two lie on each other only at their smallest readable sizes (%2 %3x%4, %5 %6x%7)")
                       .arg(what, shownNames[0])
                       .arg(shown[0]->width())

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QScrollBar>
 #include <QListWidget>
 
@@ -377,6 +378,33 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
             for (std::size_t k = 0; k < score.State.size(); ++k)
                 EXPECT_TRUE(CutLines(score.State[k], true).isEmpty())
                     << "sheet list " << k << ": " << qPrintable(CutLines(score.State[k], true).join(QStringLiteral("; ")));
+            if (other == 8) {
+                // The quit question gave way to the sheet without growing
+                // too small to read.
+                ASSERT_TRUE(c.window.quitDialog && c.window.quitDialog->isVisible());
+                for (const QLabel *label : c.window.quitDialog->findChildren<QLabel *>()) {
+                    if (label->isVisible() && !label->text().isEmpty()) {
+                        EXPECT_GE(QFontInfo(label->font()).pixelSize(), 10) << qPrintable(label->text());
+                    }
+                }
+            }
+            if (other == 8) {
+                // 历史 after the quit question: the board may shrink no
+                // further, and the question gives way no smaller than it
+                // reads, lying under the board where there is no room.
+                SendClick(f.AnNiu[5]);
+                SendClick(f.AnNiu[6]);
+                Settle();
+                ExpectOpenAndClear(f, hero, "the hero board");
+                for (const QListWidget *list : hero.Grade)
+                    EXPECT_TRUE(CutLines(list, false).isEmpty()) << "a column of 历史";
+                ASSERT_TRUE(c.window.quitDialog->isVisible());
+                for (const QLabel *label : c.window.quitDialog->findChildren<QLabel *>()) {
+                    if (label->isVisible() && !label->text().isEmpty()) {
+                        EXPECT_GE(QFontInfo(label->font()).pixelSize(), 10) << "beside 历史: " << qPrintable(label->text());
+                    }
+                }
+            }
             if (other == 6) {
                 ExpectOpenAndClear(f, hero, "the hero board");
                 for (const QListWidget *list : hero.Grade)
