@@ -184,11 +184,13 @@ inline QByteArray Gifsicle(const QByteArray &in, const QStringList &args)
 #ifdef MJ_GIFSICLE
     QProcess p;
     p.start(QStringLiteral(MJ_GIFSICLE), args);
-    if (!p.waitForStarted())
+    // Waited for as long as a loaded machine takes (a hang ends with the
+    // test's limit).
+    if (!p.waitForStarted(-1))
         return {};
     p.write(in);
     p.closeWriteChannel();
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return p.readAllStandardOutput();
 #else

@@ -57,7 +57,7 @@ public:
             process_.kill();
         process_.waitForFinished(1000);
     }
-    bool Started() { return process_.waitForStarted(); }
+    bool Started() { return process_.waitForStarted(-1); }
     // Waits for `pattern` in the output; a client that found its lock taken
     // fails the wait at once, saying so. The sanitized programs start and
     // reconnect slowly on a busy machine: the wait is generous, and ends as

@@ -85,7 +85,7 @@ public:
                             QString::number(port_), QStringLiteral("-u"), QStringLiteral("pu"),
                             QStringLiteral("-P"), QStringLiteral("pp")});
         proc_.start();
-        up_ = proc_.waitForStarted() && WaitUntil([&] {
+        up_ = proc_.waitForStarted(-1) && WaitUntil([&] {
                   QTcpSocket s;
                   s.connectToHost(QStringLiteral("127.0.0.1"), port_);
                   return s.waitForConnected(100);

@@ -116,7 +116,7 @@ protected:
                             QString::number(proxyPort), QStringLiteral("-u"), QStringLiteral("ann"),
                             QStringLiteral("-P"), QStringLiteral("s3cret")});
         proxy.start();
-        ASSERT_TRUE(proxy.waitForStarted()) << "microsocks must be installed";
+        ASSERT_TRUE(proxy.waitForStarted(-1)) << "microsocks must be installed";
         // Up once it accepts a connection.
         ASSERT_TRUE(WaitUntil([&] {
             QTcpSocket probe;

@@ -110,12 +110,13 @@ public:
     double fastSince = -1, gained = 0;
 };
 
-// The real pointer of the X server.
+// The real pointer of the X server. However long a loaded machine takes
+// to run the program, it is waited for (a hang ends with the test's limit).
 void Pointer(const QStringList &args)
 {
     QProcess x;
     x.start(QStringLiteral("xdotool"), args);
-    Check(x.waitForFinished(10000) && x.exitCode() == 0,
+    Check(x.waitForFinished(-1) && x.exitCode() == 0,
           QStringLiteral("xdotool %1").arg(args.join(QLatin1Char(' '))));
 }
 
