@@ -60,7 +60,7 @@ void ComeBack(MainForm &f)
 // once the window is the active one.
 void PressBossKey(MainForm &f)
 {
-    WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); }, 5000);
+    WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); });
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : f.Pic1, Qt::Key_F1);
 }
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     // 2. The player comes back, under the window manager.
     if (wm) {
         ComeBack(f);
-        Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back restores the table"));
+        Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back restores the table"));
         Settle(800);
         shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-timeouts")));
         Check(TableShown(f, shot) > 0.9,
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
                   .arg(l.thinkTime));
         Check(TableShown(f, shot) < 0.5, QStringLiteral("F1 took the table off the screen"));
         ComeBack(f);
-        Check(WaitFor([&] { return !l.bossHidden; }, 10000), QStringLiteral("coming back after F1 restores the table"));
+        Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back after F1 restores the table"));
         Settle(800);
         shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-f1")));
         Check(TableShown(f, shot) > 0.9,
@@ -186,7 +186,7 @@ int main(int argc, char **argv)
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-STOP"), manager});
         PressBossKey(f);
         const bool hid = l.bossHidden;
-        const bool back = WaitFor([&] { return !l.bossHidden; }, 10000);
+        const bool back = WaitFor([&] { return !l.bossHidden; });
         Check(back,
               QStringLiteral("a table the window manager left on the screen is not hidden (F1 hid it %1, hidden now %2, "
                              "think time %3)")
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), manager});
         Settle(800);
         ComeBack(f);
-        WaitFor([&f] { return !f.isMinimized(); }, 10000);
+        WaitFor([&f] { return !f.isMinimized(); });
         Settle(800);
         shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-late-hiding")));
         Check(!l.bossHidden && TableShown(f, shot) > 0.9,
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
             Check(l.bossHidden && !sheet->isVisible() && TableShown(f, shot) < 0.5,
                   QStringLiteral("隐藏 takes the table and its sheet off the screen"));
             ComeBack(f);
-            Check(WaitFor([&] { return !l.bossHidden && sheet->isVisible(); }, 10000),
+            Check(WaitFor([&] { return !l.bossHidden && sheet->isVisible(); }),
                   QStringLiteral("the sheet comes back with the table"));
             Settle(800);
             shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-back")));

@@ -144,17 +144,17 @@ void EscFromTheChatBox(Client &c, MainForm &f)
 {
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
     Click(f.Chat);
-    Check(WaitFor([&f] { return QApplication::focusWidget() == f.Chat; }, 3000),
+    Check(WaitFor([&f] { return QApplication::focusWidget() == f.Chat; }),
           QStringLiteral("the chat box has the keys"));
     Key(QStringLiteral("Escape"));
-    Check(WaitFor(shown, 3000), QStringLiteral("Esc with the chat box focused opens the quit dialog"));
+    Check(WaitFor(shown), QStringLiteral("Esc with the chat box focused opens the quit dialog"));
     Settle();
     QImage shot = Shot(QStringLiteral("esc-3-chat-open"));
     const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
     Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
     Click(f.Chat);
     Key(QStringLiteral("Escape"));
-    Check(WaitFor([&] { return !shown(); }, 3000), QStringLiteral("a click on the table, then Esc closes it"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("a click on the table, then Esc closes it"));
     Settle();
     Shot(QStringLiteral("esc-4-chat-closed"));
 }
@@ -355,7 +355,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
 
     Click(f.AnNiu[5]);
     Score &sheet = Forms::ScoreForm(c);
-    Check(WaitFor([&] { return sheet.isVisible(); }, 3000), QStringLiteral("战绩 during the offer opens the sheet at once"));
+    Check(WaitFor([&] { return sheet.isVisible(); }), QStringLiteral("战绩 during the offer opens the sheet at once"));
     Settle(800);
     QImage shot = Shot(QStringLiteral("offer-1-sheet"));
     double own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
@@ -364,13 +364,13 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Check(claims > 0.97, QStringLiteral("the claim buttons in sight beside it (%1 as before)").arg(Percent(claims)));
 
     Click(f.Operation[4]);
-    Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }, 3000), QStringLiteral("过 answers the offer"));
+    Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }), QStringLiteral("过 answers the offer"));
     Settle(800);
     shot = Shot(QStringLiteral("offer-2-passed"));
     own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
     Check(own > 0.9, QStringLiteral("the sheet stays open after the offer (%1 as drawn)").arg(Percent(own)));
     Click(f.AnNiu[5]);
-    Check(WaitFor([&] { return !sheet.isVisible(); }, 3000), QStringLiteral("战绩 again closes the sheet"));
+    Check(WaitFor([&] { return !sheet.isVisible(); }), QStringLiteral("战绩 again closes the sheet"));
     Settle(800);
 
     // Esc as the hand ends: the horse notice and the sheet come up under
@@ -379,7 +379,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     const QImage beforeEnd = Shot(QStringLiteral("end-0-table"));
     Key(QStringLiteral("Escape"));
     const auto dialogShown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
-    Check(WaitFor(dialogShown, 3000), QStringLiteral("Esc opens the quit dialog"));
+    Check(WaitFor(dialogShown), QStringLiteral("Esc opens the quit dialog"));
     SF::EndHand(t);
     Settle(800);
     shot = Shot(QStringLiteral("end-1-quit-over-sheet"));
@@ -398,7 +398,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Check(clockInSight(shot), QStringLiteral("the sheet's clock on the screen, uncovered"));
 
     Click(c.window.quitDialog->pbCancel);
-    Check(WaitFor([&] { return !dialogShown(); }, 3000), QStringLiteral("取消 closes the quit dialog"));
+    Check(WaitFor([&] { return !dialogShown(); }), QStringLiteral("取消 closes the quit dialog"));
     Settle(800);
     shot = Shot(QStringLiteral("end-2-cancelled"));
     own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
@@ -413,7 +413,7 @@ void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
     // The hand's opening waits (the dice) run on the test's clock.
     t.clock.stepPerRead = 0.05;
     Dispatch(t, HandStartFrame(1, 6, 6, 1));
-    Check(WaitFor([&f] { return f.lblDifen->isVisible() && f.lblDifen->text() == QStringLiteral("12"); }, 5000),
+    Check(WaitFor([&f] { return f.lblDifen->isVisible() && f.lblDifen->text() == QStringLiteral("12"); }),
           QStringLiteral("a hand of doubled dice shows its factor 12"));
     Settle();
     const QImage shot = Shot(QStringLiteral("multiplier"));

@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         return window->mapFromGlobal(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
     };
     QTest::mouseMove(window, centre(f.Tou[2]));
-    Check(WaitFor([&] { return PlayerCard::Shown(c); }, 5000)
+    Check(WaitFor([&] { return PlayerCard::Shown(c); })
               && PlayerCard::Form(c).Inf[0]->text() == QStringLiteral("BOT_B"),
           QStringLiteral("the top portrait opens its player's card"));
     SendClick(f.Tou[2], QPointF(f.Tou[2]->width() / 2.0, f.Tou[2]->height() / 2.0), ClickRoute::ThroughWindow);
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     // The player goes straight for the bank button from the own portrait,
     // along the bottom of the table, and clicks it: the bank opens.
     QTest::mouseMove(window, centre(f.Tou[0]));
-    Check(WaitFor([&] { return PlayerCard::Shown(c); }, 5000), QStringLiteral("the own portrait opens the own card"));
+    Check(WaitFor([&] { return PlayerCard::Shown(c); }), QStringLiteral("the own portrait opens the own card"));
     for (QWidget *on : std::initializer_list<QWidget *>{f.Nid[0], f.Chat, f.AnNiu[1], f.Bank})
         QTest::mouseMove(window, centre(on));
     SendClick(f.Bank, QPointF(f.Bank->width() / 2.0, f.Bank->height() / 2.0), ClickRoute::ThroughWindow);

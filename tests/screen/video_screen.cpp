@@ -151,7 +151,7 @@ int main(int argc, char **argv)
                 continue;
             const QRect place = w->frameGeometry();
             SendClick(p.button);
-            Check(WaitFor([w] { return !w->isVisible(); }, 10000), name + QStringLiteral(" closes"));
+            Check(WaitFor([w] { return !w->isVisible(); }), name + QStringLiteral(" closes"));
             seat->move(place.center() - QPoint(seat->frameGeometry().width(), seat->frameGeometry().height()) / 2);
             Settle(500);
             SendClick(p.button);
