@@ -127,11 +127,16 @@ int main(int argc, char **argv)
         // The sheet, in front of the table, with the server's amounts.
         Score &score = Forms::ScoreForm(c);
         CheckSheetAgainstServer(c, lastResult, o.stake, hand);
-        const QImage sheetShot = ScreenCheck::GrabSaved(png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png"));
+        // What the sheet painted reaches the screen when a loaded machine
+        // lets it: the screen is read again until it shows it.
         const QRect sheetRect = OnScreen(&score);
+        const QImage sheetDrawn = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage sheetShot =
+            ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return Match(s, sheetRect, sheetDrawn) > 0.9; });
+        const QString sheetPng = png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png");
+        Check(sheetShot.save(sheetPng), QStringLiteral("screenshot saved to %1").arg(sheetPng));
         const QImage sheetPicture = sheetShot.copy(sheetRect);
-        Check(score.isVisible() && Match(sheetShot, sheetRect, score.grab().toImage().convertToFormat(
-                                                                     QImage::Format_RGB32)) > 0.9,
+        Check(score.isVisible() && Match(sheetShot, sheetRect, sheetDrawn) > 0.9,
               QStringLiteral("hand %1: the Score window is on the screen as it paints itself (shown %2, table "
                              "minimised %3, at %4,%5)")
                   .arg(hand)
