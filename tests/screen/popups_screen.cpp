@@ -43,7 +43,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -95,6 +97,27 @@ double ShowsItself(const QImage &shot, QWidget *w, int rows = -1)
     return Match(shot, r, own);
 }
 
+// A window that must be on the screen, or its top `rows` rows.
+struct Showing {
+    QWidget *w;
+    int rows = -1;
+};
+
+// The screen, read again until it shows each window of `showing` that is
+// open as the window draws itself: what this process painted reaches the
+// X server when a loaded machine lets it. Saved under `name`.
+QImage ShotShowing(const QString &name, std::initializer_list<Showing> showing)
+{
+    const QImage shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        return std::all_of(showing.begin(), showing.end(), [&s](const Showing &x) {
+            return !x.w || !x.w->isVisible() || ShowsItself(s, x.w, x.rows) > 0.9;
+        });
+    });
+    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    return shot;
+}
+
 double SameAs(const QImage &shot, const QImage &before, const QRect &r)
 {
     return Match(shot, r, before.copy(r));
@@ -115,7 +138,7 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
     Check(WaitFor(shown), QStringLiteral("Esc on the table opens the quit dialog"));
     Settle();
-    QImage shot = Shot(QStringLiteral("esc-1-open"));
+    QImage shot = ShotShowing(QStringLiteral("esc-1-open"), {{c.window.quitDialog}});
     const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
     Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
     const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
@@ -149,7 +172,7 @@ void EscFromTheChatBox(Client &c, MainForm &f)
     Key(QStringLiteral("Escape"));
     Check(WaitFor(shown), QStringLiteral("Esc with the chat box focused opens the quit dialog"));
     Settle();
-    QImage shot = Shot(QStringLiteral("esc-3-chat-open"));
+    QImage shot = ShotShowing(QStringLiteral("esc-3-chat-open"), {{c.window.quitDialog}});
     const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
     Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
     Click(f.Chat);
@@ -177,7 +200,7 @@ void QuitDialogStaysOnTop(Client &c, MainForm &f)
     sheet.show();
     sheet.raise();
     Settle(800);
-    const QImage shot = Shot(QStringLiteral("stack-1-quit-over-sheet"));
+    const QImage shot = ShotShowing(QStringLiteral("stack-1-quit-over-sheet"), {{c.window.quitDialog}, {&sheet, 40}});
     if (!shown())
         return;
     const double dialog = ShowsItself(shot, c.window.quitDialog);
@@ -230,7 +253,7 @@ void SettingsWithoutTitleBar(Client &c, MainForm &f)
     const auto shown = [&c] { return c.video.settings && c.video.settings->isVisible(); };
     Check(WaitFor(shown), QStringLiteral("the settings button opens the settings window"));
     Settle(800);
-    const QImage shot = Shot(QStringLiteral("settings"));
+    const QImage shot = ShotShowing(QStringLiteral("settings"), {{c.video.settings.data()}});
     if (!shown())
         return;
     VosSet *w = c.video.settings;
@@ -273,8 +296,8 @@ void EndPromptStaysOnTop(Client &c, MainForm &f)
     c.window.buttonPressed[2] = true;
     Click(f.AnNiu[2]);
     Settle(800);
-    const QImage shot = Shot(QStringLiteral("stack-2-end-prompt"));
     frmOtherExit &prompt = Forms::OtherExit(c);
+    const QImage shot = ShotShowing(QStringLiteral("stack-2-end-prompt"), {{&prompt}, {&sheet, 40}});
     Check(prompt.isVisible() && sheet.isVisible(), QStringLiteral("the prompt and the sheet stay open"));
     const double own = ShowsItself(shot, &prompt);
     Check(own > 0.9, QStringLiteral("the end-of-game prompt over the table after the click (%1 as drawn)").arg(Percent(own)));
@@ -357,7 +380,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Score &sheet = Forms::ScoreForm(c);
     Check(WaitFor([&] { return sheet.isVisible(); }), QStringLiteral("战绩 during the offer opens the sheet at once"));
     Settle(800);
-    QImage shot = Shot(QStringLiteral("offer-1-sheet"));
+    QImage shot = ShotShowing(QStringLiteral("offer-1-sheet"), {{&sheet}});
     double own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
     Check(own > 0.9, QStringLiteral("the sheet on the screen during the offer (%1 as drawn)").arg(Percent(own)));
     const double claims = SameAs(shot, offer, bar);
@@ -366,7 +389,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Click(f.Operation[4]);
     Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }), QStringLiteral("过 answers the offer"));
     Settle(800);
-    shot = Shot(QStringLiteral("offer-2-passed"));
+    shot = ShotShowing(QStringLiteral("offer-2-passed"), {{&sheet}});
     own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
     Check(own > 0.9, QStringLiteral("the sheet stays open after the offer (%1 as drawn)").arg(Percent(own)));
     Click(f.AnNiu[5]);
@@ -382,7 +405,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Check(WaitFor(dialogShown), QStringLiteral("Esc opens the quit dialog"));
     SF::EndHand(t);
     Settle(800);
-    shot = Shot(QStringLiteral("end-1-quit-over-sheet"));
+    shot = ShotShowing(QStringLiteral("end-1-quit-over-sheet"), {{c.window.quitDialog}, {&sheet, 40}});
     if (!dialogShown())
         return;
     const double dialog = ShowsItself(shot, c.window.quitDialog);
@@ -400,7 +423,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Click(c.window.quitDialog->pbCancel);
     Check(WaitFor([&] { return !dialogShown(); }), QStringLiteral("取消 closes the quit dialog"));
     Settle(800);
-    shot = Shot(QStringLiteral("end-2-cancelled"));
+    shot = ShotShowing(QStringLiteral("end-2-cancelled"), {{&sheet}});
     own = sheet.isVisible() ? ShowsItself(shot, &sheet) : 0;
     Check(own > 0.9, QStringLiteral("取消 leaves the sheet on the screen (%1 as drawn)").arg(Percent(own)));
     Check(clockInSight(shot) && c.link.readyTimer.on, QStringLiteral("and its clock, still counting"));
