@@ -46,21 +46,22 @@ bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
 bool Chest(QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qBlue(p) < 90; }
 bool Gold(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 110; }
 
-// Runs `painted` whenever the watched widget paints.
-class PaintProbe : public QObject {
+// Runs `seen` whenever the watched object gets an event of the given type.
+class EventProbe : public QObject {
 public:
-    explicit PaintProbe(std::function<void()> painted) : painted_(std::move(painted)) {}
+    EventProbe(QEvent::Type type, std::function<void()> seen) : type_(type), seen_(std::move(seen)) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
-            painted_();
+        if (e->type() == type_)
+            seen_();
         return false;
     }
 
 private:
-    std::function<void()> painted_;
+    QEvent::Type type_;
+    std::function<void()> seen_;
 };
 
 QRect TableRect(const MainForm &f, int left, int top, int width, int height)
@@ -122,7 +123,7 @@ int main(int argc, char **argv)
     // The panel is painted only with something on it: an empty one would
     // stand over the table's tiles for a step.
     bool emptyPanel = false;
-    PaintProbe probe([&] { emptyPanel = emptyPanel || f.LbProp->text().isEmpty(); });
+    EventProbe probe(QEvent::Paint, [&] { emptyPanel = emptyPanel || f.LbProp->text().isEmpty(); });
     if (r.boxBackdrop)
         r.boxBackdrop->installEventFilter(&probe);
     for (int i = 0; i < 5; ++i) {
@@ -144,16 +145,26 @@ int main(int argc, char **argv)
     // The player clicks the middle box. Every seat with a box gets its prize.
     SendClick(f.ImgProp[2]);
     Check(r.Prop_BaoChs[0] == 2, QStringLiteral("the click opened box 2"));
+    // The notice's five seconds are the test clock's, which moves on each
+    // read: a fast build would show and hide it between two looks. The
+    // clock stands still from the notice's showing until it was looked at.
     bool noticeSeen = false, tallyOverNotice = false;
     QImage noticeShot;
-    QTimer noticeWatch;
-    QObject::connect(&noticeWatch, &QTimer::timeout, [&] {
-        if (noticeSeen || !Forms::HorseNoticeLoaded(c) || !Forms::HorseNotice(c).isVisible())
+    EventProbe noticeShown(QEvent::Show, [&] {
+        if (noticeSeen)
             return;
         noticeSeen = true;
         tallyOverNotice = !f.LbProp->isHidden();
+        t.clock.stepPerRead = 0;
+    });
+    Forms::HorseNotice(c).installEventFilter(&noticeShown);
+    QTimer noticeWatch;
+    QObject::connect(&noticeWatch, &QTimer::timeout, [&] {
+        if (!noticeSeen || !noticeShot.isNull() || !Forms::HorseNotice(c).isVisible())
+            return;
         Settle(300);
         noticeShot = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-notice.png")));
+        t.clock.stepPerRead = 0.01;
     });
     noticeWatch.start(50);
 
@@ -200,7 +211,8 @@ int main(int argc, char **argv)
     Check(ScreenCheck::WaitWhileMoving([&] { return r.settlementRuns == 1; }, phaseSteps),
           QStringLiteral("the sheet followed"));
     noticeWatch.stop();
-    Check(noticeSeen && !tallyOverNotice, QStringLiteral("the horse notice came without the tally over it"));
+    Check(noticeSeen && !noticeShot.isNull(), QStringLiteral("the horse notice came and was looked at"));
+    Check(!tallyOverNotice, QStringLiteral("the horse notice came without the tally over it"));
 
     // The next hand: only the left and right players have boxes. The prompt
     // counts down, second by second, until their picks open.
