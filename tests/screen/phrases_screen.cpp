@@ -5,6 +5,7 @@
 // showing through the corners), its phrase written inside it, the phrase
 // list painted with its lines.
 #include "screen_checks.h"
+#include "send_click.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/quick_phrases.h"
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
         return 1;
     c.link.handNumber = 1;
 
-    f.imgword2_Click();
+    SendClick(f.imgword2);
     huifu &w = *c.window.phraseWindow;
     Check(w.List2->count() >= 5, QStringLiteral("list 2 holds %1 phrases").arg(w.List2->count()));
 

@@ -166,7 +166,7 @@ int main(int argc, char **argv)
     Settle(200);
     Check(!plugin->Bank()->isVisible(), QStringLiteral("the bank closes"));
     // Opened again from the bank button, the bank closes from its own button.
-    f.Bank_Click();
+    SendClick(f.Bank);
     Check(WaitFor([&] { return plugin->Bank()->isVisible(); }), QStringLiteral("the bank opens again"));
     Settle(300);
     SendClick(plugin->Bank()->CloseButton());

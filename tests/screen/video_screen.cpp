@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     }
 
     // A seat window beside the table with the top player's video.
-    f.ImCmd_Click(9);
+    SendClick(f.ImCmd[9]);
     SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
     Check(seat && ScreenCheck::WaitExposed(seat), QStringLiteral("the top seat's video window is shown"));
     Settle(800);
@@ -177,7 +177,7 @@ int main(int argc, char **argv)
             Settle(300);
         }
     }
-    seat->ImgCmd_Click(0);
+    SendClick(seat->ImgCmd[0]);
 
     // The own seat window, opened by its button while the 出争 buttons and
     // the claim buttons stand over the own hand: it covers none of them.
