@@ -135,11 +135,15 @@ bool ApplyField(wire::Frame &f, const QString &tok, ScriptLine &line, QString *e
     }
     if (name == u"key") {
         const QStringList parts = value.split(u',');
-        const auto hi = parts.size() == 2 ? Number(parts[0]) : std::nullopt;
-        const auto lo = parts.size() == 2 ? Number(parts[1]) : std::nullopt;
-        if (!hi || !lo || *hi < 0 || *hi > 255 || *lo < 0 || *lo > 255)
+        const auto byte = [](const QString &s) -> int {
+            const auto n = Number(s);
+            return n && *n >= 0 && *n <= 255 ? int(*n) : -1;
+        };
+        const int hi = parts.size() == 2 ? byte(parts[0]) : -1;
+        const int lo = parts.size() == 2 ? byte(parts[1]) : -1;
+        if (hi < 0 || lo < 0)
             return Fail(error, QStringLiteral("bad key: ") + value);
-        wire::StampKey(f, {std::uint8_t(*hi), std::uint8_t(*lo)});
+        wire::StampKey(f, {std::uint8_t(hi), std::uint8_t(lo)});
         line.hasKey = true;
         return true;
     }
