@@ -1,5 +1,7 @@
 #include "results/sheet_fit.h"
 
+#include "window/text_fit.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -10,18 +12,6 @@
 namespace SheetFit {
 
 namespace {
-
-// What a line may use of a list's width: inside the frame, less the item
-// text's margins on both sides and, when the lines overflow the height,
-// the scroll bar.
-int LineWidth(const QListWidget *list, bool scrolling)
-{
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    int width = list->contentsRect().width() - 2 * margin - 1;
-    if (scrolling)
-        width -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    return width;
-}
 
 int Widest(std::span<QListWidget *const> lists, const QFontMetrics &metrics)
 {
@@ -61,7 +51,7 @@ Fitted FitLines(std::span<QListWidget *const> lists)
     const auto fitsWidth = [&](int pixels, bool scrolling) {
         QFont font = design;
         font.setPixelSize(pixels);
-        return Widest(lists, QFontMetrics(font)) <= LineWidth(first, scrolling);
+        return Widest(lists, QFontMetrics(font)) <= TextFit::LineWidth(first, scrolling);
     };
     // The largest size at which every line fits the width and all fit the
     // height: down to kReadablePixels with the usual row gap, then down to

@@ -51,16 +51,23 @@ void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize)
     label->setFont(FontToFit(font, label->text(), label->size()));
 }
 
+int LineWidth(const QListWidget *list, bool scrolling)
+{
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    int width = list->contentsRect().width() - 2 * margin - 1;
+    if (scrolling)
+        width -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    return width;
+}
+
 bool LinesWhole(const QListWidget *list)
 {
     // The lines that fill the height take the scroll bar's room from the
     // width, whether or not it has been laid out yet.
-    int width = list->contentsRect().width() - 4;
     int height = 0;
     for (int row = 0; row < list->count(); ++row)
         height += list->sizeHintForRow(row);
-    if (height > list->contentsRect().height())
-        width -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int width = LineWidth(list, height > list->contentsRect().height());
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem *item = list->item(row);
         const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();

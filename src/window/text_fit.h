@@ -33,6 +33,10 @@ void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize);
 // more, each list's lines whole (LinesWhole).
 bool TextsReadable(const QWidget *window);
 
+// What a line may use of `list`'s width: inside its frame, less the item
+// text's margins on both sides and, when `scrolling`, the scroll bar.
+int LineWidth(const QListWidget *list, bool scrolling);
+
 // Whether every line of `list` shows whole in its width (beside its scroll
 // bar, when it has one), in kReadablePixels or more.
 bool LinesWhole(const QListWidget *list);
