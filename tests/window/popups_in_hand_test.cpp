@@ -226,6 +226,32 @@ TEST(PopupsInHand, TheBoardsStayClearOfTheKongChoices)
         ASSERT_TRUE(AnyShown(f.Gang));
         ExpectOpenAndClear(f, Forms::HeroForm(c), "the hero board");
         ExpectOpenAndClear(f, Forms::ScoreForm(c), "the sheet");
+        SendClick(f.AnNiu[6]);
+        SendClick(f.AnNiu[5]);
+
+        // Every other pop-up the player opens while the choices wait opens
+        // clear of them, and the choices stay.
+        const struct {
+            const char *name;
+            QWidget *button;
+            std::function<QWidget *()> window;
+        } popups[] = {
+            {"the chat log", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
+            {"the settings", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
+            {"the quit question", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
+            {"the phrases", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
+        };
+        for (const auto &p : popups) {
+            SendClick(p.button);
+            Settle();
+            const QWidget *w = p.window();
+            ASSERT_TRUE(w) << p.name;
+            ExpectOpenAndClear(f, *w, p.name);
+            EXPECT_TRUE(AnyShown(f.Gang)) << p.name;
+            SendClick(p.button);
+            Settle();
+            EXPECT_FALSE(w->isVisible()) << p.name;
+        }
     }
 }
 
