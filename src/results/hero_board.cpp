@@ -16,6 +16,7 @@
 
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -26,6 +27,11 @@ namespace {
 const QColor kListBack(255, 192, 128);
 const QColor kNameColour(255, 255, 128);
 const QColor kRed(255, 0, 0);
+
+// The lists' and the totals' places in the design, and the most of the
+// lists' height a shorter board gives up: some lines always show.
+constexpr double kListTop = 72, kListHeight = 310, kFootTop = 408;
+constexpr double kListLeastHeight = 64;
 
 QListWidget *List(QWidget *parent, const QRectF &place)
 {
@@ -59,8 +65,10 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     setWindowTitle(QStringLiteral("英雄榜"));
     setVisible(false);
     // Wherever it shows, it gives way to the claim buttons and the hand,
-    // but it is no smaller than its hands' amounts read whole.
+    // but it is no smaller than its hands' amounts read whole: it gives up
+    // the foot of its lists (which scroll) first, its text at its size.
     PopupClearance::Join(this);
+    PopupScale::MayShorten(this);
     PopupScale::KeepReadable(this, [this] {
         if (!TextFit::LinesWhole(Num))
             return false;
@@ -69,13 +77,13 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
     resize(WindowArt::Size(QStringLiteral("hero_board")));
 
-    Num = List(this, {8, 72, 121, 310});
+    Num = List(this, {8, kListTop, 121, kListHeight});
     connect(Num, &QListWidget::itemClicked, this, [this] { Num_Click(); });
     connect(Num, &QListWidget::itemDoubleClicked, this, [this] { Num_DblClick(); });
 
     const double columnLeft[4] = {136, 264, 392, 528};
     for (std::size_t i = 0; i < 4; ++i) {
-        Grade[i] = List(this, {columnLeft[i], 72, i == 2 ? 129.0 : 121.0, 310});
+        Grade[i] = List(this, {columnLeft[i], kListTop, i == 2 ? 129.0 : 121.0, kListHeight});
         const int index = int(i);
         connect(Grade[i], &QListWidget::itemClicked, this, [this, index] { Grade_Click(index); });
 
@@ -87,10 +95,10 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         Tou[i] = new PictureImage(this);
         Tou[i]->SetStretch(true);
         DG::Set(Tou[i], {columnLeft[i], 24, 41, 41});
-        sumScore[i] = Label(this, {columnLeft[i] + 8, 408, 113, 25}, ControlSetup::SongFont(12, true), kRed);
+        sumScore[i] = Label(this, {columnLeft[i] + 8, kFootTop, 113, 25}, ControlSetup::SongFont(12, true), kRed);
         sumScore[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
-    Label2 = Label(this, {32, 408, 97, 25}, ControlSetup::SongFont(12, true), kRed, QStringLiteral("输赢总分："));
+    Label2 = Label(this, {32, kFootTop, 97, 25}, ControlSetup::SongFont(12, true), kRed, QStringLiteral("输赢总分："));
     Label1 = Label(this, {16, 32, 90, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
                    QStringLiteral("点击查看明细"));
 
@@ -102,6 +110,38 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         const int index = int(i);
         connect(Image1[i], &PictureImage::clicked, this, [this, index] { Image1_Click(index); });
     }
+}
+
+void Hero::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    LayOutHeight();
+}
+
+void Hero::LayOutHeight()
+{
+    if (!Label2)
+        return;  // resized while it is being made
+    // Shorter than its design, the board loses a band from the middle of
+    // its lists; the totals keep their place under them.
+    const double unit = DG::Unit(this);
+    const double cut = std::clamp(WindowArt::Size(QStringLiteral("hero_board")).height() - height() * unit, 0.0,
+                                  kListHeight - kListLeastHeight);
+    // Within a pixel it is the design itself.
+    const bool shortened = cut > 1.5 * unit;
+    const double listHeight = kListHeight - (shortened ? cut : 0.0);
+    const double footTop = kFootTop - (shortened ? cut : 0.0);
+    DG::SetHeight(Num, listHeight);
+    for (QListWidget *grade : Grade)
+        DG::SetHeight(grade, listHeight);
+    for (TextLabel *sum : sumScore)
+        DG::SetTop(sum, footTop);
+    DG::SetTop(Label2, footTop);
+    if (shortened)
+        WindowArt::ShowAsShortenedBackground(this, QStringLiteral("hero_board"), size());
+    else if (shortBackground_)
+        WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"), size());
+    shortBackground_ = shortened;
 }
 
 void Hero::Form_Load()

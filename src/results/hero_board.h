@@ -9,6 +9,7 @@ class FittedLabel;
 class TextLabel;
 class QListWidget;
 class QMouseEvent;
+class QResizeEvent;
 struct Client;
 
 // The hero board (英雄榜): one row per settled hand with its number and each
@@ -39,6 +40,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
 
 private:
@@ -46,7 +48,10 @@ private:
     void ShowHand(int row);
     // The Score window centred over the table, shown and in front.
     void ShowScore();
+    // The lists and the totals below them laid out for the board's height.
+    void LayOutHeight();
     Client &client_;
+    bool shortBackground_ = false;
     QPoint dragFrom_;
     bool dragging_ = false;
 };

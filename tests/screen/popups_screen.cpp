@@ -17,11 +17,16 @@
 //   sight; the pass leaves it open. Esc as the hand ends: the quit dialog
 //   lies over the sheet, whose clock shows, and its Cancel leaves both.
 // - A doubled hand's factor 12 lies on its plaque beside 倍数.
+// - With two kongs to choose from, the kong's choice tiles wait above the
+//   hand: every pop-up the player then opens from the table shows whole
+//   and leaves the choices on the screen as they were.
 //
 // Screenshots go to the folder named on the command line.
 #include "../results/settlement_frames.h"
+#include "../table/hand_fixture.h"
 #include "../table/table_fixture.h"
 #include "link/other_exit.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
 #include "results/result_windows.h"
@@ -32,8 +37,10 @@
 #include "video/settings_dialog.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
+#include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
 #include "window/speak_box.h"
+#include "window/chat_log.h"
 
 #include <QApplication>
 #include <QDir>
@@ -429,6 +436,75 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Check(clockInSight(shot) && c.link.readyTimer.on, QStringLiteral("and its clock, still counting"));
 }
 
+// A hand with two concealed kongs: the kong button lays out a choice tile
+// for each, and the player, before choosing, opens the table's pop-ups one
+// at a time.
+void KongChoicesBesideThePopUps(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    if (Forms::ScoreLoaded(c) && Forms::ScoreForm(c).isVisible()) {
+        Click(f.AnNiu[5]);
+        Check(WaitFor([&] { return !Forms::ScoreForm(c).isVisible(); }), QStringLiteral("战绩 closes the sheet"));
+    }
+    // The deal's dice run on the test's clock; the offer's seconds then
+    // stand still while the pop-ups are looked at.
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
+             SF::kOwn, 0x87, 0x86);
+    Check(WaitFor([&] { return f.MJ_Image[13]->isVisible(); }), QStringLiteral("the two kongs are dealt"));
+    t.clock.stepPerRead = 0;
+    Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
+    Check(WaitFor([&] { return f.Operation[2]->isVisible(); }), QStringLiteral("the offer shows 杠"));
+    Settle(500);
+    Click(f.Operation[2]);
+    const auto choices = [&f] {
+        QRect r;
+        for (const QWidget *g : f.Gang)
+            if (g->isVisible())
+                r |= OnScreen(g);
+        return r;
+    };
+    Check(WaitFor([&] { return choices().isValid(); }), QStringLiteral("杠 lays out the two choices"));
+    Settle(800);
+    const QImage before = Shot(QStringLiteral("kong-choices"));
+    const QRect waiting = choices();
+    const struct {
+        const char *name;
+        QWidget *button;
+        std::function<QWidget *()> window;
+    } popups[] = {
+        {"战绩", f.AnNiu[5], [&c] { return static_cast<QWidget *>(c.results.scoreForm.data()); }},
+        {"历史", f.AnNiu[6], [&c] { return static_cast<QWidget *>(c.results.heroForm.data()); }},
+        {"聊天", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
+        {"设置", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
+        {"退出", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
+        {"常用语一", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
+    };
+    int looked = 0;
+    for (const auto &p : popups) {
+        const QString name = QString::fromUtf8(p.name);
+        Click(p.button);
+        Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), name + QStringLiteral(" opens"));
+        QWidget *w = p.window();
+        if (!w || !w->isVisible())
+            continue;
+        ++looked;
+        Settle(500);
+        const QImage shot = ShotShowing(QStringLiteral("kong-choices-%1").arg(name), {{w}});
+        const double own = ShowsItself(shot, w);
+        Check(own > 0.9, QStringLiteral("%1 beside the kong choices (%2 as drawn)").arg(name, Percent(own)));
+        const double kept = SameAs(shot, before, waiting);
+        Check(choices() == waiting && kept > 0.97,
+              QStringLiteral("the kong choices in sight beside %1 (%2 as before)").arg(name, Percent(kept)));
+        Click(p.button);
+        Check(WaitFor([w] { return !w->isVisible(); }), name + QStringLiteral(" closes again"));
+        Settle(300);
+    }
+    Check(looked == int(std::size(popups)), QStringLiteral("%1 pop-ups looked at beside the choices").arg(looked));
+}
+
 // A doubled hand's dice factor on its plaque, as the X server shows it:
 // the two digits of 6 and 6 lie right of the caption 倍数 and on the plaque.
 void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
@@ -482,6 +558,7 @@ int main(int argc, char **argv)
     BubblesLeaveNothing(c);
     MultiplierOnItsPlaque(t, f);
     SheetThroughOfferAndQuitDialog(t, f, bare);
+    KongChoicesBesideThePopUps(t, f);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

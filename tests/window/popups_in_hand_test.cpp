@@ -229,13 +229,15 @@ TEST(PopupsInHand, TheBoardsStayClearOfTheKongChoices)
         SendClick(f.AnNiu[6]);
         SendClick(f.AnNiu[5]);
 
-        // Every other pop-up the player opens while the choices wait opens
-        // clear of them, and the choices stay.
+        // Every pop-up the player opens while the choices wait opens clear
+        // of them, and the choices stay.
         const struct {
             const char *name;
             QWidget *button;
             std::function<QWidget *()> window;
         } popups[] = {
+            {"the sheet", f.AnNiu[5], [&c] { return static_cast<QWidget *>(c.results.scoreForm.data()); }},
+            {"the hero board", f.AnNiu[6], [&c] { return static_cast<QWidget *>(c.results.heroForm.data()); }},
             {"the chat log", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
             {"the settings", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
             {"the quit question", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
