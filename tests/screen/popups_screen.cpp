@@ -321,12 +321,24 @@ void BubblesLeaveNothing(Client &c)
     const QImage before = Shot(QStringLiteral("bubbles-0-before"));
     for (int p = 0; p < 4; ++p)
         Mod_SpeakBox::ShowPhraseBubble(c, p, QStringLiteral("快一点出牌吧"));
-    Settle(1500);
-    QImage shot = Shot(QStringLiteral("bubbles-1-shown"));
     std::array<QRect, 4> places;
     for (int p = 0; p < 4; ++p) {
         frmSpeakBox *box = Mod_SpeakBox::FindSpeakBox(c, p);
         places[std::size_t(p)] = box ? OnScreen(box) : QRect();
+    }
+    // Each bubble fades in on the event loop: the screen is read again
+    // until all four stand there, as long as a loaded machine takes.
+    const auto bubblesShown = [&](const QImage &s) {
+        for (const QRect &place : places)
+            if (place.isEmpty() || SameAs(s, before, place) >= 0.8)
+                return false;
+        return true;
+    };
+    Settle(800);
+    QImage shot = ScreenCheck::GrabOutsideUntil(bubblesShown);
+    shot.save(QDir(outDir).filePath(QStringLiteral("bubbles-1-shown.png")));
+    for (int p = 0; p < 4; ++p) {
+        frmSpeakBox *box = Mod_SpeakBox::FindSpeakBox(c, p);
         const double same = box ? SameAs(shot, before, places[std::size_t(p)]) : 1;
         Check(box && box->isVisible() && same < 0.8,
               QStringLiteral("bubble %1 on the screen beside its seat (%2 of the table unchanged)").arg(p).arg(Percent(same)));
