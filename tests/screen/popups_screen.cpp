@@ -26,21 +26,19 @@
 #include "../table/hand_fixture.h"
 #include "../table/table_fixture.h"
 #include "link/other_exit.h"
-#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "plaque_ink.h"
 #include "screen_checks.h"
+#include "table_popups.h"
 #include "test_client.h"
 #include "video/settings_dialog.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
-#include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
 #include "window/speak_box.h"
-#include "window/chat_log.h"
 
 #include <QApplication>
 #include <QDir>
@@ -482,21 +480,10 @@ void KongChoicesBesideThePopUps(TestClient &t, MainForm &f)
     Settle(800);
     const QImage before = Shot(QStringLiteral("kong-choices"));
     const QRect waiting = choices();
-    const struct {
-        const char *name;
-        QWidget *button;
-        std::function<QWidget *()> window;
-    } popups[] = {
-        {"战绩", f.AnNiu[5], [&c] { return static_cast<QWidget *>(c.results.scoreForm.data()); }},
-        {"历史", f.AnNiu[6], [&c] { return static_cast<QWidget *>(c.results.heroForm.data()); }},
-        {"聊天", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
-        {"设置", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
-        {"退出", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
-        {"常用语一", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
-    };
+    const std::vector<TablePopUp> popups = TablePopUps(c);
     int looked = 0;
-    for (const auto &p : popups) {
-        const QString name = QString::fromUtf8(p.name);
+    for (const TablePopUp &p : popups) {
+        const QString &name = p.name;
         Click(p.button);
         Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), name + QStringLiteral(" opens"));
         QWidget *w = p.window();
@@ -514,7 +501,7 @@ void KongChoicesBesideThePopUps(TestClient &t, MainForm &f)
         Check(WaitFor([w] { return !w->isVisible(); }), name + QStringLiteral(" closes again"));
         Settle(300);
     }
-    Check(looked == int(std::size(popups)), QStringLiteral("%1 pop-ups looked at beside the choices").arg(looked));
+    Check(looked == int(popups.size()), QStringLiteral("%1 pop-ups looked at beside the choices").arg(looked));
 }
 
 // A doubled hand's dice factor on its plaque, as the X server shows it:

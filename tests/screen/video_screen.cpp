@@ -5,19 +5,17 @@
 // on the command line and checked on the screen.
 #include "screen_checks.h"
 #include "send_click.h"
+#include "table_popups.h"
 #include "test_client.h"
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
 #include "table/resource_pictures.h"
 #include "table/wall.h"
 #include "video/video_boxes.h"
-#include "results/hero_board.h"
 #include "results/score_window.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/popups.h"
-#include "window/quick_phrases.h"
-#include "window/quit_dialog.h"
 #include "window/table_controls.h"
 
 #include <QApplication>
@@ -137,20 +135,8 @@ int main(int argc, char **argv)
     // dragged to where the pop-up opens, goes under the pop-up the player
     // opens there: every pop-up the player opens from the table.
     if (seat) {
-        const struct {
-            const char *name;
-            QWidget *button;
-            std::function<QWidget *()> window;
-        } popups[] = {
-            {"战绩", f.AnNiu[5], [&c] { return static_cast<QWidget *>(c.results.scoreForm.data()); }},
-            {"聊天", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
-            {"历史", f.AnNiu[6], [&c] { return static_cast<QWidget *>(c.results.heroForm.data()); }},
-            {"设置", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
-            {"退出", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
-            {"常用语一", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
-        };
-        for (const auto &p : popups) {
-            const QString name = QString::fromUtf8(p.name);
+        for (const TablePopUp &p : TablePopUps(c)) {
+            const QString &name = p.name;
             SendClick(p.button);
             QWidget *w = p.window();
             Check(w && ScreenCheck::WaitExposed(w, 10000), name + QStringLiteral(" opens"));

@@ -7,6 +7,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "send_click.h"
+#include "table_popups.h"
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
@@ -231,28 +232,17 @@ TEST(PopupsInHand, TheBoardsStayClearOfTheKongChoices)
 
         // Every pop-up the player opens while the choices wait opens clear
         // of them, and the choices stay.
-        const struct {
-            const char *name;
-            QWidget *button;
-            std::function<QWidget *()> window;
-        } popups[] = {
-            {"the sheet", f.AnNiu[5], [&c] { return static_cast<QWidget *>(c.results.scoreForm.data()); }},
-            {"the hero board", f.AnNiu[6], [&c] { return static_cast<QWidget *>(c.results.heroForm.data()); }},
-            {"the chat log", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
-            {"the settings", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
-            {"the quit question", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
-            {"the phrases", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
-        };
-        for (const auto &p : popups) {
+        for (const TablePopUp &p : TablePopUps(c)) {
+            const std::string name = p.name.toStdString();
             SendClick(p.button);
             Settle();
             const QWidget *w = p.window();
-            ASSERT_TRUE(w) << p.name;
-            ExpectOpenAndClear(f, *w, p.name);
-            EXPECT_TRUE(AnyShown(f.Gang)) << p.name;
+            ASSERT_TRUE(w) << name;
+            ExpectOpenAndClear(f, *w, name.c_str());
+            EXPECT_TRUE(AnyShown(f.Gang)) << name;
             SendClick(p.button);
             Settle();
-            EXPECT_FALSE(w->isVisible()) << p.name;
+            EXPECT_FALSE(w->isVisible()) << name;
         }
     }
 }
@@ -296,20 +286,13 @@ TEST(PopupsInHand, TheOwnPlayerCardAndAnOpenPopUpNeverOverlap)
         Client &c = t->c();
         MainForm &f = *c.form;
         c.link.users[0].NickName = QStringLiteral("自己");
-        const struct {
-            const char *name;
-            QWidget *button;
-            std::function<QWidget *()> window;
-        } popups[] = {
-            {"聊天", f.AnNiu[1], [&c] { return static_cast<QWidget *>(c.window.chatLog.data()); }},
-            {"常用语一", f.imgword1, [&c] { return static_cast<QWidget *>(c.window.phraseWindow.data()); }},
-            {"设置", f.AnNiu[3], [&c] { return static_cast<QWidget *>(c.video.settings.data()); }},
-            {"退出", f.AnNiu[8], [&c] { return static_cast<QWidget *>(c.window.quitDialog.data()); }},
-        };
+        // Those that open at the table's left, where the card opens.
+        std::vector<TablePopUp> popups = TablePopUps(c);
+        std::erase_if(popups, [](const TablePopUp &p) { return p.name == u"战绩" || p.name == u"历史"; });
         const QPointF bare(600 * c.window.sx, 100 * c.window.sy);
         for (const auto &p : popups) {
             for (bool cardFirst : {false, true}) {
-                SCOPED_TRACE(testing::Message() << screen.width() << " " << p.name << (cardFirst ? " after the card" : " before it"));
+                SCOPED_TRACE(testing::Message() << screen.width() << " " << p.name.toStdString() << (cardFirst ? " after the card" : " before it"));
                 if (cardFirst)
                     SendMove(f.Tou[0]);
                 SendClick(p.button);
