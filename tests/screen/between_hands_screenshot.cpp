@@ -115,8 +115,10 @@ int main(int argc, char **argv)
         return 1;
 
     // The waits on the game follow it: they fail only when it stops, however
-    // slowly a loaded machine plays it.
-    const auto frames = [&server] { return FramesExchanged(server); };
+    // slowly a loaded machine plays it. The client's clock moves as it reads
+    // it: a turn or a countdown it waits out moves the game on though no
+    // frame goes (a thousand readings to the clock's second).
+    const auto frames = [&server, &t] { return FramesExchanged(server) + qint64(t.clock.now * 1000); };
     for (int hand = 1; hand <= 2; ++hand) {
         Check(ScreenCheck::WaitWhileMoving([&] { return sheets >= hand; }, frames),
               QStringLiteral("hand %1 is settled").arg(hand));
