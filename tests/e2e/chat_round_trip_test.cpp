@@ -52,11 +52,10 @@ TEST(ChatEndToEnd, ATypedLineComesBackFromTheServerIntoTheLog)
         [&] {
             return c.link.loggedIn && c.table.custom[0].Seat != 0 && !c.link.users[0].NickName.isEmpty() &&
                    !c.link.users[1].NickName.isEmpty();
-        },
-        30000));
+        }));
 
     TypeLine(f, QStringLiteral("hello table"));
-    ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: hello table")); }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: hello table")); }))
         << LogLines(c).join(u'|').toStdString();
     // The strip's first line holds the welcome; the newest line is below.
     ASSERT_EQ(f.Sysmsg[1]->count(), 1);
@@ -66,12 +65,12 @@ TEST(ChatEndToEnd, ATypedLineComesBackFromTheServerIntoTheLog)
 
     // A whisper to the left robot stays with it; the public line after it
     // is the next one back.
-    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }));
     Q_EMIT f.Tou[1]->clicked();
     TypeLine(f, QStringLiteral("psst"));
-    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }));
     TypeLine(f, QStringLiteral("again"));
-    ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: again")); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: again")); }));
     EXPECT_EQ(LogLines(c), (QStringList{QStringLiteral(" 你说道: hello table"), QStringLiteral(" 你说道: again")}));
 }
 

@@ -195,11 +195,10 @@ private:
             return Fail("the table did not play question " + std::to_string(overtake_) + " for the slow player");
         // The click went into the send ring; the table takes it once the
         // tick has sent it (a refusal fails the run when it comes).
-        WaitUntil([&] { return finished_ || received_ > before; }, 20000);
+        WaitUntil([&] { return finished_ || received_ > before; });
         if (received_ <= before)
             return Fail("the click on the question after the slow one reached no table");
-        WaitUntil([&] { return finished_ || server_.AsksSent() > asked_ || server_.HandsFinished() >= kHands; },
-                  20000);
+        WaitUntil([&] { return finished_ || server_.AsksSent() > asked_ || server_.HandsFinished() >= kHands; });
         Finish();
     }
 

@@ -197,13 +197,13 @@ public:
             leaveFault = Leave();
         });
         watcher.start();
-        if (!WaitUntil([&] { return left && !c.window.leavingTable; }, 180000))
+        if (!WaitUntil([&] { return left && !c.window.leavingTable; }))
             return std::string("the first table never reached the moment (sheets ") + std::to_string(sheets_) +
                    ")";
         const int sheetsBefore = sheetsAtLeave_;
         if (!leaveFault.empty())
             return leaveFault;
-        if (!WaitUntil([&] { return old_->GameOver(); }, 10000))
+        if (!WaitUntil([&] { return old_->GameOver(); }))
             return "the first table never heard the player leave";
 
         // Whatever the old table's hand still had running ends with the
@@ -238,8 +238,7 @@ public:
                 [&] {
                     CheckClaimButtons(buttons);
                     return sheets_ > sheetsBefore && fresh_->HandsFinished() >= 1;
-                },
-                120000))
+                }))
             return "no sheet at the new table" + buttons;
         // A sheet shown twice would come right behind the first.
         WaitUntil([] { return false; }, 300);

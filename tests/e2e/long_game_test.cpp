@@ -98,7 +98,7 @@ TEST(LongGameEndToEnd, EveryHandAfterTheSecondLeavesAsManyObjectsAsTheOneBefore)
             c.form.get(), [&] { afterHand.push_back(LiveObjects(c)); }, Qt::QueuedConnection);
     };
     ASSERT_TRUE(c.form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-    ASSERT_TRUE(WaitUntil([&] { return int(afterHand.size()) >= kHands || t.app.Ended(); }, 600000))
+    ASSERT_TRUE(WaitUntil([&] { return int(afterHand.size()) >= kHands || t.app.Ended(); }))
         << afterHand.size() << " hands";
     ASSERT_FALSE(t.app.Ended());
     EXPECT_GT(Forms::ChatLogLineCount(c), 0) << "the robots talked";

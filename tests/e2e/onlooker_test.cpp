@@ -237,11 +237,10 @@ TEST(OnlookerEndToEnd, WatchesThreeHandsOfFourRobotsAsTheServerPlaysThem)
             f.OnSheet();
         };
         ASSERT_TRUE(t.c().form->Form_Load(OnlookerLine(server.Port())));
-        ASSERT_TRUE(WaitUntil([&] { return (int(sheets.size()) >= kHands && server.GameOver()) || t.app.Ended(); },
-                              600000))
+        ASSERT_TRUE(WaitUntil([&] { return (int(sheets.size()) >= kHands && server.GameOver()) || t.app.Ended(); }))
             << sheets.size() << " sheets";
         ASSERT_FALSE(t.app.Ended()) << (t.app.boxes.empty() ? QString() : t.app.boxes.back().first).toStdString();
-        ASSERT_TRUE(WaitUntil([&] { return f.lastSerial == server.Journal().back().serial; }, 60000));
+        ASSERT_TRUE(WaitUntil([&] { return f.lastSerial == server.Journal().back().serial; }));
         for (const std::string &fault : f.faults)
             ADD_FAILURE() << fault;
         EXPECT_GT(f.checked, 3 * 60);
@@ -277,8 +276,7 @@ TEST(OnlookerEndToEnd, AnOnlookerWhoComesInDuringAHandEndsItWithTheSameTable)
         Follower f(server, t);
         ASSERT_TRUE(t.c().form->Form_Load(OnlookerLine(server.Port())));
         ASSERT_TRUE(WaitUntil(
-            [&] { return (server.GameOver() && f.lastSerial == server.Journal().back().serial) || t.app.Ended(); },
-            300000));
+            [&] { return (server.GameOver() && f.lastSerial == server.Journal().back().serial) || t.app.Ended(); }));
         ASSERT_FALSE(t.app.Ended());
         for (const std::string &fault : f.faults)
             ADD_FAILURE() << fault;
@@ -303,8 +301,7 @@ TEST(OnlookerEndToEnd, AnOnlookerWhoComesInDuringAHandEndsItWithTheSameTable)
         [&] {
             seen += first.readAll();
             return seen.size() >= 40 * qsizetype(wire::FRAME_SIZE);
-        },
-        60000));
+        }));
 
     TestClient t;
     t.clock.stepPerRead = 0.3;
@@ -312,8 +309,7 @@ TEST(OnlookerEndToEnd, AnOnlookerWhoComesInDuringAHandEndsItWithTheSameTable)
     f.wallEnds = false;
     ASSERT_TRUE(t.c().form->Form_Load(OnlookerLine(server.Port())));
     ASSERT_TRUE(WaitUntil(
-        [&] { return (server.GameOver() && f.lastSerial == server.Journal().back().serial) || t.app.Ended(); },
-        300000));
+        [&] { return (server.GameOver() && f.lastSerial == server.Journal().back().serial) || t.app.Ended(); }));
     ASSERT_FALSE(t.app.Ended());
     ASSERT_EQ(server.Snapshots().size(), 1u) << "it came in during the hand";
     EXPECT_TRUE(t.c().table.snapshotApplied);

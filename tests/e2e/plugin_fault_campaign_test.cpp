@@ -111,7 +111,7 @@ public:
                                    .arg(server_.Port())
                                    .arg(int(StandinProps::WithBoxes))))
             return Failed("the client does not start");
-        const bool ended = WaitUntil([&] { return t_.app.Ended() || int(sheets_.size()) >= kHands; }, 300000);
+        const bool ended = WaitUntil([&] { return t_.app.Ended() || int(sheets_.size()) >= kHands; });
         out_.seconds = clock.elapsed() / 1000.0;
         if (t_.app.Ended())
             Note("the client ended");

@@ -83,7 +83,7 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     };
     ASSERT_TRUE(c.form->Form_Load(
         QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$1$%2$").arg(server.Port()).arg(int(StandinProps::WithBoxes))));
-    ASSERT_TRUE(WaitUntil([&] { return int(sheets.size()) >= kHands && server.GameOver(); }, 600000))
+    ASSERT_TRUE(WaitUntil([&] { return int(sheets.size()) >= kHands && server.GameOver(); }))
         << sheets.size() << " sheets";
 
     // Loaded from the library, and running with its boxes.
@@ -111,7 +111,7 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
 
     // The server ends the game after the last hand: its prompt comes after
     // the last hand's boxes and sheet, never over them.
-    ASSERT_TRUE(WaitUntil([&] { return c.link.tableClosed; }, 60000)) << "the server's end of the game";
+    ASSERT_TRUE(WaitUntil([&] { return c.link.tableClosed; })) << "the server's end of the game";
     EXPECT_TRUE(Forms::OtherExitLoaded(c));
     EXPECT_FALSE(promptBeforeLastSheet);
     EXPECT_EQ(int(sheets.size()), kHands);

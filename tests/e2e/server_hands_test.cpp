@@ -91,8 +91,8 @@ TEST(ServerHandsEndToEnd, TheClientsHandIsTheServersRecordAfterEveryFrame)
         };
         ASSERT_TRUE(t.c().form->Form_Load(
             QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-        ASSERT_TRUE(WaitUntil([&] { return server.HandsFinished() >= 1; }, 240000));
-        ASSERT_TRUE(WaitUntil([&] { return lastSerial == server.Journal().back().serial; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return server.HandsFinished() >= 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return lastSerial == server.Journal().back().serial; }));
         for (const std::string &f : faults)
             ADD_FAILURE() << f;
         EXPECT_GT(checked, 50);

@@ -46,9 +46,9 @@ TEST(WholeGameEndToEnd, FiveHandsInARowAndTheClientsBooksEqualTheServers)
         std::printf("after %.1f s: %s\n", clock.elapsed() / 1000.0, qPrintable(line));
     };
     ASSERT_TRUE(t.c().form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-    ASSERT_TRUE(WaitUntil([&] { return int(sheets.size()) >= kHands && server.GameOver(); }, 600000))
+    ASSERT_TRUE(WaitUntil([&] { return int(sheets.size()) >= kHands && server.GameOver(); }))
         << sheets.size() << " sheets";
-    ASSERT_TRUE(WaitUntil([&] { return t.c().link.tableClosed; }, 30000)) << "the server's end of the game";
+    ASSERT_TRUE(WaitUntil([&] { return t.c().link.tableClosed; })) << "the server's end of the game";
     Client &c = t.c();
 
     EXPECT_EQ(server.HandsFinished(), kHands);

@@ -88,8 +88,11 @@ void CheckIdleAndFlash(TestClient &t)
         PaintWatch watch(button);
         const int other = c.table.custom[1].Seat;
         Arrive(c, {ChatFrame(other, QStringLiteral("大家好")).bytes});
-        ASSERT_TRUE(WaitUntil([&] { return c.window.chatBlinkCount > 0; }, 5000));
-        ASSERT_TRUE(WaitUntil([&] { return c.window.chatBlinkCount == 0; }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return c.window.chatBlinkCount > 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return c.window.chatBlinkCount == 0; }));
+        // The last blink is the lit picture; the next blink step (however
+        // late a loaded machine runs it) brings the plain one back.
+        ASSERT_TRUE(WaitUntil([&] { return button->property("picId").toInt() == plain; }));
         RunFor(600);
         const std::set<int> shown(watch.pictures.begin(), watch.pictures.end());
         EXPECT_EQ(shown, (std::set<int>{plain, lit})) << "the button flashes";
@@ -112,7 +115,7 @@ TEST(IdleTable, SeatedBeforeTheDealNothingIsDrawnAgainAndChatStillFlashes)
     t.clock.stepPerRead = 0.05;
     Client &c = t.c();
     ASSERT_TRUE(c.form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-    ASSERT_TRUE(WaitUntil([&] { return server.LastHand().number == 1 && c.table.custom[1].Seat != 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return server.LastHand().number == 1 && c.table.custom[1].Seat != 0; }));
     RunFor(500);
     CheckIdleAndFlash(t);
 }
@@ -131,7 +134,7 @@ TEST(IdleTable, BetweenHandsAfterTheReadyNothingIsDrawnAgainAndChatStillFlashes)
     t.clock.stepPerRead = 0.05;  // waits and countdowns pass quickly
     Client &c = t.c();
     ASSERT_TRUE(c.form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-    ASSERT_TRUE(WaitUntil([&] { return ready; }, 240000));
+    ASSERT_TRUE(WaitUntil([&] { return ready; }));
     EXPECT_EQ(c.results.settlementRuns, 1);
     RunFor(500);
     t.clock.stepPerRead = 0;

@@ -401,7 +401,7 @@ TEST(Leaving, EachWayOutSendsTheLeaveFrameOnlyWhileTheTableIsOpenAndEndsWhereItS
         AtTable a(k.connected);
         a.t->hall.present = k.hall;
         k.act(a);
-        WaitUntil([&] { return a.peer.Received().size() >= 272; }, k.leaveFrame ? 5000 : 300);
+        WaitUntil([&] { return a.peer.Received().size() >= 272; }, k.leaveFrame ? kMustComeMs : 300);
         EXPECT_EQ(a.peer.Received(), k.leaveFrame ? LeaveFrame(kOwnSeat) : QByteArray());
         EXPECT_EQ(a.c.form->isMinimized(), k.minimised);
         EXPECT_EQ(a.t->hall.restored, k.restored);

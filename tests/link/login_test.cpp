@@ -156,7 +156,7 @@ TEST(RealLink, LoginAndKeepAlivesOverLoopback)
         QStringLiteral("alice$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
     EXPECT_EQ(Line(t, 0), QStringLiteral("正在连接服务器..."));
 
-    ASSERT_TRUE(WaitUntil([&] { return server.Received().value(QStringLiteral("CMD_KEEPALIVE")) >= 3; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return server.Received().value(QStringLiteral("CMD_KEEPALIVE")) >= 3; }));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], QStringLiteral("CMD_LOGIN v=0,0,0,256 key=0,0 @16=616c696365 @32=7077"));
     EXPECT_EQ(lines[1], QStringLiteral("CMD_KEEPALIVE v=0,0,0,0 key=90,165"));

@@ -268,7 +268,7 @@ TEST(ReconnectDialog, APeerThatDropsEveryPacketIsGivenUpAfterTwentyOneTicks)
         int ticks = 0;
         QObject::connect(dialog->TimerCount, &QTimer::timeout, [&] { ++ticks; });
         const int enough = 2 * frmReconnect::kMaxTries;
-        ASSERT_TRUE(WaitUntil([&] { return t.app.Ended() || ticks > enough; }, 120000));
+        ASSERT_TRUE(WaitUntil([&] { return t.app.Ended() || ticks > enough; }));
         EXPECT_TRUE(t.app.Ended()) << ticks << " ticks made " << (dialog ? dialog->reconnectTries : -1)
                                    << " attempts";
         ASSERT_TRUE(dialog);
@@ -288,10 +288,10 @@ TEST(RealLink, DroppedLinkComesBackWithItsTicketAndKey)
     TestClient t;
     ASSERT_TRUE(t.c().form->Form_Load(
         QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.reconnectTicket[0] == 0xFE; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.reconnectTicket[0] == 0xFE; }));
 
     server.DropClient();
-    ASSERT_TRUE(WaitUntil([&] { return !t.c().link.reconnectDialog.isNull(); }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return !t.c().link.reconnectDialog.isNull(); }))
         << "the link check notices within two seconds";
     EXPECT_FALSE(t.c().link.loggedIn);
     // The player is told the moment the loss is noticed, before the first
@@ -305,8 +305,8 @@ TEST(RealLink, DroppedLinkComesBackWithItsTicketAndKey)
     const QString lost = QStringLiteral("与服务器的连接已断开，正在重新连接服务器...");
     EXPECT_EQ(strip(), (QStringList{lost, QString()}));
     EXPECT_EQ(server.Received().value(QStringLiteral("CMD_RECONNECT")), 0);
-    ASSERT_TRUE(WaitUntil([&] { return server.Received().value(QStringLiteral("CMD_RECONNECT")) == 1; }, 15000));
-    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.afterReconnect; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return server.Received().value(QStringLiteral("CMD_RECONNECT")) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn && t.c().link.afterReconnect; }));
     EXPECT_FALSE(t.app.Ended());
     EXPECT_TRUE(t.app.boxes.empty());
 }
@@ -376,32 +376,31 @@ TEST(RealLink, FramesOfTheLostSessionStayOffTheNewLink)
         TestClient t;
         Client &c = t.c();
         ASSERT_TRUE(c.form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-        ASSERT_TRUE(WaitUntil([&] { return !server.frames.empty() && !server.frames[0].empty(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !server.frames.empty() && !server.frames[0].empty(); }));
         server.Send(CMD_LOGIN, oldKey, LOGIN_OK);
-        ASSERT_TRUE(WaitUntil([&] { return c.link.loggedIn && c.link.frameKey == oldKey; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return c.link.loggedIn && c.link.frameKey == oldKey; }));
 
         server.links[0]->abort();
-        ASSERT_TRUE(WaitUntil([&] { return !c.link.reconnectDialog.isNull(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !c.link.reconnectDialog.isNull(); }));
         // The player's answer, given while the link is down.
         wire::InfoRecord claim;
         claim.Cmd = CMD_CLAIM;
         General::SendCommand(c, claim);
-        ASSERT_TRUE(WaitUntil([&] { return server.frames.size() == 2 && !server.frames[1].empty(); }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return server.frames.size() == 2 && !server.frames[1].empty(); }));
         ASSERT_EQ(server.Sent(1).front().first, CMD_RECONNECT);
 
         server.Send(CMD_RECONNECT_RESULT, newKey, 1);
-        ASSERT_TRUE(WaitUntil([&] { return c.link.afterReconnect && c.link.loggedIn; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return c.link.afterReconnect && c.link.loggedIn; }));
         // A while of ticks: nothing goes out before the session's first frame.
         WaitUntil([] { return false; }, 400);
         EXPECT_EQ(server.Sent(1).size(), 1u);
 
         server.Send(CMD_READY, resumed);
-        ASSERT_TRUE(WaitUntil([&] { return c.link.frameKey == resumed; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return c.link.frameKey == resumed; }));
         wire::InfoRecord keepAlive;
         keepAlive.Cmd = CMD_KEEPALIVE;
         General::SendCommand(c, keepAlive);
-        ASSERT_TRUE(WaitUntil([&] { return !server.Sent(1).empty() && server.Sent(1).back().first == CMD_KEEPALIVE; },
-                              10000));
+        ASSERT_TRUE(WaitUntil([&] { return !server.Sent(1).empty() && server.Sent(1).back().first == CMD_KEEPALIVE; }));
         std::vector<int> claims;
         for (const auto &[cmd, key] : server.Sent(1)) {
             if (cmd == CMD_RECONNECT)

@@ -62,9 +62,9 @@ Heard PlayAHand(std::uint32_t seed, bool chat, const QString &chatIni)
     t.clock.stepPerRead = 0.05;
     EXPECT_TRUE(t.c().form->Form_Load(
         QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-    EXPECT_TRUE(WaitUntil([&] { return server.LastHand().number == 1; }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return server.LastHand().number == 1; }));
     if (chat) {
-        EXPECT_TRUE(WaitUntil([&] { return heard.lines.size() == 3; }, 15000));
+        EXPECT_TRUE(WaitUntil([&] { return heard.lines.size() == 3; }));
     }
     heard.wall = server.LastHand().wall;
     return heard;

@@ -185,7 +185,7 @@ TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsR
     FakeClient c(server);
     ASSERT_TRUE(c.Connected());
 
-    ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
     Idle();
     const int own = server.OwnIndex();
     const auto &players = server.Players();
@@ -217,7 +217,7 @@ TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsR
     EXPECT_EQ(ready, robots);
 
     c.Ready();
-    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }));
     const std::size_t at = c.readiesAt[0];
     ASSERT_GT(c.frames.size(), at + 3);
     EXPECT_EQ(c.frames[at].Cmd(), CMD_READY);
@@ -238,7 +238,7 @@ TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsR
     EXPECT_EQ(c.frames[at + 3].Seat(), server.LastHand().dealerMask);
 
     // The last hand: the fee, then the forced end; no readies.
-    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }));
     const std::size_t last = std::size_t(c.Nth(CMD_SETTLEMENT, 8));
     ASSERT_EQ(c.frames.size(), last + 6);
     EXPECT_EQ(c.frames[last + 1 + std::size_t(own)].Cmd(), CMD_OWN_GOLD);
@@ -280,7 +280,7 @@ TEST(ServerGame, CoinsFollowTheHandsAndTheFeeAndNeverGoBelowZero)
         ASSERT_TRUE(server.Listen());
         FakeClient c(server);
         ASSERT_TRUE(c.Connected());
-        ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }));
 
         const auto finals = HandFinals(c, 0);
         std::array<std::uint64_t, 4> start{};
@@ -325,7 +325,7 @@ TEST(ServerGame, RobotsShortOfCoinsLeaveAndNewcomersTakeTheirSeatsAndTotals)
         ASSERT_TRUE(server.Listen());
         FakeClient c(server);
         ASSERT_TRUE(c.Connected());
-        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
         const int own = server.OwnIndex();
         std::vector<int> robotSeats;
         for (int i = 0; i < 4; ++i)
@@ -342,7 +342,7 @@ TEST(ServerGame, RobotsShortOfCoinsLeaveAndNewcomersTakeTheirSeatsAndTotals)
         // answers and does not count.
         c.Ready(2);
         const int departures = std::popcount(unsigned(shortMask));
-        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 6; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 6; }));
         Idle();
         EXPECT_EQ(c.Count(CMD_HAND_START), 1) << "the departure restarts the wait for the client's ready";
         EXPECT_EQ(server.Departures(), departures);
@@ -398,7 +398,7 @@ TEST(ServerGame, RobotsShortOfCoinsLeaveAndNewcomersTakeTheirSeatsAndTotals)
         // from each seat's total. Its hand scores carry the hand's own
         // subtotal, the money before the dice factor, not the running total.
         c.Ready();
-        ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }));
         EXPECT_EQ(c.frames[c.readiesAt[1] + 1].V(3), 0) << "straight to the next hand";
         const std::size_t secondHand = std::size_t(c.Nth(CMD_HAND_START, 2));
         const Got &start = c.frames[secondHand];
@@ -433,14 +433,14 @@ TEST(ServerGame, TheClientShortOfCoinsIsToldSoAndTheGameEndsForIt)
         ASSERT_TRUE(server.Listen());
         FakeClient c(server);
         ASSERT_TRUE(c.Connected());
-        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
         const int ownMask = c.OwnMask();
         if (!changeRooms) {
             ASSERT_EQ(server.Coins(server.OwnIndex()), 0u);
         }
         c.Ready();
-        ASSERT_TRUE(WaitUntil([&] { return server.GameOver(); }, 10000));
-        ASSERT_TRUE(WaitUntil([&] { return c.frames.size() == c.readiesAt[0] + 2; }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return server.GameOver(); }));
+        ASSERT_TRUE(WaitUntil([&] { return c.frames.size() == c.readiesAt[0] + 2; }));
         const Got &shortage = c.frames.back();
         EXPECT_EQ(shortage.Cmd(), CMD_CONTINUE);
         EXPECT_EQ(shortage.V(3), 3);
@@ -449,7 +449,7 @@ TEST(ServerGame, TheClientShortOfCoinsIsToldSoAndTheGameEndsForIt)
         EXPECT_TRUE(news.Has(QStringLiteral("ann lacks coins")));
         EXPECT_TRUE(news.Has(QStringLiteral("hands played: 1")));
         c.Leave();
-        ASSERT_TRUE(WaitUntil([&] { return news.Has(QStringLiteral("ann has left the table")); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return news.Has(QStringLiteral("ann has left the table")); }));
         Idle();
         EXPECT_EQ(c.Count(CMD_HAND_START), 1);
         EXPECT_EQ(c.Count(CMD_PLAYER_LEFT), 0);
@@ -471,11 +471,11 @@ TEST(ServerGame, TheClientsLeaveFrameEndsTheGame)
         FakeClient c(server);
         ASSERT_TRUE(c.Connected());
         if (midHand)
-            ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_DRAW) > 0; }, 30000));
+            ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_DRAW) > 0; }));
         else
-            ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }, 30000));
+            ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
         c.Leave();
-        ASSERT_TRUE(WaitUntil([&] { return server.GameOver(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return server.GameOver(); }));
         Idle(100);  // what was sent before the leave arrives
         const std::size_t seen = c.frames.size();
         const int finished = server.HandsFinished();
@@ -501,7 +501,7 @@ TEST(ServerGame, APlannedDepartureComesOnceAfterItsHand)
     FakeClient c(server);
     ASSERT_TRUE(c.Connected());
     c.autoReady = true;
-    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }));
     EXPECT_TRUE(server.GameOver());
     EXPECT_EQ(server.HandsFinished(), 3);
     EXPECT_EQ(server.Departures(), 1);
@@ -533,11 +533,11 @@ TEST(ServerGame, AShuffleSeatsEveryoneAgainBeforeTheNextHand)
     ASSERT_TRUE(server.Listen());
     FakeClient c(server);
     ASSERT_TRUE(c.Connected());
-    ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
     Idle();
     const auto players = server.Players();
     c.Ready();
-    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }));
     const std::size_t at = c.readiesAt[0];
     ASSERT_GT(c.frames.size(), at + 11);
     const Got &arranged = c.frames[at + 1];

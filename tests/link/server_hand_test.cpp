@@ -180,8 +180,8 @@ TEST(ServerHands, AScriptedClientKeepsTheServersRecordOfItsHandThroughWholeHands
         ASSERT_TRUE(c.sock.waitForConnected(3000));
         c.Send(Frame(CMD_LOGIN, 0, {0, 0, 0x100, 0}, QByteArray("ann")));
 
-        ASSERT_TRUE(WaitUntil([&] { return server.HandsFinished() >= 3; }, 60000)) << server.HandsFinished();
-        ASSERT_TRUE(WaitUntil([&] { return c.framesChecked == int(server.Journal().size()); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return server.HandsFinished() >= 3; })) << server.HandsFinished();
+        ASSERT_TRUE(WaitUntil([&] { return c.framesChecked == int(server.Journal().size()); }));
         for (const std::string &f : c.faults)
             ADD_FAILURE() << f;
         EXPECT_EQ(results.size(), 3u);

@@ -97,7 +97,7 @@ void PlayToTheClientsTurn(GameServer &server, Link &link)
 {
     link.sock.write(Frame(CMD_LOGIN, 0, {0, 0, 0x100, 0}, {0, 0}).replace(16, 3, "ann"));
     while (!ClientsTurn(server)) {
-        ASSERT_TRUE(WaitUntil([&] { return server.CurrentHand() && server.CurrentHand()->WaitingForClient(); }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return server.CurrentHand() && server.CurrentHand()->WaitingForClient(); }));
         const engine::Hand *h = server.CurrentHand();
         ASSERT_FALSE(h->AskingChuZheng()) << "the hand ended before the client's turn";
         if (h->OfferingClaim()) {
@@ -125,7 +125,7 @@ TEST(ServerReconnect, AnswersQueuedBeforeTheLossAnswerNothingEvenAfterTheQuestio
     // the old one go: the table has settled nothing for it.
     Link second(server.Port());
     second.sock.write(ReconnectFrame(kFirstKey));
-    ASSERT_TRUE(WaitUntil([&] { return second.Find(CMD_CLAIM_OFFER, 0, mask) >= 0; }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return second.Find(CMD_CLAIM_OFFER, 0, mask) >= 0; }))
         << "the snapshot and the question again";
     const int result = second.Find(CMD_RECONNECT_RESULT);
     ASSERT_GE(result, 0);
@@ -209,7 +209,7 @@ TEST(ServerTeardown, ATableEndedWithItsClientAskedPlaysNothingForIt)
     QObject::connect(server.get(), &GameServer::TableNews, [&news](const QString &line) { news << line; });
     server.reset();
     EXPECT_TRUE(news.isEmpty()) << news.join(QStringLiteral("; ")).toStdString();
-    EXPECT_TRUE(WaitUntil([&] { return link.sock.state() == QAbstractSocket::UnconnectedState; }, 60000))
+    EXPECT_TRUE(WaitUntil([&] { return link.sock.state() == QAbstractSocket::UnconnectedState; }))
         << "the client sees its link end";
 }
 
@@ -230,7 +230,7 @@ TEST(ServerReadyPatience, AClientNeverReadyIsSentAwayWithTheReason)
     ASSERT_TRUE(server.Listen());
     Link link(server.Port());
     link.sock.write(Frame(CMD_LOGIN, 0, {0, 0, 0x100, 0}, {0, 0}).replace(16, 3, "ann"));
-    ASSERT_TRUE(WaitUntil([&] { return link.Find(CMD_FORCE_EXIT) >= 0; }, 120000));
+    ASSERT_TRUE(WaitUntil([&] { return link.Find(CMD_FORCE_EXIT) >= 0; }));
     EXPECT_GE(link.Find(CMD_SETTLEMENT), 0) << "sent away only after the hand ended";
     const QByteArray exit = link.frames[std::size_t(link.Find(CMD_FORCE_EXIT))];
     const auto *text = reinterpret_cast<const std::uint8_t *>(exit.constData()) + 16;

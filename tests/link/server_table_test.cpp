@@ -28,7 +28,7 @@ TEST(ServerTable, RobotsAreSeatedAndTheHandStartsAsTheClientExpects)
         t.clock.stepPerRead = 0.05;  // the animations' waits end at once
         ASSERT_TRUE(t.c().form->Form_Load(
             QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
-        ASSERT_TRUE(WaitUntil([&] { return t.c().table.inHand; }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return t.c().table.inHand; }));
 
         const GameServer::HandPlan &h = server.LastHand();
         const TableState &s = t.c().table;

@@ -150,7 +150,7 @@ protected:
 TEST_F(RealProxy, RightPasswordReachesTheServerAndLogsIn)
 {
     Start(QStringLiteral("s3cret"), server.Port());
-    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return t.c().link.loggedIn; }));
     EXPECT_EQ(server.Received().value(QStringLiteral("CMD_LOGIN")), 1);
     EXPECT_TRUE(t.c().link.linkReady);
     EXPECT_TRUE(t.app.boxes.empty());
@@ -174,7 +174,7 @@ TEST_F(RealProxy, TheHallsNewLoginAfterAReconnectIsALogin)
     l.loginFrame[3] = CMD_RECONNECT;
     wire::StampKey(l.loginFrame, l.frameKey);
     Api::WndProc(t.c(), WM_HALL_LOGIN);
-    ASSERT_TRUE(WaitUntil([&] { return l.loggedIn || !t.app.boxes.empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return l.loggedIn || !t.app.boxes.empty(); }));
     EXPECT_TRUE(l.loggedIn);
     EXPECT_EQ(server.Received().value(QStringLiteral("CMD_LOGIN")), 1);
     EXPECT_EQ(server.Received().value(QStringLiteral("CMD_RECONNECT")), 0);
@@ -184,7 +184,7 @@ TEST_F(RealProxy, TheHallsNewLoginAfterAReconnectIsALogin)
 TEST_F(RealProxy, WrongPasswordIsRefused)
 {
     Start(QStringLiteral("guess"), server.Port());
-    ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }));
     EXPECT_EQ(t.app.boxes[0].first, kAuthFailed);
     EXPECT_EQ(t.c().form->Winsock1->State(), platform::TcpClient::sckClosed);
     EXPECT_FALSE(t.c().link.linkReady);
@@ -194,7 +194,7 @@ TEST_F(RealProxy, WrongPasswordIsRefused)
 TEST_F(RealProxy, UnreachableServer)
 {
     Start(QStringLiteral("s3cret"), DeadPort());
-    ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }));
     EXPECT_EQ(t.app.boxes[0].first, kConnectFailed);
     EXPECT_EQ(t.c().form->Winsock1->State(), platform::TcpClient::sckClosed);
 }
@@ -221,7 +221,7 @@ protected:
         l.serverHost = {QStringLiteral("127.0.0.1"), 9};
         l.proxyReplyTimeoutMs = 300;
         Mod_Proxy::ConnectViaProxy(t.c());
-        ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty() || t.c().link.linkReady; }, 5000))
+        ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty() || t.c().link.linkReady; }))
             << "every handshake ends";
     }
     QString Message() const { return t.app.boxes.empty() ? QString() : t.app.boxes[0].first; }
@@ -304,7 +304,7 @@ TEST_F(RealProxy, AFailedLoginForTheNextTableWaitsForTheHall)
     l.loginUser = QStringLiteral("ann");
     l.loginPassword = QStringLiteral("pw");
     Start(QStringLiteral("s3cret"), server.Port());
-    ASSERT_TRUE(WaitUntil([&] { return l.loggedIn; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return l.loggedIn; }));
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         Api::WndProc(t.c(), WM_HALL_IDLE);  // the player leaves the table
@@ -315,7 +315,7 @@ TEST_F(RealProxy, AFailedLoginForTheNextTableWaitsForTheHall)
         const auto auth = l.proxyAuth;
         k.breakProxy(l);
         Api::WndProc(t.c(), WM_HALL_LOGIN);
-        ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !t.app.boxes.empty(); }));
         EXPECT_EQ(t.app.boxes[0].first, k.message);
         WaitUntil([] { return false; }, 200);
         EXPECT_FALSE(t.app.Ended());
@@ -324,7 +324,7 @@ TEST_F(RealProxy, AFailedLoginForTheNextTableWaitsForTheHall)
         l.proxyHost = host;
         l.proxyAuth = auth;
         Api::WndProc(t.c(), WM_HALL_LOGIN);
-        ASSERT_TRUE(WaitUntil([&] { return l.loggedIn || t.app.Ended(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return l.loggedIn || t.app.Ended(); }));
         EXPECT_FALSE(t.app.Ended());
     }
 }

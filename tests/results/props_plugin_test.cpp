@@ -222,8 +222,7 @@ TEST(PropsPluginLoading, AHandOfThePropsTableOpensNoCardThePlayerDidNotAskFor)
         [&] {
             cardSeen = cardSeen || PlayerCard::Shown(c);
             return sheets >= 1;
-        },
-        600000));
+        }));
     EXPECT_GE(c.results.Prop_GameDllState, PROP_RUNNING);
     ASSERT_NE(Standin(c), nullptr);
     EXPECT_GE(Standin(c)->FramesTaken(), 5) << "the plug-in had the hand's events";

@@ -64,8 +64,7 @@ std::vector<Outcome> PlaySideBySide(std::size_t count, std::size_t parallel,
             running.emplace_back(next, start(next));
             ++next;
         }
-        WaitUntil([&] { return std::any_of(running.begin(), running.end(), [](auto &r) { return r.second->Poll(); }); },
-                  200000);
+        WaitUntil([&] { return std::any_of(running.begin(), running.end(), [](auto &r) { return r.second->Poll(); }); });
         for (auto it = running.begin(); it != running.end();) {
             if (!it->second->Poll()) {
                 ++it;

@@ -20,8 +20,7 @@ PageServer::PageServer()
             if (m.hasMatch())
                 port_ = quint16(m.captured(1).toUInt());
             return port_ != 0 || process_.state() == QProcess::NotRunning;
-        },
-        30000);
+        });
 }
 
 PageServer::~PageServer()

@@ -38,7 +38,7 @@ public:
         WaitUntil([&] {
             output_ += process_.readAll();
             return listening.match(QString::fromUtf8(output_)).hasMatch();
-        }, 20000);
+        });
         const auto m = listening.match(QString::fromUtf8(output_));
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     }
@@ -124,8 +124,7 @@ TEST_F(RelayTables, EachTableShowsTheOthersPatternInItsBox)
     platform::VideoViewer *bobSeesAlice = bob->c().form->vshow[3];
     // Waits for the pictures themselves: the first frames to arrive may come
     // before a camera has filmed anything.
-    ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()) && ShowsRedBar(bobSeesAlice->Picture()); },
-                          30000))
+    ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()) && ShowsRedBar(bobSeesAlice->Picture()); }))
         << relay.Output().toStdString() << " alice slot 1: " << alice->c().form->P2PSocket1->SlotState(1)
         << " bob slot 3: " << bob->c().form->P2PSocket1->SlotState(3) << " alice sent "
         << alice->c().video.lastVideoFrame[0].size() << " count " << alice->c().video.peerFrameCount[1];
@@ -139,7 +138,7 @@ TEST_F(RelayTables, EachTableShowsTheOthersPatternInItsBox)
     // The hand's end takes both off the relay.
     for (TestClient *t : {alice.get(), bob.get()})
         Dispatch(*t, RawFrame().Cmd(CMD_HAND_SCORE).Set(6, {1}).Set(10, {0, 1}));
-    EXPECT_TRUE(WaitUntil([&] { return relay.Output().count(QStringLiteral("logged out")) == 2; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return relay.Output().count(QStringLiteral("logged out")) == 2; }))
         << relay.Output().toStdString();
     EXPECT_TRUE(aliceSeesBob->isHidden());
 }
@@ -152,7 +151,7 @@ TEST_F(RelayTables, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
     Deal();
     FirstDiscard();
     platform::VideoViewer *aliceSeesBob = alice->c().form->vshow[1];
-    ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()); }, 30000)) << relay.Output().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsRedBar(aliceSeesBob->Picture()); })) << relay.Output().toStdString();
 
     Client &c = alice->c();
     Operate::ToggleSettings(c);
@@ -165,8 +164,7 @@ TEST_F(RelayTables, VideoSwitchedBackOnInAHandBringsTheOthersBoxBack)
     const int shownBefore = aliceSeesBob->FramesShown();
     SendClick(settings->Command2[4]);
     ASSERT_TRUE(c.video.videoOn);
-    EXPECT_TRUE(WaitUntil([&] { return !aliceSeesBob->isHidden() && aliceSeesBob->FramesShown() > shownBefore; },
-                          30000))
+    EXPECT_TRUE(WaitUntil([&] { return !aliceSeesBob->isHidden() && aliceSeesBob->FramesShown() > shownBefore; }))
         << relay.Output().toStdString();
     EXPECT_TRUE(ShowsRedBar(aliceSeesBob->Picture()));
     EXPECT_FALSE(c.form->vcap1->isHidden());  // the own camera is back too

@@ -147,7 +147,7 @@ TEST_F(RelayFixture, ASlowPeerLosesFramesNotTheRelaysMemory)
         alice.socket.SendFrame(2, frame);
         WaitUntil([] { return false; }, 1);
     }
-    ASSERT_TRUE(WaitUntil([&] { return relay->FramesForwarded() + relay->FramesDropped() + alice.socket.FramesDropped() >= kSent; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return relay->FramesForwarded() + relay->FramesDropped() + alice.socket.FramesDropped() >= kSent; }));
     EXPECT_GT(relay->FramesDropped(), 0);
     EXPECT_LT(relay->FramesForwarded(), kSent);
     EXPECT_EQ(relay->ProtocolErrors(), 0);

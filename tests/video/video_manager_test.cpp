@@ -253,7 +253,7 @@ TEST_F(VideoHand, TheCaptureReportsOneFramePerTickOfItsOwnTimer)
     EXPECT_EQ(frames, 0);
     f->vcap1->CaptureSize = 2;
     ASSERT_EQ(f->vcap1->StartCapture(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return frames >= 3; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return frames >= 3; }));
     f->vcap1->StopCapture();
     const int stopped = frames;
     WaitUntil([] { return false; }, 3 * platform::VideoCapture::kFrameIntervalMs);

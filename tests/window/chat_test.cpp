@@ -124,7 +124,7 @@ TEST(ChatInput, EnterSendsAtMostOneLineInEightHundredMilliseconds)
     EXPECT_EQ(LogLines(c).size(), 1);
 
     // Once the pause has run out on the event loop, Enter sends again.
-    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }));
     EXPECT_FALSE(f.TimerChat->isActive());
     f.Chat->setText(QStringLiteral("三"));
     Enter(c);

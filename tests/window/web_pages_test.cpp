@@ -21,7 +21,7 @@ namespace {
 
 namespace DG = DesignGeometry;
 
-constexpr int kLoadMs = 60000;
+constexpr int kLoadMs = kMustComeMs;
 
 void Dispatch(TestClient &t, const RawFrame &raw)
 {
@@ -238,7 +238,7 @@ TEST(WebView, WithTheEngineOffANavigationFailsWithoutStartingIt)
     int failed = 0;
     QObject::connect(&view, &platform::WebView::NavigateError, [&] { ++failed; });
     view.Navigate(QStringLiteral("http://127.0.0.1:1/bird.html"));
-    EXPECT_TRUE(WaitUntil([&] { return failed == 1; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return failed == 1; }));
     EXPECT_EQ(view.Engine(), nullptr);
     EXPECT_EQ(view.LocationURL().toString(), QStringLiteral("http://127.0.0.1:1/bird.html"));
     platform::WebView::SetEngineAllowed(true);
