@@ -161,8 +161,10 @@ int main(int argc, char **argv)
     // 2. Hidden, a hand's end: nothing of it on the screen.
     if (wm) {
         const int hand = server.HandsFinished() + 1;
+        // Some of the sheet's countdown has gone (a countdown started afresh
+        // on the return would show), and enough is left to come back to.
         WaitFor([&] { return (server.HandsFinished() >= hand && client.results.settlementRuns >= hand && l.readyTimer.on &&
-                              l.countdown >= 5) ||
+                              l.countdown >= 5 && l.countdown <= 13) ||
                              watch.stalled; },
                 kHangMs);
         Settle(300);
