@@ -415,10 +415,13 @@ int main(int argc, char **argv)
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
     // However long a loaded machine makes the hand: it fails only when the
-    // hand stops, no frame going out nor coming in.
-    const auto frames = [&server] { return FramesExchanged(server); };
-    Check(ScreenCheck::WaitWhileMoving([&] { return server.HandsFinished() >= 1; }, frames),
-          QStringLiteral("the hand was played (%1 frames)").arg(frames()));
+    // hand stops, no frame going out nor coming in. A pause's checks above
+    // (the screen read from outside, a few times) block the client and the
+    // table with it, for minutes on a loaded machine: each pause counts as
+    // the hand moving.
+    const auto moves = [&server, &pauses] { return FramesExchanged(server) + pauses; };
+    const bool played = ScreenCheck::WaitWhileMoving([&] { return server.HandsFinished() >= 1; }, moves);
+    Check(played, QStringLiteral("the hand was played (%1 frames)").arg(FramesExchanged(server)));
     watch.stop();
     ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("hand-end")));
 
