@@ -172,7 +172,7 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
     QWidget *focus = QApplication::focusWidget();
     if (ScreenCheck::UnderWindowManager()) {
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        WaitFor([d] { return !d->isVisible(); }, 60000);
+        WaitFor([d] { return !d->isVisible(); });
     } else if (focus && focus->window() != &f) {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(focus, &esc);

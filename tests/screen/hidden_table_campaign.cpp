@@ -174,7 +174,7 @@ public:
                                  .arg(int(StandinProps::WithBoxes));
         if (!c.form->Form_Load(line))
             return "the client did not start";
-        if (!ScreenCheck::WaitExposed(c.form.get(), 20000))
+        if (!ScreenCheck::WaitExposed(c.form.get()))
             return "the table window never showed";
 
         // The player acts from the event loop, as a key or a click does:

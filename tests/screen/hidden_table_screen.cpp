@@ -226,7 +226,7 @@ int main(int argc, char **argv)
               if (l.bossHidden)
                   ComeBack(f);
               return sheet->isVisible();
-          }, 30000),
+          }),
           QStringLiteral("the sheet is shown"));
     if (sheet->isVisible()) {
         Settle(600);

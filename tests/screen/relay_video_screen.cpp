@@ -69,7 +69,7 @@ int main(int argc, char **argv)
                   if (f.vshow[k]->FramesShown() < 2)
                       return false;
               return true;
-          }, 20000),
+          }),
           QStringLiteral("every remote box has painted frames"));
     t->Tick(4);  // the delayed own preview
     Settle(800);

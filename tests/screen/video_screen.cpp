@@ -139,7 +139,7 @@ int main(int argc, char **argv)
             const QString &name = p.name;
             SendClick(p.button);
             QWidget *w = p.window();
-            Check(w && ScreenCheck::WaitExposed(w, 10000), name + QStringLiteral(" opens"));
+            Check(w && ScreenCheck::WaitExposed(w), name + QStringLiteral(" opens"));
             if (!w)
                 continue;
             const QRect place = w->frameGeometry();
@@ -148,7 +148,7 @@ int main(int argc, char **argv)
             seat->move(place.center() - QPoint(seat->frameGeometry().width(), seat->frameGeometry().height()) / 2);
             Settle(500);
             SendClick(p.button);
-            Check(ScreenCheck::WaitExposed(w, 10000) && w->frameGeometry().intersects(seat->frameGeometry()),
+            Check(ScreenCheck::WaitExposed(w) && w->frameGeometry().intersects(seat->frameGeometry()),
                   name + QStringLiteral(" opens where the seat window stands"));
             Settle(800);
             shot = GrabOutside();
@@ -222,7 +222,7 @@ int main(int argc, char **argv)
     if (!f.vcap1->isHidden()) {
         SendClick(f.ImCmd[1]);
         own = VideoBoxes::LoadedSeatWindow(c, 0);
-        Check(own && ScreenCheck::WaitExposed(own, 10000), QStringLiteral("the own video window is open again"));
+        Check(own && ScreenCheck::WaitExposed(own), QStringLiteral("the own video window is open again"));
         Settle(800);
         Check(PatchOf(GrabOutside(), colours[0]).width() > 40, QStringLiteral("the own video shows in its window"));
         SendClick(f.ImCmd[3]);
