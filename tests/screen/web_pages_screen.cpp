@@ -134,11 +134,13 @@ private:
 };
 
 // Runs the event loop until `done` holds, as long as the engine works on
-// `view`'s page.
+// `view`'s page. The engine's own processes, starved on a loaded machine,
+// may show no step for minutes: only a hang stops the wait.
 bool WaitForPage(platform::WebView *view, const std::function<bool()> &done)
 {
+    constexpr int kHangMs = 600000;
     EngineWork work(view);
-    return ScreenCheck::WaitWhileMoving(done, [&work] { return work.Steps(); });
+    return ScreenCheck::WaitWhileMoving(done, [&work] { return work.Steps(); }, kHangMs);
 }
 
 // The page's answer to a script, as long as the engine takes to give it.
