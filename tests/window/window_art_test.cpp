@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QImage>
+#include <QRect>
 #include <QLabel>
 #include <QPalette>
 #include <QVariant>
@@ -145,6 +149,43 @@ TEST(WindowArt, AWindowShownHoldsItsBackgroundAtOnceAndAChangedBackgroundStays)
     WindowArt::ShowAsBackground(&shown, QStringLiteral("exit_prompt"));
     shown.show();
     EXPECT_EQ(ShownBackground(shown), WindowArt::Picture(QStringLiteral("exit_prompt")).cacheKey());
+}
+
+// The table's rules are written in the middle of the cloth before the
+// deal. What lies under them must be plain cloth: a drawn mark there (a
+// wind letter, a ring) shows through and around the words, and a wind
+// letter fixed on the cloth says nothing of the own seat's wind that the
+// compass shows.
+TEST(WindowArt, TheClothUnderTheTableRulesIsPlain)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        MainForm &f = *t->c().form;
+        const QImage cloth = f.Pic1->Picture().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(cloth.isNull());
+        for (const QWidget *rule : f.lbfont) {
+            const QRect r = rule->geometry() & cloth.rect();
+            ASSERT_FALSE(r.isEmpty()) << qPrintable(rule->toolTip());
+            // The weave changes a channel by a few levels from one pixel
+            // to the next; a stroke drawn on it by tens.
+            int steepest = 0;
+            QPoint at;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left() + 1; x <= r.right(); ++x) {
+                    const QRgb a = cloth.pixel(x - 1, y), b = cloth.pixel(x, y);
+                    const int step = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                               std::abs(qBlue(a) - qBlue(b))});
+                    if (step > steepest) {
+                        steepest = step;
+                        at = QPoint(x, y);
+                    }
+                }
+            }
+            EXPECT_LE(steepest, 12) << qPrintable(rule->toolTip()) << " has a mark under it at " << at.x() << ","
+                                    << at.y();
+        }
+    }
 }
 
 } // namespace

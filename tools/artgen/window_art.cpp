@@ -127,11 +127,14 @@ QImage TableBackground(bool plain)
     p.setPen(QPen(QColor(230, 200, 120, plain ? 60 : 90), 2, Qt::DashLine));
     p.drawRoundedRect(field, corner, corner);
     if (!plain) {
-        // A quiet emblem in the middle, where the dice fall.
+        // A quiet emblem in the middle, below where the table's rules are
+        // written before the deal: a ring under the words would show
+        // through them. It carries no winds; the compass shows those,
+        // turned to the own seat.
         p.setPen(QPen(QColor(230, 200, 120, 60), 1));
         p.drawRoundedRect(field.adjusted(7, 7, -7, -7), 30, 30);
 
-        const QPointF c(512, 372);
+        const QPointF c(512, 440);
         QRadialGradient glow(c, 120);
         glow.setColorAt(0.0, QColor(255, 255, 220, 34));
         glow.setColorAt(1.0, QColor(255, 255, 220, 0));
@@ -140,16 +143,10 @@ QImage TableBackground(bool plain)
         p.drawEllipse(c, 120, 120);
         p.setPen(QPen(QColor(230, 200, 120, 70), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, 64, 64);
-        p.drawEllipse(c, 58, 58);
-        QPolygonF diamond({c + QPointF(0, -46), c + QPointF(46, 0), c + QPointF(0, 46), c + QPointF(-46, 0)});
+        p.drawEllipse(c, 60, 60);
+        p.drawEllipse(c, 54, 54);
+        QPolygonF diamond({c + QPointF(0, -42), c + QPointF(42, 0), c + QPointF(0, 42), c + QPointF(-42, 0)});
         p.drawPolygon(diamond);
-        const QString winds[4] = {QStringLiteral("东"), QStringLiteral("南"), QStringLiteral("西"),
-                                  QStringLiteral("北")};
-        const QPointF at[4] = {c + QPointF(0, 84), c + QPointF(84, 0), c + QPointF(0, -84), c + QPointF(-84, 0)};
-        for (int i = 0; i < 4; ++i)
-            Caption(p, QRectF(at[i] - QPointF(14, 14), QSizeF(28, 28)), winds[i], 20,
-                    QColor(230, 200, 120, 80), QColor(0, 0, 0, 0));
     }
     Console(p, QRectF(0, 650 * s, 1024, 768 - 650 * s), s);
     // A soft shade at the very edges.
