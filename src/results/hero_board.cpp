@@ -124,24 +124,17 @@ void Hero::LayOutHeight()
         return;  // resized while it is being made
     // Shorter than its design, the board loses a band from the middle of
     // its lists; the totals keep their place under them.
-    const double unit = DG::Unit(this);
-    const double cut = std::clamp(WindowArt::Size(QStringLiteral("hero_board")).height() - height() * unit, 0.0,
-                                  kListHeight - kListLeastHeight);
-    // Within a pixel it is the design itself.
-    const bool shortened = cut > 1.5 * unit;
-    const double listHeight = kListHeight - (shortened ? cut : 0.0);
-    const double footTop = kFootTop - (shortened ? cut : 0.0);
+    const double cut = PopupScale::HeightGivenUp(this, WindowArt::Size(QStringLiteral("hero_board")).height(),
+                                                 kListHeight - kListLeastHeight);
+    const double listHeight = kListHeight - cut;
+    const double footTop = kFootTop - cut;
     DG::SetHeight(Num, listHeight);
     for (QListWidget *grade : Grade)
         DG::SetHeight(grade, listHeight);
     for (TextLabel *sum : sumScore)
         DG::SetTop(sum, footTop);
     DG::SetTop(Label2, footTop);
-    if (shortened)
-        WindowArt::ShowAsShortenedBackground(this, QStringLiteral("hero_board"), size());
-    else if (shortBackground_)
-        WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"), size());
-    shortBackground_ = shortened;
+    WindowArt::ShowAsShortenedBackground(this, QStringLiteral("hero_board"), size(), cut > 0);
 }
 
 void Hero::Form_Load()

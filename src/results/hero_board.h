@@ -51,7 +51,6 @@ private:
     // The lists and the totals below them laid out for the board's height.
     void LayOutHeight();
     Client &client_;
-    bool shortBackground_ = false;
     QPoint dragFrom_;
     bool dragging_ = false;
 };

@@ -289,9 +289,8 @@ void Score::LayOutHeight()
     // boxes hold beyond their one line, then the foot of its upper lists,
     // where a hand's lines leave room (or which scroll).
     const double unit = DG::Unit(this);
-    const double shortTw = std::clamp(kHeightTw - height() * unit, 0.0, kUpperHeightTw);
-    // Within a pixel it is the design itself.
-    const bool shortened = shortTw > 1.5 * unit;
+    const double shortTw = PopupScale::HeightGivenUp(this, kHeightTw, kUpperHeightTw);
+    const bool shortened = shortTw > 0;
     const double lineTw = (SheetFit::RowHeight(SheetFit::kReadablePixels + 1) + 6) * unit;
     const double lowerCutTw = shortened ? std::clamp(shortTw, 0.0, std::max(0.0, kLowerHeightTw - lineTw)) : 0.0;
     const double upperCutTw = shortened ? shortTw - lowerCutTw : 0.0;
@@ -300,9 +299,5 @@ void Score::LayOutHeight()
         DG::Set(State[k], {kColumnLeftTw[k % 4], upper ? kUpperTopTw : kLowerTopTw - upperCutTw, 2175,
                            upper ? kUpperHeightTw - upperCutTw : kLowerHeightTw - lowerCutTw});
     }
-    if (shortened)
-        WindowArt::ShowAsShortenedBackground(this, QStringLiteral("score_board"), size());
-    else if (shortBackground_)
-        WindowArt::ShowAsBackground(this, QStringLiteral("score_board"), size());
-    shortBackground_ = shortened;
+    WindowArt::ShowAsShortenedBackground(this, QStringLiteral("score_board"), size(), shortened);
 }

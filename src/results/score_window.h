@@ -66,7 +66,5 @@ private:
     bool synchronising_ = false;
     // Whether every line of the lists reads whole at the size they have.
     bool linesWhole_ = true;
-    // The background lacks a band of its middle, as the window does.
-    bool shortBackground_ = false;
     std::array<std::int32_t, 8> foreColor_{};
 };

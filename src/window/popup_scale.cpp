@@ -229,6 +229,15 @@ void MayShorten(QWidget *window)
         window->setProperty(kShortens, true);
 }
 
+double HeightGivenUp(const QWidget *window, double designHeight, double most)
+{
+    if (!window)
+        return 0.0;
+    const double unit = DesignGeometry::Unit(window);
+    const double cut = std::clamp(designHeight - window->height() * unit, 0.0, std::max(0.0, most));
+    return cut > 1.5 * unit ? cut : 0.0;
+}
+
 bool ShrinkBy(QWidget *window, double step)
 {
     if (!window)

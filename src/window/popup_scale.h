@@ -31,6 +31,10 @@ void KeepReadable(QWidget *window, std::function<bool()> whole);
 // a hand's lines) may give up height alone, its text at its size: it lays
 // its controls out for whatever height it is given.
 void MayShorten(QWidget *window);
+// How much of its design height (`designHeight` in design units) such a
+// window gives up at its height as it stands, at most `most`: nothing
+// while it is within a pixel of its design.
+double HeightGivenUp(const QWidget *window, double designHeight, double most);
 
 // Shrinks the window by `step` (below 1) of its size where it may (of its
 // height alone first, for one that may shorten): to no less than half its

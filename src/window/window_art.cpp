@@ -221,9 +221,16 @@ void ShowAsBackground(QWidget *target, const QString &key, QSize size)
     SetBackground(target, key, size, false);
 }
 
-void ShowAsShortenedBackground(QWidget *target, const QString &key, QSize size)
+void ShowAsShortenedBackground(QWidget *target, const QString &key, QSize size, bool shortened)
 {
-    SetBackground(target, key, size, true);
+    if (!target)
+        return;
+    // Whole, it keeps whatever scaled background it was given, until it
+    // comes back from a shortened one.
+    const char *const kShortened = "artShortened";
+    if (shortened || target->property(kShortened).toBool())
+        SetBackground(target, key, size, shortened);
+    target->setProperty(kShortened, shortened);
 }
 
 QCursor HandPointer()

@@ -34,10 +34,11 @@ void Show(QLabel *target, const QString &key);
 // records the key in its `artKey` property. A window holds the picture
 // only while it is shown.
 void ShowAsBackground(QWidget *target, const QString &key, QSize size = {});
-// The same for a window that gives up height alone (a board with room to
-// spare below its lines): the picture keeps its width's scale, its top and
-// its bottom, and loses a band from its middle.
-void ShowAsShortenedBackground(QWidget *target, const QString &key, QSize size);
+// The same for a window that may give up height alone (a board with room
+// to spare below its lines): while `shortened` the picture keeps its
+// width's scale, its top and its bottom, and loses a band from its middle;
+// once no longer shortened the window shows it whole again.
+void ShowAsShortenedBackground(QWidget *target, const QString &key, QSize size, bool shortened);
 
 // The table's hand pointer, given to the controls that can be clicked.
 QCursor HandPointer();
