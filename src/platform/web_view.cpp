@@ -3,6 +3,7 @@
 #include "platform/web_engine.h"
 
 #include <QByteArray>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -92,6 +93,34 @@ WebEngine *LoadedEngine()
     return engine;
 }
 
+// Keeps the page drawn while its window is only minimised. A minimised
+// window tells every widget in it that it was hidden; the engine takes that
+// as the page going out of sight and lets go of what it had drawn, so the
+// page came back blank (its background alone) until the engine had drawn
+// it anew. A view hidden by the program itself still hides.
+class KeepDrawnWhileMinimised final : public QObject {
+public:
+    explicit KeepDrawnWhileMinimised(QWidget *view) : QObject(view) { Watch(view); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                Watch(w);
+            return false;
+        }
+        return event->type() == QEvent::Hide && event->spontaneous();
+    }
+
+private:
+    void Watch(QWidget *w)
+    {
+        w->installEventFilter(this);
+        for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            Watch(child);
+    }
+};
+
 } // namespace
 
 WebView::WebView(QWidget *parent) : QWidget(parent) {}
@@ -116,6 +145,7 @@ bool WebView::StartEngine()
     engine_ = engine->MakeView(
         this, [this] { Q_EMIT DocumentComplete(); }, [this] { Q_EMIT NavigateError(); });
     engine_->setGeometry(rect());
+    new KeepDrawnWhileMinimised(engine_);
     engine_->show();
     return true;
 }

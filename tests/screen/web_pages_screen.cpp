@@ -65,6 +65,18 @@ double ShareOf(const QImage &shot, const QRect &r, QRgb c)
     return all ? double(same) / all : 0.0;
 }
 
+// Pixels of `r` in `shot` in the bird page's white words: a page that
+// shows its colour but not its words is the engine's blank, not the page.
+int WordPixels(const QImage &shot, const QRect &r)
+{
+    int words = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (shot.rect().contains(x, y) && ChannelDistance(shot.pixel(x, y), 0xffffffff) <= 40)
+                ++words;
+    return words;
+}
+
 // A client of its own clock, hall and sound, logged in to `server`.
 struct Session {
     explicit Session(QSize screen, quint16 pagesPort)
@@ -190,7 +202,7 @@ int main(int argc, char **argv)
         QImage shot;
         const bool painted = WaitForPage(f.WebBrowser1, [&] {
             shot = Grab();
-            return ShareOf(shot, page, kBirdPage) > 0.6;
+            return ShareOf(shot, page, kBirdPage) > 0.6 && WordPixels(shot, page) > 0;
         });
         shot.save(run.out.filePath(QStringLiteral("web-page.png")));
         Check(painted, QStringLiteral("the page's colour fills %1% of the view at %2,%3 %4x%5")
@@ -206,7 +218,9 @@ int main(int argc, char **argv)
         Check(ShareOf(shot, birdRim, kBirdPage) < 0.2, QStringLiteral("the picture's top rim shows beside the page"));
 
         // Hidden by F1 and brought back by the player: the page is there as
-        // the table shows again, never a blank or black box in its place.
+        // the table shows again, its words and all, never a blank or black
+        // box in its place.
+        const int words = WordPixels(shot, page);
         if (ScreenCheck::UnderWindowManager()) {
             ScreenCheck::WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); });
             QWidget *focus = QApplication::focusWidget();
@@ -232,14 +246,14 @@ int main(int argc, char **argv)
                 const QImage &shot = pictures[i].second;
                 if (back < 0 && ScreenCheck::Match(shot, rim, birdDrawn) > 0.9)
                     back = int(i);
-                if (back >= 0 && ShareOf(shot, page, kBirdPage) < 0.6) {
+                if (back >= 0 && (ShareOf(shot, page, kBirdPage) < 0.6 || WordPixels(shot, page) < words / 2)) {
                     if (blank == 0)
                         shot.save(run.out.filePath(QStringLiteral("web-page-blank-on-return.png")));
                     ++blank;
                 }
             }
-            std::printf("the table back at picture %d of %zu, the page blank in %d of them\n", back, pictures.size(),
-                        blank);
+            std::printf("the table back at picture %d of %zu, the page blank in %d of them (%d word pixels)\n", back,
+                        pictures.size(), blank, words);
             Check(back >= 0 && blank == 0,
                   QStringLiteral("the page shows as the table comes back (%1 pictures of the table without it)").arg(blank));
         }
