@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <set>
 #include <span>
 #include <string>
+#include <thread>
 
 // Qt calls the hooks in this table as every QObject is made and destroyed;
 // they see objects that no walk from the table window would reach.
@@ -69,13 +69,18 @@ TEST(LongLivedClient, TheProgramFolderAndTheRecordsComeBackAsTheyWereAtTheStart)
     }
 }
 
-// Every QObject alive, whoever its parent (or none), counted by class.
+// Every QObject the client's thread made that is alive, whoever its parent
+// (or none), counted by class. Objects made on other threads are Qt's own:
+// a thread pool's worker brings its event dispatcher and takes it away when
+// it has been idle long enough, as the machine's speed has it, not as the
+// inputs do. They are left untouched: another thread may be destroying one.
 class LiveObjects {
 public:
     LiveObjects()
     {
         const std::lock_guard lock(Mutex());
         Live().clear();
+        Counted() = std::this_thread::get_id();
         qtHookData[kAdd] = reinterpret_cast<quintptr>(&Add);
         qtHookData[kRemove] = reinterpret_cast<quintptr>(&Remove);
     }
@@ -88,17 +93,23 @@ public:
     {
         const std::lock_guard lock(Mutex());
         std::map<std::string, int> counts;
-        for (QObject *o : Live())
-            ++counts[o->metaObject()->className()];
+        for (const auto &[o, madeOnCountedThread] : Live())
+            if (madeOnCountedThread)
+                ++counts[o->metaObject()->className()];
         return counts;
     }
 
 private:
     static constexpr int kAdd = 3, kRemove = 4;  // QHooks::AddQObject, QHooks::RemoveQObject
-    static std::set<QObject *> &Live()
+    static std::map<QObject *, bool> &Live()
     {
-        static std::set<QObject *> live;
+        static std::map<QObject *, bool> live;
         return live;
+    }
+    static std::thread::id &Counted()
+    {
+        static std::thread::id counted;
+        return counted;
     }
     // Qt's own threads make objects too.
     static std::mutex &Mutex()
@@ -109,7 +120,7 @@ private:
     static void Add(QObject *o)
     {
         const std::lock_guard lock(Mutex());
-        Live().insert(o);
+        Live()[o] = std::this_thread::get_id() == Counted();
     }
     static void Remove(QObject *o)
     {

@@ -236,6 +236,24 @@ std::vector<Area> GuardedNow(MainForm &f, Client &c)
     return areas;
 }
 
+// Whether `shot` shows the pop-up `w` as it draws itself (nine in ten of
+// its pixels), leaving out where `other` lies, which may cover it.
+bool ShowsAsDrawn(const QImage &shot, QWidget *w, const QRect &other)
+{
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r = OnScreen(w);
+    int same = 0, all = 0;
+    for (int y = 0; y < r.height() && y < drawn.height(); ++y)
+        for (int x = 0; x < r.width() && x < drawn.width(); ++x) {
+            const QPoint at = r.topLeft() + QPoint(x, y);
+            if (!shot.rect().contains(at) || other.contains(at))
+                continue;
+            ++all;
+            same += ScreenCheck::ChannelDistance(shot.pixel(at), drawn.pixel(x, y)) <= 12;
+        }
+    return all == 0 || same >= all * 9 / 10;
+}
+
 QString Describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -555,15 +573,26 @@ private:
         Check(!shown.empty(), QStringLiteral("%1: a pop-up of the look is on the screen [%2]")
                                   .arg(what, missing.join(QStringLiteral("; "))));
         Settle(250);
+        // The window manager moves and sizes a pop-up when a loaded machine
+        // lets it; until then the screen shows it where and as it was, and
+        // the look would judge that.
+        for (const QWidget *w : shown)
+            Check(ScreenCheck::WaitPlaced(w), QStringLiteral("%1: %2 stands on the screen where it was put (%3, the X server %4)")
+                                                  .arg(what, w->windowTitle(), Describe(OnScreen(w)),
+                                                       Describe(ScreenCheck::OnServer(w))));
         const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage shot = ScreenCheck::GrabOutsideSaved(run_.out.filePath(
-            QStringLiteral("family-%1-%2-%3.png").arg(moment_, names.join(QLatin1Char('+')), run_.tag)));
+        const QImage shot = ScreenCheck::GrabOutsideUntil([&shown](const QImage &s) {
+            return std::all_of(shown.begin(), shown.end(), [&](QWidget *w) {
+                return ShowsAsDrawn(s, w, shown.size() == 2 ? OnScreen(shown[0] == w ? shown[1] : shown[0]) : QRect());
+            });
+        });
+        shot.save(run_.out.filePath(QStringLiteral("family-%1-%2-%3.png").arg(moment_, names.join(QLatin1Char('+')), run_.tag)));
         const std::vector<Area> guarded = GuardedNow(f_, c_);
         const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
         for (const Area &a : guarded) {
             QStringList over;
             for (const QWidget *w : shown)
-                if (w->frameGeometry().intersects(a.r))
+                if (OnScreen(w).intersects(a.r))
                     over << w->windowTitle();
             const double same = AsTableDraws(shot, a.r, table, OnScreen(&f_).topLeft(), digits);
             // Below 0: no pixel of the area lay on the screen to look at.
@@ -577,7 +606,7 @@ private:
         // with its lines readable (the other, tried too, keeps the size it
         // had): the one on top is looked at whole, the one under it where
         // it shows.
-        const bool onEachOther = shown.size() == 2 && shown[0]->frameGeometry().intersects(shown[1]->frameGeometry());
+        const bool onEachOther = shown.size() == 2 && OnScreen(shown[0]).intersects(OnScreen(shown[1]));
         if (onEachOther) {
             ++overlaps_;
             Check(PopupScale::AtSmallest(shown[0]) || PopupScale::AtSmallest(shown[1]),
@@ -613,7 +642,7 @@ private:
                                              .arg(QString::fromLatin1(control->metaObject()->className()), Describe(r))
                                              .arg(int(match * 100));
                 seen[k].covered << line;
-                if (!onEachOther || !shown[1 - k]->frameGeometry().intersects(onScreen))
+                if (!onEachOther || !OnScreen(shown[1 - k]).intersects(onScreen))
                     seen[k].coveredClear << line;
             }
         }

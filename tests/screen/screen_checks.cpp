@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -224,6 +225,28 @@ void ActivateFromOutside(QWidget *window)
 {
     const QString id = QString::number(window->windowHandle()->winId());
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+}
+
+QRect OnServer(const QWidget *window)
+{
+    QProcess x;
+    x.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                        QString::number(window->windowHandle()->winId())});
+    if (!x.waitForFinished(-1) || x.exitCode() != 0)
+        return {};
+    QMap<QString, int> v;
+    for (const QByteArray &line : x.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> kv = line.trimmed().split('=');
+        if (kv.size() == 2)
+            v[QString::fromLatin1(kv[0])] = kv[1].toInt();
+    }
+    return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
+                 v.value(QStringLiteral("HEIGHT")));
+}
+
+bool WaitPlaced(const QWidget *window, int ms)
+{
+    return WaitFor([window] { return !window->isVisible() || OnServer(window) == OnScreen(window); }, ms);
 }
 
 QRect OnScreen(const QWidget *w)

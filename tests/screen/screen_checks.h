@@ -128,6 +128,13 @@ bool UnderWindowManager();
 // The player brings `window` forward through the window manager, as a
 // click on its task does (which also lifts it out of its minimised state).
 void ActivateFromOutside(QWidget *window);
+// Where the X server has `window` now, read from outside (xdotool): a
+// window manager carries out a move or a resize when a loaded machine lets
+// it, and until then the screen shows the window where it was.
+QRect OnServer(const QWidget *window);
+// Runs the event loop until the X server has `window` where and as large
+// as the program put it (OnScreen), or `ms` pass; true when it has.
+bool WaitPlaced(const QWidget *window, int ms = 120000);
 
 // The screen now, saved to `path` (the save is checked).
 QImage GrabSaved(const QString &path);
