@@ -328,6 +328,8 @@ public:
     // scaled by on this one (the layout's, unless the pop-up has its own).
     void Check(const QString &name, QWidget *popup, QSize design, double factor = 0)
     {
+        // The click reaches the client when a loaded machine lets it.
+        WaitFor([popup] { return popup && popup->isVisible(); });
         Settle(300);
         if (!popup || !popup->isVisible()) {
             ScreenCheck::Check(false, QStringLiteral("%1 is shown").arg(name));
@@ -737,7 +739,8 @@ int main(int argc, char **argv)
     Click(f.AnNiu[1]);
     checks.Check(QStringLiteral("chat log"), client.window.chatLog, {320, 180});
     Click(f.AnNiu[1]);
-    Check(!client.window.chatLog || !client.window.chatLog->isVisible(), QStringLiteral("聊天 closes the chat log again"));
+    Check(WaitFor([&] { return !client.window.chatLog || !client.window.chatLog->isVisible(); }),
+          QStringLiteral("聊天 closes the chat log again"));
 
     // The quick phrases: 常用语一 opens list 1; 常用语二, pressed by the
     // real pointer where it shows on the screen, switches to list 2 and
@@ -746,22 +749,24 @@ int main(int argc, char **argv)
     huifu *phrases = client.window.phraseWindow;
     checks.Check(QStringLiteral("quick phrases"), phrases, {320, 180});
     Click(f.imgword2);
-    Check(phrases && phrases->isVisible() && phrases->List2->isVisible() && !phrases->List1->isVisible(),
+    Check(WaitFor([&] { return phrases && phrases->isVisible() && phrases->List2->isVisible() && !phrases->List1->isVisible(); }),
           QStringLiteral("常用语二 switches the open window to list 2"));
     Click(f.imgword2);
-    Check(phrases && !phrases->isVisible(), QStringLiteral("常用语二 again closes it"));
+    Check(WaitFor([&] { return phrases && !phrases->isVisible(); }), QStringLiteral("常用语二 again closes it"));
 
     // The settings, from 设置, and closed by it.
     Click(f.AnNiu[3]);
     checks.Check(QStringLiteral("settings"), client.video.settings, {221, 365});
     Click(f.AnNiu[3]);
-    Check(!client.video.settings || client.video.settings->isHidden(), QStringLiteral("设置 closes the settings again"));
+    Check(WaitFor([&] { return !client.video.settings || client.video.settings->isHidden(); }),
+          QStringLiteral("设置 closes the settings again"));
 
     // The quit prompt, from 退出, and closed by it.
     Click(f.AnNiu[8]);
     checks.Check(QStringLiteral("quit prompt"), client.window.quitDialog, WindowArt::Size(QStringLiteral("exit_prompt")));
     Click(f.AnNiu[8]);
-    Check(!client.window.quitDialog || !client.window.quitDialog->isVisible(), QStringLiteral("退出 closes the prompt again"));
+    Check(WaitFor([&] { return !client.window.quitDialog || !client.window.quitDialog->isVisible(); }),
+          QStringLiteral("退出 closes the prompt again"));
 
     // The player cards: the pointer on the own avatar and on the right
     // player's (the card nearest the clock); the bare table hides them.
@@ -769,7 +774,7 @@ int main(int argc, char **argv)
         MoveTo(OnScreen(f.Tou[std::size_t(seat)]).center());
         checks.Check(QStringLiteral("player card %1").arg(seat), f.information, {220, 330});
         MoveTo(bare);
-        Check(!PlayerCard::Shown(client), QStringLiteral("the bare table hides card %1").arg(seat));
+        Check(WaitFor([&] { return !PlayerCard::Shown(client); }), QStringLiteral("the bare table hides card %1").arg(seat));
     }
 
     // The family: every pop-up and every two during the deal's offer.

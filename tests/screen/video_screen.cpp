@@ -224,10 +224,18 @@ int main(int argc, char **argv)
         own = VideoBoxes::LoadedSeatWindow(c, 0);
         Check(own && ScreenCheck::WaitExposed(own), QStringLiteral("the own video window is open again"));
         Settle(800);
-        Check(PatchOf(GrabOutside(), colours[0]).width() > 40, QStringLiteral("the own video shows in its window"));
+        // The frames reach the screen when a loaded machine lets them: the
+        // screen is read again before a thing counts as unseen.
+        Check(PatchOf(ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return PatchOf(s, colours[0]).width() > 40; }),
+                      colours[0])
+                      .width() > 40,
+              QStringLiteral("the own video shows in its window"));
         SendClick(f.ImCmd[3]);
         Settle(800);
-        shot = GrabOutside();
+        shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+            return PatchOf(s, colours[0]).width() <= 40 &&
+                   ScreenCheck::Match(s, OnScreen(f.Tou[0]), ScreenCheck::AloneOnTable(f, f.Tou[0])) > 0.9;
+        });
         Check(shot.save(run.SizePath(QStringLiteral("video-own-off"))), QStringLiteral("own video off photographed"));
         const QRect left = PatchOf(shot, colours[0]);
         Check(!VideoBoxes::SeatWindowShown(c, 0) && left.width() <= 40,
