@@ -290,14 +290,13 @@ void Score::LayOutHeight()
     // where a hand's lines leave room (or which scroll).
     const double unit = DG::Unit(this);
     const double shortTw = PopupScale::HeightGivenUp(this, kHeightTw, kUpperHeightTw);
-    const bool shortened = shortTw > 0;
     const double lineTw = (SheetFit::RowHeight(SheetFit::kReadablePixels + 1) + 6) * unit;
-    const double lowerCutTw = shortened ? std::clamp(shortTw, 0.0, std::max(0.0, kLowerHeightTw - lineTw)) : 0.0;
-    const double upperCutTw = shortened ? shortTw - lowerCutTw : 0.0;
+    const double lowerCutTw = std::clamp(shortTw, 0.0, std::max(0.0, kLowerHeightTw - lineTw));
+    const double upperCutTw = shortTw - lowerCutTw;
     for (std::size_t k = 0; k < State.size(); ++k) {
         const bool upper = k < 4;
         DG::Set(State[k], {kColumnLeftTw[k % 4], upper ? kUpperTopTw : kLowerTopTw - upperCutTw, 2175,
                            upper ? kUpperHeightTw - upperCutTw : kLowerHeightTw - lowerCutTw});
     }
-    WindowArt::ShowAsShortenedBackground(this, QStringLiteral("score_board"), size(), shortened);
+    WindowArt::ShowAsShortenedBackground(this, QStringLiteral("score_board"), size(), shortTw > 0);
 }

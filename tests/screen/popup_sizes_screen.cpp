@@ -241,17 +241,8 @@ std::vector<Area> GuardedNow(MainForm &f, Client &c)
 bool ShowsAsDrawn(const QImage &shot, QWidget *w, const QRect &other)
 {
     const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect r = OnScreen(w);
-    int same = 0, all = 0;
-    for (int y = 0; y < r.height() && y < drawn.height(); ++y)
-        for (int x = 0; x < r.width() && x < drawn.width(); ++x) {
-            const QPoint at = r.topLeft() + QPoint(x, y);
-            if (!shot.rect().contains(at) || other.contains(at))
-                continue;
-            ++all;
-            same += ScreenCheck::ChannelDistance(shot.pixel(at), drawn.pixel(x, y)) <= 12;
-        }
-    return all == 0 || same >= all * 9 / 10;
+    const QRect r = OnScreen(w) & shot.rect();
+    return r.isEmpty() || other.contains(r) || ScreenCheck::Match(shot, OnScreen(w), drawn, other) >= 0.9;
 }
 
 QString Describe(const QRect &r)

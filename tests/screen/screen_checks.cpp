@@ -259,13 +259,13 @@ int ChannelDistance(QRgb a, QRgb b)
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
-double Match(const QImage &shot, const QRect &r, const QImage &expected)
+double Match(const QImage &shot, const QRect &r, const QImage &expected, const QRect &leaveOut)
 {
     int same = 0, all = 0;
     for (int y = 0; y < r.height() && y < expected.height(); ++y)
         for (int x = 0; x < r.width() && x < expected.width(); ++x) {
             const QPoint at = r.topLeft() + QPoint(x, y);
-            if (!shot.rect().contains(at))
+            if (!shot.rect().contains(at) || leaveOut.contains(at))
                 continue;
             ++all;
             if (ChannelDistance(shot.pixel(at), expected.pixel(x, y)) <= 12)

@@ -80,8 +80,9 @@ QRect OnScreen(const QWidget *w);
 
 int ChannelDistance(QRgb a, QRgb b);
 // Share of the pixels of `r` in `shot` that match, within a small
-// tolerance, the same pixels of `expected`, which was drawn for `r`.
-double Match(const QImage &shot, const QRect &r, const QImage &expected);
+// tolerance, the same pixels of `expected`, which was drawn for `r`,
+// leaving out those within `leaveOut` (where something may cover it).
+double Match(const QImage &shot, const QRect &r, const QImage &expected, const QRect &leaveOut = QRect());
 
 // A picture of the table as `w` alone would leave it: the table's own
 // picture under the rectangle, the widget's picture drawn over it.

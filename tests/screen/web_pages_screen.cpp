@@ -53,28 +53,15 @@ constexpr QRgb kShufflePage = 0xff7a3fb0;
 // Share of the pixels of `r` in `shot` that have the colour `c`.
 double ShareOf(const QImage &shot, const QRect &r, QRgb c)
 {
-    int same = 0, all = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            if (!shot.rect().contains(x, y))
-                continue;
-            ++all;
-            if (ChannelDistance(shot.pixel(x, y), c) <= 8)
-                ++same;
-        }
-    return all ? double(same) / all : 0.0;
+    return ScreenCheck::Share(shot, r, [c](QRgb p) { return ChannelDistance(p, c) <= 8; });
 }
 
-// Pixels of `r` in `shot` in the bird page's white words: a page that
-// shows its colour but not its words is the engine's blank, not the page.
-int WordPixels(const QImage &shot, const QRect &r)
+// Share of the pixels of `r` in `shot` in the bird page's white words: a
+// page that shows its colour but not its words is the engine's blank, not
+// the page.
+double WordShare(const QImage &shot, const QRect &r)
 {
-    int words = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (shot.rect().contains(x, y) && ChannelDistance(shot.pixel(x, y), 0xffffffff) <= 40)
-                ++words;
-    return words;
+    return ScreenCheck::Share(shot, r, [](QRgb p) { return ChannelDistance(p, 0xffffffff) <= 40; });
 }
 
 // A client of its own clock, hall and sound, logged in to `server`.
@@ -202,7 +189,7 @@ int main(int argc, char **argv)
         QImage shot;
         const bool painted = WaitForPage(f.WebBrowser1, [&] {
             shot = Grab();
-            return ShareOf(shot, page, kBirdPage) > 0.6 && WordPixels(shot, page) > 0;
+            return ShareOf(shot, page, kBirdPage) > 0.6 && WordShare(shot, page) > 0;
         });
         shot.save(run.out.filePath(QStringLiteral("web-page.png")));
         Check(painted, QStringLiteral("the page's colour fills %1% of the view at %2,%3 %4x%5")
@@ -220,7 +207,7 @@ int main(int argc, char **argv)
         // Hidden by F1 and brought back by the player: the page is there as
         // the table shows again, its words and all, never a blank or black
         // box in its place.
-        const int words = WordPixels(shot, page);
+        const double words = WordShare(shot, page);
         if (ScreenCheck::UnderWindowManager()) {
             ScreenCheck::WaitFor([&f] { return f.isActiveWindow() && QApplication::focusWidget(); });
             QWidget *focus = QApplication::focusWidget();
@@ -246,14 +233,14 @@ int main(int argc, char **argv)
                 const QImage &shot = pictures[i].second;
                 if (back < 0 && ScreenCheck::Match(shot, rim, birdDrawn) > 0.9)
                     back = int(i);
-                if (back >= 0 && (ShareOf(shot, page, kBirdPage) < 0.6 || WordPixels(shot, page) < words / 2)) {
+                if (back >= 0 && (ShareOf(shot, page, kBirdPage) < 0.6 || WordShare(shot, page) < words / 2)) {
                     if (blank == 0)
                         shot.save(run.out.filePath(QStringLiteral("web-page-blank-on-return.png")));
                     ++blank;
                 }
             }
-            std::printf("the table back at picture %d of %zu, the page blank in %d of them (%d word pixels)\n", back,
-                        pictures.size(), blank, words);
+            std::printf("the table back at picture %d of %zu, the page blank in %d of them (words on %.1f%% of it)\n",
+                        back, pictures.size(), blank, words * 100);
             Check(back >= 0 && blank == 0,
                   QStringLiteral("the page shows as the table comes back (%1 pictures of the table without it)").arg(blank));
         }
