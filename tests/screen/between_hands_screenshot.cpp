@@ -184,11 +184,18 @@ int main(int argc, char **argv)
         Check(ScreenCheck::WaitWhileMoving([&] { return f.ImgShuffle->isVisible(); }, frames),
               QStringLiteral("the seat shuffle starts"));
         Settle();
-        const QImage shuffleShot = ScreenCheck::GrabOutsideSaved(png("shuffle.png"));
         const QRect banner = OnScreen(f.ImgShuffle);
-        const QImage bannerDrawn = f.grab(QRect(f.ImgShuffle->mapTo(&f, QPoint(0, 0)), f.ImgShuffle->size()))
-                                       .toImage()
-                                       .convertToFormat(QImage::Format_RGB32);
+        const auto drawnBanner = [&] {
+            return f.grab(QRect(f.ImgShuffle->mapTo(&f, QPoint(0, 0)), f.ImgShuffle->size()))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QImage bannerDrawn;
+        const QImage shuffleShot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+            bannerDrawn = drawnBanner();
+            return Match(s, banner, bannerDrawn) > 0.9;
+        });
+        Check(shuffleShot.save(png("shuffle.png")), QStringLiteral("screenshot saved to shuffle.png"));
         Check(!score.isVisible() && Match(shuffleShot, banner, bannerDrawn) > 0.9,
               QStringLiteral("the shuffle banner shows as the table draws it, no sheet over it (sheet shown %1, "
                              "match %2)")

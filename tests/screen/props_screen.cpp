@@ -94,11 +94,21 @@ int main(int argc, char **argv)
     Check(c.results.Prop_GameDllState > 0, QStringLiteral("the plug-in runs with the table seated"));
     c.link.users[0].NickName = QStringLiteral("玩家一");
     const auto portraitsDrawn = [&](const QString &file, const QString &when) {
+        const auto portraitDrawn = [&](const QImage &shot, int k) {
+            const QLabel *portrait = f.Tou[std::size_t(k)];
+            return ScreenCheck::Match(shot, OnScreen(portrait), ScreenCheck::AloneOnTable(f, portrait));
+        };
         Settle();
-        const QImage shot = ScreenCheck::GrabOutsideSaved(run.out.filePath(file));
+        const QImage shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+            for (int k = 0; k <= 3; ++k)
+                if (portraitDrawn(s, k) <= 0.9)
+                    return false;
+            return true;
+        });
+        Check(shot.save(run.out.filePath(file)), QStringLiteral("screenshot saved to %1").arg(file));
         for (int k = 0; k <= 3; ++k) {
             const QLabel *portrait = f.Tou[std::size_t(k)];
-            const double drawn = ScreenCheck::Match(shot, OnScreen(portrait), ScreenCheck::AloneOnTable(f, portrait));
+            const double drawn = portraitDrawn(shot, k);
             Check(!portrait->isHidden() && portrait->isEnabled() && drawn > 0.9,
                   QStringLiteral("portrait %1 %2, in its colours: %3% as drawn")
                       .arg(k)
@@ -171,7 +181,8 @@ int main(int argc, char **argv)
     Settle(300);
     SendClick(plugin->Bank()->CloseButton());
     Settle(300);
-    const QImage closed = ScreenCheck::GrabOutside();
+    const QImage closed = ScreenCheck::GrabOutsideUntil(
+        [&](const QImage &s) { return Colours(s, bankRect) != Colours(shot, bankRect); });
     Check(!plugin->Bank()->isVisible() && Colours(closed, bankRect) != Colours(shot, bankRect),
           QStringLiteral("the bank's own button closes it on the screen"));
 
@@ -190,7 +201,9 @@ int main(int argc, char **argv)
     Check(PlayerCard::Shown(c), QStringLiteral("the plug-in opened the own card"));
     General::ShowCountdown(c, 8, 0xFF00);  // as a claim offer starts the turn
     Settle();
-    const QImage turn = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-turn-clock.png")));
+    const auto digitsShow = [&](const QImage &s) { return Share(s, OnScreen(f.Number), Green) > 0.02; };
+    const QImage turn = ScreenCheck::GrabOutsideUntil(digitsShow);
+    turn.save(run.out.filePath(QStringLiteral("props-turn-clock.png")));
     Check(!PlayerCard::Shown(c), QStringLiteral("the plug-in's card closed for the turn"));
     const double green = Share(turn, OnScreen(f.Number), Green);
     Check(green > 0.02, QStringLiteral("the countdown's digits in sight: %1%").arg(green * 100, 0, 'f', 1));
@@ -199,7 +212,8 @@ int main(int argc, char **argv)
     // clear of the clock.
     SendMove(f.Tou[0]);
     Settle();
-    const QImage asked = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-card-clock.png")));
+    const QImage asked = ScreenCheck::GrabOutsideUntil(digitsShow);
+    asked.save(run.out.filePath(QStringLiteral("props-card-clock.png")));
     Check(PlayerCard::Shown(c), QStringLiteral("the player's card is open"));
     const double greenWithCard = Share(asked, OnScreen(f.Number), Green);
     Check(greenWithCard > 0.02,
@@ -213,7 +227,10 @@ int main(int argc, char **argv)
     Dispatch(t, profile(2, true));
     Check(c.results.Prop_GameDllState == PROP_DISABLED, QStringLiteral("the server switched the plug-in off"));
     Settle();
-    const QImage off = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("props-off-portrait.png")));
+    const QImage off = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        return ScreenCheck::Match(s, OnScreen(f.Tou[2]), ScreenCheck::AloneOnTable(f, f.Tou[2])) > 0.9;
+    });
+    off.save(run.out.filePath(QStringLiteral("props-off-portrait.png")));
     const double kept = ScreenCheck::Match(off, OnScreen(f.Tou[2]), ScreenCheck::AloneOnTable(f, f.Tou[2]));
     Check(!f.Tou[2]->isHidden() && kept > 0.9,
           QStringLiteral("with the plug-in off the portrait stays as drawn: %1%").arg(kept * 100, 0, 'f', 1));

@@ -101,9 +101,13 @@ int main(int argc, char **argv)
     }
     for (int k = 1; k <= 3; ++k)
         VideoBoxes::RevealBox(c, k);
-    Settle(800);
-
-    QImage shot = GrabOutside();
+    // Each box's frame reaches the screen when a loaded machine lets it.
+    QImage shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        for (int k = 1; k <= 3; ++k)
+            if (ChannelDistance(CentreOf(s, OnScreen(f.vshow[k])), colours[k].rgb()) >= 40)
+                return false;
+        return true;
+    });
     Check(shot.save(run.SizePath(QStringLiteral("video-boxes"))), QStringLiteral("boxes photographed"));
     for (int k = 1; k <= 3; ++k) {
         const QRect box = OnScreen(f.vshow[k]);
@@ -120,8 +124,9 @@ int main(int argc, char **argv)
     SendClick(f.ImCmd[9]);
     SeatVideoWindow *seat = VideoBoxes::LoadedSeatWindow(c, 2);
     Check(seat && ScreenCheck::WaitExposed(seat), QStringLiteral("the top seat's video window is shown"));
-    Settle(800);
-    shot = GrabOutside();
+    shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        return seat && ChannelDistance(CentreOf(s, OnScreen(seat->vshow)), colours[2].rgb()) < 40;
+    });
     Check(shot.save(run.SizePath(QStringLiteral("video-seat"))), QStringLiteral("seat window photographed"));
     if (seat) {
         const QRect view = OnScreen(seat->vshow);
@@ -150,12 +155,13 @@ int main(int argc, char **argv)
             SendClick(p.button);
             Check(ScreenCheck::WaitExposed(w) && w->frameGeometry().intersects(seat->frameGeometry()),
                   name + QStringLiteral(" opens where the seat window stands"));
-            Settle(800);
-            shot = GrabOutside();
-            shot.save(run.SizePath(QStringLiteral("video-seat-under-%1").arg(name)));
             const QRect over = OnScreen(w) & seat->frameGeometry();
             const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const double match = ScreenCheck::Match(shot, over, drawn.copy(over.translated(-OnScreen(w).topLeft())));
+            const QImage drawnOver = drawn.copy(over.translated(-OnScreen(w).topLeft()));
+            shot = ScreenCheck::GrabOutsideUntil(
+                [&](const QImage &s) { return ScreenCheck::Match(s, over, drawnOver) > 0.9; });
+            shot.save(run.SizePath(QStringLiteral("video-seat-under-%1").arg(name)));
+            const double match = ScreenCheck::Match(shot, over, drawnOver);
             Check(!over.isEmpty() && match > 0.9, QStringLiteral("%1 shows over the seat window as it draws itself (%2%)")
                                                       .arg(name)
                                                       .arg(int(match * 100)));
@@ -178,8 +184,14 @@ int main(int argc, char **argv)
     // Opened, then enlarged twice and shrunk twice by its own buttons: at
     // every size it stays clear of them.
     const auto ownClear = [&](const QString &name) {
-        Settle(800);
-        shot = GrabOutside();
+        // Until the screen shows the frames at the size the window now has
+        // (a resize reaches the screen when a loaded machine lets it).
+        shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+            const QRect patch = PatchOf(s, colours[0]);
+            const QRect view = own ? OnScreen(own->vshow) : patch;
+            return patch.width() > 40 && std::abs(patch.width() - view.width()) <= 4 &&
+                   std::abs(patch.height() - view.height()) <= 4;
+        });
         Check(shot.save(run.SizePath(name)), name + QStringLiteral(" photographed"));
         const QRect ownOnScreen = PatchOf(shot, colours[0]);
         Check(ownOnScreen.width() > 40, QStringLiteral("%1: the own video shows on the screen at %2,%3 %4x%5")
