@@ -81,7 +81,7 @@ public:
     // overtake 0 plays without a slow answer and counts the questions.
     SlowPlayerRun(std::uint32_t seed, int overtake) : server_(TableOptions(seed, overtake)), overtake_(overtake)
     {
-        deadline_.setRemainingTime(240000);
+        deadline_.setRemainingTime(kStallMs);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -107,11 +107,18 @@ public:
     {
         if (finished_)
             return true;
+        // However slow a loaded machine plays, a run that goes on asking
+        // goes on: it fails only once it stops moving.
+        const std::pair<int, int> progress{asked_, t_.c().link.handNumber};
+        if (progress != progress_) {
+            progress_ = progress;
+            deadline_.setRemainingTime(kStallMs);
+        }
         if (t_.app.Ended())
             Fail(t_.app.EndedWhy());
         else if (deadline_.hasExpired())
-            Fail("the run did not end (question " + std::to_string(asked_) + ", hand " +
-                 std::to_string(t_.c().link.handNumber) + ")");
+            Fail("the run stopped: no new question for " + std::to_string(kStallMs / 1000) + " s (question " +
+                 std::to_string(asked_) + ", hand " + std::to_string(t_.c().link.handNumber) + ")");
         return finished_;
     }
 
@@ -270,7 +277,9 @@ private:
     GameServer server_;
     int overtake_ = 0;
     TestClient t_;
+    static constexpr int kStallMs = 180000;
     QDeadlineTimer deadline_;
+    std::pair<int, int> progress_{-1, -1};
     Outcome out_;
     bool finished_ = false;
     int asked_ = 0;

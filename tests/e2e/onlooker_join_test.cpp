@@ -244,7 +244,7 @@ public:
     JoinRun(std::uint32_t seed, std::uint32_t joinAfter, const Outcome *reference)
         : server_(TableOptions(seed, joinAfter)), joinAfter_(joinAfter), reference_(reference)
     {
-        deadline_.setRemainingTime(300000);
+        deadline_.setRemainingTime(kStallMs);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -285,8 +285,17 @@ public:
             Fail(t_.app.EndedWhy());
             return true;
         }
+        // However slow a loaded machine plays, a hand that goes on goes on:
+        // the run fails only once the table has sent, and the onlooker been
+        // given, nothing for a long while.
+        if (const std::pair<std::size_t, std::uint32_t> progress{server_.Journal().size(), lastSerial_};
+            progress != progress_) {
+            progress_ = progress;
+            deadline_.setRemainingTime(kStallMs);
+        }
         if (deadline_.hasExpired()) {
-            Fail(started_ ? "the hand did not end" : "the table never sent the frame to join after");
+            Fail((started_ ? "the hand stopped" : "the table stopped before the frame to join after") +
+                 std::string(": no frame for ") + std::to_string(kStallMs / 1000) + " s");
             return true;
         }
         if (out_.end.sheets == 0 || !server_.GameOver() || lastSerial_ < LastPlaySerial())
@@ -377,7 +386,9 @@ private:
     TestClient t_;
     std::uint32_t joinAfter_;
     const Outcome *reference_;
+    static constexpr int kStallMs = 180000;
     QDeadlineTimer deadline_;
+    std::pair<std::size_t, std::uint32_t> progress_{0, 0};
     std::uint32_t lastSerial_ = 0;
     bool started_ = false;
     bool finished_ = false;

@@ -737,6 +737,8 @@ int main(int argc, char **argv)
     // real pointer where it shows on the screen, switches to list 2 and
     // then closes the window.
     Click(f.imgword1);
+    // The window is made by the click, when the click reaches the client.
+    WaitFor([&] { return client.window.phraseWindow != nullptr; });
     huifu *phrases = client.window.phraseWindow;
     checks.Check(QStringLiteral("quick phrases"), phrases, {320, 180});
     Click(f.imgword2);
@@ -785,7 +787,12 @@ int main(int argc, char **argv)
 
     // The own quick phrase: its bubble stays clear of the own hand.
     Click(f.imgword1);
-    if (huifu *list = client.window.phraseWindow; list && list->isVisible() && list->List1->count() > 0) {
+    const auto phrasesUp = [&] {
+        const huifu *list = client.window.phraseWindow;
+        return list && list->isVisible() && list->List1->count() > 0;
+    };
+    Check(WaitFor(phrasesUp), QStringLiteral("常用语一 opens the quick phrases again"));
+    if (huifu *list = client.window.phraseWindow; phrasesUp() && ScreenCheck::WaitPlaced(list)) {
         const QRect first = list->List1->visualItemRect(list->List1->item(0));
         MoveTo(list->List1->viewport()->mapToGlobal(first.center()));
         Pointer({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
