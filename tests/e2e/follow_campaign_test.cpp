@@ -33,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -81,7 +80,6 @@ public:
     // overtake 0 plays without a slow answer and counts the questions.
     SlowPlayerRun(std::uint32_t seed, int overtake) : server_(TableOptions(seed, overtake)), overtake_(overtake)
     {
-        deadline_.setRemainingTime(kStallMs);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -107,17 +105,10 @@ public:
     {
         if (finished_)
             return true;
-        // However slow a loaded machine plays, a run that goes on asking
-        // goes on: it fails only once it stops moving.
-        const std::pair<int, int> progress{asked_, t_.c().link.handNumber};
-        if (progress != progress_) {
-            progress_ = progress;
-            deadline_.setRemainingTime(kStallMs);
-        }
         if (t_.app.Ended())
             Fail(t_.app.EndedWhy());
-        else if (deadline_.hasExpired())
-            Fail("the run stopped: no new question for " + std::to_string(kStallMs / 1000) + " s (question " +
+        else if (stall_.Stalled({asked_, t_.c().link.handNumber}))
+            Fail("the run stopped: no new question for " + std::to_string(stall_.Seconds()) + " s (question " +
                  std::to_string(asked_) + ", hand " + std::to_string(t_.c().link.handNumber) + ")");
         return finished_;
     }
@@ -277,9 +268,8 @@ private:
     GameServer server_;
     int overtake_ = 0;
     TestClient t_;
-    static constexpr int kStallMs = 180000;
-    QDeadlineTimer deadline_;
-    std::pair<int, int> progress_{-1, -1};
+    // The questions asked and the hand: a run fails once they stand still.
+    StallLimit<std::pair<int, int>> stall_{180000, {-1, -1}};
     Outcome out_;
     bool finished_ = false;
     int asked_ = 0;

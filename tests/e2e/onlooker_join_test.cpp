@@ -21,7 +21,6 @@
 #include "window/main_form.h"
 #include "window/table_controls.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
@@ -244,7 +243,6 @@ public:
     JoinRun(std::uint32_t seed, std::uint32_t joinAfter, const Outcome *reference)
         : server_(TableOptions(seed, joinAfter)), joinAfter_(joinAfter), reference_(reference)
     {
-        deadline_.setRemainingTime(kStallMs);
         if (!server_.Listen()) {
             Fail("the server does not listen");
             return;
@@ -285,17 +283,9 @@ public:
             Fail(t_.app.EndedWhy());
             return true;
         }
-        // However slow a loaded machine plays, a hand that goes on goes on:
-        // the run fails only once the table has sent, and the onlooker been
-        // given, nothing for a long while.
-        if (const std::pair<std::size_t, std::uint32_t> progress{server_.Journal().size(), lastSerial_};
-            progress != progress_) {
-            progress_ = progress;
-            deadline_.setRemainingTime(kStallMs);
-        }
-        if (deadline_.hasExpired()) {
+        if (stall_.Stalled({server_.Journal().size(), lastSerial_})) {
             Fail((started_ ? "the hand stopped" : "the table stopped before the frame to join after") +
-                 std::string(": no frame for ") + std::to_string(kStallMs / 1000) + " s");
+                 std::string(": no frame for ") + std::to_string(stall_.Seconds()) + " s");
             return true;
         }
         if (out_.end.sheets == 0 || !server_.GameOver() || lastSerial_ < LastPlaySerial())
@@ -386,9 +376,9 @@ private:
     TestClient t_;
     std::uint32_t joinAfter_;
     const Outcome *reference_;
-    static constexpr int kStallMs = 180000;
-    QDeadlineTimer deadline_;
-    std::pair<std::size_t, std::uint32_t> progress_{0, 0};
+    // The frames the table sent and the last the onlooker was given: a run
+    // fails once neither moves on.
+    StallLimit<std::pair<std::size_t, std::uint32_t>> stall_{180000, {0, 0}};
     std::uint32_t lastSerial_ = 0;
     bool started_ = false;
     bool finished_ = false;

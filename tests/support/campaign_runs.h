@@ -3,6 +3,8 @@
 // many runs played side by side in the one event loop.
 #include "loopback.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,32 @@ inline std::uint32_t EnvNumber(const char *name, std::uint32_t fallback)
     const char *v = std::getenv(name);
     return v ? std::uint32_t(std::strtoul(v, nullptr, 10)) : fallback;
 }
+
+// A run's limit that follows its work, not the clock: however slowly a
+// loaded machine plays it, a run that moves on goes on, and it counts as
+// stopped only once what it watches (`Progress`, compared as a whole) has
+// not changed for `ms`.
+template <class Progress>
+class StallLimit {
+public:
+    StallLimit(int ms, Progress start) : ms_(ms), last_(std::move(start)), deadline_(ms) {}
+
+    // Whether the run stands still at `now` for the whole limit.
+    bool Stalled(const Progress &now)
+    {
+        if (now != last_) {
+            last_ = now;
+            deadline_.setRemainingTime(ms_);
+        }
+        return deadline_.hasExpired();
+    }
+    int Seconds() const { return ms_ / 1000; }
+
+private:
+    int ms_;
+    Progress last_;
+    QDeadlineTimer deadline_;
+};
 
 // Which of `count` shares of the runs this program plays.
 struct Shard {
