@@ -191,11 +191,10 @@ int main(int argc, char **argv)
                 .convertToFormat(QImage::Format_RGB32);
         };
         QImage bannerDrawn;
-        const QImage shuffleShot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        const QImage shuffleShot = ScreenCheck::GrabOutsideSavedUntil(png("shuffle.png"), [&](const QImage &s) {
             bannerDrawn = drawnBanner();
             return Match(s, banner, bannerDrawn) > 0.9;
         });
-        Check(shuffleShot.save(png("shuffle.png")), QStringLiteral("screenshot saved to shuffle.png"));
         Check(!score.isVisible() && Match(shuffleShot, banner, bannerDrawn) > 0.9,
               QStringLiteral("the shuffle banner shows as the table draws it, no sheet over it (sheet shown %1, "
                              "match %2)")

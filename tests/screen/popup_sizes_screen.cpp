@@ -574,12 +574,13 @@ private:
                                                   .arg(what, w->windowTitle(), Describe(OnScreen(w)),
                                                        Describe(ScreenCheck::OnServer(w))));
         const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage shot = ScreenCheck::GrabOutsideUntil([&shown](const QImage &s) {
-            return std::all_of(shown.begin(), shown.end(), [&](QWidget *w) {
-                return ShowsAsDrawn(s, w, shown.size() == 2 ? OnScreen(shown[0] == w ? shown[1] : shown[0]) : QRect());
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+            run_.out.filePath(QStringLiteral("family-%1-%2-%3.png").arg(moment_, names.join(QLatin1Char('+')), run_.tag)),
+            [&shown](const QImage &s) {
+                return std::all_of(shown.begin(), shown.end(), [&](QWidget *w) {
+                    return ShowsAsDrawn(s, w, shown.size() == 2 ? OnScreen(shown[0] == w ? shown[1] : shown[0]) : QRect());
+                });
             });
-        });
-        shot.save(run_.out.filePath(QStringLiteral("family-%1-%2-%3.png").arg(moment_, names.join(QLatin1Char('+')), run_.tag)));
         const std::vector<Area> guarded = GuardedNow(f_, c_);
         const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
         for (const Area &a : guarded) {

@@ -99,13 +99,12 @@ int main(int argc, char **argv)
             return ScreenCheck::Match(shot, OnScreen(portrait), ScreenCheck::AloneOnTable(f, portrait));
         };
         Settle();
-        const QImage shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.out.filePath(file), [&](const QImage &s) {
             for (int k = 0; k <= 3; ++k)
                 if (portraitDrawn(s, k) <= 0.9)
                     return false;
             return true;
         });
-        Check(shot.save(run.out.filePath(file)), QStringLiteral("screenshot saved to %1").arg(file));
         for (int k = 0; k <= 3; ++k) {
             const QLabel *portrait = f.Tou[std::size_t(k)];
             const double drawn = portraitDrawn(shot, k);
@@ -202,8 +201,8 @@ int main(int argc, char **argv)
     General::ShowCountdown(c, 8, 0xFF00);  // as a claim offer starts the turn
     Settle();
     const auto digitsShow = [&](const QImage &s) { return Share(s, OnScreen(f.Number), Green) > 0.02; };
-    const QImage turn = ScreenCheck::GrabOutsideUntil(digitsShow);
-    turn.save(run.out.filePath(QStringLiteral("props-turn-clock.png")));
+    const QImage turn =
+        ScreenCheck::GrabOutsideSavedUntil(run.out.filePath(QStringLiteral("props-turn-clock.png")), digitsShow);
     Check(!PlayerCard::Shown(c), QStringLiteral("the plug-in's card closed for the turn"));
     const double green = Share(turn, OnScreen(f.Number), Green);
     Check(green > 0.02, QStringLiteral("the countdown's digits in sight: %1%").arg(green * 100, 0, 'f', 1));
@@ -212,8 +211,8 @@ int main(int argc, char **argv)
     // clear of the clock.
     SendMove(f.Tou[0]);
     Settle();
-    const QImage asked = ScreenCheck::GrabOutsideUntil(digitsShow);
-    asked.save(run.out.filePath(QStringLiteral("props-card-clock.png")));
+    const QImage asked =
+        ScreenCheck::GrabOutsideSavedUntil(run.out.filePath(QStringLiteral("props-card-clock.png")), digitsShow);
     Check(PlayerCard::Shown(c), QStringLiteral("the player's card is open"));
     const double greenWithCard = Share(asked, OnScreen(f.Number), Green);
     Check(greenWithCard > 0.02,
@@ -227,10 +226,10 @@ int main(int argc, char **argv)
     Dispatch(t, profile(2, true));
     Check(c.results.Prop_GameDllState == PROP_DISABLED, QStringLiteral("the server switched the plug-in off"));
     Settle();
-    const QImage off = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
-        return ScreenCheck::Match(s, OnScreen(f.Tou[2]), ScreenCheck::AloneOnTable(f, f.Tou[2])) > 0.9;
-    });
-    off.save(run.out.filePath(QStringLiteral("props-off-portrait.png")));
+    const QImage off = ScreenCheck::GrabOutsideSavedUntil(
+        run.out.filePath(QStringLiteral("props-off-portrait.png")), [&](const QImage &s) {
+            return ScreenCheck::Match(s, OnScreen(f.Tou[2]), ScreenCheck::AloneOnTable(f, f.Tou[2])) > 0.9;
+        });
     const double kept = ScreenCheck::Match(off, OnScreen(f.Tou[2]), ScreenCheck::AloneOnTable(f, f.Tou[2]));
     Check(!f.Tou[2]->isHidden() && kept > 0.9,
           QStringLiteral("with the plug-in off the portrait stays as drawn: %1%").arg(kept * 100, 0, 'f', 1));

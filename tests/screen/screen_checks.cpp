@@ -169,6 +169,13 @@ QImage GrabOutsideUntil(const std::function<bool(const QImage &)> &shows, int lo
     return shot;
 }
 
+QImage GrabOutsideSavedUntil(const QString &path, const std::function<bool(const QImage &)> &shows, int looks)
+{
+    const QImage shot = GrabOutsideUntil(shows, looks);
+    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    return shot;
+}
+
 struct Recorder::Private {
     QTemporaryDir dir;
     QProcess grab;

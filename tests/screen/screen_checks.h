@@ -99,6 +99,8 @@ QImage GrabOutsideSaved(const QString &path);
 // reads it again, at most `looks` times, before it counts a thing unseen.
 // The last picture read.
 QImage GrabOutsideUntil(const std::function<bool(const QImage &)> &shows, int looks = 10);
+// The same, the last picture read saved to `path` (the save is checked).
+QImage GrabOutsideSavedUntil(const QString &path, const std::function<bool(const QImage &)> &shows, int looks = 10);
 
 // Pictures of the screen taken by a separate program every `everyMs`
 // milliseconds while this process goes on or blocks, for what a pause
