@@ -78,6 +78,7 @@ namespace {
 
 using ScreenCheck::Check;
 using ScreenCheck::ChannelDistance;
+using ScreenCheck::Describe;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
@@ -245,11 +246,6 @@ bool ShowsAsDrawn(const QImage &shot, QWidget *w, const QRect &other)
     return r.isEmpty() || other.contains(r) || ScreenCheck::Match(shot, OnScreen(w), drawn, other) >= 0.9;
 }
 
-QString Describe(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
 // The texts of one control against its box and the screen: a caption or
 // a list line wider than its box is cut.
 QStringList CutText(const QWidget *w, const QRect &screen, const QRect &window)
@@ -326,11 +322,18 @@ public:
             ScreenCheck::Check(false, QStringLiteral("%1 is shown").arg(name));
             return;
         }
+        // The window manager maps and places it when a loaded machine lets
+        // it: the screen is read again until it shows the pop-up as drawn.
+        ScreenCheck::Check(ScreenCheck::WaitPlaced(popup),
+                           QStringLiteral("%1 stands on the screen where it was put (%2, the X server %3)")
+                               .arg(name, Describe(OnScreen(popup)), Describe(ScreenCheck::OnServer(popup))));
+        const QImage drawn = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // What the table draws itself, taken right before the screen, so
         // that both show the same moment of the table.
         const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage after = ScreenCheck::GrabOutsideSaved(
-            out_.filePath(QStringLiteral("%1-%2.png").arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')), tag_)));
+        const QImage after = ScreenCheck::GrabOutsideSavedUntil(
+            out_.filePath(QStringLiteral("%1-%2.png").arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')), tag_)),
+            [&](const QImage &s) { return ScreenCheck::Match(s, OnScreen(popup), drawn) > 0.9; });
         const QRect frame = popup->frameGeometry();
         const QRect screen = after.rect();
         ScreenCheck::Check(screen.contains(frame), QStringLiteral("%1 at %2,%3 %4x%5 lies on the %6x%7 screen")
@@ -369,7 +372,6 @@ public:
                                    .arg(a.r.height())
                                    .arg(int(same * 100)));
         }
-        const QImage drawn = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const double match = ScreenCheck::Match(after, OnScreen(popup), drawn);
         ScreenCheck::Check(match > 0.9, QStringLiteral("%1 is on the screen as drawn, nothing cut (%2%)").arg(name).arg(int(match * 100)));
         const QStringList cut = CutCaptions(popup);

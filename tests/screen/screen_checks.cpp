@@ -18,10 +18,15 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace ScreenCheck {
 
@@ -251,9 +256,97 @@ QRect OnServer(const QWidget *window)
                  v.value(QStringLiteral("HEIGHT")));
 }
 
+namespace {
+
+// A window manager carries out what the program asked of its windows (a
+// map, a move, a size) in the order asked, and tells each back. Between
+// two of them the program's idea of a window and the X server both show a
+// step it has already left behind: they agree, and a check would judge a
+// place the window is only passing through. Asked after them, a frame
+// extents request for a window it does not manage is answered (by a
+// property set on that window) once the manager has done all of them.
+class ManagerBarrier {
+public:
+    ManagerBarrier()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        conn_ = x11 ? x11->connection() : nullptr;
+        if (!conn_)
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        request_ = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        extents_ = Atom("_NET_FRAME_EXTENTS");
+        // Never mapped: the manager answers for it without taking it on.
+        probe_ = xcb_generate_id(conn_);
+        xcb_create_window(conn_, XCB_COPY_FROM_PARENT, probe_, root_, -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+
+    // Runs the event loop until the manager has done what the program
+    // asked before this call, and the program has heard it; false after
+    // `ms` (a manager that stopped).
+    bool Pass(int ms)
+    {
+        if (!conn_ || !request_ || !extents_)
+            return true;
+        xcb_delete_property(conn_, probe_, extents_);
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = probe_;
+        ask.type = request_;
+        xcb_send_event(conn_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&ask));
+        xcb_flush(conn_);
+        if (!WaitFor([this] { return Answered(); }, ms))
+            return false;
+        // What the manager told before its answer came in before it, too.
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+private:
+    xcb_atom_t Atom(const char *name) const
+    {
+        xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return atom;
+    }
+
+    bool Answered() const
+    {
+        xcb_get_property_reply_t *r =
+            xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, probe_, extents_, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        const bool set = r && r->type != XCB_ATOM_NONE;
+        std::free(r);
+        return set;
+    }
+
+    xcb_connection_t *conn_ = nullptr;
+    xcb_window_t root_ = 0, probe_ = 0;
+    xcb_atom_t request_ = XCB_ATOM_NONE, extents_ = XCB_ATOM_NONE;
+};
+
+} // namespace
+
+bool WaitManagerCaughtUp(int ms)
+{
+    if (!UnderWindowManager())
+        return true;
+    static ManagerBarrier barrier;
+    return barrier.Pass(ms);
+}
+
 bool WaitPlaced(const QWidget *window, int ms)
 {
-    return WaitFor([window] { return !window->isVisible() || OnServer(window) == OnScreen(window); }, ms);
+    return WaitManagerCaughtUp(ms) &&
+           WaitFor([window] { return !window->isVisible() || OnServer(window) == OnScreen(window); }, ms);
+}
+
+QString Describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 QRect OnScreen(const QWidget *w)

@@ -77,6 +77,8 @@ bool OpenTable(MainForm &f, const QString &line);
 // The whole screen as it is now.
 QImage Grab();
 QRect OnScreen(const QWidget *w);
+// "x,y wxh", for a check's message.
+QString Describe(const QRect &r);
 
 int ChannelDistance(QRgb a, QRgb b);
 // Share of the pixels of `r` in `shot` that match, within a small
@@ -135,8 +137,13 @@ void ActivateFromOutside(QWidget *window);
 // window manager carries out a move or a resize when a loaded machine lets
 // it, and until then the screen shows the window where it was.
 QRect OnServer(const QWidget *window);
+// Runs the event loop until the window manager (where there is one) has
+// done every map, move and resize the program asked of it so far and the
+// program has heard back, or `ms` pass; true when it has.
+bool WaitManagerCaughtUp(int ms = 120000);
 // Runs the event loop until the X server has `window` where and as large
-// as the program put it (OnScreen), or `ms` pass; true when it has.
+// as the program last put it (OnScreen), the window manager caught up, or
+// `ms` pass; true when it has.
 bool WaitPlaced(const QWidget *window, int ms = 120000);
 
 // The screen now, saved to `path` (the save is checked).

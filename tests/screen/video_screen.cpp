@@ -34,6 +34,7 @@ namespace {
 
 using ScreenCheck::Check;
 using ScreenCheck::ChannelDistance;
+using ScreenCheck::Describe;
 using ScreenCheck::GrabOutside;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
@@ -144,17 +145,22 @@ int main(int argc, char **argv)
             const QString &name = p.name;
             SendClick(p.button);
             QWidget *w = p.window();
-            Check(w && ScreenCheck::WaitExposed(w), name + QStringLiteral(" opens"));
+            // Where it opens once the window manager has done the moves
+            // and sizes asked: until then the window shows places it only
+            // passes through.
+            Check(w && ScreenCheck::WaitExposed(w) && ScreenCheck::WaitPlaced(w), name + QStringLiteral(" opens"));
             if (!w)
                 continue;
             const QRect place = w->frameGeometry();
             SendClick(p.button);
             Check(WaitFor([w] { return !w->isVisible(); }), name + QStringLiteral(" closes"));
             seat->move(place.center() - QPoint(seat->frameGeometry().width(), seat->frameGeometry().height()) / 2);
-            Settle(500);
+            ScreenCheck::WaitPlaced(seat);
             SendClick(p.button);
-            Check(ScreenCheck::WaitExposed(w) && w->frameGeometry().intersects(seat->frameGeometry()),
-                  name + QStringLiteral(" opens where the seat window stands"));
+            Check(ScreenCheck::WaitExposed(w) && ScreenCheck::WaitPlaced(w) &&
+                      w->frameGeometry().intersects(seat->frameGeometry()),
+                  name + QStringLiteral(" opens where the seat window stands (%1, the seat window %2)")
+                             .arg(Describe(w->frameGeometry()), Describe(seat->frameGeometry())));
             const QRect over = OnScreen(w) & seat->frameGeometry();
             const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QImage drawnOver = drawn.copy(over.translated(-OnScreen(w).topLeft()));
