@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -54,6 +55,12 @@ double TableShown(MainForm &f, const QImage &shot)
 void ComeBack(MainForm &f)
 {
     ScreenCheck::ActivateFromOutside(&f);
+}
+
+// Share of `w` on the screen as it draws itself.
+double Shows(const QImage &shot, QWidget *w)
+{
+    return Match(shot, OnScreen(w), w->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // F1 goes where the player's keys go: to the control with the focus,
@@ -102,6 +109,14 @@ int main(int argc, char **argv)
 
     if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
         return 1;
+    // The window manager maps, unmaps and the client paints when a loaded
+    // machine lets them: each look reads the screen again until it shows
+    // what the step should leave there, or counts it unseen after ten.
+    const auto look = [&run](const QString &name, const std::function<bool(const QImage &)> &shows) {
+        return ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(name), shows);
+    };
+    const auto tableOff = [&f](const QImage &s) { return TableShown(f, s) < 0.5; };
+    const auto tableOn = [&f](const QImage &s) { return TableShown(f, s) > 0.9; };
 
     // 1. The turns run out until the table hides itself, where it can.
     // The strip's two lines, as one text: a long line goes on in the second.
@@ -115,7 +130,7 @@ int main(int argc, char **argv)
     Check(WaitFor([&] { return stripSays().contains(QStringLiteral("超时")); }, 120000),
           QStringLiteral("three time-outs are told on the strip"));
     Settle(800);
-    QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-timeouts")));
+    QImage shot = look(QStringLiteral("hidden-by-timeouts"), wm ? std::function<bool(const QImage &)>(tableOff) : tableOn);
     const QString why = stripSays();
     if (wm) {
         Check(l.bossHidden && why.contains(QStringLiteral("隐藏")),
@@ -138,7 +153,7 @@ int main(int argc, char **argv)
         ComeBack(f);
         Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back restores the table"));
         Settle(800);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-timeouts")));
+        shot = look(QStringLiteral("back-after-timeouts"), tableOn);
         Check(TableShown(f, shot) > 0.9,
               QStringLiteral("the table is on the screen again (%1%)").arg(int(TableShown(f, shot) * 100)));
         Check(l.thinkTime == 8 && client.window.timeoutnum == 0,
@@ -152,7 +167,7 @@ int main(int argc, char **argv)
     const int thinkBefore = l.thinkTime;
     PressBossKey(f);
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hidden-by-f1")));
+    shot = look(QStringLiteral("hidden-by-f1"), wm ? std::function<bool(const QImage &)>(tableOff) : tableOn);
     if (wm) {
         Check(l.bossHidden && l.thinkTime == 0,
               QStringLiteral("F1 hides the table; the turns answer at once (hidden %1, think time %2)")
@@ -162,7 +177,7 @@ int main(int argc, char **argv)
         ComeBack(f);
         Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back after F1 restores the table"));
         Settle(800);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-f1")));
+        shot = look(QStringLiteral("back-after-f1"), tableOn);
         Check(TableShown(f, shot) > 0.9,
               QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(TableShown(f, shot) * 100)));
     } else {
@@ -193,7 +208,7 @@ int main(int argc, char **argv)
                   .arg(hid)
                   .arg(l.bossHidden)
                   .arg(l.thinkTime));
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("hiding-not-carried-out")));
+        shot = look(QStringLiteral("hiding-not-carried-out"), tableOn);
         Check(TableShown(f, shot) > 0.9,
               QStringLiteral("the table is on the screen meanwhile (%1%)").arg(int(TableShown(f, shot) * 100)));
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), manager});
@@ -201,7 +216,7 @@ int main(int argc, char **argv)
         ComeBack(f);
         WaitFor([&f] { return !f.isMinimized(); });
         Settle(800);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("back-after-late-hiding")));
+        shot = look(QStringLiteral("back-after-late-hiding"), tableOn);
         Check(!l.bossHidden && TableShown(f, shot) > 0.9,
               QStringLiteral("the table is in play on the screen once the manager went on (%1%)")
                   .arg(int(TableShown(f, shot) * 100)));
@@ -230,8 +245,9 @@ int main(int argc, char **argv)
           QStringLiteral("the sheet is shown"));
     if (sheet->isVisible()) {
         Settle(600);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet")));
-        const double same = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        const auto sheetOn = [sheet](const QImage &s) { return Shows(s, sheet) > 0.9; };
+        shot = look(QStringLiteral("sheet"), sheetOn);
+        const double same = Shows(shot, sheet);
         Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
 
         // 5. 隐藏 on the sheet, pressed with the mouse: the sheet goes with
@@ -240,7 +256,7 @@ int main(int argc, char **argv)
         const int readiesBefore = server.Received().value(QStringLiteral("CMD_CONTINUE"));
         QTest::mouseClick(f.AnNiu[4], Qt::LeftButton, Qt::NoModifier, f.AnNiu[4]->rect().center());
         Settle(800);
-        shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-hidden")));
+        shot = look(QStringLiteral("sheet-hidden"), wm ? std::function<bool(const QImage &)>(tableOff) : sheetOn);
         if (wm) {
             Check(l.bossHidden && !sheet->isVisible() && TableShown(f, shot) < 0.5,
                   QStringLiteral("隐藏 takes the table and its sheet off the screen"));
@@ -248,8 +264,8 @@ int main(int argc, char **argv)
             Check(WaitFor([&] { return !l.bossHidden && sheet->isVisible(); }),
                   QStringLiteral("the sheet comes back with the table"));
             Settle(800);
-            shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-back")));
-            const double back = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            shot = look(QStringLiteral("sheet-back"), sheetOn);
+            const double back = Shows(shot, sheet);
             Check(back > 0.9, QStringLiteral("the sheet is on the screen again (%1%)").arg(int(back * 100)));
             const int readies = server.Received().value(QStringLiteral("CMD_CONTINUE")) - readiesBefore;
             Check((l.readyTimer.on && !f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) &&
@@ -259,7 +275,7 @@ int main(int argc, char **argv)
                       .arg(l.readyTimer.on ? l.countdown : 0)
                       .arg(readies));
         } else {
-            const double still = Match(shot, OnScreen(sheet), sheet->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            const double still = Shows(shot, sheet);
             Check(!l.bossHidden && sheet->isVisible() && still > 0.9,
                   QStringLiteral("隐藏 leaves the table and its sheet in sight (%1%)").arg(int(still * 100)));
         }
