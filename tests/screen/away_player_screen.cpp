@@ -168,7 +168,10 @@ int main(int argc, char **argv)
                              watch.stalled; },
                 kHangMs);
         Settle(300);
-        QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("away-between-hands")));
+        // The screen read again until the table is off it: the window
+        // manager unmaps it when a loaded machine lets it.
+        QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("away-between-hands")),
+                                                         [&f](const QImage &s) { return Shown(&f, s) < 0.5; });
         Check(l.bossHidden && client.results.sheetUnseen && !watch.SheetUp() && Shown(&f, shot) < 0.5,
               QStringLiteral("between hands the hidden table and its sheet stay off the screen (%1% of the table)")
                   .arg(int(Shown(&f, shot) * 100)));

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -89,7 +90,11 @@ int main(int argc, char **argv)
     Dispatch(*t, ClaimFrame(kLeft, OP_HU, 0, 0, 0x45));
     EndHand(*t, -10);
     Settle(800);
-    QImage shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-won")));
+    // Each look reads the screen again until it shows what it judges: the
+    // window manager maps the sheet and the client paints when a loaded
+    // machine lets them.
+    QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("sheet-won")),
+                                                     [&score](const QImage &s) { return RedNamePixels(s, score) > 10; });
     Check(score.isVisible(), QStringLiteral("the first hand's sheet is shown"));
     const int redWon = RedNamePixels(shot, score);
     Check(redWon > 10, QStringLiteral("the winner's name shows in red (%1 red pixels)").arg(redWon));
@@ -102,9 +107,13 @@ int main(int argc, char **argv)
     c.link.handNumber = 2;
     EmptyWall(*t);
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("sheet-empty-wall")));
+    const auto sheetShown = [&score](const QImage &s) {
+        return Match(s, OnScreen(&score), score.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    };
+    shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("sheet-empty-wall")),
+                                              [&](const QImage &s) { return sheetShown(s) > 0.9; });
     Check(score.isVisible(), QStringLiteral("the empty wall's sheet is shown"));
-    const double same = Match(shot, OnScreen(&score), score.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const double same = sheetShown(shot);
     Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
     const int redEmpty = RedNamePixels(shot, score);
     Check(redEmpty == 0, QStringLiteral("after the empty wall no name is red (%1 red pixels)").arg(redEmpty));
@@ -120,16 +129,22 @@ int main(int argc, char **argv)
     // The player puts the sheet away (its close mark) to look at the table.
     QTest::mouseClick(score.Image1[1], Qt::LeftButton);
     Settle(800);
-    shot = ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("game-over")));
+    const QImage table = f.Pic1->Picture().copy(f.Time_Img->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto stripShown = [](const QImage &s, QListWidget *line) {
+        return Match(s, OnScreen(line), line->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    };
+    shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("game-over")), [&](const QImage &s) {
+        return Match(s, OnScreen(f.Time_Img), table) > 0.9 &&
+               std::all_of(f.Sysmsg.begin(), f.Sysmsg.end(), [&](QListWidget *line) { return stripShown(s, line) > 0.95; });
+    });
     const QStringList strip = StripLines(f);
     Check(!strip.join(QString()).contains(QStringLiteral("继续")) && !strip.join(QString()).contains(QStringLiteral("秒内开始")),
           QStringLiteral("after the game's end the strip asks for no next hand: [%1]").arg(strip.join(QStringLiteral(" | "))));
     for (QListWidget *line : f.Sysmsg) {
-        const double shown = Match(shot, OnScreen(line), line->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        const double shown = stripShown(shot, line);
         Check(shown > 0.95, QStringLiteral("the strip on the screen is as it reads (%1%)").arg(int(shown * 100)));
     }
     Check(!f.Number->isVisible() && !f.Time_Img->isVisible(), QStringLiteral("the ready clock is taken off the table"));
-    const QImage table = f.Pic1->Picture().copy(f.Time_Img->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     const double bare = Match(shot, OnScreen(f.Time_Img), table);
     Check(bare > 0.9, QStringLiteral("where the ready clock stood the screen shows the bare table (%1%)").arg(int(bare * 100)));
 

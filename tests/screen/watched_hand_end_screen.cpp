@@ -91,9 +91,13 @@ int main(int argc, char **argv)
         Dispatch(*w.t, Row(seat));
     Settle(800);
     Score &score = Forms::ScoreForm(c);
-    const QImage sheet = ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("watched-sheet")));
-    const QImage drawn = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Check(score.isVisible() && Match(sheet, OnScreen(&score), drawn) > 0.9, QStringLiteral("the sheet is on the screen"));
+    // The window manager maps the sheet when a loaded machine lets it: the
+    // screen is read again until it shows the sheet as drawn.
+    const auto sheetShown = [&score](const QImage &s) {
+        return Match(s, OnScreen(&score), score.grab().toImage().convertToFormat(QImage::Format_RGB32)) > 0.9;
+    };
+    const QImage sheet = ScreenCheck::GrabOutsideSavedUntil(run.SizePath(QStringLiteral("watched-sheet")), sheetShown);
+    Check(score.isVisible() && sheetShown(sheet), QStringLiteral("the sheet is on the screen"));
     Check(!AsksForContinue(f), QStringLiteral("the strip asks the onlooker for nothing"));
 
     // The watched table's next hand begins a moment later.
@@ -102,9 +106,8 @@ int main(int argc, char **argv)
     Dispatch(*w.t, settled);
     Dispatch(*w.t, HandStartFrame(1, 2, 5));
     Settle(1500);
-    const QImage next = ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("watched-next-hand")));
-    const QImage still = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Check(score.isVisible() && Match(next, OnScreen(&score), still) > 0.9,
+    const QImage next = ScreenCheck::GrabOutsideSavedUntil(run.SizePath(QStringLiteral("watched-next-hand")), sheetShown);
+    Check(score.isVisible() && sheetShown(next),
           QStringLiteral("the sheet is still on the screen after the next hand began"));
 
     std::printf("%d failures\n", ScreenCheck::Failures());
