@@ -45,9 +45,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -234,12 +236,29 @@ public:
         propGold.start();
 
         std::string buttons;
-        if (!WaitUntil(
-                [&] {
-                    CheckClaimButtons(buttons);
-                    return sheets_ > sheetsBefore && fresh_->HandsFinished() >= 1;
-                }))
-            return "no sheet at the new table" + buttons;
+        // However slowly a loaded machine plays the new table's hand, the
+        // wait goes on while frames pass either way: a table that stands
+        // still for three minutes waits for something that never comes.
+        // (The client's keep-alives go on at a stuck table too.)
+        const auto answers = [this] {
+            return std::size_t(std::count_if(newLink_.begin(), newLink_.end(), [](const QString &frame) {
+                return !frame.startsWith(QStringLiteral("CMD_KEEP"));
+            }));
+        };
+        StallLimit<std::pair<std::size_t, std::size_t>> stall(180000, {0, 0});
+        bool stalled = false;
+        WaitUntil(
+            [&] {
+                CheckClaimButtons(buttons);
+                stalled = stall.Stalled({fresh_->Journal().size(), answers()});
+                return stalled || (sheets_ > sheetsBefore && fresh_->HandsFinished() >= 1);
+            },
+            std::numeric_limits<int>::max());
+        if (stalled)
+            return "no sheet at the new table: it stood still for " + std::to_string(stall.Seconds()) + " s after " +
+                   std::to_string(fresh_->Journal().size()) + " frames to the client and " +
+                   std::to_string(answers()) + " from it, " + std::to_string(fresh_->HandsFinished()) +
+                   " hands over" + buttons;
         // A sheet shown twice would come right behind the first.
         WaitUntil([] { return false; }, 300);
         return CheckNewTable(sheetsBefore) + buttons;

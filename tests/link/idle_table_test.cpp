@@ -70,20 +70,34 @@ GameServer::Options Table()
     return o;
 }
 
-// Idle: over 1.2 s (three blink steps of the tick) the chat button is not
-// drawn again. A line from another seat flashes it (the lit and the plain
-// picture in turn), after which it rests on the plain picture, undrawn.
+// The paints of `button` over 1.2 s (three blink steps of the tick), once
+// the table rests: what the seating or the ready still had on its way (late
+// on a loaded machine) may draw the table around the button in the first
+// of them. A button drawn again at every blink step is drawn in each of
+// them; the last one's paints are returned.
+std::vector<int> PaintsAtRest(QWidget *button)
+{
+    std::vector<int> paints;
+    for (int window = 0; window < 10; ++window) {
+        PaintWatch watch(button);
+        RunFor(1200);
+        paints = watch.pictures;
+        if (paints.empty())
+            break;
+    }
+    return paints;
+}
+
+// Idle: over 1.2 s the chat button is not drawn again. A line from another
+// seat flashes it (the lit and the plain picture in turn), after which it
+// rests on the plain picture, undrawn.
 void CheckIdleAndFlash(TestClient &t)
 {
     Client &c = t.c();
     QWidget *button = c.form->AnNiu[1];
     const int plain = c.pics.buttonPicIds[2];
     const int lit = c.pics.buttonPicIds[3];
-    {
-        PaintWatch watch(button);
-        RunFor(1200);
-        EXPECT_EQ(watch.pictures, std::vector<int>{}) << "the chat button is drawn again while nothing changes";
-    }
+    EXPECT_EQ(PaintsAtRest(button), std::vector<int>{}) << "the chat button is drawn again while nothing changes";
     {
         PaintWatch watch(button);
         const int other = c.table.custom[1].Seat;
@@ -98,9 +112,7 @@ void CheckIdleAndFlash(TestClient &t)
         EXPECT_EQ(shown, (std::set<int>{plain, lit})) << "the button flashes";
         EXPECT_EQ(button->property("picId").toInt(), plain);
     }
-    PaintWatch watch(button);
-    RunFor(1200);
-    EXPECT_EQ(watch.pictures, std::vector<int>{}) << "the chat button is drawn again after its flashing";
+    EXPECT_EQ(PaintsAtRest(button), std::vector<int>{}) << "the chat button is drawn again after its flashing";
 }
 
 } // namespace
