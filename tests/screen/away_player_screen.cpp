@@ -33,7 +33,7 @@
 namespace {
 
 using ScreenCheck::Check;
-using ScreenCheck::Match;
+using ScreenCheck::ShownAsDrawn;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
@@ -42,16 +42,11 @@ using ScreenCheck::WaitFor;
 // does, or on the stall it watches for.
 constexpr int kHangMs = 20 * 60 * 1000;
 
-double Shown(QWidget *w, const QImage &shot)
-{
-    return Match(shot, OnScreen(w), w->grab().toImage().convertToFormat(QImage::Format_RGB32));
-}
-
 // The screen once it shows `w` as drawn (a loaded machine paints a window
 // that comes back when it can), saved under `path`.
 QImage GrabShowing(QWidget *w, const QString &path)
 {
-    const QImage shot = ScreenCheck::GrabOutsideUntil([w](const QImage &s) { return Shown(w, s) > 0.9; });
+    const QImage shot = ScreenCheck::GrabOutsideUntil([w](const QImage &s) { return ShownAsDrawn(s, w) > 0.9; });
     ScreenCheck::Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
     return shot;
 }
@@ -171,10 +166,10 @@ int main(int argc, char **argv)
         // The screen read again until the table is off it: the window
         // manager unmaps it when a loaded machine lets it.
         QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("away-between-hands")),
-                                                         [&f](const QImage &s) { return Shown(&f, s) < 0.5; });
-        Check(l.bossHidden && client.results.sheetUnseen && !watch.SheetUp() && Shown(&f, shot) < 0.5,
+                                                         [&f](const QImage &s) { return ShownAsDrawn(s, &f) < 0.5; });
+        Check(l.bossHidden && client.results.sheetUnseen && !watch.SheetUp() && ShownAsDrawn(shot, &f) < 0.5,
               QStringLiteral("between hands the hidden table and its sheet stay off the screen (%1% of the table)")
-                  .arg(int(Shown(&f, shot) * 100)));
+                  .arg(int(ShownAsDrawn(shot, &f) * 100)));
 
         // 3. Back between hands: the sheet, with what is left of its
         // countdown, and its ready once that ends.
@@ -186,8 +181,9 @@ int main(int argc, char **argv)
         QWidget *sheet = &Forms::ScoreForm(client);
         shot = GrabShowing(between ? sheet : &f, run.DisplayPath(QStringLiteral("back-between-hands")));
         if (between) {
-            Check(watch.SheetUp() && Shown(sheet, shot) > 0.9,
-                  QStringLiteral("the sheet he did not see is on the screen (%1%)").arg(int(Shown(sheet, shot) * 100)));
+            const double shown = ShownAsDrawn(shot, sheet);
+            Check(watch.SheetUp() && shown > 0.9,
+                  QStringLiteral("the sheet he did not see is on the screen (%1%)").arg(int(shown * 100)));
             Check(!f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) && l.countdown < 15,
                   QStringLiteral("with what is left of its countdown (%1 s, showing \"%2\")")
                       .arg(l.countdown)
@@ -212,13 +208,15 @@ int main(int argc, char **argv)
         Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back in the next hand"));
         Settle(300);
         shot = GrabShowing(&f, run.DisplayPath(QStringLiteral("back-in-next-hand")));
-        Check(!watch.SheetUp() && Shown(&f, shot) > 0.9,
-              QStringLiteral("back in the next hand: the table, no sheet over it (%1%)").arg(int(Shown(&f, shot) * 100)));
+        const double tableShown = ShownAsDrawn(shot, &f);
+        Check(!watch.SheetUp() && tableShown > 0.9,
+              QStringLiteral("back in the next hand: the table, no sheet over it (%1%)").arg(int(tableShown * 100)));
         QTest::mouseClick(f.AnNiu[5], Qt::LeftButton, Qt::NoModifier, f.AnNiu[5]->rect().center());  // 战绩
         Settle(300);
         shot = GrabShowing(sheet, run.DisplayPath(QStringLiteral("sheet-behind-score-button")));
-        Check(watch.SheetUp() && Shown(sheet, shot) > 0.9,
-              QStringLiteral("战绩 shows the sheet of the hand played while away (%1%)").arg(int(Shown(sheet, shot) * 100)));
+        const double sheetShown = ShownAsDrawn(shot, sheet);
+        Check(watch.SheetUp() && sheetShown > 0.9,
+              QStringLiteral("战绩 shows the sheet of the hand played while away (%1%)").arg(int(sheetShown * 100)));
     }
     Check(!watch.stalled, QStringLiteral("the table never waited for a ready that would not come"));
     Check(!appRecorder.Ended(), QStringLiteral("the client ran on"));

@@ -132,7 +132,7 @@ int main(int argc, char **argv)
         // What the sheet painted reaches the screen when a loaded machine
         // lets it: the screen is read again until it shows it.
         const QRect sheetRect = OnScreen(&score);
-        const QImage sheetDrawn = score.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage sheetDrawn = ScreenCheck::Drawn(&score);
         const QImage sheetShot =
             ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return Match(s, sheetRect, sheetDrawn) > 0.9; });
         const QString sheetPng = png(hand == 1 ? "sheet-hand1.png" : "sheet-hand2.png");

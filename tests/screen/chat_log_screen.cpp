@@ -112,7 +112,7 @@ int main(int argc, char **argv)
               .arg(onScreen.y())
               .arg(wanted.x())
               .arg(wanted.y()));
-    const double seen = Match(shot, onScreen, log.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const double seen = ScreenCheck::ShownAsDrawn(shot, &log);
     Check(seen > 0.9, QStringLiteral("the log shows what it paints (%1% of its pixels)").arg(int(100 * seen)));
     // Each line fits the list's width: nothing is cut off.
     int widest = 0;

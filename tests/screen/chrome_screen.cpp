@@ -184,7 +184,7 @@ int main(int argc, char **argv)
               .arg(card.y()));
     shot = Grab();
     shot.save(run.out.filePath(QStringLiteral("chrome-card.png")));
-    const double cardMatch = Match(shot, OnScreen(&card), card.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    const double cardMatch = ScreenCheck::ShownAsDrawn(shot, &card);
     Check(cardMatch > 0.95, QStringLiteral("the card is on the screen, uncovered (%1%)").arg(int(cardMatch * 100)));
     QCursor::setPos(run.screen, f.Pic1->mapToGlobal(QPoint(500, 400)));
     Check(WaitFor([&] { return !PlayerCard::Shown(c); }), QStringLiteral("the bare table hides the card"));

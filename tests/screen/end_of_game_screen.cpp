@@ -107,9 +107,7 @@ int main(int argc, char **argv)
     c.link.handNumber = 2;
     EmptyWall(*t);
     Settle(800);
-    const auto sheetShown = [&score](const QImage &s) {
-        return Match(s, OnScreen(&score), score.grab().toImage().convertToFormat(QImage::Format_RGB32));
-    };
+    const auto sheetShown = [&score](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &score); };
     shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("sheet-empty-wall")),
                                               [&](const QImage &s) { return sheetShown(s) > 0.9; });
     Check(score.isVisible(), QStringLiteral("the empty wall's sheet is shown"));
@@ -130,18 +128,16 @@ int main(int argc, char **argv)
     QTest::mouseClick(score.Image1[1], Qt::LeftButton);
     Settle(800);
     const QImage table = f.Pic1->Picture().copy(f.Time_Img->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-    const auto stripShown = [](const QImage &s, QListWidget *line) {
-        return Match(s, OnScreen(line), line->grab().toImage().convertToFormat(QImage::Format_RGB32));
-    };
     shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("game-over")), [&](const QImage &s) {
         return Match(s, OnScreen(f.Time_Img), table) > 0.9 &&
-               std::all_of(f.Sysmsg.begin(), f.Sysmsg.end(), [&](QListWidget *line) { return stripShown(s, line) > 0.95; });
+               std::all_of(f.Sysmsg.begin(), f.Sysmsg.end(),
+                           [&](QListWidget *line) { return ScreenCheck::ShownAsDrawn(s, line) > 0.95; });
     });
     const QStringList strip = StripLines(f);
     Check(!strip.join(QString()).contains(QStringLiteral("继续")) && !strip.join(QString()).contains(QStringLiteral("秒内开始")),
           QStringLiteral("after the game's end the strip asks for no next hand: [%1]").arg(strip.join(QStringLiteral(" | "))));
     for (QListWidget *line : f.Sysmsg) {
-        const double shown = stripShown(shot, line);
+        const double shown = ScreenCheck::ShownAsDrawn(shot, line);
         Check(shown > 0.95, QStringLiteral("the strip on the screen is as it reads (%1%)").arg(int(shown * 100)));
     }
     Check(!f.Number->isVisible() && !f.Time_Img->isVisible(), QStringLiteral("the ready clock is taken off the table"));

@@ -151,7 +151,7 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
         return;
     // The dialog reaches the X server when a loaded machine lets it: the
     // screen is read again a few times before it counts as covered.
-    const QImage drawn = d->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = ScreenCheck::Drawn(d);
     const QImage shot =
         ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return Match(s, OnScreen(d), drawn) > 0.97; });
     const double same = Match(shot, OnScreen(d), drawn);
@@ -303,7 +303,7 @@ int main(int argc, char **argv)
         clock.record = !recorded.empty();
 
         // The whole window: the screen shows it as it stands.
-        const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = ScreenCheck::Drawn(&f);
         probe.paints.clear();  // the grab painted too
         const double same = Match(shot, OnScreen(&f), drawn);
         if (same > 0.97)

@@ -302,7 +302,7 @@ private:
         Client &c = *client_;
         MainForm &f = *c.form;
         const QImage shot = ScreenCheck::GrabOutside();
-        QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage drawn = ScreenCheck::Drawn(&f);
         const QRect table = OnScreen(&f);
         std::vector<QWidget *> over;
         if (Forms::ScoreLoaded(c))

@@ -39,28 +39,14 @@
 namespace {
 
 using ScreenCheck::Check;
-using ScreenCheck::Match;
-using ScreenCheck::OnScreen;
+using ScreenCheck::ShownAsDrawn;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
-
-// Share of the table window on the screen as the window draws itself.
-double TableShown(MainForm &f, const QImage &shot)
-{
-    const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return Match(shot, OnScreen(&f), drawn);
-}
 
 // The player brings the hidden table back through the window manager.
 void ComeBack(MainForm &f)
 {
     ScreenCheck::ActivateFromOutside(&f);
-}
-
-// Share of `w` on the screen as it draws itself.
-double Shows(const QImage &shot, QWidget *w)
-{
-    return Match(shot, OnScreen(w), w->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // F1 goes where the player's keys go: to the control with the focus,
@@ -115,8 +101,8 @@ int main(int argc, char **argv)
     const auto look = [&run](const QString &name, const std::function<bool(const QImage &)> &shows) {
         return ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(name), shows);
     };
-    const auto tableOff = [&f](const QImage &s) { return TableShown(f, s) < 0.5; };
-    const auto tableOn = [&f](const QImage &s) { return TableShown(f, s) > 0.9; };
+    const auto tableOff = [&f](const QImage &s) { return ShownAsDrawn(s, &f) < 0.5; };
+    const auto tableOn = [&f](const QImage &s) { return ShownAsDrawn(s, &f) > 0.9; };
 
     // 1. The turns run out until the table hides itself, where it can.
     // The strip's two lines, as one text: a long line goes on in the second.
@@ -135,10 +121,11 @@ int main(int argc, char **argv)
     if (wm) {
         Check(l.bossHidden && why.contains(QStringLiteral("隐藏")),
               QStringLiteral("the table hides, and the strip says why: \"%1\"").arg(why));
-        Check(TableShown(f, shot) < 0.5, QStringLiteral("the window manager took the table off the screen (%1% left)")
-                                             .arg(int(TableShown(f, shot) * 100)));
+        const double left = ShownAsDrawn(shot, &f);
+        Check(left < 0.5,
+              QStringLiteral("the window manager took the table off the screen (%1% left)").arg(int(left * 100)));
     } else {
-        const double shown = TableShown(f, shot);
+        const double shown = ShownAsDrawn(shot, &f);
         Check(!l.bossHidden && l.thinkTime > 0 && !why.contains(QStringLiteral("隐藏")),
               QStringLiteral("with nothing to take it away the table is not treated as hidden (hidden %1, think time "
                              "%2): \"%3\"")
@@ -154,8 +141,8 @@ int main(int argc, char **argv)
         Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back restores the table"));
         Settle(800);
         shot = look(QStringLiteral("back-after-timeouts"), tableOn);
-        Check(TableShown(f, shot) > 0.9,
-              QStringLiteral("the table is on the screen again (%1%)").arg(int(TableShown(f, shot) * 100)));
+        Check(ShownAsDrawn(shot, &f) > 0.9,
+              QStringLiteral("the table is on the screen again (%1%)").arg(int(ShownAsDrawn(shot, &f) * 100)));
         Check(l.thinkTime == 8 && client.window.timeoutnum == 0,
               QStringLiteral("the turns get their seconds again (think time %1, time-outs %2)")
                   .arg(l.thinkTime)
@@ -173,21 +160,21 @@ int main(int argc, char **argv)
               QStringLiteral("F1 hides the table; the turns answer at once (hidden %1, think time %2)")
                   .arg(l.bossHidden)
                   .arg(l.thinkTime));
-        Check(TableShown(f, shot) < 0.5, QStringLiteral("F1 took the table off the screen"));
+        Check(ShownAsDrawn(shot, &f) < 0.5, QStringLiteral("F1 took the table off the screen"));
         ComeBack(f);
         Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back after F1 restores the table"));
         Settle(800);
         shot = look(QStringLiteral("back-after-f1"), tableOn);
-        Check(TableShown(f, shot) > 0.9,
-              QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(TableShown(f, shot) * 100)));
+        Check(ShownAsDrawn(shot, &f) > 0.9,
+              QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(ShownAsDrawn(shot, &f) * 100)));
     } else {
-        Check(!l.bossHidden && l.thinkTime == thinkBefore && TableShown(f, shot) > 0.9,
+        Check(!l.bossHidden && l.thinkTime == thinkBefore && ShownAsDrawn(shot, &f) > 0.9,
               QStringLiteral("F1 leaves the table in sight and in play (hidden %1, think time %2 before %3, %4% on "
                              "the screen)")
                   .arg(l.bossHidden)
                   .arg(l.thinkTime)
                   .arg(thinkBefore)
-                  .arg(int(TableShown(f, shot) * 100)));
+                  .arg(int(ShownAsDrawn(shot, &f) * 100)));
     }
 
     // 3b. A window manager that does not carry out the hiding (held still
@@ -209,17 +196,17 @@ int main(int argc, char **argv)
                   .arg(l.bossHidden)
                   .arg(l.thinkTime));
         shot = look(QStringLiteral("hiding-not-carried-out"), tableOn);
-        Check(TableShown(f, shot) > 0.9,
-              QStringLiteral("the table is on the screen meanwhile (%1%)").arg(int(TableShown(f, shot) * 100)));
+        Check(ShownAsDrawn(shot, &f) > 0.9,
+              QStringLiteral("the table is on the screen meanwhile (%1%)").arg(int(ShownAsDrawn(shot, &f) * 100)));
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), manager});
         Settle(800);
         ComeBack(f);
         WaitFor([&f] { return !f.isMinimized(); });
         Settle(800);
         shot = look(QStringLiteral("back-after-late-hiding"), tableOn);
-        Check(!l.bossHidden && TableShown(f, shot) > 0.9,
+        Check(!l.bossHidden && ShownAsDrawn(shot, &f) > 0.9,
               QStringLiteral("the table is in play on the screen once the manager went on (%1%)")
-                  .arg(int(TableShown(f, shot) * 100)));
+                  .arg(int(ShownAsDrawn(shot, &f) * 100)));
     }
 
     // 4. The hand's sheet comes to the table that is back.
@@ -245,9 +232,9 @@ int main(int argc, char **argv)
           QStringLiteral("the sheet is shown"));
     if (sheet->isVisible()) {
         Settle(600);
-        const auto sheetOn = [sheet](const QImage &s) { return Shows(s, sheet) > 0.9; };
+        const auto sheetOn = [sheet](const QImage &s) { return ShownAsDrawn(s, sheet) > 0.9; };
         shot = look(QStringLiteral("sheet"), sheetOn);
-        const double same = Shows(shot, sheet);
+        const double same = ShownAsDrawn(shot, sheet);
         Check(same > 0.9, QStringLiteral("the sheet is on the screen as drawn (%1%)").arg(int(same * 100)));
 
         // 5. 隐藏 on the sheet, pressed with the mouse: the sheet goes with
@@ -258,14 +245,14 @@ int main(int argc, char **argv)
         Settle(800);
         shot = look(QStringLiteral("sheet-hidden"), wm ? std::function<bool(const QImage &)>(tableOff) : sheetOn);
         if (wm) {
-            Check(l.bossHidden && !sheet->isVisible() && TableShown(f, shot) < 0.5,
+            Check(l.bossHidden && !sheet->isVisible() && ShownAsDrawn(shot, &f) < 0.5,
                   QStringLiteral("隐藏 takes the table and its sheet off the screen"));
             ComeBack(f);
             Check(WaitFor([&] { return !l.bossHidden && sheet->isVisible(); }),
                   QStringLiteral("the sheet comes back with the table"));
             Settle(800);
             shot = look(QStringLiteral("sheet-back"), sheetOn);
-            const double back = Shows(shot, sheet);
+            const double back = ShownAsDrawn(shot, sheet);
             Check(back > 0.9, QStringLiteral("the sheet is on the screen again (%1%)").arg(int(back * 100)));
             const int readies = server.Received().value(QStringLiteral("CMD_CONTINUE")) - readiesBefore;
             Check((l.readyTimer.on && !f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) &&
@@ -275,7 +262,7 @@ int main(int argc, char **argv)
                       .arg(l.readyTimer.on ? l.countdown : 0)
                       .arg(readies));
         } else {
-            const double still = Shows(shot, sheet);
+            const double still = ShownAsDrawn(shot, sheet);
             Check(!l.bossHidden && sheet->isVisible() && still > 0.9,
                   QStringLiteral("隐藏 leaves the table and its sheet in sight (%1%)").arg(int(still * 100)));
         }

@@ -241,9 +241,8 @@ std::vector<Area> GuardedNow(MainForm &f, Client &c)
 // its pixels), leaving out where `other` lies, which may cover it.
 bool ShowsAsDrawn(const QImage &shot, QWidget *w, const QRect &other)
 {
-    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect r = OnScreen(w) & shot.rect();
-    return r.isEmpty() || other.contains(r) || ScreenCheck::Match(shot, OnScreen(w), drawn, other) >= 0.9;
+    return r.isEmpty() || other.contains(r) || ScreenCheck::ShownAsDrawn(shot, w, other) >= 0.9;
 }
 
 // The texts of one control against its box and the screen: a caption or
@@ -327,10 +326,10 @@ public:
         ScreenCheck::Check(ScreenCheck::WaitPlaced(popup),
                            QStringLiteral("%1 stands on the screen where it was put (%2, the X server %3)")
                                .arg(name, Describe(OnScreen(popup)), Describe(ScreenCheck::OnServer(popup))));
-        const QImage drawn = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = ScreenCheck::Drawn(popup);
         // What the table draws itself, taken right before the screen, so
         // that both show the same moment of the table.
-        const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage table = ScreenCheck::Drawn(&f_);
         const QImage after = ScreenCheck::GrabOutsideSavedUntil(
             out_.filePath(QStringLiteral("%1-%2.png").arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-')), tag_)),
             [&](const QImage &s) { return ScreenCheck::Match(s, OnScreen(popup), drawn) > 0.9; });
@@ -346,7 +345,7 @@ public:
                                                         .arg(screen.height()));
         // And right after: the table may change under the grab (the hand
         // cleared away once the sheet is up); the screen shows one of the two.
-        const QImage tableAfter = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage tableAfter = ScreenCheck::Drawn(&f_);
         const QRect digits = f_.Number->isVisible() ? OnScreen(f_.Number).adjusted(-4, -4, 4, 4) : QRect();
         for (const Area &a : guarded_) {
             double same = std::max(AsTableDraws(after, a.r, table, OnScreen(&f_).topLeft(), digits),
@@ -357,9 +356,9 @@ public:
             // grabs too, so look again before calling it covered.
             for (int again = 0; again < 3 && same <= 0.97 && !frame.intersects(a.r); ++again) {
                 Settle(300);
-                const QImage before = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage before = ScreenCheck::Drawn(&f_);
                 const QImage screenNow = ScreenCheck::GrabOutside();
-                const QImage beyond = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage beyond = ScreenCheck::Drawn(&f_);
                 same = std::max(AsTableDraws(screenNow, a.r, before, OnScreen(&f_).topLeft(), digits),
                                 AsTableDraws(screenNow, a.r, beyond, OnScreen(&f_).topLeft(), digits));
             }
@@ -575,7 +574,7 @@ private:
             Check(ScreenCheck::WaitPlaced(w), QStringLiteral("%1: %2 stands on the screen where it was put (%3, the X server %4)")
                                                   .arg(what, w->windowTitle(), Describe(OnScreen(w)),
                                                        Describe(ScreenCheck::OnServer(w))));
-        const QImage table = f_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage table = ScreenCheck::Drawn(&f_);
         const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
             run_.out.filePath(QStringLiteral("family-%1-%2-%3.png").arg(moment_, names.join(QLatin1Char('+')), run_.tag)),
             [&shown](const QImage &s) {
@@ -622,7 +621,7 @@ private:
         std::vector<Shown> seen(shown.size());
         for (std::size_t k = 0; k < shown.size(); ++k) {
             QWidget *w = shown[k];
-            const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = ScreenCheck::Drawn(w);
             for (const QWidget *control : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (!control->isVisibleTo(w) || control->isWindow() || control->width() < 4 || control->height() < 4)
                     continue;

@@ -93,7 +93,7 @@ void Key(const QString &name)
 // Share of the window's own picture that the screen shows where it stands.
 double ShowsItself(const QImage &shot, QWidget *w, int rows = -1)
 {
-    QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage own = ScreenCheck::Drawn(w);
     QRect r = OnScreen(w);
     if (rows > 0) {
         own = own.copy(0, 0, own.width(), rows);

@@ -91,8 +91,7 @@ int main(int argc, char **argv)
     const QString file = run.SizePath(QStringLiteral("restored"));
     const QImage shot = ScreenCheck::GrabOutsideSaved(file);
 
-    const QImage drawn = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const double same = Match(shot, OnScreen(&f), drawn);
+    const double same = ScreenCheck::ShownAsDrawn(shot, &f);
     Check(same > 0.97, QStringLiteral("%1% of the window on the screen as drawn").arg(int(same * 100)));
 
     const SeatRecord &own = tb.custom[0];

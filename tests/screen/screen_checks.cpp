@@ -374,6 +374,16 @@ double Match(const QImage &shot, const QRect &r, const QImage &expected, const Q
     return all ? double(same) / all : 0.0;
 }
 
+QImage Drawn(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+double ShownAsDrawn(const QImage &shot, QWidget *w, const QRect &leaveOut)
+{
+    return Match(shot, OnScreen(w), Drawn(w), leaveOut);
+}
+
 QImage AloneOnTable(MainForm &f, const QLabel *w)
 {
     const QRect r = w->geometry();

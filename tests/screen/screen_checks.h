@@ -85,6 +85,11 @@ int ChannelDistance(QRgb a, QRgb b);
 // tolerance, the same pixels of `expected`, which was drawn for `r`,
 // leaving out those within `leaveOut` (where something may cover it).
 double Match(const QImage &shot, const QRect &r, const QImage &expected, const QRect &leaveOut = QRect());
+// What `w` paints, in the screen's pixel format.
+QImage Drawn(QWidget *w);
+// Share of `w` that `shot` shows as `w` paints itself where it stands,
+// leaving out `leaveOut` (Match of Drawn(w) at OnScreen(w)).
+double ShownAsDrawn(const QImage &shot, QWidget *w, const QRect &leaveOut = QRect());
 
 // A picture of the table as `w` alone would leave it: the table's own
 // picture under the rectangle, the widget's picture drawn over it.

@@ -162,7 +162,7 @@ int main(int argc, char **argv)
                   name + QStringLiteral(" opens where the seat window stands (%1, the seat window %2)")
                              .arg(Describe(w->frameGeometry()), Describe(seat->frameGeometry())));
             const QRect over = OnScreen(w) & seat->frameGeometry();
-            const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = ScreenCheck::Drawn(w);
             const QImage drawnOver = drawn.copy(over.translated(-OnScreen(w).topLeft()));
             shot = ScreenCheck::GrabOutsideUntil(
                 [&](const QImage &s) { return ScreenCheck::Match(s, over, drawnOver) > 0.9; });

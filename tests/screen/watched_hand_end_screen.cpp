@@ -93,9 +93,7 @@ int main(int argc, char **argv)
     Score &score = Forms::ScoreForm(c);
     // The window manager maps the sheet when a loaded machine lets it: the
     // screen is read again until it shows the sheet as drawn.
-    const auto sheetShown = [&score](const QImage &s) {
-        return Match(s, OnScreen(&score), score.grab().toImage().convertToFormat(QImage::Format_RGB32)) > 0.9;
-    };
+    const auto sheetShown = [&score](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &score) > 0.9; };
     const QImage sheet = ScreenCheck::GrabOutsideSavedUntil(run.SizePath(QStringLiteral("watched-sheet")), sheetShown);
     Check(score.isVisible() && sheetShown(sheet), QStringLiteral("the sheet is on the screen"));
     Check(!AsksForContinue(f), QStringLiteral("the strip asks the onlooker for nothing"));
