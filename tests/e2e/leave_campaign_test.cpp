@@ -219,8 +219,11 @@ public:
         fresh_ = std::make_unique<GameServer>(Table(leg_.seed + 1000, props, port, kNewKey));
         if (!fresh_->Listen())
             return "the second table does not listen on the first one's port";
-        QObject::connect(fresh_.get(), &GameServer::FrameReceived,
-                         [this](const QString &frame) { newLink_.push_back(frame); });
+        QObject::connect(fresh_.get(), &GameServer::FrameReceived, [this](const QString &frame) {
+            newLink_.push_back(frame);
+            if (!frame.startsWith(QStringLiteral("CMD_KEEP")))
+                ++newAnswers_;
+        });
         if (!t_.hall.receiver)
             return "the table window no longer hears the hall";
         t_.hall.receiver(WM_HALL_LOGIN);
@@ -240,24 +243,19 @@ public:
         // wait goes on while frames pass either way: a table that stands
         // still for three minutes waits for something that never comes.
         // (The client's keep-alives go on at a stuck table too.)
-        const auto answers = [this] {
-            return std::size_t(std::count_if(newLink_.begin(), newLink_.end(), [](const QString &frame) {
-                return !frame.startsWith(QStringLiteral("CMD_KEEP"));
-            }));
-        };
-        StallLimit<std::pair<std::size_t, std::size_t>> stall(180000, {0, 0});
+        StallLimit<std::pair<std::size_t, int>> stall(180000, {0, 0});
         bool stalled = false;
         WaitUntil(
             [&] {
                 CheckClaimButtons(buttons);
-                stalled = stall.Stalled({fresh_->Journal().size(), answers()});
+                stalled = stall.Stalled({fresh_->Journal().size(), newAnswers_});
                 return stalled || (sheets_ > sheetsBefore && fresh_->HandsFinished() >= 1);
             },
             std::numeric_limits<int>::max());
         if (stalled)
             return "no sheet at the new table: it stood still for " + std::to_string(stall.Seconds()) + " s after " +
                    std::to_string(fresh_->Journal().size()) + " frames to the client and " +
-                   std::to_string(answers()) + " from it, " + std::to_string(fresh_->HandsFinished()) +
+                   std::to_string(newAnswers_) + " from it, " + std::to_string(fresh_->HandsFinished()) +
                    " hands over" + buttons;
         // A sheet shown twice would come right behind the first.
         WaitUntil([] { return false; }, 300);
@@ -376,6 +374,7 @@ private:
     bool readyUsable_ = false;
     std::vector<std::array<double, 4>> sheetTotals_, sheetAmounts_;
     QStringList newLink_;
+    int newAnswers_ = 0;  // frames from the client at the new table, keep-alives left out
 };
 
 std::vector<Leg> AllLegs()
