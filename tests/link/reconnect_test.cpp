@@ -24,8 +24,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -354,6 +357,23 @@ public:
         return out;
     }
 
+    // Every connection's commands with their keys, for a failure's message:
+    // "link 1: 60/1234 17/1234".
+    std::string Log() const
+    {
+        std::string out;
+        for (std::size_t n = 0; n < frames.size(); ++n) {
+            out += "link " + std::to_string(n) + ":";
+            for (const auto &[cmd, key] : Sent(n)) {
+                char one[16];
+                std::snprintf(one, sizeof one, " %d/%02x%02x", cmd, key[0], key[1]);
+                out += one;
+            }
+            out += "; ";
+        }
+        return out;
+    }
+
     std::vector<QTcpSocket *> links;
     std::vector<std::vector<QByteArray>> frames;
 
@@ -382,7 +402,10 @@ TEST(RealLink, FramesOfTheLostSessionStayOffTheNewLink)
 
         server.links[0]->abort();
         ASSERT_TRUE(WaitUntil([&] { return !c.link.reconnectDialog.isNull(); }));
-        // The player's answer, given while the link is down.
+        // The keep-alive timer goes on while the link is down (on a loaded
+        // machine it fires between the loss and the answer); the player's
+        // answer, given while the link is down, waits behind it.
+        c.form->TimerKeepAlive_Timer();
         wire::InfoRecord claim;
         claim.Cmd = CMD_CLAIM;
         General::SendCommand(c, claim);
@@ -397,10 +420,19 @@ TEST(RealLink, FramesOfTheLostSessionStayOffTheNewLink)
 
         server.Send(CMD_READY, resumed);
         ASSERT_TRUE(WaitUntil([&] { return c.link.frameKey == resumed; }));
+        // The last frame queued here, marked apart from the client's own
+        // keep-alives: its timer may have queued one while the link was
+        // down, ahead of the answer, and that one coming out says nothing of
+        // what follows it.
         wire::InfoRecord keepAlive;
         keepAlive.Cmd = CMD_KEEPALIVE;
+        keepAlive.value[3] = 0x2A;
+        const wire::Frame marked = wire::EncodeFrame(keepAlive, c.link.frameKey);
+        const QByteArray markedBytes(reinterpret_cast<const char *>(marked.data()), wire::FRAME_SIZE);
         General::SendCommand(c, keepAlive);
-        ASSERT_TRUE(WaitUntil([&] { return !server.Sent(1).empty() && server.Sent(1).back().first == CMD_KEEPALIVE; }));
+        ASSERT_TRUE(WaitUntil([&] {
+            return std::find(server.frames[1].begin(), server.frames[1].end(), markedBytes) != server.frames[1].end();
+        })) << server.Log();
         std::vector<int> claims;
         for (const auto &[cmd, key] : server.Sent(1)) {
             if (cmd == CMD_RECONNECT)
@@ -409,7 +441,9 @@ TEST(RealLink, FramesOfTheLostSessionStayOffTheNewLink)
             if (cmd == CMD_CLAIM)
                 claims.push_back(cmd);
         }
-        EXPECT_EQ(claims.size(), keyChanges ? 0u : 1u) << "the answer given while the link was down";
+        EXPECT_EQ(claims.size(), keyChanges ? 0u : 1u)
+            << "the answer given while the link was down; " << server.Log() << "frames the client refused "
+            << c.link.sendDropped << ", unsent " << c.link.sendRing.Unread() / wire::FRAME_SIZE;
         EXPECT_FALSE(t.app.Ended());
     }
 }
