@@ -167,9 +167,10 @@ int main(int argc, char **argv)
         // manager unmaps it when a loaded machine lets it.
         QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("away-between-hands")),
                                                          [&f](const QImage &s) { return ShownAsDrawn(s, &f) < 0.5; });
-        Check(l.bossHidden && client.results.sheetUnseen && !watch.SheetUp() && ShownAsDrawn(shot, &f) < 0.5,
+        const double tableLeft = ShownAsDrawn(shot, &f);
+        Check(l.bossHidden && client.results.sheetUnseen && !watch.SheetUp() && tableLeft < 0.5,
               QStringLiteral("between hands the hidden table and its sheet stay off the screen (%1% of the table)")
-                  .arg(int(ShownAsDrawn(shot, &f) * 100)));
+                  .arg(int(tableLeft * 100)));
 
         // 3. Back between hands: the sheet, with what is left of its
         // countdown, and its ready once that ends.

@@ -141,8 +141,8 @@ int main(int argc, char **argv)
         Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back restores the table"));
         Settle(800);
         shot = look(QStringLiteral("back-after-timeouts"), tableOn);
-        Check(ShownAsDrawn(shot, &f) > 0.9,
-              QStringLiteral("the table is on the screen again (%1%)").arg(int(ShownAsDrawn(shot, &f) * 100)));
+        const double back = ShownAsDrawn(shot, &f);
+        Check(back > 0.9, QStringLiteral("the table is on the screen again (%1%)").arg(int(back * 100)));
         Check(l.thinkTime == 8 && client.window.timeoutnum == 0,
               QStringLiteral("the turns get their seconds again (think time %1, time-outs %2)")
                   .arg(l.thinkTime)
@@ -165,16 +165,17 @@ int main(int argc, char **argv)
         Check(WaitFor([&] { return !l.bossHidden; }), QStringLiteral("coming back after F1 restores the table"));
         Settle(800);
         shot = look(QStringLiteral("back-after-f1"), tableOn);
-        Check(ShownAsDrawn(shot, &f) > 0.9,
-              QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(ShownAsDrawn(shot, &f) * 100)));
+        const double back = ShownAsDrawn(shot, &f);
+        Check(back > 0.9, QStringLiteral("the table is on the screen after F1 (%1%)").arg(int(back * 100)));
     } else {
-        Check(!l.bossHidden && l.thinkTime == thinkBefore && ShownAsDrawn(shot, &f) > 0.9,
+        const double inSight = ShownAsDrawn(shot, &f);
+        Check(!l.bossHidden && l.thinkTime == thinkBefore && inSight > 0.9,
               QStringLiteral("F1 leaves the table in sight and in play (hidden %1, think time %2 before %3, %4% on "
                              "the screen)")
                   .arg(l.bossHidden)
                   .arg(l.thinkTime)
                   .arg(thinkBefore)
-                  .arg(int(ShownAsDrawn(shot, &f) * 100)));
+                  .arg(int(inSight * 100)));
     }
 
     // 3b. A window manager that does not carry out the hiding (held still
@@ -196,17 +197,18 @@ int main(int argc, char **argv)
                   .arg(l.bossHidden)
                   .arg(l.thinkTime));
         shot = look(QStringLiteral("hiding-not-carried-out"), tableOn);
-        Check(ShownAsDrawn(shot, &f) > 0.9,
-              QStringLiteral("the table is on the screen meanwhile (%1%)").arg(int(ShownAsDrawn(shot, &f) * 100)));
+        const double meanwhile = ShownAsDrawn(shot, &f);
+        Check(meanwhile > 0.9, QStringLiteral("the table is on the screen meanwhile (%1%)").arg(int(meanwhile * 100)));
         QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-CONT"), manager});
         Settle(800);
         ComeBack(f);
         WaitFor([&f] { return !f.isMinimized(); });
         Settle(800);
         shot = look(QStringLiteral("back-after-late-hiding"), tableOn);
-        Check(!l.bossHidden && ShownAsDrawn(shot, &f) > 0.9,
+        const double inPlay = ShownAsDrawn(shot, &f);
+        Check(!l.bossHidden && inPlay > 0.9,
               QStringLiteral("the table is in play on the screen once the manager went on (%1%)")
-                  .arg(int(ShownAsDrawn(shot, &f) * 100)));
+                  .arg(int(inPlay * 100)));
     }
 
     // 4. The hand's sheet comes to the table that is back.
