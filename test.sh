@@ -19,9 +19,11 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 
 # Sanitizer reports need only file and line: line tables instead of full
 # debug information make the objects half as big and build a sixth faster.
-# The benchmarks are left out: no test runs them.
+# Every target of the default build is built, the benchmarks too, though no
+# test runs them: a benchmark that no longer builds is caught here, not by
+# the next person who wants its figures.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DMJ_SANITIZE=ON -DMJ_WERROR=ON \
-  -DMJ_BENCH=OFF -DMJ_FUZZ_BIN_DIR="$PWD/build/fuzz/fuzz" -DMJ_FUZZ_SECONDS="${FUZZ_SECONDS:-20}" >/dev/null
+  -DMJ_BENCH=ON -DMJ_FUZZ_BIN_DIR="$PWD/build/fuzz/fuzz" -DMJ_FUZZ_SECONDS="${FUZZ_SECONDS:-20}" >/dev/null
 cmake --build build/test -j "$jobs"
 
 cd build/test

@@ -10,10 +10,13 @@ endif()
 find_package(GIF REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 
-add_executable(artgen
-  tools/artgen/main.cpp
-  src/window/drawing.cpp
-  tools/artgen/gif_writer.cpp
+# What artgen draws, as a library of its own: the window-art benchmark draws
+# the same pictures beside reading them, and a drawing that comes to need
+# another of these files needs no change in either program's rules. The
+# drawing helpers they share with the client (src/window/drawing.cpp) come
+# from the program that links it: artgen builds them in, the benchmark has
+# them from the client.
+add_library(artgen_drawing STATIC
   tools/artgen/tiles.cpp
   tools/artgen/buttons.cpp
   tools/artgen/dice.cpp
@@ -22,8 +25,16 @@ add_executable(artgen
   tools/artgen/phrases.cpp
   tools/artgen/window_art.cpp
 )
-target_include_directories(artgen PRIVATE src)
-target_link_libraries(artgen PRIVATE Qt6::Gui GIF::GIF)
+target_include_directories(artgen_drawing PUBLIC src tools/artgen)
+target_link_libraries(artgen_drawing PUBLIC Qt6::Gui)
+set_target_properties(artgen_drawing PROPERTIES AUTOMOC OFF MJ_BUILD_TOOL ON)
+
+add_executable(artgen
+  tools/artgen/main.cpp
+  tools/artgen/gif_writer.cpp
+  src/window/drawing.cpp
+)
+target_link_libraries(artgen PRIVATE artgen_drawing GIF::GIF)
 set_target_properties(artgen PROPERTIES AUTOMOC OFF MJ_BUILD_TOOL ON)
 
 set(MJ_PICTURES_DIR ${CMAKE_BINARY_DIR}/pictures)
