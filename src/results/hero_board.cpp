@@ -98,6 +98,9 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         sumScore[i] = Label(this, {columnLeft[i] + 8, kFootTop, 113, 25}, ControlSetup::SongFont(12, true), kRed);
         sumScore[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
+    // Row r of every list is hand r + 1: the columns scroll as one, or a
+    // hand's number would stand beside another hand's results.
+    ListLines::ScrollTogether({Num, Grade[0], Grade[1], Grade[2], Grade[3]});
     Label2 = Label(this, {32, kFootTop, 97, 25}, ControlSetup::SongFont(12, true), kRed, QStringLiteral("输赢总分："));
     Label1 = Label(this, {16, 32, 90, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
                    QStringLiteral("点击查看明细"));

@@ -1,7 +1,10 @@
 #include "results/list_lines.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollBar>
+
+#include <memory>
 
 namespace ListLines {
 
@@ -42,6 +45,39 @@ bool SetTopIndex(QListWidget *list, int row)
 void ScrollByLines(QListWidget *list)
 {
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+}
+
+void ScrollTogether(const std::vector<QListWidget *> &lists)
+{
+    struct Columns {
+        std::vector<QPointer<QListWidget>> lists;
+        int top = 0;          // the top line that one of them last took
+        bool moving = false;  // the others are being moved along
+    };
+    auto columns = std::make_shared<Columns>();
+    for (QListWidget *list : lists)
+        columns->lists.emplace_back(list);
+    for (QListWidget *list : lists) {
+        QScrollBar *bar = list->verticalScrollBar();
+        QObject::connect(bar, &QScrollBar::valueChanged, list, [columns](int value) {
+            if (columns->moving)
+                return;
+            columns->top = value;
+            columns->moving = true;
+            for (const QPointer<QListWidget> &other : columns->lists)
+                if (other)
+                    other->verticalScrollBar()->setValue(value);
+            columns->moving = false;
+        });
+        // A list that has just got its lines (or lost some, or its height
+        // changed) goes to the common line as far as it can; where it
+        // cannot (a shorter range), the line it stops at is the new common
+        // one.
+        QObject::connect(bar, &QScrollBar::rangeChanged, list, [columns, bar] {
+            if (!columns->moving)
+                bar->setValue(columns->top);
+        });
+    }
 }
 
 } // namespace ListLines

@@ -13,6 +13,7 @@
 #include "table/resource_pictures.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
+#include "send_click.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -20,6 +21,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -557,6 +560,99 @@ TEST(HeroBoard, LoadingScrollsEachFilledColumnToItsLastHand)
     EXPECT_EQ(bar->value(), bar->maximum()) << "as far as the last hand goes";
     EXPECT_EQ(ListLines::TopIndex(h.Grade[2]), 0) << "a short column cannot scroll";
     EXPECT_EQ(ListLines::TopIndex(h.Grade[0]), 0);
+}
+
+// The line a list shows at its top, as the player sees it.
+int RowAtTop(const QListWidget *list)
+{
+    return list->indexAt(QPoint(4, 2)).row();
+}
+
+// Row r of each column is hand r + 1: whatever scrolls one column, the
+// hand numbers and the four results show the same hands.
+TEST(HeroBoard, TheColumnsScrollTogether)
+{
+    auto t = StartedOn(kLargeScreen);
+    Client &c = t->c();
+    Hero &h = Forms::HeroForm(c);
+    std::vector<QListWidget *> columns{h.Num};
+    columns.insert(columns.end(), h.Grade.begin(), h.Grade.end());
+    const auto addHands = [&](int from, int to, const std::vector<QListWidget *> &lists) {
+        for (int n = from; n <= to; ++n)
+            for (QListWidget *list : lists)
+                list->addItem(list == h.Num ? QStringLiteral("%1").arg(n) : QStringLiteral("%1金币").arg(-100 * n));
+    };
+    addHands(1, 40, columns);
+    h.show();
+    QApplication::processEvents();
+    h.Form_Load();
+    QApplication::processEvents();
+
+    // The first line shown only in part at a column's foot.
+    const auto halfShownLine = [](QListWidget *list) {
+        const QRect view = list->viewport()->rect();
+        for (int r = RowAtTop(list); r < list->count(); ++r) {
+            const QRect line = list->visualItemRect(list->item(r));
+            if (line.bottom() > view.bottom() && line.top() < view.bottom())
+                return QPointF(line.left() + 8, line.top() + 2);
+        }
+        return QPointF(8, view.bottom() - 2);
+    };
+    const auto wheel = [](QListWidget *list, int steps) {
+        const QPointF at = list->viewport()->rect().center();
+        QWheelEvent turn(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &turn);
+    };
+    const QSize full = h.size();
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"the board opened at the last hands", [] {}},
+        {"the wheel over the hand numbers", [&] { wheel(h.Num, -6); }},
+        {"a click on a result line half shown at the foot",
+         [&] { SendClick(h.Grade[1]->viewport(), halfShownLine(h.Grade[1])); }},
+        {"a click on a hand number half shown at the foot",
+         [&] { SendClick(h.Num->viewport(), halfShownLine(h.Num)); }},
+        {"the wheel over the third column", [&] { wheel(h.Grade[2], 3); }},
+        {"keys in a result column",
+         [&] {
+             QTest::keyClick(h.Grade[3], Qt::Key_Home);
+             QTest::keyClick(h.Grade[3], Qt::Key_PageDown);
+             QTest::keyClick(h.Grade[3], Qt::Key_Down);
+         }},
+        {"keys in the hand numbers", [&] { QTest::keyClick(h.Num, Qt::Key_End); }},
+        {"the board shortened", [&] { h.resize(full.width(), full.height() - 180); }},
+        {"a click on the shortened board's foot",
+         [&] { SendClick(h.Grade[0]->viewport(), halfShownLine(h.Grade[0])); }},
+        {"the board at its height again", [&] { h.resize(full); }},
+        {"a new hand's number, read to the end before its results come",
+         [&] {
+             addHands(41, 41, {h.Num});
+             ListLines::SetTopIndex(h.Num, h.Num->count() - 1);
+             QApplication::processEvents();
+             addHands(41, 41, {h.Grade[0], h.Grade[1], h.Grade[2], h.Grade[3]});
+         }},
+        {"the board emptied and a new session's hands",
+         [&] {
+             for (QListWidget *list : columns)
+                 list->clear();
+             QApplication::processEvents();
+             addHands(1, 3, columns);
+         }},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        QApplication::processEvents();
+        const int top = RowAtTop(h.Num);
+        for (std::size_t i = 0; i < h.Grade.size(); ++i) {
+            EXPECT_EQ(RowAtTop(h.Grade[i]), top) << step.what << ": column " << i;
+            EXPECT_EQ(ListLines::TopIndex(h.Grade[i]), ListLines::TopIndex(h.Num)) << step.what << ": column " << i;
+        }
+    }
+    EXPECT_EQ(RowAtTop(h.Num), 0) << "a short board shows its first hand";
 }
 
 TEST(HeroBoard, DraggingAnywhereMovesIt)
