@@ -218,11 +218,15 @@ Sheet BuildSheet(const SheetInput &in)
         if (InCoins(r))
             list << (double(score) != amount && score < 0 && amount < 0 ? QStringLiteral("封顶") : kBlank);
     }
-    // The note tells how the hand was won: it stands under the winners,
-    // whatever their money came to, and not under a seat that only the
-    // horses or the kongs brought coins.
+    // The server's note on how the hand ended. After a win it tells how
+    // the hand was won: it stands under the winners, whatever their money
+    // came to, and not under a seat that only the horses or the kongs
+    // brought coins. A drawn hand has no winner: its note (流局) stands
+    // under the seats that ended in coins, the kongs' owners, so that a
+    // sheet without the 黄庄 line still says the hand was drawn.
+    const auto noted = [&](int v) { return anyWin ? won(v) : in.amount[std::size_t(v)] > 0; };
     for (std::size_t v = 0; v < 4; ++v)
-        out.upper[v] << (won(int(v)) ? in.winnerNote : kBlank);
+        out.upper[v] << (noted(int(v)) ? in.winnerNote : kBlank);
     for (std::size_t v = 0; v < 4; ++v) {
         QStringList &list = out.upper[v];
         const ResultRow &r = rows[v];

@@ -208,8 +208,9 @@ TEST(SettlementSheet, HorseLinesAndAmountsPrintAsTheRowsSay)
 
 // The note of how the hand was won stands in the winners' columns only:
 // not under a seat that the horses (or a kong) brought coins, and under a
-// winner whose horses took his winnings away.
-TEST(SettlementSheet, TheWinnersNoteStandsUnderTheWinnersOnly)
+// winner whose horses took his winnings away. A drawn hand's note stands
+// under the seats its kongs paid, so that the sheet says it was drawn.
+TEST(SettlementSheet, TheNoteStandsUnderTheWinnersOrADrawnHandsGainers)
 {
     struct Case {
         const char *what;
@@ -239,11 +240,28 @@ TEST(SettlementSheet, TheWinnersNoteStandsUnderTheWinnersOnly)
          {false, true, false, false}},
         {"a win on the discard after a kong", [](SheetInput &in) { in.rows[0].GangShangPao = true; },
          {true, false, false, false}},
-        {"a drawn hand notes nobody",
+        {"a drawn hand whose kong paid notes the kong's owner",
          [](SheetInput &in) {
              in.winnerNote = QStringLiteral("流局");
-             SetMoney(in, 1, 200, 2);
+             in.rows[1].GangCount = 1;
+             in.rows[1].Gangs[0] = {2, 0x89, 0};
+             SetMoney(in, 0, -200, -2);
+             SetMoney(in, 1, 600, 6);
+             SetMoney(in, 2, -200, -2);
+             SetMoney(in, 3, -200, -2);
          },
+         {false, true, false, false}},
+        {"a drawn hand with two kongs notes both owners",
+         [](SheetInput &in) {
+             in.winnerNote = QStringLiteral("流局");
+             SetMoney(in, 0, 400, 4);
+             SetMoney(in, 1, -400, -4);
+             SetMoney(in, 2, 400, 4);
+             SetMoney(in, 3, -400, -4);
+         },
+         {true, false, true, false}},
+        {"a drawn hand that paid nobody notes nobody: its 黄庄 line says it",
+         [](SheetInput &in) { in.winnerNote = QStringLiteral("流局"); },
          {false, false, false, false}},
     };
     for (const Case &k : cases) {
@@ -259,6 +277,12 @@ TEST(SettlementSheet, TheWinnersNoteStandsUnderTheWinnersOnly)
             ASSERT_GT(last, 0);
             EXPECT_EQ(list[last - 1], k.noted[v] ? in.winnerNote : QStringLiteral(" ")) << "position " << v;
             EXPECT_EQ(list.count(in.winnerNote), k.noted[v] ? 1 : 0) << "position " << v;
+        }
+        if (in.winnerNote == QStringLiteral("流局")) {
+            bool saysDrawn = false;
+            for (const QStringList &list : s.upper)
+                saysDrawn = saysDrawn || list.contains(QStringLiteral("流局")) || list.contains(QStringLiteral(" 黄庄 "));
+            EXPECT_TRUE(saysDrawn) << "a drawn hand's sheet says so";
         }
     }
 }
