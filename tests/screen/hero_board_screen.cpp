@@ -1,0 +1,134 @@
+// The hero board in a real window, opened with 历史 over a table with
+// twelve hands on it (hand n's results read -100n, so a row is read back
+// on the picture by its numbers): the pointer clicks a result line half
+// shown at a column's foot, the wheel turns over the hand numbers, and the
+// board is shortened as the pop-ups give way to the claim buttons. After
+// each (and the sheet a click opens closed again by its close mark), every
+// column shows the same hands from the same top line, and the screen, read
+// from outside, shows the board as it paints itself. The screenshots go
+// into the folder named on the command line.
+#include "results/hero_board.h"
+#include "results/result_windows.h"
+#include "results/score_window.h"
+#include "screen_checks.h"
+#include "send_click.h"
+#include "test_client.h"
+#include "window/main_form.h"
+#include "window/table_controls.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::Settle;
+
+int RowAtTop(const QListWidget *list)
+{
+    return list->indexAt(QPoint(4, 2)).row();
+}
+
+// The first line that shows only in part at the foot of `list`.
+QPointF HalfShownLine(const QListWidget *list)
+{
+    const QRect view = list->viewport()->rect();
+    for (int r = std::max(0, RowAtTop(list)); r < list->count(); ++r) {
+        const QRect line = list->visualItemRect(list->item(r));
+        if (line.bottom() > view.bottom() && line.top() < view.bottom())
+            return QPointF(line.left() + 8, line.top() + 2);
+    }
+    return QPointF(8, view.bottom() - 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    TestClient t;
+    t.app.screen = run.size;
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("alice$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
+        return 1;
+
+    Hero &h = Forms::HeroForm(c);
+    for (int n = 1; n <= 12; ++n) {
+        h.Num->addItem(QStringLiteral("%1").arg(n, -12));
+        for (QListWidget *grade : h.Grade)
+            grade->addItem(QStringLiteral("%1金币").arg(-100 * n, -9));
+    }
+    SendClick(f.AnNiu[6], QPointF(f.AnNiu[6]->width() / 2.0, f.AnNiu[6]->height() / 2.0), ClickRoute::ThroughWindow);
+    Check(ScreenCheck::WaitFor([&] { return h.isVisible(); }) && ScreenCheck::WaitExposed(&h),
+          QStringLiteral("历史 opens the hero board"));
+    ScreenCheck::WaitPlaced(&h);
+    const QSize full = h.size();
+
+    const auto wheel = [](QListWidget *list, int steps) {
+        const QPointF at = list->viewport()->rect().center();
+        QWheelEvent turn(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &turn);
+    };
+    // A click on a line shows that hand's sheet over the board; its close
+    // mark puts it away.
+    const auto closeSheet = [&] {
+        Score &sheet = Forms::ScoreForm(c);
+        ScreenCheck::WaitFor([&] { return sheet.isVisible(); });
+        ScreenCheck::WaitPlaced(&sheet);
+        SendClick(sheet.Image1[1], QPointF(sheet.Image1[1]->width() / 2.0, sheet.Image1[1]->height() / 2.0),
+                  ClickRoute::ThroughWindow);
+        Check(ScreenCheck::WaitFor([&] { return !sheet.isVisible(); }), QStringLiteral("the sheet's close mark"));
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"opened", [] {}},
+        {"shortened", [&] { h.resize(full.width(), full.height() - 200); }},
+        {"wheel-numbers", [&] { wheel(h.Num, -2); }},
+        {"click-foot",
+         [&] {
+             SendClick(h.Grade[1]->viewport(), HalfShownLine(h.Grade[1]), ClickRoute::ThroughWindow);
+             closeSheet();
+         }},
+        {"click-number-foot",
+         [&] {
+             SendClick(h.Num->viewport(), HalfShownLine(h.Num), ClickRoute::ThroughWindow);
+             closeSheet();
+         }},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        ScreenCheck::WaitPlaced(&h);
+        Settle(300);
+        const int top = RowAtTop(h.Num);
+        bool level = top >= 0;
+        QStringList tops;
+        for (QListWidget *grade : h.Grade) {
+            level = level && RowAtTop(grade) == top;
+            tops << QString::number(RowAtTop(grade) + 1);
+        }
+        Check(level, QStringLiteral("%1: the columns start at hand %2 (results from hands %3)")
+                         .arg(QLatin1String(step.name))
+                         .arg(top + 1)
+                         .arg(tops.join(QStringLiteral(", "))));
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+            run.DisplayPath(QStringLiteral("hero-%1").arg(QLatin1String(step.name))),
+            [&](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &h) > 0.9; });
+        const double seen = ScreenCheck::ShownAsDrawn(shot, &h);
+        Check(seen > 0.9, QStringLiteral("%1: the board shows as it paints itself (%2% of it)")
+                              .arg(QLatin1String(step.name))
+                              .arg(int(100 * seen)));
+    }
+    std::printf("%d failure(s)\n", ScreenCheck::Failures());
+    return ScreenCheck::Failures() == 0 ? 0 : 1;
+}
