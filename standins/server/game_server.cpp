@@ -532,6 +532,8 @@ void GameServer::StartHand()
     setup.wildRun = options_.lianLaiAlways ? std::max(1, wildRun_) : wildRun_;
     setup.stake = options_.stake;
     setup.totalsBefore = totals_;
+    for (std::size_t i = 0; i < 4; ++i)
+        setup.titlesUtf8[i] = players_[i].title.toStdString();
     phase_ = Phase::Playing;
     firstDealFrame_ = true;
     propHandFrames_ = 0;

@@ -714,12 +714,10 @@ void Hand::SendScores()
     in.declared = result_.declared;
     in.stake = setup_.stake;
     in.diceFactor = DiceFactor(setup_.dice);
+    in.titlesUtf8 = setup_.titlesUtf8;
     result_.scores = ScoreHand(in);
 
-    std::string note = "流局";
-    if (result_.winner >= 0)
-        note = std::string(in.hardWin ? "硬胡" : "软胡") +
-               (result_.selfDrawn ? "自摸" : result_.afterKong ? "杠上炮" : "点炮");
+    const std::string note = HandNote(in);
     result_.note = note;
     for (int s = 0; s < 4; ++s) {
         const auto i = std::size_t(s);
@@ -1051,6 +1049,13 @@ FrameBuilder SettlementFrame(int seatMask, std::int16_t stake, const RowFacts &r
     return f;
 }
 
+std::string HandNote(const ScoreInput &in)
+{
+    if (in.winner < 0)
+        return "流局";
+    return std::string(in.hardWin ? "硬胡" : "软胡") + (in.selfDrawn ? "自摸" : in.afterKong ? "杠上炮" : "点炮");
+}
+
 std::array<RowFacts, 4> SettlementRows(const ScoreInput &in, const std::array<SeatScore, 4> &scores)
 {
     std::array<RowFacts, 4> rows{};
@@ -1068,10 +1073,7 @@ std::array<RowFacts, 4> SettlementRows(const ScoreInput &in, const std::array<Se
         row.selfDrawn = winner && in.selfDrawn;
         row.dealer = s == in.dealer;
         row.hardWin = winner && in.hardWin;
-        row.titleUtf8 = in.winner < 0        ? "流局"
-                        : winner             ? (in.selfDrawn ? "自摸胡牌" : "胡牌")
-                        : s == in.discarder ? "点炮"
-                                             : "陪打";
+        row.titleUtf8 = in.titlesUtf8[i];
         row.final = sc.final;
         row.baseUnits = sc.baseUnits;
         row.horseUnits = sc.horseUnits;

@@ -98,6 +98,8 @@ struct HandSetup {
     int wildRun = 0;  // hands in a row with the wild tile in one suit (连赖)
     std::int16_t stake = 100;  // money per unit, in the settlement rows
     std::array<std::int64_t, 4> totalsBefore{};  // each seat's sum of earlier hands
+    // Each seat's level title (雀圣, 雀士, ...), as its profile gives it.
+    std::array<std::string, 4> titlesUtf8{};
 };
 
 // The kinds of kong a settlement row names.
@@ -118,6 +120,8 @@ struct ScoreInput {
     std::int64_t stake = 100;
     // The hand's dice multiplier (骰子加倍): 1, or the dice's sum after a pair.
     std::int64_t diceFactor = 1;
+    // Each seat's level title, which its settlement row carries.
+    std::array<std::string, 4> titlesUtf8{};
 };
 
 struct SeatScore {
@@ -185,7 +189,12 @@ struct RowFacts {
     std::vector<Kong> kongs;
 };
 FrameBuilder SettlementFrame(int seatMask, std::int16_t stake, const RowFacts &row);
-// The four seats' rows of a scored hand, by seat index.
+// The note of the hand scores: how the hand was won (硬胡点炮, 软胡自摸,
+// 硬胡杠上炮...), or 流局 for an empty wall.
+std::string HandNote(const ScoreInput &in);
+// The four seats' rows of a scored hand, by seat index. A row's title is
+// its seat's level title: the client shows it under the name, where the
+// hand's result (陪打, 点炮) would stand into the next hand.
 std::array<RowFacts, 4> SettlementRows(const ScoreInput &in, const std::array<SeatScore, 4> &scores);
 
 struct HandResult {

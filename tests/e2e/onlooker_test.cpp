@@ -232,9 +232,20 @@ TEST(OnlookerEndToEnd, WatchesThreeHandsOfFourRobotsAsTheServerPlaysThem)
         t.clock.stepPerRead = 0.3;
         std::vector<QString> sheets;
         Follower f(server, t, faces);
+        std::vector<std::string> levelFaults;
         t.c().results.onSheet = [&](const QString &line) {
             sheets.push_back(line);
             f.OnSheet();
+            // Each watched player's level stays under the name into the
+            // next hand, not the hand's result.
+            for (int v = 0; v < 4; ++v) {
+                const QString shown = t.c().form->Level[std::size_t(v)]->text();
+                const QString level = server.Players()[std::size_t(ServerSeatOf(server.OwnIndex(), v))].title;
+                if (shown != level)
+                    levelFaults.push_back("sheet " + std::to_string(sheets.size()) + ", position " +
+                                          std::to_string(v) + ": " + shown.toStdString() + " for " +
+                                          level.toStdString());
+            }
         };
         ASSERT_TRUE(t.c().form->Form_Load(OnlookerLine(server.Port())));
         ASSERT_TRUE(WaitUntil([&] { return (int(sheets.size()) >= kHands && server.GameOver()) || t.app.Ended(); }))
@@ -242,6 +253,8 @@ TEST(OnlookerEndToEnd, WatchesThreeHandsOfFourRobotsAsTheServerPlaysThem)
         ASSERT_FALSE(t.app.Ended()) << (t.app.boxes.empty() ? QString() : t.app.boxes.back().first).toStdString();
         ASSERT_TRUE(WaitUntil([&] { return f.lastSerial == server.Journal().back().serial; }));
         for (const std::string &fault : f.faults)
+            ADD_FAILURE() << fault;
+        for (const std::string &fault : levelFaults)
             ADD_FAILURE() << fault;
         EXPECT_GT(f.checked, 3 * 60);
         EXPECT_EQ(f.lastOfHand.size(), std::size_t(kHands));

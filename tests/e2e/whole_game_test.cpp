@@ -41,9 +41,19 @@ TEST(WholeGameEndToEnd, FiveHandsInARowAndTheClientsBooksEqualTheServers)
     std::vector<QString> sheets;
     QElapsedTimer clock;
     clock.start();
+    // After every hand each name keeps its player's level under it (the
+    // next hand starts with it), not the hand's result.
+    std::vector<std::string> levelFaults;
     t.c().results.onSheet = [&](const QString &line) {
         sheets.push_back(line);
         std::printf("after %.1f s: %s\n", clock.elapsed() / 1000.0, qPrintable(line));
+        for (int v = 0; v < 4; ++v) {
+            const QString shown = t.c().form->Level[std::size_t(v)]->text();
+            const QString level = server.Players()[std::size_t(ServerSeatOf(server.OwnIndex(), v))].title;
+            if (shown != level)
+                levelFaults.push_back("sheet " + std::to_string(sheets.size()) + ", position " + std::to_string(v) +
+                                      ": " + shown.toStdString() + " for " + level.toStdString());
+        }
     };
     ASSERT_TRUE(t.c().form->Form_Load(QStringLiteral("ann$pw$127.0.0.1$%1$桌$0$$$$$0$$$0$0$").arg(server.Port())));
     ASSERT_TRUE(WaitUntil([&] { return int(sheets.size()) >= kHands && server.GameOver(); }))
@@ -51,6 +61,8 @@ TEST(WholeGameEndToEnd, FiveHandsInARowAndTheClientsBooksEqualTheServers)
     ASSERT_TRUE(WaitUntil([&] { return t.c().link.tableClosed; })) << "the server's end of the game";
     Client &c = t.c();
 
+    for (const std::string &fault : levelFaults)
+        ADD_FAILURE() << fault;
     EXPECT_EQ(server.HandsFinished(), kHands);
     EXPECT_EQ(server.Departures(), 1);
     // Screen position v sits in server seat (own - v) mod 4.

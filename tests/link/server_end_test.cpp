@@ -309,6 +309,7 @@ TEST(ServerEnd, RowsNameEachKongsKindAndWhoSuppliedIt)
                    {MeldKind::DiscardKong, 0x29, false, 3}};
     in.melds[2] = {{MeldKind::FlippedConcealed, 0x87, false, -1}, {MeldKind::FlippedKong, 0x46, false, 1}};
     in.wildKongs[3] = 2;
+    in.titlesUtf8 = {"雀圣", "雀侠", "雀士", "雀友"};
     const auto rows = engine::SettlementRows(in, engine::ScoreHand(in));
     struct Want {
         int kind, tile, supplierMask;
@@ -331,9 +332,10 @@ TEST(ServerEnd, RowsNameEachKongsKindAndWhoSuppliedIt)
     EXPECT_TRUE(rows[3].kongs.empty());
     EXPECT_EQ(rows[3].wildKongs, 2);
     EXPECT_EQ(rows[3].dealtIn, 1);
-    EXPECT_EQ(rows[3].titleUtf8, "点炮");
-    EXPECT_EQ(rows[2].titleUtf8, "陪打");
-    EXPECT_EQ(rows[1].titleUtf8, "胡牌");
+    // Winner, discarder or neither: each row carries its seat's level, not
+    // the hand's result, for the client shows it under the name.
+    for (std::size_t s = 0; s < 4; ++s)
+        EXPECT_EQ(rows[s].titleUtf8, in.titlesUtf8[s]) << s;
     EXPECT_TRUE(rows[0].dealer);
 }
 

@@ -8,6 +8,8 @@
 #include "list_items.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "window/main_form.h"
+#include "window/table_controls.h"
 
 #include <QListWidget>
 
@@ -85,6 +87,7 @@ ScoreInput Won(int dealer, int winner, bool selfDrawn, int discarder)
     in.selfDrawn = selfDrawn;
     in.discarder = discarder;
     in.stake = kStake;
+    in.titlesUtf8 = {"雀圣", "雀侠", "雀士", "雀友"};
     return in;
 }
 
@@ -130,7 +133,12 @@ std::vector<HandCase> Hands()
         HandCase h{"an empty wall: the kongs alone", Won(2, -1, false, -1), {}};
         h.in.wildKongs = {2, 0, 0, 0};
         h.in.melds[1] = {{MeldKind::ConcealedKong, 0x45, false, -1}, {MeldKind::DiscardKong, 0x28, false, 3}};
-        h.shown = {QStringLiteral("5万暗杠：60"), QStringLiteral("8条明杠：10")};
+        h.shown = {QStringLiteral("5万暗杠：60"), QStringLiteral("8条明杠：10"), QStringLiteral("流局")};
+        hands.push_back(h);
+    }
+    {
+        HandCase h{"an empty wall without a kong", Won(1, -1, false, -1), {}};
+        h.shown = {QStringLiteral(" 黄庄 ")};
         hands.push_back(h);
     }
     return hands;
@@ -145,7 +153,9 @@ std::array<engine::SeatScore, 4> EndHand(TestClient &t, const ScoreInput &in)
     // The horse notice's five seconds pass in a few readings of the clock.
     t.clock.stepPerRead = 1.0;
     for (int s = 0; s < 4; ++s)
-        Dispatch(t, {engine::HandScoreFrame(1 << s, scores[std::size_t(s)].final, scores[std::size_t(s)].subtotal, "").Bytes()});
+        Dispatch(t, {engine::HandScoreFrame(1 << s, scores[std::size_t(s)].final, scores[std::size_t(s)].subtotal,
+                                            engine::HandNote(in))
+                         .Bytes()});
     for (int s = 0; s < 4; ++s)
         Dispatch(t, {engine::SettlementFrame(1 << s, kStake, rows[std::size_t(s)]).Bytes()});
     return scores;
@@ -207,6 +217,15 @@ TEST(ServerRowsSheet, EachSeatsMoneyBeforeTheHorsesIsWhatItsLinesSay)
             EXPECT_EQ(*seat[s].beforeHorses, scores[s].baseUnits * kStake);
         }
         EXPECT_EQ(kongs, 0) << "every kong line's gain is the others' loss";
+
+        // Under each name stays the player's level, whatever the hand did
+        // for the seat: the next hand starts with it.
+        for (int v = 0; v < 4; ++v) {
+            const int mask = c.table.custom[std::size_t(v)].Seat;
+            const int s = mask == 8 ? 3 : mask / 2;
+            EXPECT_EQ(c.form->Level[std::size_t(v)]->text(), QString::fromStdString(h.in.titlesUtf8[std::size_t(s)]))
+                << "position " << v;
+        }
     }
 }
 
