@@ -26,6 +26,10 @@ struct ScriptLine {
     // client's link is down it is not kept for it, as a snapshot of the
     // table stands in for it when the client comes back.
     bool ofHand = false;
+    // A line for the console in place of a frame (bytes empty): told when
+    // the frames queued before it have gone out, so that what the table
+    // says follows what the client was sent, never runs ahead of it.
+    QString news;
 };
 
 struct ScriptError {

@@ -290,6 +290,7 @@ void GameServer::Send(QByteArray bytes, bool keepKey)
         bytes[wire::FrameAt::SessionKey] = char(key_[0]);
         bytes[wire::FrameAt::SessionKey + 1] = char(key_[1]);
     }
+    ++framesSent_;
     if (chaos_)
         chaos_->Write(client_, bytes);
     else
@@ -308,6 +309,15 @@ void GameServer::SendNextScriptLine()
     QTimer::singleShot(delay, this, [this] {
         if (queue_.empty()) {
             pumping_ = false;
+            return;
+        }
+        // A line for the console: its frames are out (or were passed, the
+        // client away), whoever is there to be sent the next ones.
+        if (!queue_.front().news.isEmpty()) {
+            const QString news = queue_.front().news;
+            queue_.pop_front();
+            emit TableNews(news);
+            SendNextScriptLine();
             return;
         }
         if (options_.watch && HoldForWatcher()) {
@@ -378,7 +388,26 @@ QString GameServer::Summary() const
 
 void GameServer::Queue(int delayMs, const FrameBuilder &frame)
 {
-    queue_.push_back(ScriptLine{delayMs, frame.Wire(), false});
+    queue_.push_back(FrameLine(delayMs, frame));
+}
+
+void GameServer::Tell(const QString &line)
+{
+    if (queue_.empty()) {
+        emit TableNews(line);
+        return;
+    }
+    ScriptLine news;
+    news.news = line;
+    queue_.push_back(std::move(news));
+}
+
+void GameServer::ClearQueue()
+{
+    for (const ScriptLine &l : queue_)
+        if (!l.news.isEmpty())
+            emit TableNews(l.news);
+    queue_.clear();
 }
 
 FrameBuilder GameServer::Profile(int seatNibble, const Player &who, bool ready) const
@@ -506,8 +535,8 @@ void GameServer::StartHand()
         .Values({std::int16_t(h.dice[0]), std::int16_t(h.dice[1]), 0, 0})
         .Byte(wire::FrameAt::Payload, h.diceDouble ? 1 : 0);
     Queue(2 * pace, start);
-    emit TableNews(QStringLiteral("hand %1: dealer seat %2 (screen position %3), dice %4+%5%6, wall head %7, "
-                                  "tail %8, flipped tile 0x%9 at %10, wild tile 0x%11")
+    Tell(QStringLiteral("hand %1: dealer seat %2 (screen position %3), dice %4+%5%6, wall head %7, "
+                        "tail %8, flipped tile 0x%9 at %10, wild tile 0x%11; coins: %12")
                        .arg(h.number)
                        .arg(h.dealerMask)
                        .arg(h.dealerPosition)
@@ -518,7 +547,8 @@ void GameServer::StartHand()
                        .arg(h.wallTail)
                        .arg(h.flippedTile, 2, 16, QLatin1Char('0'))
                        .arg(h.flippedPlace)
-                       .arg(h.wildTile, 2, 16, QLatin1Char('0')));
+                       .arg(h.wildTile, 2, 16, QLatin1Char('0'))
+                       .arg(CoinsText()));
 
     engine::HandSetup setup;
     setup.number = h.number;
@@ -583,7 +613,7 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
     e.wild = engine_->Wild();
     e.flipped = engine_->Flipped();
     journal_.push_back(std::move(e));
-    queue_.push_back(ScriptLine{delay, f.Wire(), false, true});
+    queue_.push_back(FrameLine(delay, f, true));
 }
 
 // After the hand moved on: its frames go out, the table waits for the
@@ -591,7 +621,7 @@ void GameServer::QueueHandFrame(const FrameBuilder &frame, int pauseKind)
 void GameServer::AfterEngine()
 {
     for (const std::string &l : engine_->Log())
-        emit TableNews(QStringLiteral("hand %1 play: %2").arg(hand_.number).arg(QString::fromStdString(l)));
+        Tell(QStringLiteral("hand %1 play: %2").arg(hand_.number).arg(QString::fromStdString(l)));
     engine_->Log().clear();
     Pump();
     ++waitGeneration_;
@@ -646,7 +676,7 @@ void GameServer::EndOfHand()
                       .arg(r.totals[s]);
     line += QStringLiteral("; scores: ") + scores.join(QStringLiteral(", "));
     totals_ = r.totals;
-    emit TableNews(line);
+    Tell(line);
     nextDealer_ = r.winner >= 0 ? r.winner : MaskIndex(hand_.dealerMask);
     for (std::size_t s = 0; s < 4; ++s)
         players_[s].gold = AddCoins(players_[s].gold, r.scores[s].final);
@@ -688,7 +718,6 @@ void GameServer::ChargeFee()
     const std::uint64_t fee = options_.fee;
     if (fee == 0)
         return;
-    QStringList coins;
     for (int i = 0; i < 4; ++i) {
         Player &p = players_[std::size_t(i)];
         p.gold = fee >= p.gold ? 0 : p.gold - fee;
@@ -697,11 +726,16 @@ void GameServer::ChargeFee()
         if (i != ownIndex_)
             f.Latin1(wire::FrameAt::Payload + 9, 16, p.account);
         Queue(options_.handPaceMs, f);
-        coins << QStringLiteral("seat %1 %2").arg(1 << i).arg(p.gold);
     }
-    emit TableNews(QStringLiteral("table fee %1 from every seat; coins now: %2")
-                       .arg(fee)
-                       .arg(coins.join(QStringLiteral(", "))));
+    Tell(QStringLiteral("table fee %1 from every seat; coins now: %2").arg(fee).arg(CoinsText()));
+}
+
+QString GameServer::CoinsText() const
+{
+    QStringList coins;
+    for (int i = 0; i < 4; ++i)
+        coins << QStringLiteral("seat %1 %2").arg(1 << i).arg(players_[std::size_t(i)].gold);
+    return coins.join(QStringLiteral(", "));
 }
 
 FrameBuilder GameServer::ReadyFrame(const Player &who) const
@@ -721,7 +755,7 @@ void GameServer::QueueRobotsReady()
         Queue(options_.robotThinkMs, ReadyFrame(players_[std::size_t(i)]));
         names << players_[std::size_t(i)].account;
     }
-    emit TableNews(QStringLiteral("ready: %1; waiting for the client's ready").arg(names.join(QStringLiteral(", "))));
+    Tell(QStringLiteral("ready: %1; waiting for the client's ready").arg(names.join(QStringLiteral(", "))));
 }
 
 // The client's CMD_CONTINUE: value(3) = 1 is its ready for the next hand;
@@ -740,7 +774,7 @@ void GameServer::OnClientContinue(const wire::Frame &f)
             emit TableNews(QStringLiteral("%1 has left the table").arg(own.account));
             return;
         }
-        queue_.clear();
+        ClearQueue();
         departuresInFlight_ = 0;
         EndGame(QStringLiteral("%1 leaves the table").arg(own.account));
         return;
@@ -837,7 +871,7 @@ void GameServer::ReplaceRobot(int seat, const QString &why)
             break;
     }
     newcomer.gold = std::max(newcomer.gold, kNewcomerMinimums * options_.minGold);
-    emit TableNews(QStringLiteral("%1; %2 sits down").arg(why, newcomer.nickname));
+    Tell(QStringLiteral("%1; %2 sits down").arg(why, newcomer.nickname));
     leaving = newcomer;
     ++departures_;
     Queue(options_.paceMs, Profile(kSeatNone, newcomer, false));
@@ -857,7 +891,7 @@ void GameServer::NextHand()
         .U32LE(wire::FrameAt::Payload, 0);
     Queue(options_.nextHandDelayMs, arranged);
     if (shuffle) {
-        emit TableNews(QStringLiteral("the seats are shuffled"));
+        Tell(QStringLiteral("the seats are shuffled"));
         QueueSeating(options_.shuffleShowMs);
     }
     StartHand();
@@ -867,8 +901,8 @@ void GameServer::EndGame(const QString &why)
 {
     phase_ = Phase::Over;
     ++waitGeneration_;
-    emit TableNews(QStringLiteral("%1; the game is over").arg(why));
-    emit TableNews(QStringLiteral("hands played: %1").arg(handsFinished_));
+    Tell(QStringLiteral("%1; the game is over").arg(why));
+    Tell(QStringLiteral("hands played: %1").arg(handsFinished_));
 }
 
 // The client's link is gone. In a hand its seat is away until it comes
@@ -966,7 +1000,7 @@ void GameServer::ResumeHand()
     }
     std::vector<ScriptLine> lines;
     for (const FrameBuilder &f : frames)
-        lines.push_back(ScriptLine{options_.handPaceMs, f.Wire(), false, true});
+        lines.push_back(FrameLine(options_.handPaceMs, f, true));
     queue_.insert(queue_.begin() + std::ptrdiff_t(std::min(at, queue_.size())), lines.begin(), lines.end());
     Pump();
 }

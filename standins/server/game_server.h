@@ -183,6 +183,8 @@ public:
     const std::array<std::int64_t, 4> &Totals() const { return totals_; }
     // The coins of the player in a seat, by server seat index.
     std::uint64_t Coins(int seat) const { return players_[std::size_t(seat & 3)].gold; }
+    // Frames written to the client's links so far.
+    int FramesSent() const { return framesSent_; }
     int OwnIndex() const { return ownIndex_; }
     // Robots that left the table and were replaced.
     int Departures() const { return departures_; }
@@ -277,6 +279,25 @@ private:
     void SendNextScriptLine();
     void SendHeader(int cmd, int seat, std::array<std::int16_t, 4> values, std::uint32_t ticket = 0);
     void Queue(int delayMs, const FrameBuilder &frame);
+    // A queue line that sends the frame after the pause; ofHand: a frame
+    // of the hand under way.
+    static ScriptLine FrameLine(int delayMs, const FrameBuilder &frame, bool ofHand = false)
+    {
+        ScriptLine line;
+        line.delayMs = delayMs;
+        line.bytes = frame.Wire();
+        line.ofHand = ofHand;
+        return line;
+    }
+    // A line about what the table has decided (the hand's moves, its
+    // scores, the coins), told once the frames queued before it have gone
+    // out, or at once when none wait: the table works a hand out ahead of
+    // its frames (the robots play a watched hand at once), and its console
+    // must not tell the onlooker or the player what their table shows
+    // later.
+    void Tell(const QString &line);
+    // Empties the queue of frames; its lines are told first.
+    void ClearQueue();
     FrameBuilder Profile(int seatNibble, const Player &who, bool ready) const;
     void SeatTable(const QString &clientAccount);
     void StartHand();
@@ -288,6 +309,8 @@ private:
     void WaitForClient();
     void EndOfHand();
     void ChargeFee();
+    // Every seat's coins: "seat 1 66000, seat 2 ...".
+    QString CoinsText() const;
     void QueueRobotsReady();
     FrameBuilder ReadyFrame(const Player &who) const;
     void OnClientContinue(const wire::Frame &f);
@@ -350,6 +373,7 @@ private:
     // its score frame went out.
     int propHandFrames_ = 0;
     bool propScoreSent_ = false;
+    int framesSent_ = 0;
     std::mt19937 propRng_;
 
     enum class Phase { Seating, Playing, AwaitingReady, Over };

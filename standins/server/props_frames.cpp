@@ -59,7 +59,7 @@ void GameServer::QueuePropFrames(int cmd)
             score.U32LE(int(prop_frames::kGoldAt) + 4 * s, gets ? 20 + std::uint32_t(propRng_() % 5) * 10 : 0);
         }
         Queue(options_.handPaceMs, score);
-        emit TableNews(QStringLiteral("hand %1: props score frame sent").arg(hand_.number));
+        Tell(QStringLiteral("hand %1: props score frame sent").arg(hand_.number));
         return;
     }
     ++propHandFrames_;

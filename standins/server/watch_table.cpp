@@ -80,7 +80,7 @@ void GameServer::QueueWatchedProfiles(std::size_t at)
 {
     std::vector<ScriptLine> lines;
     for (int i = 0; i < 4; ++i)
-        lines.push_back(ScriptLine{options_.paceMs, Profile(1 << i, players_[std::size_t(i)], false).Wire(), false});
+        lines.push_back(FrameLine(options_.paceMs, Profile(1 << i, players_[std::size_t(i)], false)));
     queue_.insert(queue_.begin() + std::ptrdiff_t(std::min(at, queue_.size())), lines.begin(), lines.end());
 }
 
@@ -132,7 +132,7 @@ bool GameServer::SkipForWatcher()
         frames.push_back(engine::SnapshotFrame(1 << s, e->seats[std::size_t(s)], e->wild, e->tilesOut));
     std::vector<ScriptLine> lines;
     for (const FrameBuilder &f : frames)
-        lines.push_back(ScriptLine{options_.handPaceMs, f.Wire(), false});
+        lines.push_back(FrameLine(options_.handPaceMs, f));
     queue_.insert(queue_.begin(), lines.begin(), lines.end());
 
     SnapshotRecord rec;
@@ -168,7 +168,7 @@ void GameServer::WatchedNextHand()
         Queue(options_.robotThinkMs, ReadyFrame(p));
         names << p.account;
     }
-    emit TableNews(QStringLiteral("ready: %1").arg(names.join(QStringLiteral(", "))));
+    Tell(QStringLiteral("ready: %1").arg(names.join(QStringLiteral(", "))));
     FrameBuilder arranged(CMD_CONTINUE);
     arranged.Values({0, 0, 0, 0}).U32LE(wire::FrameAt::Payload, 0);
     Queue(options_.nextHandDelayMs, arranged);

@@ -102,6 +102,10 @@ end = next((i for i, l in enumerate(lines) if l.startswith("table: hand %s: " % 
 if end is None:
     sys.exit("FAIL: hand %s was never settled by the table, yet it waited for the ready" % hand)
 garbled = [l for l in lines[end:away] if re.match(r"table: chaos: (random fields on|command \d+ sent as)", l)]
+# The table tells the hand's scores once its end has gone out: a hand score
+# (9) or settlement row (17) garbled since the hand began counts too.
+begun = next((i for i in range(end, -1, -1) if lines[i].startswith("table: hand %s: dealer seat" % hand)), 0)
+garbled += [l for l in lines[begun:end] if re.match(r"table: chaos: (random fields on command|command) (9|17)( sent as|$)", l)]
 if garbled:
     print("hand %s's end may have been garbled (%s): not ready after it passes" % (hand, garbled[0][len("table: chaos: "):]))
     sys.exit(0)
