@@ -158,19 +158,61 @@ if ((offscreen && hands > 0)); then
   done
   ((shown >= hands)) || { echo "the hands did not finish" >&2; tail -5 "$work/server.log" >&2; exit 1; }
   grep -E '^table: (.*(leaves|sits down|lacks|fee|game|link is|is back).*)' "$work/server.log" | sed 's/^table: /table: /' || true
-  # The client's running totals, seat by seat, against the server's; the
-  # plug-in's prop gold is in the client's books only.
-  ((props)) && echo "props: the client's totals hold the plug-in's prop gold; not compared with the server's"
-  ((props)) || python3 - "$work/server.log" "$work/hall.log" <<'PY'
+  # The client's books, seat by seat, against the server's: the coins under
+  # the names as each hand began (the sheet's 初始) and after the last hand,
+  # each hand's final amount and the running totals, the plug-in's prop gold
+  # included (the table pays what its score frames award).
+  python3 - "$work/server.log" "$work/hall.log" <<'PY'
 import re, sys
-server = [l for l in open(sys.argv[1], encoding="utf-8") if re.match(r"table: hand \d+: .*; scores: ", l)]
-client = [l for l in open(sys.argv[2], encoding="utf-8") if l.startswith("sheet: hand ")]
-theirs = dict((int(m[0]), int(m[1])) for m in re.findall(r"seat (\d+) [-+]?\d+ \(total (-?\d+)\)", server[-1]))
-ours = dict((int(m[0]), int(m[1])) for m in re.findall(r"seat (\d+) .*? total (-?\d+)", client[-1]))
-if theirs != ours or not ours:
-    sys.exit("the client's totals %s differ from the server's %s" % (ours, theirs))
-print("after %d hands the client's totals equal the server's: %s" % (len(client), ", ".join(
-    "seat %d %+d" % (s, t) for s, t in sorted(ours.items()))))
+server = open(sys.argv[1], encoding="utf-8").read().splitlines()
+sheets = [l for l in open(sys.argv[2], encoding="utf-8") if l.startswith("sheet: hand ")]
+scored = [l for l in server if re.match(r"table: hand \d+: .*; scores: ", l)]
+started = [l for l in server if re.match(r"table: hand \d+: dealer seat .*; coins: ", l)]
+fees = [l for l in server if l.startswith("table: table fee ")]
+
+def coins(line):
+    return {int(s): int(c) for s, c in re.findall(r"seat (\d+) (\d+)", line.split("coins")[-1])}
+
+def scores(line):
+    # seat -> (the hand's money with its prop gold, the total)
+    found = re.findall(r"seat (\d+) ([-+]?\d+)(?: \+(\d+) prop gold)? \(total (-?\d+)\)", line.split("; scores: ")[1])
+    return {int(s): (int(f) + int(p or 0), int(t)) for s, f, p, t in found}
+
+def sheet(line):
+    # seat -> (初始, 最终分, total, coins under the name)
+    found = re.findall(r"seat (\d+) .*?初始：(-?\d+)\D*?最终分：(-?\d+)\D*? total (-?\d+)\D*? coins (-?\d+)", line)
+    return {int(m[0]): tuple(int(x) for x in m[1:]) for m in found}
+
+n = len(sheets)
+faults = []
+if not n or len(scored) < n or len(started) < n:
+    sys.exit("the server told %d hands' scores and %d starts for %d sheets" % (len(scored), len(started), n))
+for k in range(n):
+    ours = sheet(sheets[k])
+    if len(ours) != 4:
+        faults.append("sheet %d: %d seats read" % (k + 1, len(ours)))
+        continue
+    theirs = coins(started[k])
+    got = {s: v[0] for s, v in ours.items()}
+    if got != theirs:
+        faults.append("hand %d began with %s under the names (初始), the server's %s" % (k + 1, got, theirs))
+    theirs = scores(scored[k])
+    got = {s: (v[1], v[2]) for s, v in ours.items()}
+    if got != theirs:
+        faults.append("hand %d: the client's amounts and totals %s, the server's %s" % (k + 1, got, theirs))
+# After the last sheet the coins under the names are the server's once the
+# fee the table takes for the next hand has come.
+last = {s: v[3] for s, v in sheet(sheets[-1]).items()}
+if len(fees) < n:
+    faults.append("the server told no coins after hand %d" % n)
+elif last != coins(fees[n - 1]):
+    faults.append("after hand %d the names have %s coins, the server's %s" % (n, last, coins(fees[n - 1])))
+if faults:
+    sys.exit("\n".join(faults))
+print("after %d hands the client's totals equal the server's: %s" % (n, ", ".join(
+    "seat %d %+d" % (s, v[2]) for s, v in sorted(sheet(sheets[-1]).items()))))
+print("the coins under the names equal the server's as each hand began and after hand %d: %s" % (n, ", ".join(
+    "seat %d %d" % (s, c) for s, c in sorted(last.items()))))
 PY
 elif ((offscreen)); then
   export QT_QPA_PLATFORM=offscreen

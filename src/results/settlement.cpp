@@ -207,12 +207,14 @@ QString SheetLine(Client &c)
     const Score &score = Forms::ScoreForm(c);
     const Hero &hero = Forms::HeroForm(c);
     QStringList seats;
+    // The sheet's coins at the hand's start and its amount, the running
+    // total, and the coins under the name now.
+    const auto first = [](const QListWidget *list) { return list->count() ? list->item(0)->text() : QString(); };
     for (std::size_t v = 0; v < 4; ++v) {
-        const QListWidget *lower = score.State[v + 4];
-        seats << QStringLiteral("seat %1 %2 %3 total %4")
+        seats << QStringLiteral("seat %1 %2 %3 %4 total %5 coins %6")
                      .arg(c.table.custom[v].Seat)
-                     .arg(c.results.playerFaces[v].name, lower->count() ? lower->item(0)->text() : QString(),
-                          hero.sumScore[v]->text());
+                     .arg(c.results.playerFaces[v].name, first(score.State[v]), first(score.State[v + 4]),
+                          hero.sumScore[v]->text(), c.form->Cash[v]->text());
     }
     return QStringLiteral("hand %1: ").arg(c.link.handNumber) + seats.join(QStringLiteral("; "));
 }

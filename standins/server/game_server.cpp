@@ -568,6 +568,7 @@ void GameServer::StartHand()
     firstDealFrame_ = true;
     propHandFrames_ = 0;
     propScoreSent_ = false;
+    propGold_ = {};
     lastAsk_.reset();
     handEnd_.clear();
     handFramesSent_ = 0;
@@ -666,20 +667,23 @@ void GameServer::EndOfHand()
                     .arg(r.winningTile, 2, 16, QLatin1Char('0'))
                     .arg(r.wallLeft);
     }
-    // The money of the hand and the totals so far, by seat.
+    // The money of the hand and the totals so far, by seat. At a props
+    // table the plug-in's prop gold comes with it, after the floor at 0,
+    // as the client adds it to the coins and the total it shows.
     QStringList scores;
-    for (std::size_t s = 0; s < 4; ++s)
-        scores << QStringLiteral("seat %1 %2%3 (total %4)")
+    for (std::size_t s = 0; s < 4; ++s) {
+        totals_[s] = r.totals[s] + std::int64_t(propGold_[s]);
+        players_[s].gold = AddCoins(players_[s].gold, r.scores[s].final) + propGold_[s];
+        scores << QStringLiteral("seat %1 %2%3%4 (total %5)")
                       .arg(1 << s)
                       .arg(r.scores[s].final >= 0 ? QStringLiteral("+") : QString())
                       .arg(r.scores[s].final)
-                      .arg(r.totals[s]);
+                      .arg(propGold_[s] > 0 ? QStringLiteral(" +%1 prop gold").arg(propGold_[s]) : QString())
+                      .arg(totals_[s]);
+    }
     line += QStringLiteral("; scores: ") + scores.join(QStringLiteral(", "));
-    totals_ = r.totals;
     Tell(line);
     nextDealer_ = r.winner >= 0 ? r.winner : MaskIndex(hand_.dealerMask);
-    for (std::size_t s = 0; s < 4; ++s)
-        players_[s].gold = AddCoins(players_[s].gold, r.scores[s].final);
     ChargeFee();
     if (options_.hands > 0 && handsFinished_ >= options_.hands) {
         const QString text = QStringLiteral("本桌%1局已经打完，牌局结束，感谢参与！").arg(handsFinished_);

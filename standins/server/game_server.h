@@ -183,6 +183,12 @@ public:
     const std::array<std::int64_t, 4> &Totals() const { return totals_; }
     // The coins of the player in a seat, by server seat index.
     std::uint64_t Coins(int seat) const { return players_[std::size_t(seat & 3)].gold; }
+    // At a props table: the prop gold that the plug-in's score frame of the
+    // current (or last) hand awards each seat, by server seat index. The
+    // table pays it with the hand's money: it is in Coins() and Totals()
+    // once the hand is over, as it is in the coins and totals the client
+    // shows.
+    const std::array<std::uint64_t, 4> &PropGold() const { return propGold_; }
     // Frames written to the client's links so far.
     int FramesSent() const { return framesSent_; }
     int OwnIndex() const { return ownIndex_; }
@@ -373,6 +379,7 @@ private:
     // its score frame went out.
     int propHandFrames_ = 0;
     bool propScoreSent_ = false;
+    std::array<std::uint64_t, 4> propGold_{};
     int framesSent_ = 0;
     std::mt19937 propRng_;
 

@@ -53,10 +53,12 @@ void GameServer::QueuePropFrames(int cmd)
         propScoreSent_ = true;
         // The hand's winner (or everyone, after an empty wall) gets prop gold.
         const engine::HandResult &r = engine_->Result();
+        // The table pays it with the hand's money (EndOfHand).
         FrameBuilder score(CMD_PROP_SCORE);
         for (int s = 0; s < 4; ++s) {
             const bool gets = r.winner < 0 || r.winner == s;
-            score.U32LE(int(prop_frames::kGoldAt) + 4 * s, gets ? 20 + std::uint32_t(propRng_() % 5) * 10 : 0);
+            propGold_[std::size_t(s)] = gets ? 20 + std::uint32_t(propRng_() % 5) * 10 : 0;
+            score.U32LE(int(prop_frames::kGoldAt) + 4 * s, std::uint32_t(propGold_[std::size_t(s)]));
         }
         Queue(options_.handPaceMs, score);
         Tell(QStringLiteral("hand %1: props score frame sent").arg(hand_.number));

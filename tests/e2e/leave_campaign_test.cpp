@@ -226,16 +226,6 @@ public:
         if (!t_.hall.receiver)
             return "the table window no longer hears the hall";
         t_.hall.receiver(WM_HALL_LOGIN);
-        // On a props table the plug-in adds its prop gold to the server's
-        // amounts on the sheet; the sheet takes it (and clears it) once
-        // the plug-in has handed it over, which the treasure boxes follow.
-        QTimer propGold;
-        propGold.setInterval(0);
-        QObject::connect(&propGold, &QTimer::timeout, [&] {
-            if (c.results.Prop_ScoreGold != std::array<double, 4>{})
-                propGold_ = c.results.Prop_ScoreGold;
-        });
-        propGold.start();
 
         std::string buttons;
         // However slowly a loaded machine plays the new table's hand, the
@@ -321,11 +311,11 @@ private:
         if (sheets_ != sheetsBefore + 1)
             out << " " << sheets_ - sheetsBefore << " sheets of the new table's hand;";
         // Screen position v sits in server seat (own - v) mod 4; one hand
-        // played, so the hand's amounts are the totals.
+        // played, so the hand's amounts are the totals (on a props table
+        // with the prop gold that the table paid and the sheet shows).
         const int own = fresh_->OwnIndex();
         for (int v = 0; v < 4 && !sheetTotals_.empty(); ++v) {
-            const double server =
-                double(fresh_->Totals()[std::size_t(ServerSeatOf(own, v))]) + propGold_[std::size_t(v)];
+            const double server = double(fresh_->Totals()[std::size_t(ServerSeatOf(own, v))]);
             if (sheetTotals_.back()[std::size_t(v)] != server)
                 out << " position " << v << " total " << sheetTotals_.back()[std::size_t(v)] << " not " << server
                     << ";";
@@ -369,7 +359,6 @@ private:
     std::unique_ptr<GameServer> old_, fresh_;
     int sheets_ = 0;
     int sheetsAtLeave_ = 0;
-    std::array<double, 4> propGold_{};
     bool readyUsable_ = false;
     std::vector<std::array<double, 4>> sheetTotals_, sheetAmounts_;
     QStringList newLink_;

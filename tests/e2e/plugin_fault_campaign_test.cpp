@@ -231,8 +231,10 @@ private:
     }
 
     // Each sheet as it comes: which hand, its amounts and the totals
-    // against the server's (with the prop gold that the plug-in's line on
-    // the sheet adds), and the buttons the player needs now.
+    // against the server's, and the buttons the player needs now. The
+    // table pays the prop gold its frames award; the sheet adds what the
+    // plug-in's line on it says, which a plug-in gone wrong may not have
+    // handed over.
     void OnSheet()
     {
         Client &c = t_.c();
@@ -253,15 +255,17 @@ private:
                 if (const auto m = propLine.match(upper->item(k)->text()); m.hasMatch())
                     prop += m.captured(1).toDouble();
             propTotal_[i] += prop;
+            const double paid = double(server_.PropGold()[std::size_t(seat)]);
+            paidTotal_[i] += paid;
             const QListWidget *lower = score.State[i + 4];
             const auto m = finalLine.match(lower->count() ? lower->item(0)->text() : QString());
             const double shown = m.hasMatch() ? m.captured(1).toDouble() : -1e18;
-            if (shown != double(server - serverBefore_[i]) + prop)
-                why << " position " << v << " shows " << shown << " not " << server - serverBefore_[i] << " + " << prop
-                    << ";";
-            if (c.results.runningTotal[i] != double(server) + propTotal_[i])
-                why << " position " << v << " total " << c.results.runningTotal[i] << " not " << server << " + "
-                    << propTotal_[i] << ";";
+            if (shown != double(server - serverBefore_[i]) - paid + prop)
+                why << " position " << v << " shows " << shown << " not " << server - serverBefore_[i] << " - " << paid
+                    << " + " << prop << ";";
+            if (c.results.runningTotal[i] != double(server) - paidTotal_[i] + propTotal_[i])
+                why << " position " << v << " total " << c.results.runningTotal[i] << " not " << server << " - "
+                    << paidTotal_[i] << " + " << propTotal_[i] << ";";
             serverBefore_[i] = server;
         }
         const MainForm &f = *c.form;
@@ -313,6 +317,7 @@ private:
     bool tallySeen_ = false;
     std::string lastState_;
     std::array<double, 4> propTotal_{};
+    std::array<double, 4> paidTotal_{};  // the prop gold the table paid
     std::array<std::int64_t, 4> serverBefore_{};
 };
 

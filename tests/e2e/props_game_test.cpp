@@ -2,7 +2,9 @@
 // its library through the plug-in loader, the server's plug-in frames reach
 // it, its tips and texts show at the table, its packets go to the server and
 // are answered, and its prop gold lines stand on every hand's sheet (after
-// the treasure boxes, which run with its box layout).
+// the treasure boxes, which run with its box layout). The table pays the
+// prop gold its frames award: the coins under the names and the totals are
+// the server's after every hand.
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
@@ -40,9 +42,22 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     GameServer server(o);
     ASSERT_TRUE(server.Listen());
     int packetsAnswered = 0, scoreFrames = 0;
+    // Every seat's coins as each hand starts, by server seat: those the
+    // players sat down with, then those after each hand's money, prop gold
+    // and fee (told once the fee's frames are out, before the client can
+    // ready for the next hand).
+    std::vector<std::array<std::uint64_t, 4>> coinsAtStart;
+    const auto coins = [&] {
+        std::array<std::uint64_t, 4> now{};
+        for (int s = 0; s < 4; ++s)
+            now[std::size_t(s)] = server.Coins(s);
+        return now;
+    };
     QObject::connect(&server, &GameServer::TableNews, [&](const QString &line) {
         packetsAnswered += line.startsWith(QStringLiteral("props packet from the client"));
         scoreFrames += line.contains(QStringLiteral("props score frame sent"));
+        if (line.startsWith(QStringLiteral("seated: ")) || line.startsWith(QStringLiteral("table fee ")))
+            coinsAtStart.push_back(coins());
     });
 
     TestClient t;
@@ -57,23 +72,44 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
         sheets.push_back(line);
         promptBeforeLastSheet = promptBeforeLastSheet || Forms::OtherExitLoaded(c);
         // Each position's 总分 is the hand score the server sent its seat
-        // (screen position v sits in server seat (own - v) mod 4).
-        // On the first sheet each 初始 is the coins the player sat down
-        // with: the server has already taken the next hand's fee, which the
-        // sheet, later with the plug-in, must not show as this hand's.
-        if (const engine::Hand *hand = server.CurrentHand()) {
+        // (screen position v sits in server seat (own - v) mod 4); its
+        // 最终分 and its total take the prop gold the table paid.
+        // Each 初始 is the coins the hand began with, the server's: the
+        // last hand's prop gold in, and not the fee the server has already
+        // taken for the next hand, which the sheet, later with the
+        // plug-in, must not show as this hand's.
+        const std::size_t k = sheets.size() - 1;
+        if (const engine::Hand *hand = server.CurrentHand(); hand && k < coinsAtStart.size()) {
             for (int v = 0; v < 4; ++v) {
                 const int seat = ServerSeatOf(server.OwnIndex(), v);
-                const std::int64_t final = hand->Result().scores[std::size_t(seat)].final;
-                const QStringList lines = AllLines(Forms::ScoreForm(c).State[std::size_t(v)]).split(u'\n');
+                const auto s = std::size_t(seat);
+                const std::int64_t final = hand->Result().scores[s].final;
+                const Score &score = Forms::ScoreForm(c);
+                const QStringList lines = AllLines(score.State[std::size_t(v)]).split(u'\n');
                 const QString expected = QStringLiteral("总分：%1金币").arg(final);
                 if (!lines.contains(expected))
                     wrongTotals << QStringLiteral("sheet %1 position %2: no %3").arg(sheets.size()).arg(v).arg(expected);
-                const QString initial =
-                    QStringLiteral("初始：%1金币").arg(std::int64_t(server.Coins(seat) + o.fee) - final);
-                if (sheets.size() == 1 && lines.value(0) != initial)
-                    wrongTotals << QStringLiteral("sheet 1 position %1: %2, not %3").arg(v).arg(lines.value(0), initial);
+                const QString initial = QStringLiteral("初始：%1金币").arg(coinsAtStart[k][s]);
+                if (lines.value(0) != initial)
+                    wrongTotals << QStringLiteral("sheet %1 position %2: %3, not %4")
+                                       .arg(sheets.size())
+                                       .arg(v)
+                                       .arg(lines.value(0), initial);
+                const QString last = QStringLiteral("最终分：%1金币").arg(final + std::int64_t(server.PropGold()[s]));
+                if (AllLines(score.State[std::size_t(v) + 4]) != last)
+                    wrongTotals << QStringLiteral("sheet %1 position %2: %3, not %4")
+                                       .arg(sheets.size())
+                                       .arg(v)
+                                       .arg(AllLines(score.State[std::size_t(v) + 4]), last);
+                if (c.results.runningTotal[std::size_t(v)] != double(server.Totals()[s]))
+                    wrongTotals << QStringLiteral("sheet %1 position %2: total %3, not %4")
+                                       .arg(sheets.size())
+                                       .arg(v)
+                                       .arg(c.results.runningTotal[std::size_t(v)])
+                                       .arg(server.Totals()[s]);
             }
+        } else {
+            wrongTotals << QStringLiteral("sheet %1 came before its hand's start was told").arg(sheets.size());
         }
         // Each sheet as it is shown: the plug-in's line of each position.
         const Score &score = Forms::ScoreForm(c);
@@ -113,6 +149,15 @@ TEST(PropsGameEndToEnd, TwoHandsWithTheStandinPlugin)
     // the last hand's boxes and sheet, never over them.
     ASSERT_TRUE(WaitUntil([&] { return c.link.tableClosed; })) << "the server's end of the game";
     EXPECT_TRUE(Forms::OtherExitLoaded(c));
+    // The last hand's prop gold and fee are in the coins under the names
+    // as in the server's.
+    QStringList wrongCoins;
+    for (int v = 0; v < 4; ++v) {
+        const QString want = QStringLiteral("%1金币").arg(server.Coins(ServerSeatOf(server.OwnIndex(), v)));
+        if (c.form->Cash[std::size_t(v)]->text() != want)
+            wrongCoins << QStringLiteral("position %1: %2, not %3").arg(v).arg(c.form->Cash[std::size_t(v)]->text(), want);
+    }
+    EXPECT_TRUE(wrongCoins.isEmpty()) << qPrintable(wrongCoins.join(u'\n'));
     EXPECT_FALSE(promptBeforeLastSheet);
     EXPECT_EQ(int(sheets.size()), kHands);
     EXPECT_FALSE(t.app.Ended());

@@ -673,9 +673,10 @@ private:
     {
         const int own = server_->OwnIndex();
         for (int v = 0; v < 4; ++v) {
+            // On a props table with the prop gold the table paid, which
+            // the sheet shows.
             const double want = double(server_->Totals()[std::size_t(ServerSeatOf(own, v))]);
-            // The plug-in's prop gold stands on a props table's sheet too.
-            if (leg_.phase != Phase::Boxes && sheetTotals_[std::size_t(v)] != want)
+            if (sheetTotals_[std::size_t(v)] != want)
                 Fault("position " + std::to_string(v) + " total " + std::to_string(sheetTotals_[std::size_t(v)]) +
                       " on the sheet, the server's " + std::to_string(want));
         }
