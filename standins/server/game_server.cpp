@@ -537,18 +537,18 @@ void GameServer::StartHand()
     Queue(2 * pace, start);
     Tell(QStringLiteral("hand %1: dealer seat %2 (screen position %3), dice %4+%5%6, wall head %7, "
                         "tail %8, flipped tile 0x%9 at %10, wild tile 0x%11; coins: %12")
-                       .arg(h.number)
-                       .arg(h.dealerMask)
-                       .arg(h.dealerPosition)
-                       .arg(h.dice[0])
-                       .arg(h.dice[1])
-                       .arg(h.diceDouble ? QStringLiteral(" doubled") : QString())
-                       .arg(h.wallHead)
-                       .arg(h.wallTail)
-                       .arg(h.flippedTile, 2, 16, QLatin1Char('0'))
-                       .arg(h.flippedPlace)
-                       .arg(h.wildTile, 2, 16, QLatin1Char('0'))
-                       .arg(CoinsText()));
+         .arg(h.number)
+         .arg(h.dealerMask)
+         .arg(h.dealerPosition)
+         .arg(h.dice[0])
+         .arg(h.dice[1])
+         .arg(h.diceDouble ? QStringLiteral(" doubled") : QString())
+         .arg(h.wallHead)
+         .arg(h.wallTail)
+         .arg(h.flippedTile, 2, 16, QLatin1Char('0'))
+         .arg(h.flippedPlace)
+         .arg(h.wildTile, 2, 16, QLatin1Char('0'))
+         .arg(CoinsText()));
 
     engine::HandSetup setup;
     setup.number = h.number;
