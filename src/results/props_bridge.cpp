@@ -8,11 +8,16 @@
 #include "table/seat.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
+#include "window/popup_scale.h"
 #include "window/stacking.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace Mod_Prop {
 namespace {
@@ -27,6 +32,17 @@ QString PluginDir(Client &c)
     if (!c.results.Prop_Dir.isEmpty())
         return c.results.Prop_Dir;
     return QDir(c.app.ProgramDir()).filePath(QStringLiteral("plugin/tools"));
+}
+
+// The windows the table owns that are on show: its pop-ups and whatever
+// the plug-in opened over it.
+std::vector<QWidget *> ShownOverTable(const Client &c)
+{
+    std::vector<QWidget *> shown;
+    for (QObject *child : c.form->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && w->isWindow() && w->isVisible())
+            shown.push_back(w);
+    return shown;
 }
 
 void HideBoxes(MainForm &f)
@@ -143,8 +159,23 @@ void RecState(Client &c, int kind, bool flag)
 
 void SetBankState(Client &c, int state)
 {
-    if (Running(c.results))
+    if (!Running(c.results))
+        return;
+    if (state != kBankOpen || !c.form) {
         c.results.Prop_Dll->setbankstate(state);
+        return;
+    }
+    // The plug-in places its bank where it likes, knowing nothing of the
+    // clock, the claim buttons or the wild tile; to the player it is one of
+    // the table's pop-ups, and it stays clear of them as they do (at the
+    // size its plug-in made it).
+    const std::vector<QWidget *> before = ShownOverTable(c);
+    c.results.Prop_Dll->setbankstate(state);
+    for (QWidget *w : ShownOverTable(c))
+        if (std::find(before.begin(), before.end(), w) == before.end()) {
+            PopupScale::KeepsItsSize(w);
+            PopupClearance::Open(c, w);
+        }
 }
 
 void SetKeyDown(Client &c, int &keyCode)

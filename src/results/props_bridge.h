@@ -59,6 +59,7 @@ void Ainit(Client &c, const QString &layoutFile);
 void InitShowEnd(Client &c);
 
 // The plug-in's bank window while the plug-in runs: kBankOpen opens it,
+// where it covers nothing the player acts on, as the table's pop-ups do;
 // kBankClosed closes it.
 constexpr int kBankOpen = 0, kBankClosed = 2;
 void SetBankState(Client &c, int state);

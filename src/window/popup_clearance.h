@@ -5,11 +5,13 @@ class QWidget;
 struct Client;
 
 // The pop-ups a player opens from the table (the chat log, the quick
-// phrases, the settings, the quit prompt, the score and hero boards) stay
-// clear of what the player must act on: the own hand, and while they are on
-// show the claim buttons, the kong and chow choices, the 出争 answers and the
-// clock; and, where they can, of each other. None of them is ever put away
-// for that: one that fits nowhere clear shrinks until it does.
+// phrases, the settings, the quit prompt, the score and hero boards, the
+// props plug-in's bank) stay clear of what the player must act on: the own
+// hand, and while they are on show the claim buttons, the kong and chow
+// choices, the 出争 answers, the clock and the wild tile; and, where they
+// can, of each other. None of them is ever put away for that: one that
+// fits nowhere clear shrinks until it does (one that keeps its size,
+// PopupScale::KeepsItsSize, lies over another pop-up instead).
 namespace PopupClearance {
 
 // Makes `w` one of those pop-ups: whenever it shows, it stays clear.
@@ -34,8 +36,9 @@ void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = 
 // pop-up: then it goes.
 void KeepClear(Client &c, QWidget *w);
 
-// From now on, whenever the claim buttons, the choices, the 出争 answers or
-// the clock show, the open pop-ups over them move clear, or shrink.
+// From now on, whenever the claim buttons, the choices, the 出争 answers,
+// the clock or the wild tile show, the open pop-ups over them move clear,
+// or shrink.
 void Watch(Client &c, MainForm &table);
 
 } // namespace PopupClearance

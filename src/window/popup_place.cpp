@@ -222,6 +222,10 @@ std::vector<QRect> Controls(const Client &c)
         add(b);
     add(f.Time_Img);
     add(f.Number);
+    // The wild tile while a hand names it: the player looks at it before
+    // every claim and discard.
+    if (!f.LZ_Image->isHidden())
+        controls.push_back(OnScreenPx(f.LaiZi));
     return controls;
 }
 
@@ -456,6 +460,7 @@ void Watch(Client &c, MainForm &f)
     for (QWidget *b : f.Chi)
         b->installEventFilter(watch);
     f.Time_Img->installEventFilter(watch);
+    f.LZ_Image->installEventFilter(watch);
 }
 
 } // namespace PopupClearance

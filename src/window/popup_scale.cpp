@@ -29,6 +29,7 @@ constexpr const char *kWhole = "popupWholeSize";
 constexpr const char *kFloor = "popupReadableFloor";
 constexpr const char *kShortens = "popupShortens";
 constexpr const char *kShortFloor = "popupShortFloor";
+constexpr const char *kKeepsSize = "popupKeepsSize";
 // A pop-up shrinks no further: below half its size it is no longer read.
 constexpr double kSmallest = 0.5;
 
@@ -238,9 +239,15 @@ double HeightGivenUp(const QWidget *window, double designHeight, double most)
     return cut > 1.5 * unit ? cut : 0.0;
 }
 
+void KeepsItsSize(QWidget *window)
+{
+    if (window)
+        window->setProperty(kKeepsSize, true);
+}
+
 bool ShrinkBy(QWidget *window, double step)
 {
-    if (!window)
+    if (!window || window->property(kKeepsSize).toBool())
         return false;
     // The window fits its lines to its new size as it is resized: where
     // they no longer read whole, it goes back to the size that held them.
@@ -266,6 +273,8 @@ bool AtSmallest(const QWidget *window)
 {
     if (!window)
         return false;
+    if (window->property(kKeepsSize).toBool())
+        return true;
     const bool scaled = window->property(kFloor).isValid() || Shrunk(window) <= kSmallest + 1e-9;
     if (!window->property(kShortens).toBool())
         return scaled;

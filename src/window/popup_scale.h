@@ -36,6 +36,11 @@ void MayShorten(QWidget *window);
 // while it is within a pixel of its design.
 double HeightGivenUp(const QWidget *window, double designHeight, double most);
 
+// A window the client did not make (the props plug-in's) keeps the size
+// its maker gave it: its maker lays out its contents, and made smaller by
+// the client they would no longer read. It never shrinks for room.
+void KeepsItsSize(QWidget *window);
+
 // Shrinks the window by `step` (below 1) of its size where it may (of its
 // height alone first, for one that may shorten): to no less than half its
 // size in the layout, and to no size at which its lines would be cut or

@@ -3,7 +3,7 @@
 // the table, and the bank button opens its bank window. The screen is
 // photographed with both; the tip's blue text and the bank's rows must be in
 // sight, not covered. The PNG goes to the folder named on the command line.
-#include "../table/table_fixture.h"
+#include "../table/hand_fixture.h"
 #include "prop_frames.h"
 #include "results/props_bridge.h"
 #include "screen_checks.h"
@@ -16,6 +16,7 @@
 #include "window/player_card.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QDir>
 #include <QListWidget>
@@ -26,7 +27,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,117 @@ int Colours(const QImage &shot, const QRect &r)
             if (shot.rect().contains(x, y))
                 seen.insert(shot.pixel(x, y));
     return int(seen.size());
+}
+
+// Pixels: no text a player must read is smaller.
+constexpr int kSmallestText = 10;
+
+// What the player acts on in a turn, each as the table draws it alone:
+// the wild tile (its face apart), its face, the clock (its running digits
+// apart) and the claim buttons offered (greyed, the others are drawn
+// otherwise).
+struct Guarded {
+    QString name;
+    const QLabel *w;
+    QRect leaveOut;
+};
+
+std::vector<Guarded> TurnControls(MainForm &f)
+{
+    std::vector<Guarded> guarded{{QStringLiteral("the wild tile"), f.LaiZi, OnScreen(f.LZ_Image)},
+                                 {QStringLiteral("the wild tile's face"), f.LZ_Image, QRect()},
+                                 {QStringLiteral("the clock"), f.Time_Img, OnScreen(f.Number).adjusted(-4, -4, 4, 4)}};
+    for (std::size_t k = 0; k < f.Operation.size(); ++k)
+        if (f.Operation[k]->isVisible() && f.Operation[k]->isEnabled())
+            guarded.push_back({QStringLiteral("claim button %1").arg(k), f.Operation[k], QRect()});
+    return guarded;
+}
+
+// The bank on the screen, read from the X server: in sight as it draws
+// itself, with no frame of the window system round it and no letter below
+// the table's smallest, and clear of every control of the turn, each of
+// which the screen shows as the table draws it.
+void CheckBankOnScreen(const ScreenCheck::Run &run, MainForm &f, BankWindow &bank, const QString &when,
+                       const QString &file)
+{
+    Check(WaitFor([&] { return bank.isVisible(); }), QStringLiteral("the bank is open %1").arg(when));
+    Check(ScreenCheck::WaitPlaced(&bank), QStringLiteral("the bank stands where it was put %1").arg(when));
+    const std::vector<Guarded> guarded = TurnControls(f);
+    const auto drawn = [&f](const QImage &s, const Guarded &g) {
+        return ScreenCheck::Match(s, OnScreen(g.w), ScreenCheck::AloneOnTable(f, g.w), g.leaveOut);
+    };
+    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.out.filePath(file), [&](const QImage &s) {
+        return ScreenCheck::ShownAsDrawn(s, &bank) > 0.9 &&
+               std::all_of(guarded.begin(), guarded.end(), [&](const Guarded &g) { return drawn(s, g) > 0.9; });
+    });
+    const QRect outer = bank.frameGeometry();
+    Check(outer == bank.geometry(), QStringLiteral("the bank %1 has no frame of the window system: %2 in %3")
+                                        .arg(when, ScreenCheck::Describe(bank.geometry()), ScreenCheck::Describe(outer)));
+    const double shown = ScreenCheck::ShownAsDrawn(shot, &bank);
+    Check(shown > 0.9, QStringLiteral("the bank %1 is in sight as it draws itself: %2%").arg(when).arg(int(shown * 100)));
+    for (const Guarded &g : guarded) {
+        const double same = drawn(shot, g);
+        Check(!outer.intersects(OnScreen(g.w)) && same > 0.9,
+              QStringLiteral("the bank at %1 %2 covers nothing of %3 at %4: %5% as the table draws it")
+                  .arg(ScreenCheck::Describe(outer), when, g.name, ScreenCheck::Describe(OnScreen(g.w)))
+                  .arg(int(same * 100)));
+    }
+    QStringList small;
+    for (const QWidget *w : bank.findChildren<QWidget *>())
+        if (w->isVisibleTo(&bank) && QFontInfo(w->font()).pixelSize() < kSmallestText)
+            small << QStringLiteral("%1 %2 px").arg(QString::fromLatin1(w->metaObject()->className()))
+                         .arg(QFontInfo(w->font()).pixelSize());
+    Check(small.isEmpty(), QStringLiteral("no letter of the bank below %1 px [%2]")
+                               .arg(kSmallestText)
+                               .arg(small.join(QStringLiteral("; "))));
+}
+
+void CheckBankClearOfPlay(const ScreenCheck::Run &run, TestClient &t, StandinProps &plugin)
+{
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    constexpr int kOwn = 1, kWild = 0x87, kFlipped = 0x86;
+    const std::vector<int> hand{0x41, 0x41, 0x41, 0x41, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45};
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
+    Dispatch(t, settled);
+    Dispatch(t, HandStartFrame(kOwn, 3, 4));
+    c.window.buttonPressed[2] = true;
+    Dispatch(t, DealFrame({hand.begin(), hand.begin() + 12}));
+    for (int seat = kOwn, i = 0; i < 4; ++i, seat = seat == 8 ? 1 : seat * 2)
+        Dispatch(t, DrawFrame(seat, seat == kOwn ? hand[12] : 0));
+    Dispatch(t, DrawFrame(kOwn, hand[13]));
+    Settle();
+
+    // The player opens the bank before the wild tile is named.
+    SendClick(f.Bank, QPointF(f.Bank->width() / 2.0, f.Bank->height() / 2.0), ClickRoute::ThroughWindow);
+    Check(WaitFor([&] { return plugin.Bank() && plugin.Bank()->isVisible(); }),
+          QStringLiteral("the bank button opens the bank in the hand"));
+    BankWindow *bank = plugin.Bank();
+    if (!bank)
+        return;
+    // The turn's clock stands still while it is looked at.
+    const double step = t.clock.stepPerRead;
+    t.clock.stepPerRead = 0;
+    Dispatch(t, LaiZiFrame(kWild, kFlipped));
+    Dispatch(t, OfferFrame(kOwn, OP_ANGANG | OP_PASS, 30));
+    Check(f.LZ_Image->isVisible() && f.Time_Img->isVisible() && f.Operation[2]->isVisible(),
+          QStringLiteral("the wild tile, the clock and the kong offer are on show"));
+    CheckBankOnScreen(run, f, *bank, QStringLiteral("once the turn came"), QStringLiteral("props-bank-turn-came.png"));
+    const QPoint first = bank->pos();
+
+    // Closed by its own button and opened again during the turn.
+    SendClick(bank->CloseButton());
+    Check(WaitFor([&] { return !bank->isVisible(); }), QStringLiteral("the bank's own button closes it in the turn"));
+    SendClick(f.Bank, QPointF(f.Bank->width() / 2.0, f.Bank->height() / 2.0), ClickRoute::ThroughWindow);
+    CheckBankOnScreen(run, f, *bank, QStringLiteral("opened in the turn"), QStringLiteral("props-bank-in-turn.png"));
+    Check(bank->pos() == first, QStringLiteral("the bank opens again where it stood: %1,%2 then %3,%4")
+                                    .arg(first.x())
+                                    .arg(first.y())
+                                    .arg(bank->x())
+                                    .arg(bank->y()));
+    Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
+    t.clock.stepPerRead = step;
 }
 
 } // namespace
@@ -184,6 +298,12 @@ int main(int argc, char **argv)
         [&](const QImage &s) { return Colours(s, bankRect) != Colours(shot, bankRect); });
     Check(!plugin->Bank()->isVisible() && Colours(closed, bankRect) != Colours(shot, bankRect),
           QStringLiteral("the bank's own button closes it on the screen"));
+
+    // A hand in play: the bank is the table's pop-up like any other. Opened
+    // before the wild tile is named and the turn comes, it moves clear of
+    // them as they show; opened again during the turn, it opens clear of the
+    // clock, the claim buttons and the wild tile, in the same place.
+    CheckBankClearOfPlay(run, t, *plugin);
 
     // The player card and the turn countdown. From the second hand the
     // countdown stands at the left edge, where the own card opens.
