@@ -105,9 +105,9 @@ void HideBackdrop(Client &c)
 }
 
 // The dark panel under whatever of the phase is on show: the boxes still
-// standing and the label. Nearly opaque: the prompt's red lies over the
-// finished hand's tiles, and through a lighter panel it could not be read
-// against their faces.
+// standing and the label. Opaque: the prompt's red and the tally's yellow
+// lie over the finished hand's tiles, and through a panel that lets them
+// show the text could not be read against their faces.
 void ShowBackdrop(Client &c)
 {
     MainForm &f = *c.form;
@@ -126,7 +126,7 @@ void ShowBackdrop(Client &c)
         r.boxBackdrop->setObjectName(QStringLiteral("boxBackdrop"));
         r.boxBackdrop->setAttribute(Qt::WA_StyledBackground);
         r.boxBackdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
-        r.boxBackdrop->setStyleSheet(QStringLiteral("#boxBackdrop { background: rgba(0, 0, 0, 235); border-radius: 8px; }"));
+        r.boxBackdrop->setStyleSheet(QStringLiteral("#boxBackdrop { background: rgb(0, 0, 0); border-radius: 8px; }"));
     }
     r.boxBackdrop->setGeometry(box.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin));
     r.boxBackdrop->show();
@@ -207,6 +207,9 @@ void MoveBao(Client &c, int box, bool toCentre, int position)
         Queue(c, [box](Client &c) {
             const TreasureBoxLayout &l = c.results.boxLayout;
             PictureImage *img = Box(c, box);
+            // A spare image (another position's prize beside the own box)
+            // was never a box: it keeps its colours, as the boxes do.
+            img->SetPlainWhenDisabled(true);
             DG::Move(img, l.Prop_Centre[0] - l.Prop_PrizeSize[0] / 2.0, l.Prop_Centre[1] - l.Prop_PrizeSize[1] / 2.0,
                      l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
             img->setPixmap(QPixmap::fromImage(l.Prop_PrizePicture));

@@ -50,15 +50,18 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
     // The table's ready marks keep their 41 x 49 pixels on the small table
     // too, so everything here keeps clear of them at either scale: the
     // prompt (50 pixels high, its panel 8 more round it) starts below the
-    // top seat's mark, the first row of boxes below the prompt, and each
-    // prize rests beside or below its seat's mark, never on it (the right
-    // seat's mark moves down below the clock on the small table).
+    // top seat's mark, the first row of boxes below the prompt. Each prize
+    // rests where its seat has no tile at the hand's end, at either scale:
+    // the own one on the wooden strip below the own hand, left of the
+    // message lines; the left and right ones outside the side walls, below
+    // the clock and above the compass; the top one beside its player's name,
+    // above the top wall.
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 5; ++i)
             l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(245 + 95 * g)};
     l.Prop_Centre = {s(512), s(360)};
     // By screen position: own (bottom), left, top, right.
-    l.Prop_SeatTarget = {{{s(520), s(600)}, {s(90), s(405)}, {s(520), s(110)}, {s(880), s(405)}}};
+    l.Prop_SeatTarget = {{{s(215), s(652)}, {s(10), s(330)}, {s(615), s(18)}, {s(955), s(330)}}};
     l.Prop_LabelPos = {s(512), s(176)};
     l.Prop_Timing = {100, 20};
     l.Prop_BoxSize = {s(105), s(65)};

@@ -9,6 +9,7 @@
 // the others boxes, and the prompt counts down a second of the clock at a
 // time, each second looked for on the screen. The PNGs go to the folder
 // named on the command line.
+#include "../table/hand_fixture.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/horse_notice.h"
@@ -30,7 +31,9 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,10 @@ using ScreenCheck::Share;
 bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 bool Yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
 bool Dark(QRgb p) { return qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70; }
+// The panel's own black: nothing of the table under it shows through.
+bool PanelBlack(QRgb p) { return qRed(p) <= 4 && qGreen(p) <= 4 && qBlue(p) <= 4; }
+// The tally's yellow with its soft edges on the panel.
+bool Yellowish(QRgb p) { return qRed(p) > qBlue(p) + 40 && qGreen(p) > qBlue(p) + 40; }
 // The stand-in's chest (browns) and coin (golds).
 bool Chest(QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qBlue(p) < 90; }
 bool Gold(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 110; }
@@ -63,6 +70,16 @@ private:
     QEvent::Type type_;
     std::function<void()> seen_;
 };
+
+// The tiles of the table that `r` (on the screen) lies on.
+QStringList TilesUnder(const MainForm &f, const QRect &r)
+{
+    QStringList under;
+    for (std::size_t i = 0; i < f.MJ_Image.size(); ++i)
+        if (f.MJ_Image[i]->isVisible() && OnScreen(f.MJ_Image[i]).intersects(r))
+            under << QStringLiteral("tile %1 at %2").arg(i).arg(ScreenCheck::Describe(OnScreen(f.MJ_Image[i])));
+    return under;
+}
 
 QRect TableRect(const MainForm &f, int left, int top, int width, int height)
 {
@@ -86,6 +103,18 @@ int main(int argc, char **argv)
     if (!ScreenCheck::OpenTable(f, QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
 
+    // The hand that just ended lies on the table: every seat's tiles, the
+    // walls and the wild tile, as the deal left them.
+    {
+        constexpr int kOwn = 1;
+        const std::vector<int> hand{0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45};
+        SeatTable(t, 0, "player1");
+        RawFrame settled;
+        settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
+        Dispatch(t, settled);
+        Dispatch(t, HandStartFrame(kOwn, 3, 4));
+        DealHand(t, hand, kOwn, kOwn, 0x87, 0x86);
+    }
     ResultsState &r = c.results;
     {
         QString user, password;
@@ -107,10 +136,18 @@ int main(int argc, char **argv)
         mark->show();
         mark->raise();
     }
+    // The marks as the table shows them before the phase, over the tiles.
+    Settle();
+    const QImage beforePhase = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
+        return std::all_of(f.OK.begin(), f.OK.end(), [&](const PictureImage *mark) {
+            return ScreenCheck::ShownAsDrawn(s, const_cast<PictureImage *>(mark)) > 0.5;
+        });
+    });
     const auto marksInSight = [&](const QImage &shot, const QString &when) {
         for (std::size_t v = 0; v < f.OK.size(); ++v) {
-            const double drawn = ScreenCheck::Match(shot, OnScreen(f.OK[v]), ScreenCheck::AloneOnTable(f, f.OK[v]));
-            Check(drawn > 0.9, QStringLiteral("the ready mark of position %1 in sight %2: %3% as drawn")
+            const QRect at = OnScreen(f.OK[v]);
+            const double drawn = ScreenCheck::Match(shot, at, beforePhase.copy(at));
+            Check(drawn > 0.9, QStringLiteral("the ready mark of position %1 in sight %2: %3% as before the phase")
                                    .arg(v)
                                    .arg(when)
                                    .arg(drawn * 100, 0, 'f', 1));
@@ -136,8 +173,9 @@ int main(int argc, char **argv)
         // The panel's margin left of the first box: dark, not the tiles.
         const QRect panel = OnScreen(r.boxBackdrop);
         const QRect margin(panel.left() + 2, OnScreen(f.ImgProp[0]).top(), 4, OnScreen(f.ImgProp[0]).height());
-        const double dark = Share(boxes, margin, Dark);
-        Check(dark > 0.9, QStringLiteral("the boxes stand on a dark panel: %1%").arg(int(dark * 100)));
+        const double dark = Share(boxes, margin, PanelBlack);
+        Check(dark > 0.9, QStringLiteral("the boxes stand on a dark panel, the table unseen through it: %1%")
+                              .arg(int(dark * 100)));
     } else {
         Check(false, QStringLiteral("the boxes stand on a dark panel"));
     }
@@ -197,6 +235,22 @@ int main(int argc, char **argv)
                               .arg(target[0])
                               .arg(target[1])
                               .arg(int(gold * 100)));
+    }
+    for (int v : {0, 1, 3}) {
+        const auto &target = l.Prop_SeatTarget[std::size_t(v)];
+        const QRect at = TableRect(f, target[0], target[1], l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
+        const QStringList under = TilesUnder(f, at);
+        Check(under.isEmpty(), QStringLiteral("the prize of position %1 at %2 lies on no tile [%3]")
+                                   .arg(v)
+                                   .arg(ScreenCheck::Describe(at))
+                                   .arg(under.join(QStringLiteral("; "))));
+    }
+    {
+        // The tally's panel: its yellow amounts on its own black, nothing of
+        // the table through it.
+        const double ground = Share(prize, OnScreen(f.LbProp), [](QRgb p) { return Yellowish(p) || PanelBlack(p); });
+        Check(ground > 0.97, QStringLiteral("the tally reads on its own black, the table unseen through it: %1%")
+                                 .arg(ground * 100, 0, 'f', 1));
     }
     marksInSight(prize, QStringLiteral("beside the prizes at the seats"));
     Check(!emptyPanel, QStringLiteral("the tally's panel came with its amounts, never empty"));
