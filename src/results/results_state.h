@@ -139,6 +139,8 @@ struct ResultsState {
     // A dark panel under the boxes and their label, so that they read over
     // the finished hand's tiles.
     QPointer<QWidget> boxBackdrop;
+    // The windows over the table that gave way to the boxes for the phase.
+    std::vector<QPointer<QWidget>> boxGaveWay;
     // The hand's rows went to the plug-in and its sheet has not been shown:
     // whatever becomes of the plug-in, the sheet is still owed.
     bool propSheetDue = false;

@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "platform/props_plugin.h"
+#include "results/score_window.h"
 #include "results/settlement.h"
 #include "table/gbk.h"
 #include "table/random.h"
@@ -10,6 +11,8 @@
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
+#include "window/popup_stack.h"
 #include "window/stacking.h"
 
 #include <QFontMetrics>
@@ -136,6 +139,40 @@ void ShowBackdrop(Client &c)
             Stacking::BringToFront(img);
     if (!f.LbProp->isHidden())
         Stacking::BringToFront(f.LbProp);
+}
+
+// The windows over the table that lie on the panel give way to it for
+// the phase: a box out of sight cannot be chosen in its seconds, and a
+// panel under a window shows only as a bare black band beside it. A
+// window that waits for the player's answer (the quit prompt) stays.
+void GiveWayToPanel(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.boxBackdrop || r.boxBackdrop->isHidden())
+        return;
+    const QRect panel(r.boxBackdrop->mapToGlobal(QPoint(0, 0)), r.boxBackdrop->size());
+    for (QObject *child : c.form->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || !w->isWindow() || !w->isVisible() || PopupStack::IsAnswerWindow(w) ||
+            !w->frameGeometry().intersects(panel))
+            continue;
+        w->hide();
+        r.boxGaveWay.emplace_back(w);
+    }
+}
+
+// Once the phase is over the pop-ups the player had opened come back,
+// clear of what is on the table then; the sheet comes with the
+// settlement.
+void ComeBackAfterPanel(Client &c)
+{
+    ResultsState &r = c.results;
+    std::vector<QPointer<QWidget>> gaveWay;
+    gaveWay.swap(r.boxGaveWay);
+    for (const QPointer<QWidget> &w : gaveWay)
+        if (w && w->isHidden() && w.data() != static_cast<QWidget *>(r.scoreForm.data()) &&
+            PopupClearance::Joined(w))
+            PopupClearance::Open(c, w);
 }
 
 // The phase's slides and pauses run one after another on a timer of their
@@ -333,6 +370,7 @@ int PlayBaoXiang(Client &c)
               kPromptHeight, QColor(255, 0, 0));
 
     ShowBackdrop(c);
+    GiveWayToPanel(c);
 
     r.Prop_TipOn = false;
     r.Prop_BoxTicks = 0;
@@ -531,6 +569,7 @@ bool TallyTick(Client &c)
     Queue(c, [](Client &c) {
         c.form->LbProp->hide();
         HideBackdrop(c);
+        ComeBackAfterPanel(c);
         RunSheet(c);
         if (PlugInRuns(c))
             InitShowNext(c, false);
@@ -582,6 +621,10 @@ void StopBoxPhase(Client &c, bool showPendingSheet)
     c.form->ImgProp[0]->hide();
     c.form->ImgProp[0]->setEnabled(false);
     UnloadBoxes(c);
+    if (showPendingSheet)
+        ComeBackAfterPanel(c);
+    else
+        r.boxGaveWay.clear();
     // The hand's totals and the next-hand countdown come with the sheet: a
     // phase cut short shows it now, unless the program is closing.
     if (showPendingSheet)

@@ -16,6 +16,8 @@ namespace PopupClearance {
 
 // Makes `w` one of those pop-ups: whenever it shows, it stays clear.
 void Join(QWidget *w);
+// Whether `w` is one of them.
+bool Joined(const QWidget *w);
 
 // Shows `w` at its whole size, opened by the player, and places it by
 // `place` (once shown, so that a window manager's frame counts), or where it

@@ -397,6 +397,11 @@ void Join(QWidget *w)
         w->setProperty(kOpened, true);
 }
 
+bool Joined(const QWidget *w)
+{
+    return w && w->property(kOpened).toBool();
+}
+
 namespace {
 
 void Show(Client &c, QWidget *w, void (*place)(Client &, QWidget *), bool besideOthers)

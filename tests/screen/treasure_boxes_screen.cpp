@@ -12,6 +12,7 @@
 #include "../table/hand_fixture.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/score_window.h"
 #include "results/treasure_boxes.h"
@@ -287,6 +288,17 @@ int main(int argc, char **argv)
         f.MJ_Image[std::size_t(20 + k)]->move(l.Prop_LabelPos[0] - 4 * tileWidth + k * tileWidth,
                                              l.Prop_LabelPos[1] + 4);
     }
+    // The player has the last sheet (战绩) and the past hands (历史) up as
+    // the hand ends: the boxes come over the table all the same, not under them
+    // beside a bare black band.
+    SendClick(f.AnNiu[5]);
+    Check(ScreenCheck::WaitFor([&] { return Forms::ScoreForm(c).isVisible(); }) &&
+              ScreenCheck::WaitPlaced(&Forms::ScoreForm(c)),
+          QStringLiteral("战绩 shows the last sheet over the table"));
+    SendClick(f.AnNiu[6]);
+    Check(ScreenCheck::WaitFor([&] { return Forms::HeroForm(c).isVisible(); }) &&
+              ScreenCheck::WaitPlaced(&Forms::HeroForm(c)),
+          QStringLiteral("历史 shows the past hands over the table"));
     Mod_Prop::PlayBaoXiang(c);
     const QRect prompt = OnScreen(f.LbProp);
     // The screen as the X server shows it once the prompt there is no longer
@@ -339,7 +351,30 @@ int main(int argc, char **argv)
                                                .arg(tileWidth)
                                                .arg(tileHeight));
     }
+    {
+        // Every box of the others' groups, and the whole panel, as the table
+        // draws them: nothing over them.
+        const QImage &waiting = frames.front();
+        for (int i = 0; i < 10; ++i) {
+            const double chest = Share(waiting, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
+            Check(chest > 0.3,
+                  QStringLiteral("box %1 in sight beside the sheet: %2% chest").arg(i).arg(int(chest * 100)));
+        }
+        QStringList over;
+        if (r.boxBackdrop)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w != &f && w->isVisible() && w->frameGeometry().intersects(OnScreen(r.boxBackdrop)))
+                    over << QStringLiteral("%1 at %2").arg(w->windowTitle(), ScreenCheck::Describe(w->frameGeometry()));
+        Check(r.boxBackdrop && over.isEmpty(),
+              QStringLiteral("no window lies over the box panel [%1]").arg(over.join(QStringLiteral("; "))));
+    }
     std::printf("the prompt at %d,%d %dx%d\n", prompt.x(), prompt.y(), prompt.width(), prompt.height());
+    // Once the phase is over 历史 is back, and the sheet comes with the new
+    // hand.
+    t.clock.stepPerRead = 0.01;
+    Check(ScreenCheck::WaitWhileMoving([&] { return r.settlementRuns == 2; }, phaseSteps),
+          QStringLiteral("the second hand's sheet followed its boxes"));
+    Check(Forms::HeroForm(c).isVisible(), QStringLiteral("历史 is back after the boxes"));
     // 5, then the waiting prompt with 4 and 3 (at 2 the picks open).
     Check(changes == 2 && digits == QStringList({QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3")}),
           QStringLiteral("the prompt's seconds moved on the screen %1 times, a second at a time (%2)")
