@@ -327,8 +327,10 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
             continue;
         if (!spot) {
             bool madeRoom = false;
+            // One that keeps its size (the plug-in's) does not make the
+            // player's own pop-ups smaller for it either: it lies over them.
             for (QWidget *o : others)
-                if (OuterPx(o).intersects(area)) {
+                if (!PopupScale::SizeKept(w) && OuterPx(o).intersects(area)) {
                     // As it was before the first step, should the steps
                     // make no room after all.
                     if (std::none_of(before.begin(), before.end(), [o](const Before &b) { return b.w == o; }))

@@ -245,9 +245,14 @@ void KeepsItsSize(QWidget *window)
         window->setProperty(kKeepsSize, true);
 }
 
+bool SizeKept(const QWidget *window)
+{
+    return window && window->property(kKeepsSize).toBool();
+}
+
 bool ShrinkBy(QWidget *window, double step)
 {
-    if (!window || window->property(kKeepsSize).toBool())
+    if (!window || SizeKept(window))
         return false;
     // The window fits its lines to its new size as it is resized: where
     // they no longer read whole, it goes back to the size that held them.
@@ -273,7 +278,7 @@ bool AtSmallest(const QWidget *window)
 {
     if (!window)
         return false;
-    if (window->property(kKeepsSize).toBool())
+    if (SizeKept(window))
         return true;
     const bool scaled = window->property(kFloor).isValid() || Shrunk(window) <= kSmallest + 1e-9;
     if (!window->property(kShortens).toBool())

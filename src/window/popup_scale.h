@@ -40,6 +40,8 @@ double HeightGivenUp(const QWidget *window, double designHeight, double most);
 // its maker gave it: its maker lays out its contents, and made smaller by
 // the client they would no longer read. It never shrinks for room.
 void KeepsItsSize(QWidget *window);
+// Whether it does.
+bool SizeKept(const QWidget *window);
 
 // Shrinks the window by `step` (below 1) of its size where it may (of its
 // height alone first, for one that may shorten): to no less than half its

@@ -157,18 +157,21 @@ void MainForm::AnNiu_Click(int Index)
     }
     case kSendButton: Operate::SendChatLine(c); return;
     case kChatLogButton: Operate::ToggleChatLog(c); return;
+    // These close the props bank, first: the window asked for takes its
+    // place with the bank gone, not beside a bank about to close (where it
+    // could find no room clear of the controls).
     case kSettingsButton:
-        Operate::ToggleSettings(c);
         Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
+        Operate::ToggleSettings(c);
         return;
     case kHideButton: HideTable(c); return;
     case kScoreButton:
-        ToggleOverTable(c, &Forms::ScoreForm(c));
         Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
+        ToggleOverTable(c, &Forms::ScoreForm(c));
         return;
     case kHeroButton:
-        ToggleOverTable(c, &Forms::HeroForm(c));
         Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
+        ToggleOverTable(c, &Forms::HeroForm(c));
         return;
     case kRulesButton: OpenRulesPage(c); return;
     case kQuitButton: Operate::ToggleQuitDialog(c); return;

@@ -20,6 +20,10 @@
 // - With two kongs to choose from, the kong's choice tiles wait above the
 //   hand: every pop-up the player then opens from the table shows whole
 //   and leaves the choices on the screen as they were.
+// - The windows that are not the table's own, the props plug-in's bank and
+//   the seats' video windows, alone and beside each of those pop-ups
+//   during the kong offer: the wild tile, the clock, the claim buttons and
+//   the kong choices stay on the screen as they were.
 //
 // Screenshots go to the folder named on the command line.
 #include "../results/settlement_frames.h"
@@ -28,19 +32,24 @@
 #include "link/other_exit.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
+#include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "plaque_ink.h"
 #include "screen_checks.h"
+#include "standin_props.h"
 #include "table_popups.h"
 #include "test_client.h"
+#include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
+#include "video/video_boxes.h"
 #include "window/main_form.h"
 #include "window/popup_place.h"
 #include "window/quit_dialog.h"
 #include "window/speak_box.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +59,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -504,6 +514,130 @@ void KongChoicesBesideThePopUps(TestClient &t, MainForm &f)
     Check(looked == int(popups.size()), QStringLiteral("%1 pop-ups looked at beside the choices").arg(looked));
 }
 
+// The windows over the table that are not the table's own: the props
+// plug-in's bank and the seats' video windows. During the kong offer (its
+// wild tile, clock, claim buttons and choices on show), each opens clear
+// of them, alone and beside every pop-up the player opens from the table;
+// the two show each as it draws itself where the other leaves it.
+void OthersWindowsBesideThePopUps(TestClient &t, MainForm &f)
+{
+    Client &c = t.c();
+    c.results.Prop_Dir = QStringLiteral(MJ_PLUGIN_DIR);
+    c.link.loggedIn = true;
+    Check(Mod_Prop::InitGameDll(c), QStringLiteral("the stand-in plug-in started"));
+    auto *plugin = dynamic_cast<StandinProps *>(c.results.Prop_Dll);
+    // Every seat's video has come: the boxes show it, their buttons open
+    // the seats' windows.
+    for (int k = 1; k <= 3; ++k) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(QColor(40 + 60 * k, 90, 200 - 50 * k));
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        picture.save(&jpeg, "JPEG", 95);
+        c.video.lastVideoFrame[std::size_t(k)] = jpeg.data();
+        VideoBoxes::RevealBox(c, k);
+    }
+    Settle(500);
+    // What the player acts on: each as it is on the screen now.
+    struct Guarded {
+        QString name;
+        QRect r;
+    };
+    std::vector<Guarded> guarded{{QStringLiteral("the wild tile"), OnScreen(f.LaiZi)},
+                                 {QStringLiteral("the clock"), OnScreen(f.Time_Img)}};
+    QRect claims, kongs;
+    for (const QWidget *b : f.Operation)
+        if (b->isVisible())
+            claims |= OnScreen(b);
+    for (const QWidget *g : f.Gang)
+        if (g->isVisible())
+            kongs |= OnScreen(g);
+    guarded.push_back({QStringLiteral("the claim buttons"), claims});
+    guarded.push_back({QStringLiteral("the kong choices"), kongs});
+    Check(f.LZ_Image->isVisible() && f.Time_Img->isVisible() && claims.isValid() && kongs.isValid(),
+          QStringLiteral("the wild tile, the clock, the claim buttons and the kong choices are on show"));
+    // The clock's digits stand still (the offer's seconds do not run).
+    const QImage before = Shot(QStringLiteral("others-windows-before"));
+
+    struct Opener {
+        QString name;
+        QWidget *button;
+        std::function<QWidget *()> window;
+    };
+    std::vector<Opener> theirs{
+        {QStringLiteral("道具仓库"), f.Bank, [plugin] { return static_cast<QWidget *>(plugin ? plugin->Bank() : nullptr); }}};
+    for (int k = 1; k <= 3; ++k)
+        theirs.push_back({QStringLiteral("视频%1").arg(k), f.ImCmd[std::size_t(4 * k + 1)],
+                          [&c, k] { return static_cast<QWidget *>(VideoBoxes::LoadedSeatWindow(c, k)); }});
+    const auto look = [&](const QString &what, std::vector<QWidget *> shown) {
+        Settle(300);
+        for (QWidget *w : shown)
+            ScreenCheck::WaitPlaced(w);
+        // A pop-up the player opens over a seat's video window lies over it
+        // (the video goes on under it): the window is looked at where the
+        // other leaves it, if anywhere.
+        const auto where = [&](QWidget *w) {
+            QRect other;
+            for (QWidget *o : shown)
+                if (o != w)
+                    other = OnScreen(o);
+            return other;
+        };
+        const auto seen = [&](const QImage &s, QWidget *w) {
+            return where(w).contains(OnScreen(w)) ? 1.0 : ScreenCheck::ShownAsDrawn(s, w, where(w));
+        };
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+            QDir(outDir).filePath(QStringLiteral("others-%1.png").arg(what)), [&](const QImage &s) {
+                return std::all_of(shown.begin(), shown.end(), [&](QWidget *w) { return seen(s, w) > 0.9; });
+            });
+        for (QWidget *w : shown) {
+            const double own = seen(shot, w);
+            Check(own > 0.9, QStringLiteral("%1: %2 as it draws itself where the other leaves it (%3)")
+                                 .arg(what, w->windowTitle(), Percent(own)));
+        }
+        for (const Guarded &g : guarded) {
+            QStringList over;
+            for (const QWidget *w : shown)
+                if (w->frameGeometry().intersects(g.r))
+                    over << QStringLiteral("%1 at %2").arg(w->windowTitle(), ScreenCheck::Describe(w->frameGeometry()));
+            const double kept = SameAs(shot, before, g.r);
+            Check(over.isEmpty() && kept > 0.97, QStringLiteral("%1: %2 in sight (%3 as before) [%4]")
+                                                     .arg(what, g.name, Percent(kept), over.join(QStringLiteral("; "))));
+        }
+    };
+    const auto toggle = [](QWidget *button, const std::function<QWidget *()> &window, bool open) {
+        Click(button);
+        Check(WaitFor([&] { return (window() && window()->isVisible()) == open; }),
+              QStringLiteral("%1 %2").arg(window() ? window()->windowTitle() : QStringLiteral("a window"),
+                                          open ? QStringLiteral("opens") : QStringLiteral("closes")));
+    };
+    int looks = 0;
+    for (const Opener &o : theirs) {
+        toggle(o.button, o.window, true);
+        if (QWidget *w = o.window(); w && w->isVisible()) {
+            look(o.name, {w});
+            ++looks;
+        }
+        for (const TablePopUp &p : TablePopUps(c)) {
+            toggle(p.button, p.window, true);
+            // 战绩 and 历史 close the bank: it is opened again beside them.
+            if (!o.window() || !o.window()->isVisible())
+                toggle(o.button, o.window, true);
+            QWidget *w = o.window();
+            QWidget *popup = p.window();
+            if (w && w->isVisible() && popup && popup->isVisible()) {
+                look(o.name + u'+' + p.name, {w, popup});
+                ++looks;
+            }
+            toggle(p.button, p.window, false);
+        }
+        if (o.window() && o.window()->isVisible())
+            toggle(o.button, o.window, false);
+    }
+    const int pairs = int(theirs.size() * (1 + TablePopUps(c).size()));
+    Check(looks == pairs, QStringLiteral("%1 looks of %2 at the others' windows and their pairs").arg(looks).arg(pairs));
+}
+
 // A doubled hand's dice factor on its plaque, as the X server shows it:
 // the two digits of 6 and 6 lie right of the caption 倍数 and on the plaque.
 void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
@@ -558,6 +692,7 @@ int main(int argc, char **argv)
     MultiplierOnItsPlaque(t, f);
     SheetThroughOfferAndQuitDialog(t, f, bare);
     KongChoicesBesideThePopUps(t, f);
+    OthersWindowsBesideThePopUps(t, f);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;
