@@ -2,17 +2,28 @@
 
 #include "window/text_fit.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 QFont FittedLabel::ShownFont() const
 {
-    return TextFit::FontToFit(font(), text(), QSize(contentsRect().width(), 0));
+    // The letters fit the height too: a name's descenders ("y", "p") went
+    // below the label's foot.
+    return TextFit::FontToFit(font(), text(), contentsRect().size());
 }
 
 void FittedLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setFont(ShownFont());
+    const QFont font = ShownFont();
+    p.setFont(font);
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(contentsRect(), int(alignment()), text());
+    // The letters themselves sit in the middle of the label's height, so
+    // that none reaches past its top or foot.
+    const QRectF box = contentsRect();
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(text());
+    const double baseline = box.top() + (box.height() - ink.height()) / 2.0 - ink.top();
+    p.drawText(QRectF(box.left(), baseline - metrics.ascent(), box.width(), metrics.height()),
+               int((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop), text());
 }

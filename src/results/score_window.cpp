@@ -33,6 +33,7 @@ constexpr double kLowerTopTw = 6360, kLowerHeightTw = 750;
 constexpr double kColumnLeftTw[4] = {120, 2520, 4920, 7320};
 constexpr double kNameLeftTw[4] = {840, 3240, 5640, 8040};
 constexpr double kNameWidthTw = 1380;
+constexpr double kNameTopTw = 555, kNameHeightTw = 330;
 
 const QColor kNameColour(255, 255, 128);
 const QColor kListBack(255, 192, 128);
@@ -107,8 +108,10 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
         ID[i]->setText(QStringLiteral("玩家%1").arg(i));
         // The name has the header cell's width right of the avatar: in
         // the design's 570 twips a four-character name was cut on the
-        // small layout, even in the smallest font.
-        DG::Set(ID[i], {kNameLeftTw[i], 600, kNameWidthTw, 210});
+        // small layout, even in the smallest font. It is as tall as its
+        // letters with their descenders: in the design's 210 twips they
+        // were cut ("player1" read "plaver1").
+        DG::Set(ID[i], {kNameLeftTw[i], kNameTopTw, kNameWidthTw, kNameHeightTw});
     }
     for (std::size_t k = 0; k < State.size(); ++k) {
         auto *list = new QListWidget(this);

@@ -6,17 +6,20 @@
 #include "link/other_exit.h"
 #include "results/hero_board.h"
 #include "results/horse_notice.h"
+#include "results/fitted_label.h"
 #include "results/list_lines.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "window/popup_place.h"
 #include "table/resource_pictures.h"
 #include "window/table_controls.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 #include "send_click.h"
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
@@ -189,7 +192,7 @@ TEST(ScoreWindow, LaysOutItsColumnsInTwipsAndCentresOverTheTable)
     ExpectOverTable(c, &s);
 
     EXPECT_EQ(Stored(s.Tou[1]), QRectF(2520, 480, 675, 615));
-    EXPECT_EQ(Stored(s.ID[3]), QRectF(8040, 600, 1380, 210));
+    EXPECT_EQ(Stored(s.ID[3]), QRectF(8040, 555, 1380, 330));
     EXPECT_EQ(Stored(s.State[2]), QRectF(4920, 1320, 2175, 4890));
     EXPECT_EQ(Stored(s.State[7]), QRectF(7320, 6360, 2175, 750));
     EXPECT_EQ(Stored(s.Image1[0]), QRectF(8880, 120, 375, 375));
@@ -459,6 +462,48 @@ TEST(ScoreWindow, ListColoursStartAtTheWindowTextColour)
     EXPECT_EQ(s.ForeColor(8), 0);
 }
 
+// The rows of a name's ink inside its label, as the window draws it: the
+// name colour's pixels in the label's box.
+std::pair<int, int> NameInkRows(QWidget *window, const FittedLabel *name)
+{
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box(name->mapTo(window, QPoint(0, 0)), name->size());
+    int top = -1, bottom = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (const QRgb p = drawn.pixel(x, y); qRed(p) > 190 && qGreen(p) > 190 && qBlue(p) < 200) {
+                top = top < 0 ? y - box.top() : top;
+                bottom = y - box.top();
+            }
+    return {top, bottom};
+}
+
+// A name with descenders heads the sheet's and the hero board's columns
+// whole on both tables: its ink is as tall as the same name drawn freely
+// in the label's font, and clear of the label's top and foot.
+TEST(BoardNames, ANameShowsItsDescendersOnBothTables)
+{
+    for (const QSize screen : {kLargeScreen, kSmallScreen}) {
+        auto t = StartedOn(screen);
+        Client &c = t->c();
+        Score &score = Forms::ScoreForm(c);
+        Hero &hero = Forms::HeroForm(c);
+        const std::pair<QWidget *, FittedLabel *> names[] = {{&score, score.ID[1]}, {&hero, hero.ID[1]}};
+        for (const auto &[window, name] : names) {
+            SCOPED_TRACE(::testing::Message() << screen.width() << " " << window->windowTitle().toStdString());
+            name->setText(QStringLiteral("player1"));
+            const QRectF free = QFontMetricsF(name->ShownFont()).tightBoundingRect(name->text());
+            const auto [top, bottom] = NameInkRows(window, name);
+            ASSERT_GE(top, 0) << "the name is drawn";
+            EXPECT_GT(top, 0) << "clear of the label's top";
+            EXPECT_LT(bottom, name->height() - 1) << "clear of the label's foot";
+            EXPECT_GE(bottom - top + 1, int(free.height()) - 1)
+                << "as tall as drawn freely: " << free.height() << " rows, shown " << top << " to " << bottom;
+            EXPECT_GE(QFontInfo(name->ShownFont()).pixelSize(), TextFit::kReadablePixels);
+        }
+    }
+}
+
 // ------------------------------------------------------------- the hero board
 
 TEST(HeroBoard, LaysOutItsListsAndLabels)
@@ -474,7 +519,7 @@ TEST(HeroBoard, LaysOutItsListsAndLabels)
     EXPECT_EQ(Stored(h.Num), QRectF(8, 72, 121, 310));
     EXPECT_EQ(Stored(h.Grade[2]), QRectF(392, 72, 129, 310));
     EXPECT_EQ(Stored(h.Grade[3]), QRectF(528, 72, 121, 310));
-    EXPECT_EQ(Stored(h.ID[1]), QRectF(308, 32, 77, 14));
+    EXPECT_EQ(Stored(h.ID[1]), QRectF(308, 29, 77, 20));
     EXPECT_EQ(Stored(h.Tou[3]), QRectF(528, 24, 41, 41));
     EXPECT_EQ(Stored(h.sumScore[0]), QRectF(144, 408, 113, 25));
     EXPECT_EQ(Stored(h.Image1[1]), QRectF(624, 8, 25, 17));
