@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TextFit {
 
@@ -48,7 +49,20 @@ void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize)
     DG::SetWidth(label, std::max(1.0, DG::Left(plaque) + DG::Width(plaque) - DG::Left(label) - kInset));
     QFont font = label->font();
     font.setPointSizeF(pointSize);
-    label->setFont(FontToFit(font, label->text(), label->size()));
+    // The digits fit the plaque's height inside its rim, not only the
+    // label's: a label reaching below the plaque let them sit on its edge.
+    font = FontToFit(font, label->text(), QSize(label->width(), plaque->height() - 4));
+    label->setFont(font);
+    // The digits themselves, not the font's line box, sit in the middle
+    // of the plaque: the line box's room above the digits (made for taller
+    // letters) set them low, touching the plaque's edge.
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.tightBoundingRect(label->text());
+    const double unit = DG::Unit(label->parentWidget());
+    const double middle = DG::Top(plaque) + DG::Height(plaque) / 2;
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DG::SetHeight(label, std::ceil(metrics.height()) * unit);
+    DG::SetTop(label, middle - (label->contentsRect().top() + metrics.ascent() + ink.center().y()) * unit);
 }
 
 int LineWidth(const QListWidget *list, bool scrolling)

@@ -12,6 +12,7 @@ struct PlaqueInk {
     int digits = 0;         // the number's inked pixels around the plaque
     int outside = 0;        // of them, off the plaque
     int overCaption = 0;    // of them, over the caption's columns
+    int top = -1, bottom = -1;  // the rows of the number's ink, in the plaque's own rows
 };
 
 // `plaque` is the plaque's own picture; `shot` shows it at `at`.
@@ -33,6 +34,9 @@ inline PlaqueInk ReadPlaque(const QImage &shot, const QRect &at, const QImage &p
             if (!digit(seen.pixel(x, y)))
                 continue;
             ++ink.digits;
+            const int row = y - at.top();
+            ink.top = ink.top < 0 ? row : std::min(ink.top, row);
+            ink.bottom = std::max(ink.bottom, row);
             if (!at.contains(x, y))
                 ++ink.outside;
             else if (x - at.left() <= ink.captionRight)

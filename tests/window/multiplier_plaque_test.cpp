@@ -9,10 +9,13 @@
 
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
 // Every factor of two dice, the two-digit ones too, lies on the plaque to
-// the right of its caption: no digit over 倍数, none past the plaque.
+// the right of its caption and in the middle of its height: no digit over
+// 倍数, none past the plaque or on its rim.
 TEST(MultiplierPlaque, TheDiceFactorLiesBesideTheCaptionAndOnThePlaque)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
@@ -33,6 +36,11 @@ TEST(MultiplierPlaque, TheDiceFactorLiesBesideTheCaptionAndOnThePlaque)
             EXPECT_GT(ink.digits, 15) << "the factor is drawn";
             EXPECT_EQ(ink.outside, 0) << "no digit past the plaque";
             EXPECT_EQ(ink.overCaption, 0) << "no digit over the caption";
+            // In the middle of the plaque's height, clear of its rim: not
+            // sitting low on its lower edge.
+            const int above = ink.top, below = onTable.height() - 1 - ink.bottom;
+            EXPECT_GE(std::min(above, below), 3) << "rows of ink " << ink.top << " to " << ink.bottom;
+            EXPECT_LE(std::abs(above - below), 2) << "rows of ink " << ink.top << " to " << ink.bottom;
         }
     }
 }
