@@ -92,9 +92,11 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         p->save();
         const QRect r = option.rect.adjusted(1, 0, -1, 0);
-        // Never smaller than a player can read: what the row cannot hold
-        // even then ends in an ellipsis (the chat log keeps every line).
-        const QFont font = TextFit::Readable(TextFit::FontToFit(option.font, text, r.size()));
+        // Never smaller than a player can read, the letters closer where
+        // that holds the line (the welcome line on the small table): what
+        // the row cannot hold even then ends in an ellipsis (the chat log
+        // keeps every line).
+        const QFont font = TextFit::LineFont(option.font, text, r.size());
         const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width());
         p->setFont(font);
         p->setPen(option.palette.color(QPalette::Text));

@@ -39,6 +39,16 @@ QFont Readable(QFont font)
     return font;
 }
 
+QFont LineFont(QFont font, const QString &text, QSize box)
+{
+    font = Readable(FontToFit(font, text, box));
+    const double most = QFontInfo(font).pixelSize() / 10.0;
+    for (double closer = 0.25; QFontMetricsF(font).horizontalAdvance(text) > box.width() && closer <= most + 1e-9;
+         closer += 0.25)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
+    return font;
+}
+
 void FitOnPlaque(QLabel *label, const QWidget *plaque, double pointSize)
 {
     namespace DG = DesignGeometry;

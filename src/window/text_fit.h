@@ -24,6 +24,12 @@ QFont Readable(QFont font);
 // reaches higher and lower than the font's own ascent and descent).
 QFont FontToFit(QFont font, const QString &text, QSize box);
 
+// The font a one-row text line of `box` is drawn in: `font` made smaller
+// to fit (FontToFit), but never below kReadablePixels; a line still too
+// long at that size has its letters drawn a little closer, down to a tenth
+// of their size apart, before anything of it is cut.
+QFont LineFont(QFont font, const QString &text, QSize box);
+
 // A number shown on a plaque (the multipliers' 倍数 and 财富): the label
 // reaches to the plaque's right edge and no further, in a font of
 // `pointSize` or smaller, so that the whole number lies on the plaque.

@@ -1,6 +1,9 @@
 // The window's size, the table area and the layout factors for each kind
 // of screen, and the frame painted round the table when there is room.
 #include "window_fixture.h"
+#include "link/commands.h"
+#include "link/dispatcher.h"
+#include "link/frame_io.h"
 #include "window/stacking.h"
 #include "window/window_art.h"
 
@@ -237,6 +240,44 @@ TEST(ScreenFit, MessageLinesShowTheWholeMessageReadably)
             EXPECT_EQ(shown, text) << "the whole message, row after row";
             ExpectRowsReadable(f, rows);
         }
+    }
+}
+
+// The welcome line that the login answer writes into the lower row shows
+// whole on both layouts, beside the upper row's "连接服务器成功！": its
+// last letter is drawn, not an ellipsis (dots on the baseline, a row or
+// two high).
+TEST(ScreenFit, TheWelcomeLineShowsWholeInItsRow)
+{
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = StartedOn(screen);
+        MainForm &f = *t->c().form;
+        RawFrame answer;
+        answer.Cmd(CMD_LOGIN).Set(15, {1});
+        Arrive(t->c(), {answer.bytes});
+        General::ReceiveFrame(t->c());
+        General::DispatchCommand(t->c());
+        ASSERT_EQ(f.Sysmsg[1]->count(), 1);
+        ASSERT_TRUE(f.Sysmsg[1]->item(0)->text().endsWith(QStringLiteral("example")));
+        ExpectRowsReadable(f, 2);
+        QListWidget *line = f.Sysmsg[1];
+        const QImage shot = line->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int last = -1;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGreen(shot.pixel(x, y)) > 60)
+                    last = x;
+        ASSERT_GT(last, 0);
+        // The rows inked in the last letter's width.
+        int top = shot.height(), bottom = -1;
+        for (int x = std::max(0, last - 3); x <= last; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGreen(shot.pixel(x, y)) > 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(bottom - top + 1, 4) << "the row ends in a letter, not in an ellipsis";
     }
 }
 
