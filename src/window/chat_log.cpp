@@ -11,9 +11,12 @@
 #include "window/text_fit.h"
 #include "window/window_art.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +112,12 @@ Talk &ChatLog(Client &c)
 {
     if (!c.window.chatLog) {
         c.window.chatLog = new Talk(c, c.form.get());
-        PopupScale::FollowLayout(c.window.chatLog, c.window.sx);
+        // With the smaller table it shrinks no further than its lines stay
+        // readable: by the table's factor they came out at 9 pixels.
+        QListWidget *list = c.window.chatLog->Text1;
+        const double readable = double(TextFit::kReadablePixels) / QFontInfo(list->font()).pixelSize();
+        PopupScale::FollowLayout(c.window.chatLog, std::max(c.window.sx, readable));
+        list->setFont(TextFit::Readable(list->font()));
         // Its lines were wrapped to its width as they came: it shrinks no
         // further than they stay whole.
         PopupScale::KeepReadable(c.window.chatLog, [list = QPointer<QListWidget>(c.window.chatLog->Text1)] {

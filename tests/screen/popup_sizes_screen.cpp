@@ -70,6 +70,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -730,7 +731,9 @@ int main(int argc, char **argv)
 
     // The chat log, from its table button, and closed by it.
     Click(f.AnNiu[1]);
-    checks.Check(QStringLiteral("chat log"), client.window.chatLog, {320, 180});
+    // Shrunk with the table, but no further than its 12-pixel lines stay at
+    // 10 pixels.
+    checks.Check(QStringLiteral("chat log"), client.window.chatLog, {320, 180}, std::max(client.window.sx, 10.0 / 12.0));
     Click(f.AnNiu[1]);
     Check(WaitFor([&] { return !client.window.chatLog || !client.window.chatLog->isVisible(); }),
           QStringLiteral("聊天 closes the chat log again"));

@@ -10,16 +10,19 @@
 #include "window/design_geometry.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
+#include "window/text_fit.h"
 #include "window/word_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -325,9 +328,11 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
             ASSERT_TRUE(Forms::ChatLogLoaded(c));
             Talk &log = Forms::ChatLog(c);
             ASSERT_TRUE(log.isVisible());
-            // Drawn for the large table, shrunk with the small one.
-            EXPECT_EQ(log.size(), QSize(qRound(320 * s), qRound(180 * s)));
-            EXPECT_EQ(log.Text1->geometry(), DesignGeometry::ToPixels({8 * s, 16 * s, 305 * s, 158 * s}, 1));
+            // Drawn for the large table, shrunk with the small one, but no
+            // further than its 12-pixel lines stay at 10 pixels.
+            const double k = std::max(s, 10.0 / 12.0);
+            EXPECT_EQ(log.size(), QSize(qRound(320 * k), qRound(180 * k)));
+            EXPECT_EQ(log.Text1->geometry(), DesignGeometry::ToPixels({8 * k, 16 * k, 305 * k, 158 * k}, 1));
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
             toggle();
@@ -339,6 +344,25 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
         }
+    }
+}
+
+// The log's lines read on both tables: 10 pixels or more, and a line of
+// the 46 columns the log wraps to (23 double-byte characters) whole in the
+// list's width, beside the scroll bar of a full log.
+TEST(ChatLog, ItsLinesReadWholeOnBothTables)
+{
+    for (const QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        auto t = AtTable(screen);
+        Client &c = t->c();
+        SendClick(c.form->AnNiu[1]);
+        Talk &log = Forms::ChatLog(c);
+        ASSERT_TRUE(log.isVisible());
+        for (int i = 0; i < 30; ++i)
+            Forms::AddChatLogText(c, QString(23, QChar(0x8BDD)), 46);
+        EXPECT_GE(QFontInfo(log.Text1->font()).pixelSize(), TextFit::kReadablePixels);
+        EXPECT_TRUE(TextFit::LinesWhole(log.Text1));
     }
 }
 
