@@ -199,8 +199,16 @@ int main(int argc, char **argv)
                            .arg(page.width())
                            .arg(page.height()));
         const QRect bird = OnScreen(f.Bird);
-        Check(page.topLeft() == bird.topLeft() + QPoint(2, 2),
-              QStringLiteral("the page lies 2 pixels in from the picture's corner"));
+        const QRect strip = OnScreen(f.imgLocation) & shot.rect();
+        Check(page.left() == bird.left() + 2 && page.top() == strip.bottom() + 1,
+              QStringLiteral("the page lies 2 pixels in from the picture's left, below the phrase strip (%1,%2; the strip ends at %3)")
+                  .arg(page.x())
+                  .arg(page.y())
+                  .arg(strip.bottom()));
+        // The strip's end, over the picture, is the strip's, not the page's.
+        const double onStrip = ShareOf(shot, strip & QRect(page.left(), strip.top(), page.width(), strip.height()), kBirdPage);
+        Check(onStrip < 0.05, QStringLiteral("the page leaves the phrase strip's end in sight (%1% of it the page's colour)")
+                                  .arg(int(onStrip * 100)));
         const QRect birdRim(bird.topLeft(), QSize(bird.width(), 2));
         Check(ShareOf(shot, birdRim, kBirdPage) < 0.2, QStringLiteral("the picture's top rim shows beside the page"));
 
