@@ -131,6 +131,9 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
         connect(list, &QListWidget::itemClicked, this, [this, index] { State_Click(index); });
         connect(list, &QListWidget::currentRowChanged, this, [this, index] { State_Click(index); });
         connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, index] { State_Scroll(index); });
+        // The player's own scrolling (the wheel, the bar), not the list's
+        // keeping its place as it is laid out.
+        connect(list->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { showEnd_ = false; });
     }
     const double markLeftTw[2] = {8880, 9240};
     for (std::size_t i = 0; i < Image1.size(); ++i) {
@@ -254,14 +257,13 @@ void Score::SetPage(const SheetPage &page)
 
 void Score::SetLists(const std::array<QStringList, 8> &lists)
 {
+    showEnd_ = true;
     Guard guard(synchronising_);
     for (std::size_t k = 0; k < State.size(); ++k) {
         State[k]->clear();
         State[k]->addItems(lists[k]);
     }
     FitLists();
-    for (QListWidget *list : State)
-        list->scrollToTop();
 }
 
 void Score::FitLists()
@@ -275,6 +277,15 @@ void Score::FitLists()
         linesWhole_ = SheetFit::FitLines(std::span(State).subspan(k, 1)).whole && linesWhole_;
     for (QListWidget *list : State)
         list->doItemsLayout();
+    // Where the upper lists must scroll (a sheet shortened beside the claim
+    // buttons or the chat log), they show the hand's end, the totals a
+    // player looks for (总分 and 最终分), rather than its first lines;
+    // until the player scrolls them.
+    if (!showEnd_)
+        return;
+    Guard guard(synchronising_);
+    for (std::size_t k = 0; k < 4; ++k)
+        State[k]->scrollToBottom();
 }
 
 void Score::resizeEvent(QResizeEvent *event)

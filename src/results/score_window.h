@@ -66,5 +66,8 @@ private:
     bool synchronising_ = false;
     // Whether every line of the lists reads whole at the size they have.
     bool linesWhole_ = true;
+    // The upper lists show their end whenever they scroll, until the player
+    // scrolls them.
+    bool showEnd_ = true;
     std::array<std::int32_t, 8> foreColor_{};
 };

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+#include <vector>
+
 class MainForm;
 class QWidget;
 struct Client;
@@ -37,6 +43,13 @@ void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = 
 // of them. Where it finds none it stays, unless it lies over an open
 // pop-up: then it goes.
 void KeepClear(Client &c, QWidget *w);
+
+// Where a window that is not one of those pop-ups (a speech bubble) and
+// wants to lie at `wanted` on the screen may show without hiding an open
+// pop-up: `wanted` itself when it lies over none; else the nearest place
+// on the table window clear of them, of the controls above and of `also`
+// (the other bubbles); none when there is no such place.
+std::optional<QPoint> ClearOfOpen(const Client &c, const QRect &wanted, const std::vector<QRect> &also = {});
 
 // From now on, whenever the claim buttons, the choices, the 出争 answers,
 // the clock or the wild tile show, the open pop-ups over them move clear,

@@ -276,6 +276,34 @@ std::optional<QPoint> ClearSpot(const QRect &area, QSize size, QPoint wanted, co
     return best;
 }
 
+// The top players' portraits and the names, coins and titles under them,
+// on the screen.
+QRect TopSeats(const Client &c)
+{
+    const MainForm &f = *c.form;
+    QRect seats;
+    for (std::size_t k = 1; k < 4; ++k)
+        for (const QWidget *w : {static_cast<const QWidget *>(f.Tou[k]), static_cast<const QWidget *>(f.Nid[k]),
+                                 static_cast<const QWidget *>(f.Cash[k]), static_cast<const QWidget *>(f.Level[k])})
+            if (w->isVisible())
+                seats |= OnScreenPx(w);
+    return seats;
+}
+
+// A pop-up whose top edge would run across the top players' portraits and
+// labels (a sheet lifted above the claim buttons) rises to cover them
+// whole, where that keeps it clear: cut in half, a title read as another.
+QPoint NotAcrossTopSeats(const Client &c, const QRect &area, QPoint spot, QSize size,
+                         const std::vector<QRect> &obstacles)
+{
+    const QRect seats = TopSeats(c);
+    const QRect at(spot, size);
+    if (seats.isEmpty() || !at.intersects(seats) || at.top() <= seats.top())
+        return spot;
+    const QRect risen(QPoint(spot.x(), std::min(area.top(), seats.top())), size);
+    return area.contains(risen) && Clear(risen, obstacles) ? risen.topLeft() : spot;
+}
+
 // Shrinks a shown pop-up by a step about its own middle, so that it stays
 // where it was and as clear as it was. Returns whether it could shrink.
 bool ShrinkStep(QWidget *w)
@@ -323,6 +351,8 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
         }
         if (!spot)
             spot = ClearSpot(area, now.size(), now.topLeft(), all);
+        if (spot)
+            spot = NotAcrossTopSeats(c, area, *spot, now.size(), all);
         if (!spot && ShrinkStep(w))
             continue;
         if (!spot) {
@@ -348,6 +378,8 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
                 b.w->move(b.w->pos() + b.outer.topLeft() - OuterPx(b.w).topLeft());
             }
             spot = ClearSpot(area, now.size(), now.topLeft(), controls);
+            if (spot)
+                spot = NotAcrossTopSeats(c, area, *spot, now.size(), controls);
         }
         if (spot && *spot != now.topLeft())
             w->move(*spot);
@@ -453,6 +485,22 @@ void KeepClear(Client &c, QWidget *w)
     }
     if (!Clear(now, opened))
         w->hide();
+}
+
+std::optional<QPoint> ClearOfOpen(const Client &c, const QRect &wanted, const std::vector<QRect> &also)
+{
+    if (!c.form)
+        return wanted.topLeft();
+    std::vector<QRect> opened;
+    for (const QWidget *o : OpenPopups(c, nullptr))
+        opened.push_back(OuterPx(o));
+    if (Clear(wanted, opened))
+        return wanted.topLeft();
+    std::vector<QRect> all = Controls(c);
+    all.insert(all.end(), opened.begin(), opened.end());
+    all.insert(all.end(), also.begin(), also.end());
+    const QRect area = OnScreenPx(c.form.get()) & c.form->screen()->geometry();
+    return ClearSpot(area, wanted.size(), wanted.topLeft(), all);
 }
 
 void Watch(Client &c, MainForm &f)

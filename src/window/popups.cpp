@@ -1,6 +1,7 @@
 #include "window/popups.h"
 
 #include "client.h"
+#include "results/score_window.h"
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
 #include "window/form_slots.h"
@@ -20,6 +21,20 @@ void PlaceChatLog(Client &c, QWidget *log)
     PopupPlace::BesideTable(c, log);
 }
 
+// Beside the sheet where the table has room; where it has none (the small
+// table in a hand), it lies over the sheet's top, the hand's first lines,
+// rather than its foot, where it hid the own column's 总分 and 最终分.
+void OffSheetTotals(Client &c, QWidget *log)
+{
+    const QWidget *sheet = c.results.scoreForm.data();
+    if (!sheet || !sheet->isVisible())
+        return;
+    const QRectF at = PopupPlace::GeometryTw(log);
+    const QRectF over = PopupPlace::GeometryTw(sheet);
+    if (at.intersects(over) && at.top() > over.top())
+        PopupPlace::MoveTw(log, at.left(), over.top());
+}
+
 } // namespace
 
 namespace Operate {
@@ -37,6 +52,7 @@ void ToggleChatLog(Client &c)
 void ShowChatLog(Client &c)
 {
     PopupClearance::Open(c, &Forms::ChatLog(c), PlaceChatLog);
+    OffSheetTotals(c, &Forms::ChatLog(c));
 }
 
 void ToggleSettings(Client &c)

@@ -5,14 +5,19 @@
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -46,14 +51,30 @@ QString TagOf(int position) { return QStringLiteral("speak") + QString::number(p
 // Where the bubble `w` of `seat` shows, in screen twips. The own one ends
 // above the own hand: at its design place it lay over the first tiles for
 // as long as it showed.
-QPointF ShownTw(const Client &c, const QWidget *w, int seat)
+QPointF ShownTw(const Client &c, QSize size, int seat)
 {
     const Place &p = kPlaces[std::size_t(seat)];
     const QRectF table = c.form->WindowTw();
     QPointF at(table.left() + p.left * c.window.sx, table.top() + p.top * c.window.sy);
     if (seat == 0)
-        at.setY(std::min(at.y(), PopupPlace::OwnHandTopTw(c) - w->height() * kTw));
+        at.setY(std::min(at.y(), PopupPlace::OwnHandTopTw(c) - size.height() * kTw));
     return at;
+}
+
+QPointF ShownTw(const Client &c, const QWidget *w, int seat)
+{
+    return ShownTw(c, w->size(), seat);
+}
+
+// Where the bubble of `seat` shows, in pixels on the screen, whether it
+// was made yet or not: the size of its picture.
+QRect ShownPlace(const Client &c, int seat)
+{
+    QImage picture;
+    if (const auto bytes = Image_Resource::LoadResData(Mod_SpeakBox::BubblePicture(seat), u"GIF"))
+        picture.loadFromData(*bytes);
+    const QPointF at = ShownTw(c, picture.size(), seat);
+    return {QPoint(int(std::lround(at.x() / kTw)), int(std::lround(at.y() / kTw))), picture.size()};
 }
 
 // Off the screen on the side the bubble comes from and leaves by, `times`
@@ -250,6 +271,21 @@ void ShowPhraseBubble(Client &c, int position, const QString &phrase)
     if (!box)
         return;
     box->showMe(position, phrase, 210, 8, 4, 2000);
+    // Over a pop-up the player opened (the sheet he reads, the chat log)
+    // it hid the lines he was reading: it shows beside them and clear of
+    // the other seats' bubbles, or, where the table has no room for it, not at all (the
+    // phrase is in the chat log and the strip, and its voice plays).
+    std::vector<QRect> others;
+    for (int p = 0; p < int(kPlaces.size()); ++p)
+        if (p != position)
+            others.push_back(ShownPlace(c, p));
+    const std::optional<QPoint> spot = PopupClearance::ClearOfOpen(c, QRect(box->pos(), box->size()), others);
+    if (!spot) {
+        box->tmrFadeIn->stop();
+        box->hide();
+        return;
+    }
+    box->move(*spot);
     box->show();
 }
 

@@ -65,12 +65,18 @@ QPointF TableAreaCentreTw(const Client &c)
 // Up and down as over the table area: centred, and lifted to end above the
 // own hand (its tiles' top 564, a chosen tile 10 pixels higher, a gap of 4)
 // when it would reach over it.
-void ExpectLevelOverTable(const Client &c, const QRectF &box, const std::string &what)
+// One the player opened whose top edge would so run across the top
+// players' portraits and labels (15 to 81 of the design) covers them
+// whole: its top at the table's.
+void ExpectLevelOverTable(const Client &c, const QRectF &box, const std::string &what, bool opened = false)
 {
     const QPointF centre = TableAreaCentreTw(c);
     const double sy = c.window.sy;
-    const double handTop = c.form->WindowTw().top() + c.form->Pic1TopTw() + (564 * sy - 10 - 4 * sy) * kPx;
-    EXPECT_LE(std::abs(box.top() - std::min(centre.y() - box.height() / 2, handTop - box.height())), kPx) << what;
+    const double tableTop = c.form->WindowTw().top() + c.form->Pic1TopTw();
+    const double handTop = tableTop + (564 * sy - 10 - 4 * sy) * kPx;
+    const double level = std::min(centre.y() - box.height() / 2, handTop - box.height());
+    const bool across = level > tableTop + 15 * sy * kPx && level < tableTop + 81 * sy * kPx;
+    EXPECT_LE(std::abs(box.top() - (opened && across ? tableTop : level)), kPx) << what;
     EXPECT_LE(box.bottom(), handTop) << what;
 }
 
@@ -84,14 +90,14 @@ void ExpectOverTable(const Client &c, const QWidget *w, const std::string &what 
 
 // The same where the screen cuts the table area (the offscreen screen is
 // 800 pixels wide): centred as far as the screen lets it, and on it.
-void ExpectOverTableOnScreen(const Client &c, const QWidget *w, const std::string &what)
+void ExpectOverTableOnScreen(const Client &c, const QWidget *w, const std::string &what, bool opened = false)
 {
     const QRectF box = GeometryTw(w);
     const QRectF screen(QPointF(), QSizeF(c.form->screen()->geometry().size()) * kPx);
     const double centred = TableAreaCentreTw(c).x() - box.width() / 2;
     EXPECT_LE(std::abs(box.left() - std::clamp(centred, screen.left(), screen.right() - box.width())), kPx) << what;
     EXPECT_TRUE(screen.contains(box)) << what;
-    ExpectLevelOverTable(c, box, what);
+    ExpectLevelOverTable(c, box, what, opened);
 }
 
 // ------------------------------------------------------------- placement
@@ -262,10 +268,12 @@ TEST(ScoreWindow, TheLineSelectedTogetherShowsNoBar)
     std::array<QImage, 8> before;
     for (int k = 0; k < 8; ++k)
         before[std::size_t(k)] = f.List(k)->grab().toImage();
-    f.List(1)->setCurrentRow(3);
-    Q_EMIT f.List(1)->itemClicked(f.List(1)->item(3));
-    ASSERT_EQ(f.Row(0), 3);
-    ASSERT_EQ(f.Row(3), 3);
+    // A line in sight (the long lists show their end).
+    const int row = f.Top(1) + 3;
+    f.List(1)->setCurrentRow(row);
+    Q_EMIT f.List(1)->itemClicked(f.List(1)->item(row));
+    ASSERT_EQ(f.Row(0), row);
+    ASSERT_EQ(f.Row(3), row);
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(f.List(k)->grab().toImage(), before[std::size_t(k)]) << "list " << k;
 }
@@ -567,7 +575,7 @@ TEST(HeroBoard, PickingAHandShowsTheScoreWindowOverTheTable)
 
         k.act(h);
         EXPECT_TRUE(s.isVisible()) << k.what;
-        ExpectOverTableOnScreen(c, &s, k.what);
+        ExpectOverTableOnScreen(c, &s, k.what, true);
         EXPECT_TRUE(h.isVisible()) << k.what << ": the board stays";
         EXPECT_EQ(s.State[0]->count(), 1) << k.what << ": no hand in the history, nothing loaded";
     }

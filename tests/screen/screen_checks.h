@@ -3,6 +3,8 @@
 // the event loop running, and comparisons of the screen with what a widget
 // should show there.
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QDir>
 #include <QImage>
 #include <QRect>
@@ -130,6 +132,24 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// Runs `seen` whenever the watched object gets an event of the given type.
+class EventProbe : public QObject {
+public:
+    EventProbe(QEvent::Type type, std::function<void()> seen) : type_(type), seen_(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == type_)
+            seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
 };
 
 // Whether the test runs under a window manager (tests/screen/on_display.sh --wm).

@@ -39,6 +39,7 @@
 namespace {
 
 using ScreenCheck::Check;
+using ScreenCheck::EventProbe;
 using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::Share;
@@ -53,24 +54,6 @@ bool Yellowish(QRgb p) { return qRed(p) > qBlue(p) + 40 && qGreen(p) > qBlue(p) 
 // The stand-in's chest (browns) and coin (golds).
 bool Chest(QRgb p) { return qRed(p) > 120 && qRed(p) > qGreen(p) + 40 && qBlue(p) < 90; }
 bool Gold(QRgb p) { return qRed(p) > 200 && qGreen(p) > 150 && qBlue(p) < 110; }
-
-// Runs `seen` whenever the watched object gets an event of the given type.
-class EventProbe : public QObject {
-public:
-    EventProbe(QEvent::Type type, std::function<void()> seen) : type_(type), seen_(std::move(seen)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == type_)
-            seen_();
-        return false;
-    }
-
-private:
-    QEvent::Type type_;
-    std::function<void()> seen_;
-};
 
 // The tiles of the table that `r` (on the screen) lies on.
 QStringList TilesUnder(const MainForm &f, const QRect &r)
