@@ -47,7 +47,7 @@ bool ReadVideoSwitch(Client &c)
 // shown when it already is (the exit button's toggle would hide it).
 void AskToQuit(Client &c)
 {
-    if (Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible())
+    if (Forms::QuitDialogShown(c))
         c.window.quitDialog->raise();
     else
         Operate::ToggleQuitDialog(c);

@@ -194,10 +194,23 @@ void MainForm::Chat_LostFocus()
 
 namespace {
 
+// Whether `window` is one of the table's own windows: a pop-up that the
+// table window (or a pop-up of it) owns.
+bool OwnedBy(const QWidget *table, const QWidget *window)
+{
+    for (const QWidget *w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == table)
+            return true;
+    return false;
+}
+
 // Routes each key pressed in the table window to the window's handler
 // (while key preview is on) and then to the handler of the control that
-// has the focus. A key that the focused control lets go of travels up
-// through its parents; it stays that control's key, handled once.
+// has the focus; an Esc pressed in one of the table's pop-ups reaches the
+// table's keys too. Each key is taken where it is first delivered, to the
+// control with the focus: one that a control keeps (a web page does) is
+// not lost, and one it lets go of up through its parents is not handled
+// twice.
 class KeyRouter : public QObject {
 public:
     explicit KeyRouter(MainForm *form) : QObject(form) {}
@@ -214,26 +227,40 @@ protected:
             form->Chat_GotFocus();
         else if (watched == form->Chat && event->type() == QEvent::FocusOut)
             form->Chat_LostFocus();
-        else if (event->type() == QEvent::KeyPress && FirstReceiver(*form, watched))
-            form->RouteKey(static_cast<QWidget *>(watched), KeyCode(*static_cast<QKeyEvent *>(event)));
+        else if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+            Deliver(*form, static_cast<QWidget *>(watched), KeyCode(*static_cast<QKeyEvent *>(event)));
         return false;
     }
 
 private:
-    // The control with the focus gets the key first; with none among the
-    // routed ones (or no focus at all) the window itself stands for it.
-    static bool FirstReceiver(const MainForm &form, const QObject *watched)
+    static void Deliver(MainForm &form, QWidget *receiver, int code)
+    {
+        if (!FirstReceiver(receiver))
+            return;
+        QWidget *window = receiver->window();
+        if (window == &form) {
+            // With none of the routed controls focused the window itself
+            // stands for the control.
+            form.RouteKey(Routed(form, receiver) ? receiver : &form, code);
+        } else if (code == VK_ESCAPE && OwnedBy(&form, window)) {
+            form.Pic1_KeyDown(code, 0);
+            // A pop-up that Esc put away (the quit dialog) took the focus
+            // with it: the table's keys go on at the table.
+            if (!window->isVisible() && !form.isMinimized())
+                form.activateWindow();
+        }
+    }
+
+    // A key goes first to the control with the focus, or to the window
+    // when no control has it; from there it may travel up.
+    static bool FirstReceiver(const QWidget *receiver)
     {
         const QWidget *focus = QApplication::focusWidget();
-        if (Routed(form, focus))
-            return watched == focus;
-        return watched == &form;
+        return focus ? receiver == focus : receiver->isWindow();
     }
 
     static bool Routed(const MainForm &form, const QWidget *w)
     {
-        if (!w)
-            return false;
         if (w == form.Chat || w == form.Pic1)
             return true;
         for (const QListWidget *line : form.Sysmsg)
@@ -270,14 +297,12 @@ void MainForm::RouteKey(QWidget *control, int KeyCode)
 
 void MainForm::ConnectKeys()
 {
-    auto *router = new KeyRouter(this);
-    installEventFilter(router);
-    Pic1->installEventFilter(router);
-    Chat->installEventFilter(router);
+    // Every key of the program passes the router: the table's pop-ups are
+    // windows of their own, and a key pressed in one is delivered there.
+    qApp->installEventFilter(new KeyRouter(this));
     for (QListWidget *line : Sysmsg) {
         // The message strip takes the focus on a click, so its keys reach
         // its handler.
         line->setFocusPolicy(Qt::ClickFocus);
-        line->installEventFilter(router);
     }
 }

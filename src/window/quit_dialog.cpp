@@ -18,7 +18,6 @@
 #include "window/text_fit.h"
 #include "window/window_art.h"
 
-#include <QKeyEvent>
 #include <QPalette>
 
 namespace DG = DesignGeometry;
@@ -92,18 +91,6 @@ void frmExit::Form_Load()
     }
 }
 
-void frmExit::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Escape) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    Operate::ToggleQuitDialog(client_);
-    // The table's keys go on at the table.
-    if (client_.form)
-        client_.form->activateWindow();
-}
-
 void frmExit::pbCloseMe_Click()
 {
     Operate::QuitTable(client_);
@@ -124,6 +111,11 @@ frmExit &QuitDialog(Client &c)
 bool QuitDialogLoaded(const Client &c)
 {
     return !c.window.quitDialog.isNull();
+}
+
+bool QuitDialogShown(const Client &c)
+{
+    return QuitDialogLoaded(c) && c.window.quitDialog->isVisible();
 }
 
 void UnloadQuitDialog(Client &c)
@@ -150,7 +142,7 @@ namespace Operate {
 void ToggleQuitDialog(Client &c)
 {
     Mod_Prop::SetBankState(c, Mod_Prop::kBankClosed);
-    if (Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible()) {
+    if (Forms::QuitDialogShown(c)) {
         c.window.quitDialog->hide();
         return;
     }

@@ -23,11 +23,6 @@ public:
     void pbCloseMe_Click();
     void pbCancel_Click();
 
-protected:
-    // Esc here does what it does on the table: a window manager gives the
-    // dialog the focus, and the key must still close it.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     Client &client_;
 };
@@ -36,6 +31,8 @@ namespace Forms {
 // The dialog, loaded on first use; whether it is loaded; unloading it.
 frmExit &QuitDialog(Client &c);
 bool QuitDialogLoaded(const Client &c);
+// Whether the dialog is up, waiting for the player's answer.
+bool QuitDialogShown(const Client &c);
 void UnloadQuitDialog(Client &c);
 // Hides the dialog when it is loaded.
 void HideQuitDialog(Client &c);

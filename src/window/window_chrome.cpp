@@ -7,7 +7,6 @@
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/popups.h"
-#include "window/quit_dialog.h"
 
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -210,6 +209,10 @@ void MainForm::moveEvent(QMoveEvent *e)
     }
 }
 
+// The windows that only show something go. The quit dialog stays: it
+// waits for the player's answer, and a click beside it is no answer (the
+// player clicks the table to have the keys there, and his Esc then brought
+// back the dialog the click had just put away).
 void MainForm::Pic1_Click()
 {
     Client &c = client_;
@@ -217,7 +220,6 @@ void MainForm::Pic1_Click()
     Forms::HidePhrases(c);
     Forms::HideBoards(c);
     Forms::HideSettings(c);
-    Forms::HideQuitDialog(c);
     if (Forms::HorseNoticeLoaded(c))
         Forms::HorseNotice(c).hide();
 }

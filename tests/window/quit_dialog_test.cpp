@@ -5,6 +5,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "send_click.h"
+#include "table_popups.h"
 #include "window/design_geometry.h"
 #include "window/popup_place.h"
 #include "window/quit_dialog.h"
@@ -177,6 +178,97 @@ TEST(QuitDialog, EscInTheDialogItselfClosesIt)
     EXPECT_FALSE(Shown(c)) << "other keys in the dialog open nothing";
     PressKey(c.form->Pic1, Qt::Key_Escape);
     EXPECT_TRUE(Shown(c));
+    EXPECT_TRUE(TakeSent(*t).empty());
+}
+
+// The point of the table area furthest up its left half that no widget
+// covers: the bare table.
+QPoint BareTable(const MainForm &f)
+{
+    QPoint bare(f.Pic1->width() / 4, f.Pic1->height() / 2);
+    while (f.Pic1->childAt(bare) && bare.y() > 10)
+        bare.ry() -= 7;
+    return bare;
+}
+
+// The control that takes the keys in `window` (the first in its focus
+// chain that takes them from a click), or the window itself.
+QWidget *KeysIn(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::ClickFocus) && w->window() == window)
+            return w;
+    return window;
+}
+
+// The player opens the dialog, clicks the table beside it (to look, or to
+// have the keys there) and presses Esc: the click is no answer, so the
+// dialog is still up, and that Esc closes it; the next opens it again.
+// Wherever the click leaves the keys.
+TEST(QuitDialog, AClickOnTheTableThenEscClosesIt)
+{
+    for (const bool keyPreview : {false, true}) {
+        SCOPED_TRACE(keyPreview);
+        auto t = InHand();
+        Client &c = t->c();
+        c.window.keyPreview = keyPreview;
+        QApplication::setActiveWindow(c.form.get());
+        SendClick(c.form->AnNiu[8], c.form->AnNiu[8]->rect().center(), ClickRoute::ThroughWindow);
+        ASSERT_TRUE(Shown(c));
+        const QPoint bare = BareTable(*c.form);
+        ASSERT_EQ(c.form->Pic1->childAt(bare), nullptr);
+        SendClick(c.form->Pic1, bare, ClickRoute::ThroughWindow);
+        EXPECT_TRUE(Shown(c)) << "the click is no answer to the dialog";
+        for (QWidget *keys : {static_cast<QWidget *>(c.form->Pic1), static_cast<QWidget *>(c.form->Chat)}) {
+            PressKey(keys, Qt::Key_Escape);
+            EXPECT_FALSE(Shown(c)) << "the first Esc after the click closes it";
+            PressKey(keys, Qt::Key_Escape);
+            EXPECT_TRUE(Shown(c));
+            SendClick(c.form->Pic1, bare, ClickRoute::ThroughWindow);
+        }
+        EXPECT_TRUE(TakeSent(*t).empty());
+    }
+}
+
+// Esc reaches the table's keys from every window of the table's own: with
+// the keys in the chat log, the sheet, 历史, the phrases or 设置, it opens
+// the dialog and, pressed there again, closes it; the window stays as it
+// was. In the dialog itself it closes the dialog and the table has the
+// keys again.
+TEST(QuitDialog, EscInAnyOfTheTablesWindowsReachesTheTable)
+{
+    auto t = InHand();
+    Client &c = t->c();
+    QApplication::setActiveWindow(c.form.get());
+    int looked = 0;
+    for (const TablePopUp &p : TablePopUps(c)) {
+        SCOPED_TRACE(p.name.toStdString());
+        SendClick(p.button);
+        QWidget *window = p.window();
+        ASSERT_TRUE(window && window->isVisible());
+        if (window == c.window.quitDialog) {
+            PressKey(KeysIn(window), Qt::Key_Escape);
+            EXPECT_FALSE(Shown(c));
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), c.form.get()) << "the keys are the table's again";
+            continue;
+        }
+        ++looked;
+        QWidget *keys = KeysIn(window);
+        PressKey(keys, Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        EXPECT_TRUE(Shown(c)) << "Esc opens the dialog";
+        EXPECT_TRUE(window->isVisible());
+        PressKey(keys, Qt::Key_Escape);
+        EXPECT_FALSE(Shown(c)) << "and closes it";
+        EXPECT_TRUE(window->isVisible());
+        for (const int key : {int(Qt::Key_F7), int(Qt::Key_Return), int(Qt::Key_C)}) {
+            PressKey(keys, key);
+            EXPECT_FALSE(Shown(c)) << "other keys open nothing: " << key;
+        }
+        SendClick(p.button);
+    }
+    EXPECT_EQ(looked, 5);
     EXPECT_TRUE(TakeSent(*t).empty());
 }
 

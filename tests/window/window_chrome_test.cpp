@@ -263,7 +263,8 @@ TEST(FormResize, RestoringWithoutTheHallEndsTheClient)
     EXPECT_TRUE(t->c().app.Ended());
 }
 
-TEST(BareTable, AClickOnTheTableHidesThePopUpsAClickOnAControlDoesNot)
+// The quit dialog waits for its answer: a click beside it is none.
+TEST(BareTable, AClickOnTheTableHidesThePopUpsButTheQuitDialogAClickOnAControlNone)
 {
     auto t = StartedOn(kFramed);
     Client &c = t->c();
@@ -283,7 +284,7 @@ TEST(BareTable, AClickOnTheTableHidesThePopUpsAClickOnAControlDoesNot)
     ASSERT_EQ(f.Pic1->childAt(500, 400), nullptr) << "the point is bare table";
     Click(f.Pic1, Qt::LeftButton, {500, 400});
     for (QWidget *w : popups)
-        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+        EXPECT_EQ(w->isVisible(), w == &Forms::QuitDialog(c)) << w->metaObject()->className();
 }
 
 TEST(BareTable, AClickBeforeAnyPopUpWasMadeMakesNone)
