@@ -17,6 +17,7 @@
 #include "table/tiles.h"
 #include "window/hot_keys.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
 
 #include <QListWidget>
@@ -58,9 +59,12 @@ void HideCountdown(Client &c)
 // answer at once until the table is restored. The strip says what came of
 // it, read on coming back; where the display cannot hide the table it
 // stays in sight and in play, and the line does not claim otherwise.
+// Nor does it hide under a player whose quit dialog is up: he is at the
+// table, deciding, and his answer must find the dialog where he left it.
 void BossAfterTimeouts(Client &c)
 {
-    c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
+    if (!Forms::QuitDialogShown(c))
+        c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
     if (c.app.Ended())
         return;
     c.form->ShowSystemText(c.link.bossHidden

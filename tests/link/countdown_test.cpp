@@ -4,6 +4,7 @@
 #include "table/claims.h"
 #include "window/main_form.h"
 #include "window/quit_dialog.h"
+#include "send_click.h"
 
 #include <gtest/gtest.h>
 
@@ -111,17 +112,66 @@ TEST(TurnCountdown, RepeatedTimeOutsHideTheTable)
     auto t = InOwnTurn();
     Client &c = t->c();
     c.link.timeoutLimit = 1;
-    Operate::ToggleQuitDialog(c);
     Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
     for (int s = 0; s < 3; ++s)
         Second(*t);
     EXPECT_TRUE(c.link.bossHidden);
     EXPECT_EQ(c.link.thinkTime, 0);
     EXPECT_EQ(t->hall.minimized, 1);
-    ASSERT_TRUE(Forms::QuitDialogLoaded(c));
-    EXPECT_FALSE(Forms::QuitDialog(c).isVisible()) << "the quit dialog hides with the table";
     Dispatch(*t, OfferFrame(kOwn, OP_PASS, 9));
     EXPECT_EQ(c.link.countdown, 1) << "while hidden every turn answers at once";
+}
+
+// A player whose quit dialog is up is at the table, deciding: his turns
+// still run out and are played for him, but the table does not hide and
+// take the dialog with it, and his 确定 leaves the table. 取消 leaves him
+// at the table, where the next time-out hides it.
+TEST(TurnCountdown, TimeOutsDoNotHideTheTableUnderTheQuitDialog)
+{
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        auto t = InOwnTurn();
+        Client &c = t->c();
+        c.form->show();
+        t->hall.restored = 0;  // start-up brought the hall forward once
+        c.link.timeoutLimit = 3;
+        const int thinkTime = c.link.thinkTime;
+        SendClick(c.form->AnNiu[8]);  // 退出
+        ASSERT_TRUE(Forms::QuitDialogShown(c));
+        for (int turn = 0; turn < 3; ++turn) {
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
+            for (int s = 0; s < 3; ++s)
+                Second(*t);
+            if (turn < 2)
+                Dispatch(*t, DrawFrame(kOwn, 0x49));
+        }
+        EXPECT_EQ(c.window.timeoutnum, 3);
+        EXPECT_EQ(c.table.custom[0].HandCount, 13) << "the turns were played for him";
+        EXPECT_FALSE(c.link.bossHidden);
+        EXPECT_FALSE(c.form->isMinimized());
+        EXPECT_EQ(t->hall.minimized, 0);
+        EXPECT_EQ(c.link.thinkTime, thinkTime);
+        ASSERT_TRUE(Forms::QuitDialogShown(c)) << "the dialog waits for his answer";
+        EXPECT_EQ(c.form->Sysmsg[1]->item(0)->text(), QStringLiteral("您已连续超时3次，由系统代您出牌"))
+            << "the strip does not say the table hid";
+        TakeSent(*t);
+        frmExit &d = Forms::QuitDialog(c);
+        if (confirm) {
+            SendClick(d.pbCloseMe, d.pbCloseMe->rect().center(), ClickRoute::ThroughWindow);
+            EXPECT_FALSE(Forms::QuitDialogLoaded(c));
+            EXPECT_EQ(t->hall.restored, 1) << "确定 took him back to the hall";
+            EXPECT_FALSE(c.table.inHand);
+            continue;
+        }
+        SendClick(d.pbCancel, d.pbCancel->rect().center(), ClickRoute::ThroughWindow);
+        EXPECT_FALSE(Forms::QuitDialogShown(c));
+        Dispatch(*t, DrawFrame(kOwn, 0x49));
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
+        for (int s = 0; s < 3; ++s)
+            Second(*t);
+        EXPECT_TRUE(c.link.bossHidden) << "with the dialog answered the time-outs hide the table";
+        EXPECT_TRUE(c.form->isMinimized());
+    }
 }
 
 // The line that says why the table went away is read whole at both sizes,

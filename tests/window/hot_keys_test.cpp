@@ -306,6 +306,9 @@ TEST(BossKey, RepeatedTimeOutsPressItInTheTableArea)
              0x87, 0x86);
     TakeSent(t);
     OpenPopUps(c);
+    // The quit dialog was answered: one still up keeps the player at the
+    // table.
+    SendClick(Forms::QuitDialog(c).pbCancel);
     table->plugIn.bankStates.clear();
     c.link.timeoutLimit = 1;
     Dispatch(t, OfferFrame(kOwn, OP_PASS, 2));
@@ -319,8 +322,7 @@ TEST(BossKey, RepeatedTimeOutsPressItInTheTableArea)
     EXPECT_FALSE(Forms::ScoreForm(c).isVisible());
     EXPECT_FALSE(Forms::HeroForm(c).isVisible());
     EXPECT_FALSE(Forms::HorseNotice(c).isVisible());
-    ASSERT_TRUE(Forms::QuitDialogLoaded(c));
-    EXPECT_FALSE(c.window.quitDialog->isVisible());
+    EXPECT_FALSE(Forms::QuitDialogShown(c));
     EXPECT_EQ(table->plugIn.keys, std::vector<int>{112});
     EXPECT_EQ(c.link.thinkTime, 0);
 }
