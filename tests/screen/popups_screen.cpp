@@ -4,7 +4,10 @@
 // player's would.
 //
 // - Esc opens the quit dialog, closes it again (also once the dialog has
-//   the focus), and opens it once more; with the chat box focused too.
+//   the focus), and opens it once more; with the chat box focused too. A
+//   click on the table beside the dialog leaves it up, and Esc then closes
+//   it; Esc in each window of the table the player clicked into opens and
+//   closes it.
 // - The quit dialog opened between hands stays on top when the horse
 //   notice and the sheet come up after it.
 // - A click on the sheet's lines moves no selection bar into view.
@@ -195,6 +198,74 @@ void EscFromTheChatBox(Client &c, MainForm &f)
     Check(WaitFor([&] { return !shown(); }), QStringLiteral("a click on the table, then Esc closes it"));
     Settle();
     Shot(QStringLiteral("esc-4-chat-closed"));
+}
+
+// Where a player clicks into `w`: its list of lines, or a spot of its own
+// background that no control covers.
+QPoint IntoWindow(QWidget *w)
+{
+    for (const QListWidget *list : w->findChildren<QListWidget *>())
+        if (list->isVisible())
+            return list->mapToGlobal(list->rect().center());
+    for (int y = w->height() - 4; y > 4; y -= 3)
+        for (int x = 4; x < w->width() - 4; x += 3)
+            if (!w->childAt(x, y))
+                return w->mapToGlobal(QPoint(x, y));
+    return w->mapToGlobal(w->rect().center());
+}
+
+// The player opens the quit dialog, clicks the bare table beside it and
+// presses Esc: the click is no answer, so the dialog stays up, and that
+// Esc closes it (the click put it away and the Esc brought it back). Then
+// Esc from each window of the table the player clicked into: it opens the
+// dialog over that window and, pressed again, closes it.
+void EscFromThePopUps(Client &c, MainForm &f, const QPoint &bare)
+{
+    const auto shown = [&c] { return Forms::QuitDialogShown(c); };
+    Click(f.AnNiu[8]);
+    Check(WaitFor(shown), QStringLiteral("退出 opens the quit dialog"));
+    Settle();
+    ClickAt(f.Pic1->mapToGlobal(bare));
+    QImage shot = ShotShowing(QStringLiteral("esc-5-clicked-beside"), {{c.window.quitDialog}});
+    const double kept = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    Check(kept > 0.9, QStringLiteral("a click on the table leaves the quit dialog up (%1 as drawn)").arg(Percent(kept)));
+    const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
+    Key(QStringLiteral("Escape"));
+    Check(WaitFor([&] { return !shown(); }), QStringLiteral("the click, then Esc closes the quit dialog"));
+    Settle();
+    shot = Shot(QStringLiteral("esc-6-closed-after-click"));
+    const double gone = place.isEmpty() ? 0 : 1 - ShowsItself(shot, c.window.quitDialog);
+    Check(gone > 0.5, QStringLiteral("the dialog is off the screen (%1 unlike it)").arg(Percent(gone)));
+
+    for (const TablePopUp &p : TablePopUps(c)) {
+        if (p.button == f.AnNiu[8])
+            continue;
+        const QString &name = p.name;
+        Click(p.button);
+        Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), name + QStringLiteral(" opens"));
+        QWidget *w = p.window();
+        if (!w || !w->isVisible())
+            continue;
+        Settle(500);
+        // Into the window's lines, as a player reaching for them does, or
+        // onto its bare background (no switch of 设置 changes).
+        ClickAt(IntoWindow(w));
+        Key(QStringLiteral("Escape"));
+        Check(WaitFor(shown), QStringLiteral("Esc in %1 opens the quit dialog").arg(name));
+        Settle();
+        shot = ShotShowing(QStringLiteral("esc-from-%1").arg(name), {{c.window.quitDialog}});
+        const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+        Check(open > 0.9, QStringLiteral("the quit dialog over %1 (%2 as drawn)").arg(name, Percent(open)));
+        Check(w->isVisible(), name + QStringLiteral(" stays open under it"));
+        Key(QStringLiteral("Escape"));
+        Check(WaitFor([&] { return !shown(); }), QStringLiteral("Esc again closes the quit dialog over %1").arg(name));
+        if (shown())
+            Click(c.window.quitDialog->pbCancel);
+        if (w->isVisible())
+            Click(p.button);
+        Check(WaitFor([w] { return !w->isVisible(); }), name + QStringLiteral(" closes again"));
+        Settle(300);
+    }
 }
 
 // The quit dialog is opened between hands; then the hand's end brings up
@@ -684,6 +755,7 @@ int main(int argc, char **argv)
 
     EscToggles(c, f, bare);
     EscFromTheChatBox(c, f);
+    EscFromThePopUps(c, f, bare);
     QuitDialogStaysOnTop(c, f);
     SheetShowsNoSelection(c);
     SettingsWithoutTitleBar(c, f);
