@@ -53,6 +53,26 @@ void HideCountdown(Client &c)
     c.form->Number->hide();
 }
 
+// What came of the time-outs, for the strip: in one row of it, so that the
+// last chat line stays in sight above it (on the small table the full
+// wording would take both rows and wipe the chat out), the first wording
+// that a row holds readably.
+QString TimeOutLine(const Client &c)
+{
+    const QStringList wordings =
+        c.link.bossHidden ? QStringList{QStringLiteral("您已连续超时%1次，牌桌已隐藏，回到牌桌即恢复"),
+                                        QStringLiteral("连续超时%1次，牌桌已隐藏，回到牌桌即恢复"),
+                                        QStringLiteral("超时%1次，牌桌已隐藏，回桌即恢复")}
+                          : QStringList{QStringLiteral("您已连续超时%1次，由系统代您出牌"),
+                                        QStringLiteral("超时%1次，由系统代您出牌")};
+    for (const QString &wording : wordings) {
+        const QString line = wording.arg(c.window.timeoutnum);
+        if (c.form->StripRowHolds(line))
+            return line;
+    }
+    return wordings.back().arg(c.window.timeoutnum);
+}
+
 // Repeated time-outs: the player has left the table alone, so the table
 // hides itself as by the boss key in the table area (the pop-ups go, the
 // table and the hall are minimised, the plug-in hears F1), and the turns
@@ -67,10 +87,7 @@ void BossAfterTimeouts(Client &c)
         c.form->Pic1_KeyDown(HotKeys::VK_F1, 0);
     if (c.app.Ended())
         return;
-    c.form->ShowSystemText(c.link.bossHidden
-                               ? QStringLiteral("您已连续超时%1次，牌桌已隐藏，回到牌桌即恢复")
-                                     .arg(c.window.timeoutnum)
-                               : QStringLiteral("您已连续超时%1次，由系统代您出牌").arg(c.window.timeoutnum));
+    c.form->ShowSystemText(TimeOutLine(c));
 }
 
 } // namespace

@@ -529,6 +529,11 @@ void MainForm::PostSystemMessage(const QString &text)
     }
 }
 
+bool MainForm::StripRowHolds(const QString &text) const
+{
+    return OneRowHolds(Sysmsg[0], text);
+}
+
 void MainForm::ShowSystemText(const QString &text)
 {
     if (OneRowHolds(Sysmsg[0], text)) {

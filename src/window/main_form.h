@@ -160,6 +160,9 @@ public:
     // that a row cannot hold at a readable size takes both rows (broken
     // after a punctuation mark where one is near).
     void ShowSystemText(const QString &text);
+    // Whether one row of the strip holds `text` at a readable size, so
+    // that the line before it stays in sight above it.
+    bool StripRowHolds(const QString &text) const;
 
     // The player card, once made (see PlayerCard::Form).
     QPointer<Information> information;

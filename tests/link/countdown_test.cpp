@@ -4,6 +4,7 @@
 #include "table/claims.h"
 #include "window/main_form.h"
 #include "window/quit_dialog.h"
+#include "window/text_fit.h"
 #include "send_click.h"
 
 #include <gtest/gtest.h>
@@ -175,42 +176,41 @@ TEST(TurnCountdown, TimeOutsDoNotHideTheTableUnderTheQuitDialog)
 }
 
 // The line that says why the table went away is read whole at both sizes,
-// never below a readable size: on the large table in one line of the strip,
-// the chat line before it staying above it; on the small one, where one row
-// cannot hold it readably, over both rows.
-TEST(TurnCountdown, TheTimeOutLineFitsTheStripReadablyAtBothSizes)
+// never below a readable size, in one row of the strip: the last chat
+// line stays above it (on the small table it took both rows and wiped the
+// chat out). Its count may run to two digits.
+TEST(TurnCountdown, TheTimeOutLineFitsOneRowOfTheStripAtBothSizes)
 {
-    const struct {
-        QSize screen;
-        bool oneRow;
-    } cases[] = {{QSize(1024, 768), true}, {QSize(800, 600), false}};
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.screen.width());
-        auto t = PlayingClient(0, kOwn, k.screen);
-        DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
-        t->clock.stepPerRead = 0;
-        Client &c = t->c();
-        c.form->PostSystemMessage(QStringLiteral("西门吹雪: 快点出牌"));
-        c.form->PostSystemMessage(QStringLiteral("南宫小雨: 来了来了"));
-        c.link.timeoutLimit = 1;
-        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
-        for (int s = 0; s < 3; ++s)
-            Second(*t);
-        ASSERT_TRUE(c.link.bossHidden);
-        const std::array<QListWidget *, 2> &lines = c.form->Sysmsg;
-        ASSERT_EQ(lines[0]->count(), 1);
-        ASSERT_EQ(lines[1]->count(), 1);
-        QString said;
-        for (std::size_t i = k.oneRow ? 1 : 0; i < lines.size(); ++i) {
-            const QListWidgetItem *item = lines[i]->item(0);
-            EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), lines[i]->viewport()->width() - 4);
-            said += item->text();
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        for (const int limit : {3, 12}) {
+            SCOPED_TRACE(screen.width());
+            SCOPED_TRACE(limit);
+            auto t = PlayingClient(0, kOwn, screen);
+            DealHand(*t, kHand, kOwn, kOwn, 0x87, 0x86);
+            t->clock.stepPerRead = 0;
+            Client &c = t->c();
+            c.form->PostSystemMessage(QStringLiteral("西门吹雪: 快点出牌"));
+            c.form->PostSystemMessage(QStringLiteral("南宫小雨: 来了来了"));
+            c.link.timeoutLimit = limit;
+            c.window.timeoutnum = limit - 1;
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS, 2));
+            for (int s = 0; s < 3; ++s)
+                Second(*t);
+            ASSERT_TRUE(c.link.bossHidden);
+            const std::array<QListWidget *, 2> &lines = c.form->Sysmsg;
+            ASSERT_EQ(lines[0]->count(), 1);
+            ASSERT_EQ(lines[1]->count(), 1);
+            EXPECT_EQ(lines[0]->item(0)->text().toStdString(), "南宫小雨: 来了来了") << "the last chat line stays";
+            const QListWidgetItem *said = lines[1]->item(0);
+            const QString text = said->text();
+            EXPECT_GE(QFontInfo(said->font()).pixelSize(), TextFit::kReadablePixels);
+            EXPECT_LE(QFontMetrics(said->font()).horizontalAdvance(text), lines[1]->viewport()->width() - 4);
+            EXPECT_TRUE(text.contains(QStringLiteral("超时%1次").arg(limit))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("牌桌已隐藏"))) << text.toStdString();
+            if (screen.width() == 1024) {
+                EXPECT_EQ(text, QStringLiteral("您已连续超时%1次，牌桌已隐藏，回到牌桌即恢复").arg(limit));
+            }
         }
-        if (k.oneRow) {
-            EXPECT_EQ(lines[0]->item(0)->text(), QStringLiteral("南宫小雨: 来了来了")) << "the last chat line stays";
-        }
-        EXPECT_TRUE(said.startsWith(QStringLiteral("您已连续超时"))) << said.toStdString();
-        EXPECT_TRUE(said.endsWith(QStringLiteral("即恢复"))) << said.toStdString();
     }
 }
 
