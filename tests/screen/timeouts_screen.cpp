@@ -1,11 +1,16 @@
-// The strip after the player's turns ran out, as the X server shows it,
-// with a window manager and without: two chat lines come in, the player
-// lets his turns run out until the table hides itself (where the window
-// manager can take it away) and comes back to it. The strip's upper row
-// still shows the last chat line as it showed a moment before in the lower
-// row, and the lower row shows the line about the time-outs, whole and in
-// a readable size. The strip is judged on the screen grabbed from outside
-// the client, not on what its rows hold.
+// The player's turns running out, as the X server shows the table, with a
+// window manager and without:
+//
+// - two chat lines come in, the player lets his turns run out until the
+//   table hides itself (where the window manager can take it away) and
+//   comes back to it. The strip's upper row still shows the last chat line
+//   as it showed a moment before in the lower row, and the lower row shows
+//   the line about the time-outs, whole and in a readable size. The strip
+//   is judged on the screen grabbed from outside the client, not on what
+//   its rows hold;
+// - the player opens 退出 in his turn and the time-outs reach their limit
+//   again: the table and the dialog stay on the screen, and his click on
+//   确定 (through the X server) takes him back to the hall.
 //
 // Screenshots go to the folder named on the command line.
 #include "../table/hand_fixture.h"
@@ -14,9 +19,11 @@
 #include "table/gbk.h"
 #include "test_client.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 #include "window/text_fit.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -44,6 +51,27 @@ RawFrame ChatFrame(int seat, const QString &text)
 QString Percent(double share)
 {
     return QStringLiteral("%1%").arg(int(share * 100));
+}
+
+// A click of the player's, through the X server, in the middle of `w`.
+void Click(const QWidget *w)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    const int rc = QProcess::execute(QStringLiteral("xdotool"),
+                                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                      QStringLiteral("click"), QStringLiteral("1")});
+    Check(rc == 0, QStringLiteral("xdotool clicks at %1,%2").arg(at.x()).arg(at.y()));
+    Settle(400);
+}
+
+// The turn's offer runs out on the test's clock: a time-out.
+void RunOut(TestClient &t)
+{
+    Dispatch(t, OfferFrame(kOwn, OP_PASS, 2));
+    for (int s = 0; s < 3; ++s) {
+        t.clock.now += 1.0;
+        t.Tick();
+    }
 }
 
 } // namespace
@@ -86,11 +114,7 @@ int main(int argc, char **argv)
     t.clock.stepPerRead = 0;
     c.link.timeoutLimit = 3;
     c.window.timeoutnum = 2;
-    Dispatch(t, OfferFrame(kOwn, OP_PASS, 2));
-    for (int s = 0; s < 3; ++s) {
-        t.clock.now += 1.0;
-        t.Tick();
-    }
+    RunOut(t);
     Check(c.window.timeoutnum == 3, QStringLiteral("the third time-out in a row"));
     if (wm) {
         Check(c.link.bossHidden, QStringLiteral("the window manager took the table away"));
@@ -124,6 +148,30 @@ int main(int argc, char **argv)
                   .arg(width)
                   .arg(f.Sysmsg[1]->viewport()->width()));
     }
+    // 退出 in the next turn; the time-outs reach their limit again.
+    Dispatch(t, DrawFrame(kOwn, 0x49));
+    Settle(400);
+    Click(f.AnNiu[8]);
+    Check(WaitFor([&] { return Forms::QuitDialogShown(c); }), QStringLiteral("退出 opens the quit dialog"));
+    c.window.timeoutnum = 2;
+    RunOut(t);
+    Check(c.window.timeoutnum == 3 && !c.link.bossHidden,
+          QStringLiteral("the third time-out leaves the table to the player with the dialog up"));
+    Settle(800);
+    frmExit *dialog = c.window.quitDialog;
+    const auto bothShown = [&](const QImage &s) {
+        return dialog && dialog->isVisible() && ScreenCheck::ShownAsDrawn(s, dialog) > 0.9 &&
+               ScreenCheck::ShownAsDrawn(s, &f, OnScreen(dialog)) > 0.9;
+    };
+    const QImage up = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("quit-dialog-after-timeouts")),
+                                                         bothShown);
+    Check(bothShown(up), QStringLiteral("the table and the quit dialog stay on the screen"));
+    const int restored = t.hall.restored;
+    if (dialog && dialog->isVisible())
+        Click(dialog->pbCloseMe);
+    Check(WaitFor([&] { return t.hall.restored > restored; }), QStringLiteral("确定 takes the player back to the hall"));
+    Check(!c.table.inHand && !Forms::QuitDialogLoaded(c), QStringLiteral("the table is left"));
+
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;
 }
