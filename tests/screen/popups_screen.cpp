@@ -146,6 +146,15 @@ QString Percent(double share)
     return QStringLiteral("%1%").arg(int(share * 100));
 }
 
+// The screen, read until it shows the open quit dialog as the dialog draws
+// itself, saved under `name`; the share of the dialog it shows (none when
+// the dialog is not open).
+double QuitDialogOnScreen(Client &c, const QString &name)
+{
+    const QImage shot = ShotShowing(name, {{c.window.quitDialog}});
+    return Forms::QuitDialogShown(c) ? ShowsItself(shot, c.window.quitDialog) : 0;
+}
+
 void EscToggles(Client &c, MainForm &f, const QPoint &bare)
 {
     // The player clicks the bare table (which puts every pop-up away) and
@@ -156,15 +165,14 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
     Check(WaitFor(shown), QStringLiteral("Esc on the table opens the quit dialog"));
     Settle();
-    QImage shot = ShotShowing(QStringLiteral("esc-1-open"), {{c.window.quitDialog}});
-    const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    const double open = QuitDialogOnScreen(c, QStringLiteral("esc-1-open"));
     Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
     const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
 
     Key(QStringLiteral("Escape"));
     Check(WaitFor([&] { return !shown(); }), QStringLiteral("Esc again closes the quit dialog"));
     Settle();
-    shot = Shot(QStringLiteral("esc-2-closed"));
+    const QImage shot = Shot(QStringLiteral("esc-2-closed"));
     const double gone = place.isEmpty() ? 0 : SameAs(shot, before, place);
     Check(gone > 0.95, QStringLiteral("the table shows again where the dialog was (%1 as before)").arg(Percent(gone)));
 
@@ -190,8 +198,7 @@ void EscFromTheChatBox(Client &c, MainForm &f)
     Key(QStringLiteral("Escape"));
     Check(WaitFor(shown), QStringLiteral("Esc with the chat box focused opens the quit dialog"));
     Settle();
-    QImage shot = ShotShowing(QStringLiteral("esc-3-chat-open"), {{c.window.quitDialog}});
-    const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    const double open = QuitDialogOnScreen(c, QStringLiteral("esc-3-chat-open"));
     Check(open > 0.9, QStringLiteral("the quit dialog on the screen (%1 as drawn)").arg(Percent(open)));
     Click(f.Chat);
     Key(QStringLiteral("Escape"));
@@ -226,14 +233,13 @@ void EscFromThePopUps(Client &c, MainForm &f, const QPoint &bare)
     Check(WaitFor(shown), QStringLiteral("退出 opens the quit dialog"));
     Settle();
     ClickAt(f.Pic1->mapToGlobal(bare));
-    QImage shot = ShotShowing(QStringLiteral("esc-5-clicked-beside"), {{c.window.quitDialog}});
-    const double kept = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+    const double kept = QuitDialogOnScreen(c, QStringLiteral("esc-5-clicked-beside"));
     Check(kept > 0.9, QStringLiteral("a click on the table leaves the quit dialog up (%1 as drawn)").arg(Percent(kept)));
     const QRect place = shown() ? OnScreen(c.window.quitDialog) : QRect();
     Key(QStringLiteral("Escape"));
     Check(WaitFor([&] { return !shown(); }), QStringLiteral("the click, then Esc closes the quit dialog"));
     Settle();
-    shot = Shot(QStringLiteral("esc-6-closed-after-click"));
+    const QImage shot = Shot(QStringLiteral("esc-6-closed-after-click"));
     const double gone = place.isEmpty() ? 0 : 1 - ShowsItself(shot, c.window.quitDialog);
     Check(gone > 0.5, QStringLiteral("the dialog is off the screen (%1 unlike it)").arg(Percent(gone)));
 
@@ -253,8 +259,7 @@ void EscFromThePopUps(Client &c, MainForm &f, const QPoint &bare)
         Key(QStringLiteral("Escape"));
         Check(WaitFor(shown), QStringLiteral("Esc in %1 opens the quit dialog").arg(name));
         Settle();
-        shot = ShotShowing(QStringLiteral("esc-from-%1").arg(name), {{c.window.quitDialog}});
-        const double open = shown() ? ShowsItself(shot, c.window.quitDialog) : 0;
+        const double open = QuitDialogOnScreen(c, QStringLiteral("esc-from-%1").arg(name));
         Check(open > 0.9, QStringLiteral("the quit dialog over %1 (%2 as drawn)").arg(name, Percent(open)));
         Check(w->isVisible(), name + QStringLiteral(" stays open under it"));
         Key(QStringLiteral("Escape"));
