@@ -228,27 +228,34 @@ protected:
         else if (watched == form->Chat && event->type() == QEvent::FocusOut)
             form->Chat_LostFocus();
         else if (event->type() == QEvent::KeyPress && watched->isWidgetType())
-            Deliver(*form, static_cast<QWidget *>(watched), KeyCode(*static_cast<QKeyEvent *>(event)));
+            return Deliver(*form, static_cast<QWidget *>(watched), KeyCode(*static_cast<QKeyEvent *>(event)));
         return false;
     }
 
 private:
-    static void Deliver(MainForm &form, QWidget *receiver, int code)
+    // True when the key goes no further.
+    static bool Deliver(MainForm &form, QWidget *receiver, int code)
     {
         if (!FirstReceiver(receiver))
-            return;
+            return false;
         QWidget *window = receiver->window();
         if (window == &form) {
             // With none of the routed controls focused the window itself
             // stands for the control.
             form.RouteKey(Routed(form, receiver) ? receiver : &form, code);
-        } else if (code == VK_ESCAPE && OwnedBy(&form, window)) {
-            form.Pic1_KeyDown(code, 0);
-            // A pop-up that Esc put away (the quit dialog) took the focus
-            // with it: the table's keys go on at the table.
-            if (!window->isVisible() && !form.isMinimized())
-                form.activateWindow();
+            return false;
         }
+        if (code != VK_ESCAPE || !OwnedBy(&form, window))
+            return false;
+        form.Pic1_KeyDown(code, 0);
+        // A pop-up that Esc put away (the quit dialog, the plug-in's bank)
+        // took the focus with it: the table's keys go on at the table.
+        if (!window->isVisible() && !form.isMinimized())
+            form.activateWindow();
+        // Esc means nothing else in a pop-up; let on up to the pop-up's
+        // window, which then holds no focus, it would count as a key of
+        // its own there and undo what it did.
+        return true;
     }
 
     // A key goes first to the control with the focus, or to the window

@@ -234,7 +234,8 @@ TEST(QuitDialog, AClickOnTheTableThenEscClosesIt)
 // the keys in the chat log, the sheet, 历史, the phrases or 设置, it opens
 // the dialog and, pressed there again, closes it; the window stays as it
 // was. In the dialog itself it closes the dialog and the table has the
-// keys again.
+// keys again (a window that Esc put away, the plug-in's bank too, does
+// not take the key again as its own once its control lost the focus).
 TEST(QuitDialog, EscInAnyOfTheTablesWindowsReachesTheTable)
 {
     auto t = InHand();
@@ -247,7 +248,9 @@ TEST(QuitDialog, EscInAnyOfTheTablesWindowsReachesTheTable)
         QWidget *window = p.window();
         ASSERT_TRUE(window && window->isVisible());
         if (window == c.window.quitDialog) {
-            PressKey(KeysIn(window), Qt::Key_Escape);
+            // The keys on one of its buttons, which lets the key go on up
+            // to the dialog: one Esc, closed once.
+            PressKey(c.window.quitDialog->pbCancel, Qt::Key_Escape);
             EXPECT_FALSE(Shown(c));
             QApplication::processEvents();
             EXPECT_EQ(QApplication::activeWindow(), c.form.get()) << "the keys are the table's again";
