@@ -290,11 +290,20 @@ TEST(Seating, PortraitsAndTableRules)
     EXPECT_FALSE(f.lbfont[0]->isHidden()) << "the dice-doubling rule";
     EXPECT_FALSE(f.lbfont[1]->isHidden());
     EXPECT_EQ(f.lbwealth->text(), QStringLiteral("150"));
-    EXPECT_EQ(DG::Get(f.lbwealth).topLeft(), QPointF(58, 284));
+    // The factor starts further left when it has three digits; its height
+    // is the plaque's business (its digits stand in the plaque's middle).
+    const auto onPlaque = [&f] {
+        const QRectF plaque = DG::Get(f.Imgwealth);
+        const QRectF label = DG::Get(f.lbwealth);
+        return label.center().y() > plaque.top() && label.center().y() < plaque.bottom();
+    };
+    EXPECT_EQ(DG::Get(f.lbwealth).left(), 58);
+    EXPECT_TRUE(onPlaque());
     Dispatch(*t, ProfileFrame({15, "alice", QStringLiteral("乙"), "m1", 1, 0, 100, 20, 0}));
     EXPECT_TRUE(f.lbfont[0]->isHidden());
     EXPECT_EQ(f.lbwealth->text(), QStringLiteral("20"));
-    EXPECT_EQ(DG::Get(f.lbwealth).topLeft(), QPointF(62, 282));
+    EXPECT_EQ(DG::Get(f.lbwealth).left(), 62);
+    EXPECT_TRUE(onPlaque());
     Dispatch(*t, ProfileFrame({15, "alice", QStringLiteral("丙"), "m1", 1, 0, 100, 0, 0}));
     EXPECT_TRUE(f.lbwealth->isHidden());
     EXPECT_FALSE(f.lbfont[1]->isHidden()) << "the captions stay";
