@@ -8,6 +8,14 @@ namespace wire {
 constexpr int FRAME_SIZE = 272;
 using Frame = std::array<std::uint8_t, FRAME_SIZE>;
 
+// A received frame taken off the ring for a dispatch later, with the time
+// it came (seconds since midnight; below 0 unknown): a countdown it starts
+// runs from then, as the server's does.
+struct HeldFrame {
+    Frame bytes{};
+    double arrival = -1;
+};
+
 // Where each field of a frame stands.
 namespace FrameAt {
 constexpr int CmdHigh = 2;

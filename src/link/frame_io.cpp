@@ -77,11 +77,13 @@ void ReceiveFrame(Client &c)
     ReadFrame(c);
 }
 
-wire::Frame TakeFrameAside(Client &c)
+wire::HeldFrame TakeFrameAside(Client &c)
 {
     LinkState &l = c.link;
-    l.arrivedAt[std::size_t(l.recvRing.read / wire::FRAME_SIZE) % l.arrivedAt.size()] = -1;
-    return l.recvRing.TakeFrame();
+    double &stamp = l.arrivedAt[std::size_t(l.recvRing.read / wire::FRAME_SIZE) % l.arrivedAt.size()];
+    wire::HeldFrame held{l.recvRing.TakeFrame(), stamp};
+    stamp = -1;
+    return held;
 }
 
 void ReadFrame(Client &c)

@@ -23,9 +23,9 @@ void QueueFrame(Client &c, wire::Frame &frame);
 void ReceiveFrame(Client &c);
 
 // Takes the frame at the receive ring's read index off the ring as it is,
-// for a dispatch later; `ReadFrame` does the rest of `ReceiveFrame` once it
-// is back in `Msg`.
-wire::Frame TakeFrameAside(Client &c);
+// with the time it came, for a dispatch later; `ReadFrame` does the rest of
+// `ReceiveFrame` once it is back in `Msg` (and its time in `frameArrival`).
+wire::HeldFrame TakeFrameAside(Client &c);
 void ReadFrame(Client &c);
 
 // Stores bytes that arrived on the socket: game frames on the receive ring,

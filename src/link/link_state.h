@@ -114,7 +114,7 @@ struct LinkState {
     // of the table that must find them done (readies, the next seating), in
     // their order: the hand's rows and the plug-in's frames behind them
     // still pass, and they are dispatched once the hold ends.
-    std::vector<wire::Frame> heldLeaves;
+    std::vector<wire::HeldFrame> heldLeaves;
     bool holdFrameA = false, holdFrameB = false;
     wire::Frame heldFrameA{}, heldFrameB{};
     // Frames refused because the send ring had no room for them; the ring

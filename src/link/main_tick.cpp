@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr int kSendEvery = 1;
@@ -112,32 +115,60 @@ void Watchdog(Client &c)
     c.form->Sysmsg[0]->addItem(QStringLiteral("已经与服务器断开连接，请重新入座！"));
 }
 
-// Frames of the table as a departure leaves it (its next seating, its
-// next hand, its end): they must find the departure done, so while one is
-// held they wait behind it at the head of the ring.
-bool AfterDeparture(int cmd)
+int CommandOf(const wire::Frame &f)
 {
-    switch (cmd) {
-    case CMD_PLAYER_LEFT:
-    case CMD_SEAT_NAME:
-    case CMD_PLAYER_INFO:
-    case CMD_READY:
-    case CMD_CONTINUE:
-    case CMD_HAND_START:
-    case CMD_HAND_STATE:
-    case CMD_TABLE_SNAPSHOT:
-    case CMD_DEAL:
-    case CMD_FORCE_EXIT:
+    return f[wire::FrameAt::CmdHigh] << 8 | f[wire::FrameAt::Cmd];
+}
+
+// The frames of a hand's first moments: once one of them waits, the table
+// has moved on to its next hand.
+bool OpensAHand(int cmd)
+{
+    return cmd == CMD_HAND_START || cmd == CMD_HAND_STATE || cmd == CMD_TABLE_SNAPSHOT || cmd == CMD_DEAL;
+}
+
+// Frames that the ending hand still needs while departures are held: its
+// scores and rows, and what the plug-in makes of them. They pass the frames
+// set aside, or the hand would never end and the hold never lift.
+bool PassesTheHeld(int cmd)
+{
+    switch (General::HandlingOf(cmd)) {
+    case General::Handling::HandScore:
+    case General::Handling::Settlement:
+    case General::Handling::Reveal:
+    case General::Handling::BuyHorse:
+    case General::Handling::PropScore:
+    case General::Handling::PropFrame:
+    case General::Handling::HandOver:
         return true;
     default:
         return false;
     }
 }
 
+// Whether a frame must wait behind those already set aside. Everything
+// after a held departure must find it done, and keeps the server's order
+// (a ready, a seating, a chat line or a gold update names players of the
+// table as the departure leaves it; a draw or an offer belongs to the hand
+// that waits), except what the ending hand needs; and once the next hand
+// waits, nothing passes: its plug-in frames and its rows are its own.
+bool WaitsBehindHeld(const LinkState &l, int cmd)
+{
+    // The answers to a login or a reconnect go on: the link needs them to
+    // go on at all.
+    if (l.heldLeaves.empty() || cmd == CMD_LOGIN || cmd == CMD_RECONNECT_RESULT)
+        return false;
+    if (!PassesTheHeld(cmd))
+        return true;
+    return std::any_of(l.heldLeaves.begin(), l.heldLeaves.end(),
+                       [](const wire::HeldFrame &f) { return OpensAHand(CommandOf(f.bytes)); });
+}
+
 // Frames set apart behind held departures: room for a few departures with
-// the readies, seatings and hand starts that follow them. Beyond it the
-// ring holds the rest at its head.
-constexpr std::size_t kHeldLeavesMax = 64;
+// the seatings and the whole start of a next hand that follow them (the
+// table goes no further without the own seat's answer). Beyond it the ring
+// holds the rest at its head.
+constexpr std::size_t kHeldLeavesMax = 256;
 
 void Dispatch(Client &c)
 {
@@ -148,6 +179,37 @@ void Dispatch(Client &c)
         c.link.onDispatched();
 }
 
+// Whether the props plug-in still holds the hand's results: the game's end
+// waits for the player to see the last hand's boxes and sheet.
+bool SheetPending(const Client &c)
+{
+    return c.results.Prop_ScoreState == 1 && c.results.Prop_GameDllState > 0;
+}
+
+// The frame set aside that may be dispatched now, if any. Once the hold is
+// over they all go, in the order they came. While it is on (again: a hand
+// of the frames set aside has ended) a departure at their head still
+// waits, and of the frames behind it only what the ending hand needs goes
+// on, never a frame of a hand that waits.
+std::optional<std::size_t> NextHeld(const Client &c)
+{
+    const LinkState &l = c.link;
+    if (l.heldLeaves.empty())
+        return std::nullopt;
+    const int head = CommandOf(l.heldLeaves.front().bytes);
+    if (!l.holdLeaveMsgs ||
+        (head != CMD_PLAYER_LEFT && !(head == CMD_FORCE_EXIT && SheetPending(c))))
+        return 0;
+    for (std::size_t i = 1; i < l.heldLeaves.size(); ++i) {
+        const int cmd = CommandOf(l.heldLeaves[i].bytes);
+        if (OpensAHand(cmd))
+            return std::nullopt;
+        if (PassesTheHeld(cmd))
+            return i;
+    }
+    return std::nullopt;
+}
+
 void ReceiveStep(Client &c)
 {
     LinkState &l = c.link;
@@ -155,37 +217,34 @@ void ReceiveStep(Client &c)
     Watchdog(c);
     if (c.app.Ended())
         return;
-    if (!l.holdLeaveMsgs && !l.heldLeaves.empty()) {
-        // The hold is over (the sheet is up): the departures held over the
-        // hand's end go first, in the order they came, each with the
-        // frames that waited for it.
+    if (const std::optional<std::size_t> held = NextHeld(c)) {
+        // The departures held over the hand's end go first once the hold is
+        // over, in the order they came, each with the frames that waited
+        // for it.
         l.frameWaiting = true;
-        l.Msg = l.heldLeaves.front();
-        l.heldLeaves.erase(l.heldLeaves.begin());
-        l.frameArrival = -1;
+        l.Msg = l.heldLeaves[*held].bytes;
+        l.frameArrival = l.heldLeaves[*held].arrival;
+        l.heldLeaves.erase(l.heldLeaves.begin() + std::ptrdiff_t(*held));
         General::ReadFrame(c);
         Dispatch(c);
     } else if (l.recvRing.Unread() >= wire::FRAME_SIZE) {
         l.frameWaiting = true;
-        const int cmd = l.recvRing.PeekAt(wire::FrameAt::Cmd - 1) << 8 | l.recvRing.PeekAt(wire::FrameAt::Cmd);
-        // The game's end waits too while the props plug-in holds the hand's
-        // results: the player sees the last hand's boxes and sheet first.
-        const bool sheetPending = c.results.Prop_ScoreState == 1 && c.results.Prop_GameDllState > 0;
+        const int cmd = l.recvRing.PeekAt(wire::FrameAt::CmdHigh) << 8 | l.recvRing.PeekAt(wire::FrameAt::Cmd);
         const bool heldDeparture = l.holdLeaveMsgs && cmd == CMD_PLAYER_LEFT;
-        // A frame of the table after a departure held apart (another
-        // player's ready, the next seating) waits for it.
-        const bool waitsForDeparture = !l.heldLeaves.empty() && AfterDeparture(cmd);
-        if (sheetPending && cmd == CMD_FORCE_EXIT) {
+        // A frame behind a departure held apart (another player's ready,
+        // the next seating, the next hand and all that comes with it) waits
+        // for it.
+        const bool waitsForDeparture = WaitsBehindHeld(l, cmd);
+        if (SheetPending(c) && cmd == CMD_FORCE_EXIT) {
             // Stays at the head of the ring.
         } else if ((heldDeparture || waitsForDeparture) && l.heldLeaves.size() >= kHeldLeavesMax) {
             // Stays at the head of the ring until the frames set apart
             // before it are dispatched.
         } else if (heldDeparture || waitsForDeparture) {
-            // Set apart until the sheet is up, behind the departures; the
-            // hand's rows and the plug-in's frames behind them go on, or
-            // the hand would never end and the hold never lift.
+            // Set apart until the sheet is up, behind the departures, in
+            // the order the frames came.
             l.heldLeaves.push_back(General::TakeFrameAside(c));
-            const int seat = l.heldLeaves.back()[wire::FrameAt::Seat] & 15;
+            const int seat = l.heldLeaves.back().bytes[wire::FrameAt::Seat] & 15;
             if (heldDeparture && seat != c.table.custom[0].Seat && !c.form->TimerKeepAlive->isActive())
                 c.form->TimerKeepAlive->start();
         } else {
@@ -193,7 +252,7 @@ void ReceiveStep(Client &c)
             Dispatch(c);
         }
     }
-    if (l.recvRing.Unread() >= wire::FRAME_SIZE || (!l.holdLeaveMsgs && !l.heldLeaves.empty())) {
+    if (l.recvRing.Unread() >= wire::FRAME_SIZE || NextHeld(c)) {
         l.recvTimer.ticks = 1;
     } else {
         l.frameWaiting = false;

@@ -291,6 +291,8 @@ void GameServer::Send(QByteArray bytes, bool keepKey)
         bytes[wire::FrameAt::SessionKey + 1] = char(key_[1]);
     }
     ++framesSent_;
+    if (bytes.size() == wire::FRAME_SIZE)
+        emit FrameSent(bytes);
     if (chaos_)
         chaos_->Write(client_, bytes);
     else
@@ -698,6 +700,13 @@ void GameServer::EndOfHand()
         WatchedNextHand();
         return;
     }
+    if (options_.moveOnUnready) {
+        ReplaceARobot(QStringLiteral("a robot leaves after hand %1 without waiting for the client").arg(handsFinished_));
+        QueueRobotsReady();
+        NextHand();
+        Pump();
+        return;
+    }
     QueueRobotsReady();
     phase_ = Phase::AwaitingReady;
     Pump();
@@ -800,14 +809,7 @@ void GameServer::OnClientContinue(const wire::Frame &f)
     }
     if (options_.leaveAfter > 0 && !plannedLeaveDone_ && handsFinished_ >= options_.leaveAfter) {
         plannedLeaveDone_ = true;
-        std::vector<int> robots;
-        for (int i = 0; i < 4; ++i)
-            if (i != ownIndex_)
-                robots.push_back(i);
-        const int seat = robots[std::size_t(RandomIn(rng_, 0, 2))];
-        ReplaceRobot(seat, QStringLiteral("%1 leaves after hand %2 as planned")
-                               .arg(players_[std::size_t(seat)].account)
-                               .arg(handsFinished_));
+        ReplaceARobot(QStringLiteral("leaves after hand %1 as planned").arg(handsFinished_));
         QueueRobotsReady();
         Pump();
         return;
@@ -852,6 +854,16 @@ bool GameServer::SendAwayShortPlayers()
     }
     QueueRobotsReady();
     return true;
+}
+
+void GameServer::ReplaceARobot(const QString &why)
+{
+    std::vector<int> robots;
+    for (int i = 0; i < 4; ++i)
+        if (i != ownIndex_)
+            robots.push_back(i);
+    const int seat = robots[std::size_t(RandomIn(rng_, 0, 2))];
+    ReplaceRobot(seat, QStringLiteral("%1 %2").arg(players_[std::size_t(seat)].account, why));
 }
 
 // A robot leaves its seat and a newcomer sits down in it: the departure

@@ -80,6 +80,11 @@ public:
         // before it sends the client away, as a real table does with a
         // player who never comes back to it (0: it waits for ever).
         int readyPatienceMs = 0;
+        // The table does not wait for the client's ready between hands: as
+        // soon as a hand is over one robot leaves, a newcomer sits down and
+        // the next hand starts, while the client may still be showing the
+        // hand's end (a table that moves on without a slow player).
+        bool moveOnUnready = false;
         // Money per unit of the scores, sent as the settlement rows' stake.
         std::int16_t stake = 100;
         // Between hands: the coins every seat pays per hand (0: none), the
@@ -274,6 +279,8 @@ public:
 
 signals:
     void FrameReceived(const QString &description);
+    // A whole frame written to the client, as it goes on the wire.
+    void FrameSent(const QByteArray &frame);
     // A line about the table (seating, hands) for the console.
     void TableNews(const QString &line);
 
@@ -324,6 +331,8 @@ private:
     // the one); a whisper only to the player it names.
     void RelayChat(const wire::Frame &f);
     bool SendAwayShortPlayers();
+    // One of the robots, chosen at random, leaves and a newcomer sits down.
+    void ReplaceARobot(const QString &why);
     void ReplaceRobot(int seat, const QString &why);
     void QueueSeating(int firstDelayMs = -1);
     void NextHand();

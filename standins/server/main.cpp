@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
     p.addOption({QStringLiteral("stake"), QStringLiteral("Money per unit of the scores (1 to 32767)."), QStringLiteral("n"), QStringLiteral("100")});
     p.addOption({QStringLiteral("patience"), QStringLiteral("Milliseconds past an offer's countdown before the table plays for a silent client."), QStringLiteral("ms"), QStringLiteral("20000")});
     p.addOption({QStringLiteral("ready-patience"), QStringLiteral("Seconds the table waits for the client's ready after a hand before it sends the client away (0: for ever)."), QStringLiteral("s"), QStringLiteral("0")});
+    p.addOption({QStringLiteral("move-on-unready"), QStringLiteral("After each hand one robot leaves and the next hand starts without waiting for the client's ready.")});
     p.addOption({QStringLiteral("fee"), QStringLiteral("Table fee in coins that every seat pays per hand (0: none)."), QStringLiteral("coins"), QStringLiteral("10")});
     p.addOption({QStringLiteral("min-gold"), QStringLiteral("Coins a player needs to stay for the next hand."), QStringLiteral("coins"), QStringLiteral("1000")});
     p.addOption({QStringLiteral("leave-after"), QStringLiteral("After this hand one robot leaves and a newcomer sits down (0: never)."), QStringLiteral("n"), QStringLiteral("0")});
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     o.lianLaiAlways = p.isSet(QStringLiteral("lian-lai"));
     o.reportAsks = p.isSet(QStringLiteral("report-asks"));
     o.readyPatienceMs = std::max(0, p.value(QStringLiteral("ready-patience")).toInt()) * 1000;
+    o.moveOnUnready = p.isSet(QStringLiteral("move-on-unready"));
     o.stake = std::int16_t(std::clamp(p.value(QStringLiteral("stake")).toInt(), 1, 32767));
     const auto coins = [&](const QString &text, std::uint64_t *out) {
         bool good = false;

@@ -307,6 +307,20 @@ TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
     start.Cmd(CMD_HAND_START).Set(6, {1}).Set(8, {0, 3, 0, 4});
     RawFrame ready;
     ready.Cmd(CMD_READY).Set(6, {2});
+    // The next hand as a table that did not wait brings it: its wild tile,
+    // another seat's draw, an offer to another seat, a chat line.
+    RawFrame deal;
+    deal.Cmd(CMD_DEAL).Set(6, {2});
+    RawFrame wild;
+    wild.Cmd(CMD_LAIZI).Set(8, {0, 0, 0, 1, 0, 0x17, 0, 0x16});
+    RawFrame draw;
+    draw.Cmd(CMD_DRAW).Set(6, {2});
+    RawFrame offer;
+    offer.Cmd(CMD_CLAIM_OFFER).Set(6, {2}).Set(8, {0, OP_PASS});
+    RawFrame chat;
+    chat.Cmd(CMD_CHAT).Set(6, {4}).Set(16, {'h', 'i'});
+    RawFrame row;
+    row.Cmd(CMD_SETTLEMENT).Set(6, {4});
     constexpr int kPlugin = 11;
     struct Case {
         const char *name;
@@ -321,6 +335,19 @@ TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
          {ready.bytes, Unknown(1), Unknown(2)},
          {kPlugin, kPlugin},
          {CMD_PLAYER_LEFT, CMD_READY}},
+        // What comes after the frames set aside keeps its place behind them:
+        // a chat line names the players of the seating that waits, and only
+        // the hand's own rows go on.
+        {"the next seat names, a chat line, the hand's last row",
+         {names.bytes, chat.bytes, row.bytes},
+         {CMD_SETTLEMENT},
+         {CMD_PLAYER_LEFT, CMD_SEAT_NAME, CMD_CHAT}},
+        // Once the next hand waits, nothing of it goes ahead: not its wild
+        // tile, a draw, an offer, a chat line, nor its plug-in frames.
+        {"the next hand and what comes with it",
+         {deal.bytes, wild.bytes, draw.bytes, offer.bytes, chat.bytes, Unknown(1)},
+         {},
+         {CMD_PLAYER_LEFT, CMD_DEAL, CMD_LAIZI, CMD_DRAW, CMD_CLAIM_OFFER, CMD_CHAT, kPlugin}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -342,13 +369,14 @@ TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
 
         t.Tick(20 * int(frames.size()));
         EXPECT_EQ(dispatched, k.whileHeld);
-        EXPECT_EQ(plugin.frames.size(), k.whileHeld.size()) << "the plug-in's frames reach it";
+        EXPECT_EQ(plugin.frames.size(), std::size_t(std::count(k.whileHeld.begin(), k.whileHeld.end(), kPlugin)))
+            << "the plug-in's frames reach it";
         EXPECT_EQ(t.c().table.custom[1].Seat, 4) << "the departure waits for the hold to lift";
         EXPECT_TRUE(t.c().form->TimerKeepAlive->isActive()) << "another seat's departure waits with keep-alives";
 
         dispatched.clear();
         t.c().link.holdLeaveMsgs = false;
-        t.Tick();
+        t.Tick(2);  // the receive step's next turn
         EXPECT_EQ(t.c().table.custom[1].Seat, 0) << "the departure cleared the seats";
         t.Tick(20);
         EXPECT_EQ(dispatched, k.after);
