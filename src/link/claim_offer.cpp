@@ -25,6 +25,7 @@ void OnClaimOffer(Client &c)
     t.claimAnswered = false;
     t.turnState = TURN_WAITING;
     const int m = c.link.info.value[0] & 255;
+    t.ownOfferMask = m;
     t.operationState.fill(0);
     for (int bit = 0; bit < 8; ++bit) {
         const int button = kButtonOfBit[bit];

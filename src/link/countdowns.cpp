@@ -185,8 +185,12 @@ void TurnCountdownStep(Client &c)
             WarningSound(c);
     } else {
         // A question put on a link since lost is no time-out of the
-        // player's: no answer could have reached the server on it.
-        if (l.timeoutLimit > 0 && l.resume == LinkState::Resume::None) {
+        // player's: no answer could have reached the server on it. A
+        // time-out that lays a red dragon does not end the turn: the
+        // replacement tile brings it back, and the turn counts once, when
+        // it runs out for good.
+        const bool turnGoesOn = c.table.turnState < TURN_HANDLING && AI::LaysRedDragon(c);
+        if (l.timeoutLimit > 0 && l.resume == LinkState::Resume::None && !turnGoesOn) {
             if (c.window.timeoutnum < kTimeoutCap)
                 ++c.window.timeoutnum;
             if (!l.bossHidden && c.window.timeoutnum >= l.timeoutLimit)

@@ -157,6 +157,7 @@ void ForgetTheTable(Client &c)
     t.offerPending = false;
     t.operationState = {};
     t.offerMask = 0;
+    t.ownOfferMask = 0;
     t.claimAnswered = false;
     t.turnState = TURN_WAITING;
     t.kongChoices = {};

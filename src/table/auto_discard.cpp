@@ -13,25 +13,37 @@
 
 namespace AI {
 
+namespace {
+
+bool OwnTurn(const Client &c)
+{
+    return (c.table.custom[POS_SELF].HandCount - 2) % 3 == 0;
+}
+
+} // namespace
+
+// The rules lay a red dragon, they never throw one away, and the server
+// plays a silent player's turn that way: when the offer that opened the
+// turn allows a one-tile kong (the wall still has a replacement tile), a
+// red dragon in the hand is laid rather than the tile drawn last thrown,
+// whatever the player did with the offer (过, the kong choices opened and
+// left).
+bool LaysRedDragon(Client &c)
+{
+    return OwnTurn(c) && (c.table.ownOfferMask & OP_SINGLE_GANG) && Operate::RedDragonKongSlot(c) >= 0;
+}
+
 void AutoDiscard(Client &c)
 {
     TableState &t = c.table;
-    // Whether this offer holds a kong: its button still lit, or the choices
-    // it opened still up (offerMask is then this offer's).
-    bool kongOffered = t.operationState[2] == 2;
-    for (const PictureImage *choice : c.form->Gang)
-        kongOffered = kongOffered || !choice->isHidden();
+    const bool layRedDragon = LaysRedDragon(c);
     Operate::PutAwayClaimButtons(c);
     Operate::PutAwayClaimChoices(c);
 
     SeatRecord &own = t.custom[POS_SELF];
-    const bool ownTurn = (own.HandCount - 2) % 3 == 0;
-    // The turn's offer let the player lay a red dragon (he may have opened
-    // the kong choices and let them run out): the rules lay a red dragon,
-    // they never throw one away, so the automatic play lays it rather than
-    // discarding the tile drawn last. The replacement tile brings the turn
-    // back, and its own countdown.
-    if (ownTurn && kongOffered && !t.claimAnswered && (t.offerMask & OP_SINGLE_GANG) && Operate::LayRedDragon(c)) {
+    const bool ownTurn = OwnTurn(c);
+    // The replacement tile brings the turn back, and its own countdown.
+    if (layRedDragon && Operate::LayRedDragon(c)) {
         t.offerPending = false;
         return;
     }

@@ -413,14 +413,26 @@ bool HasKongs(Client &c)
     return !FindKongs(c).empty();
 }
 
+int RedDragonKongSlot(Client &c)
+{
+    const SeatRecord &s = c.table.custom[POS_SELF];
+    for (const Candidate &k : FindKongs(c)) {
+        // The search offers a red dragon that is the wild tile as the wild
+        // tile: the same one-tile kong.
+        const bool wildRed = k.kind == KongKind::LaiZi && s.Slot[std::size_t(k.slot)].Tile == TILE_HONGZHONG;
+        if (k.kind == KongKind::RedDragon || wildRed)
+            return k.slot;
+    }
+    return -1;
+}
+
 bool LayRedDragon(Client &c)
 {
-    for (const Candidate &k : FindKongs(c))
-        if (k.kind == KongKind::RedDragon) {
-            SendSingleTileKong(c, k.slot);
-            return true;
-        }
-    return false;
+    const int slot = RedDragonKongSlot(c);
+    if (slot < 0)
+        return false;
+    SendSingleTileKong(c, slot);
+    return true;
 }
 
 bool CanSendKongChoice(const Client &c, int i)

@@ -54,8 +54,11 @@ bool CanSendKongChoice(const Client &c, int i);
 
 // The red dragon that the offer lets the player lay, laid as its one-tile
 // kong: a red dragon is never thrown away. False, nothing sent, when the
-// offer allows no one-tile kong or the hand holds no red dragon.
+// offer allows no one-tile kong or the hand holds no red dragon. When the
+// red dragon is the wild tile it is laid as the wild tile.
 bool LayRedDragon(Client &c);
+// The hand slot of that red dragon, or -1.
+int RedDragonKongSlot(Client &c);
 
 // Kinds of kong candidate. Searched in the order: the wild tile, the red
 // dragon, a tile added to a pong, then the kongs of three and four.

@@ -121,6 +121,7 @@ struct TableState {
     bool offerPending = false;  // the offer came in the own turn: a tile press discards
     std::array<std::int16_t, 5> operationState{};  // per claim button: 2 offered, 0 not
     int offerMask = 0;          // the last offer that held a kong bit
+    int ownOfferMask = 0;       // the last offer to the own seat, whatever it held
     bool claimAnswered = false;
     int turnState = 0;          // TURN_WAITING ... TURN_CHUZHENG (table/claims.h)
     std::array<std::int16_t, 10> kongChoices{};  // own hand slots of the kong candidates
