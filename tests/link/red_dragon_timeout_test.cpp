@@ -34,6 +34,7 @@ TEST(RedDragonTimeOut, TheTurnLaysItAsTheServerWouldAndCountsOnce)
         int stale;  // an offer before it in the same turn (0: none)
         bool pass;  // the player presses 过 first
         bool laid;
+        bool hidden = false;  // the table hidden after earlier time-outs: it answers at once
     };
     const std::vector<int> redLast = {0x87, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45, kRed};
     const std::vector<int> redFirst = {kRed, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x26, 0x27, 0x28, 0x29, 0x45, 0x49};
@@ -44,6 +45,7 @@ TEST(RedDragonTimeOut, TheTurnLaysItAsTheServerWouldAndCountsOnce)
         {"left alone", redFirst, 0x87, 0x86, OP_SINGLE_GANG | OP_PASS, 0, false, true},
         {"the wild tile is the red dragon", wildRed, kRed, 0x14, OP_SINGLE_GANG | OP_PASS, 0, false, true},
         {"the wild tile is the red dragon, 过 first", wildRed, kRed, 0x14, OP_SINGLE_GANG | OP_PASS, 0, true, true},
+        {"the table hidden", redFirst, 0x87, 0x86, OP_SINGLE_GANG | OP_PASS, 0, false, true, true},
         // The wall is spent: the server offers no kong and throws the tile
         // drawn last, whatever it is; an earlier offer's kong is no offer
         // of this one.
@@ -60,6 +62,7 @@ TEST(RedDragonTimeOut, TheTurnLaysItAsTheServerWouldAndCountsOnce)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         c.link.timeoutLimit = 2;
         c.window.timeoutnum = 0;
+        c.link.bossHidden = k.hidden;
         if (k.stale)
             Dispatch(*t, OfferFrame(kOwn, k.stale));
         Dispatch(*t, OfferFrame(kOwn, k.mask));
@@ -94,7 +97,7 @@ TEST(RedDragonTimeOut, TheTurnLaysItAsTheServerWouldAndCountsOnce)
         EXPECT_EQ(c.table.custom[0].HandCount, 13);
         EXPECT_EQ(CountTiles(c), 108);
         EXPECT_EQ(c.window.timeoutnum, 1) << "one turn let run out";
-        EXPECT_FALSE(c.link.bossHidden) << "a limit of two hides the table only after two turns";
+        EXPECT_EQ(c.link.bossHidden, k.hidden) << "a limit of two hides the table only after two turns";
     }
 }
 
