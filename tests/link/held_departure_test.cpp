@@ -4,6 +4,7 @@
 // newcomer and starts the next hand without waiting for the client's ready.
 // Everything behind the held departure must reach the table in the order
 // the server sent it: only the ending hand's own frames may go ahead.
+#include "../table/hand_fixture.h"
 #include "game_server.h"
 #include "link/commands.h"
 #include "loopback.h"
@@ -46,16 +47,6 @@ bool EndsTheHand(int cmd)
 {
     return cmd == CMD_HAND_SCORE || cmd == CMD_SETTLEMENT || cmd == CMD_PROP_SCORE || cmd == CMD_PROP_44 ||
            cmd == CMD_PROP_45 || cmd == CMD_REVEAL || cmd == CMD_BUY_HORSE;
-}
-
-std::vector<int> OwnConcealed(const Client &c)
-{
-    const SeatRecord &s = c.table.custom[0];
-    std::vector<int> tiles;
-    for (int k = s.HandStart; k < s.HandStart + s.HandCount; ++k)
-        tiles.push_back(s.Slot[std::size_t(k)].Tile & 0xFF);
-    std::sort(tiles.begin(), tiles.end());
-    return tiles;
 }
 
 TEST(HeldDeparture, TheNextHandWaitsBehindItInTheServersOrder)
@@ -119,7 +110,7 @@ TEST(HeldDeparture, TheNextHandWaitsBehindItInTheServersOrder)
             return;
         }
         std::vector<int> want(e->ownHand.begin(), e->ownHand.end());
-        if (OwnConcealed(c) != want)
+        if (Sorted(OwnHand(c)) != want)
             faults.push_back("the own hand at the next hand's first offer is not the server's");
         const int own = server.OwnIndex();
         for (int v = 0; v < 4; ++v) {
