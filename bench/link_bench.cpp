@@ -144,4 +144,32 @@ void ArrivalBehindAHeldDeparture(benchmark::State &state)
 }
 BENCHMARK(ArrivalBehindAHeldDeparture);
 
+// The stream once the next hand waits behind a held departure: each frame
+// is looked at against all those set aside before it, then set aside
+// behind them, up to as many as the argument before they are cleared.
+void ArrivalBehindAWaitingHand(benchmark::State &state)
+{
+    PluginTable table;
+    auto &t = table.t;
+    t.c().link.holdLeaveMsgs = true;
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
+    RawFrame start;
+    start.Cmd(CMD_HAND_START);
+    for (auto _ : state) {
+        if (t.c().link.heldLeaves.size() < 2 || t.c().link.heldLeaves.size() >= std::size_t(state.range(0))) {
+            state.PauseTiming();
+            t.c().link.heldLeaves.clear();
+            General::StoreArrival(t.c(), left.bytes);
+            General::StoreArrival(t.c(), start.bytes);
+            t.Tick(4);
+            state.ResumeTiming();
+        }
+        General::StoreArrival(t.c(), table.raw.bytes);
+        t.Tick();
+    }
+    state.counters["held"] = double(t.c().link.heldLeaves.size());
+}
+BENCHMARK(ArrivalBehindAWaitingHand)->Arg(16)->Arg(200);
+
 } // namespace
