@@ -79,6 +79,15 @@ void ShowDiceMultiplier(Client &c, int d0, int d1)
 void OpenHand(Client &c)
 {
     LinkState &l = c.link;
+    // A table that started the hand without the own ready (the sheet was
+    // still held, say) waits for it no more: its countdown would otherwise
+    // run on into the hand, sharing the seconds of the turns' countdowns,
+    // and send a ready in the middle of the hand.
+    if (l.readyTimer.on) {
+        l.readyTimer.on = false;
+        c.form->Number->hide();
+        c.form->Time_Img->hide();
+    }
     ReleaseParked(c, l.heldFrameA, l.holdFrameA);
     ReleaseParked(c, l.heldFrameB, l.holdFrameB);
     l.holdFrameA = false;
@@ -194,10 +203,8 @@ void OnHandState(Client &c)
     // The snapshot that follows counts its own four frames, whatever a
     // seating left unfinished.
     t.seatFrameCount = 0;
-    if (opens) {
+    if (opens)
         OpenHand(c);
-        l.readyTimer.on = false;  // the ready it counted down to was heard
-    }
     t.inHand = true;
     // A question put before the table was taken down is void: its
     // countdown, held while the link was lost, would otherwise run out on

@@ -95,6 +95,11 @@ TEST(HeldDeparture, TheNextHandWaitsBehindItInTheServersOrder)
         dispatched.push_back(f);
         const int cmd = CommandOf(f);
         handStarts += cmd == CMD_HAND_START;
+        // The next hand began without the own ready: the table waits for it
+        // no more. Its countdown would share the turns' seconds and send a
+        // ready in the middle of the hand.
+        if (cmd == CMD_HAND_START && handStarts == 2 && c.link.readyTimer.on)
+            faults.push_back("the ready countdown runs on into the next hand");
         // The next hand's first question to the own seat: the table as the
         // server had it when it asked.
         if (ownOfferChecked || cmd != CMD_CLAIM_OFFER || (f[wire::FrameAt::Seat] & 15) != c.table.custom[0].Seat)
@@ -109,6 +114,7 @@ TEST(HeldDeparture, TheNextHandWaitsBehindItInTheServersOrder)
             faults.push_back("the next hand's first offer came before its start");
             return;
         }
+
         std::vector<int> want(e->ownHand.begin(), e->ownHand.end());
         if (Sorted(OwnHand(c)) != want)
             faults.push_back("the own hand at the next hand's first offer is not the server's");

@@ -1,9 +1,11 @@
 // CMD_CONTINUE from the server between hands (the next hand arranged, the
 // seating settled, players short of coins) and the ready button.
 #include "../table/hand_fixture.h"
+#include "link/countdowns.h"
 #include "link/other_exit.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "table/claims.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
 
@@ -211,4 +213,30 @@ TEST(NextHand, TheWordOnAReconnectGoesWhenTheNextHandOpens)
     for (const QListWidget *line : t->c().form->Sysmsg)
         for (int i = 0; i < line->count(); ++i)
             EXPECT_FALSE(line->item(i)->text().startsWith(QStringLiteral("正在重"))) << line->item(i)->text().toStdString();
+}
+
+// The table starts the next hand while the own ready is still counted down
+// (the sheet was held for the plug-in, and the table did not wait): the
+// countdown ends there. Run on, it would share its seconds with the turns'
+// countdowns and send a ready in the middle of the hand.
+TEST(NextHand, AHandStartedWithoutTheOwnReadyEndsItsCountdown)
+{
+    auto t = PlayingClient();
+    Client &c = t->c();
+    c.link.readyTimer.Start();
+    c.link.readyStamp = c.clock.SecondsSinceMidnight();
+    c.link.countdown = 10;
+    General::ShowReadyCountdown(c);
+    ASSERT_TRUE(c.form->Number->isVisibleTo(c.form.get()));
+    TakeSent(*t);
+
+    Dispatch(*t, HandStartFrame(1, 2, 3));
+    EXPECT_FALSE(c.link.readyTimer.on);
+    EXPECT_FALSE(c.form->Number->isVisibleTo(c.form.get())) << "no seconds left standing from the sheet";
+    for (int i = 0; i < 40; ++i) {
+        t->clock.now += 1;
+        General::ReadyCountdownStep(c);
+    }
+    for (const Sent &s : TakeSent(*t))
+        EXPECT_NE(s.cmd, CMD_CONTINUE) << "a ready in the middle of the hand";
 }
