@@ -129,17 +129,28 @@ void ArrivalEveryTick(benchmark::State &state)
 }
 BENCHMARK(ArrivalEveryTick);
 
+// A departure held over a hand's end, and frames of these commands that
+// came behind it, taken off the ring.
+void HoldADeparture(TestClient &t, std::initializer_list<int> behind = {})
+{
+    t.c().link.holdLeaveMsgs = true;
+    RawFrame left;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
+    General::StoreArrival(t.c(), left.bytes);
+    for (int cmd : behind) {
+        RawFrame f;
+        f.Cmd(cmd);
+        General::StoreArrival(t.c(), f.bytes);
+    }
+    t.Tick(2 + 2 * int(behind.size()));
+}
+
 // The same stream while a departure is held over a hand's end: each frame
 // is looked at before it is taken, and passes the held departure.
 void ArrivalBehindAHeldDeparture(benchmark::State &state)
 {
     PluginTable table;
-    auto &t = table.t;
-    t.c().link.holdLeaveMsgs = true;
-    RawFrame left;
-    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
-    General::StoreArrival(t.c(), left.bytes);
-    t.Tick(2);
+    HoldADeparture(table.t);
     FrameEveryTick(state, table);
 }
 BENCHMARK(ArrivalBehindAHeldDeparture);
@@ -151,18 +162,11 @@ void ArrivalBehindAWaitingHand(benchmark::State &state)
 {
     PluginTable table;
     auto &t = table.t;
-    t.c().link.holdLeaveMsgs = true;
-    RawFrame left;
-    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
-    RawFrame start;
-    start.Cmd(CMD_HAND_START);
     for (auto _ : state) {
         if (t.c().link.heldLeaves.size() < 2 || t.c().link.heldLeaves.size() >= std::size_t(state.range(0))) {
             state.PauseTiming();
             t.c().link.heldLeaves.clear();
-            General::StoreArrival(t.c(), left.bytes);
-            General::StoreArrival(t.c(), start.bytes);
-            t.Tick(4);
+            HoldADeparture(t, {CMD_HAND_START});
             state.ResumeTiming();
         }
         General::StoreArrival(t.c(), table.raw.bytes);
