@@ -386,6 +386,44 @@ TEST(MainTick, AHeldDepartureLetsTheHandsEndPassAndHoldsTheNextSeating)
     }
 }
 
+// A hand among the frames set aside ends while they are dispatched: its
+// first score holds departures again. The next departure set aside then
+// waits at their head, and the hand's row behind it still goes on, or
+// its sheet (which lifts the hold) would never come.
+TEST(MainTick, AHandEndingAmongTheFramesSetAsideHoldsTheNextDepartureAgain)
+{
+    TestClient t;
+    t.clock.stepPerRead = 0.05;
+    t.c().table.custom[0].Seat = 8;
+    t.c().table.custom[1].Seat = 4;
+    t.c().link.holdLeaveMsgs = true;
+    std::vector<int> dispatched;
+    t.c().link.onDispatched = [&] { dispatched.push_back(t.c().link.info.Cmd); };
+    RawFrame left, deal, score, leftAgain, row;
+    left.Cmd(CMD_PLAYER_LEFT).Set(6, {2});
+    deal.Cmd(CMD_DEAL).Set(6, {2});
+    score.Cmd(CMD_HAND_SCORE).Set(6, {2});
+    leftAgain.Cmd(CMD_PLAYER_LEFT).Set(6, {4});
+    row.Cmd(CMD_SETTLEMENT).Set(6, {2});
+    Arrive(t.c(), {left.bytes, deal.bytes, score.bytes, leftAgain.bytes, row.bytes});
+    t.Tick(100);
+    ASSERT_TRUE(dispatched.empty()) << "all wait behind the departure and the next hand";
+    ASSERT_EQ(t.c().link.heldLeaves.size(), 5u);
+
+    t.c().link.holdLeaveMsgs = false;
+    t.Tick(100);
+    EXPECT_EQ(dispatched, (std::vector<int>{CMD_PLAYER_LEFT, CMD_DEAL, CMD_HAND_SCORE, CMD_SETTLEMENT}));
+    EXPECT_TRUE(t.c().link.holdLeaveMsgs) << "the score held departures again";
+    ASSERT_EQ(t.c().link.heldLeaves.size(), 1u);
+    EXPECT_EQ(t.c().link.heldLeaves.front().bytes[wire::FrameAt::Cmd], CMD_PLAYER_LEFT);
+
+    t.c().link.holdLeaveMsgs = false;
+    t.Tick(4);
+    EXPECT_EQ(dispatched.back(), CMD_PLAYER_LEFT);
+    EXPECT_TRUE(t.c().link.heldLeaves.empty());
+    t.c().link.onDispatched = nullptr;
+}
+
 TEST(MainTick, OwnDepartureHeldWithoutKeepAlive)
 {
     TestClient t;
