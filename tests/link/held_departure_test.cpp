@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -57,10 +59,21 @@ TEST(HeldDeparture, TheNextHandWaitsBehindItInTheServersOrder)
     GameServer server(o);
     std::vector<wire::Frame> sent;
     QObject::connect(&server, &GameServer::FrameSent, [&](const QByteArray &f) { sent.push_back(FrameOf(f)); });
-    std::optional<ServerBooks> firstBooks;
+    // The first hand's amounts as the server tells them, by screen
+    // position: the table has moved on to the next hand by then.
+    std::optional<std::array<double, 4>> firstAmounts;
     QObject::connect(&server, &GameServer::TableNews, [&](const QString &line) {
-        if (line.contains(QStringLiteral("; scores: ")) && !firstBooks)
-            firstBooks = BooksOf(server);
+        const qsizetype at = line.indexOf(QStringLiteral("; scores: "));
+        if (at < 0 || firstAmounts)
+            return;
+        std::array<double, 4> amounts{};
+        static const QRegularExpression seat(QStringLiteral("seat (\\d+) ([+-]?\\d+)"));
+        for (auto m = seat.globalMatch(line, at); m.hasNext();) {
+            const QRegularExpressionMatch one = m.next();
+            const int index = GameServer::MaskIndex(one.captured(1).toInt());
+            amounts[std::size_t((server.OwnIndex() - index + 4) % 4)] = one.captured(2).toDouble();
+        }
+        firstAmounts = amounts;
     });
     ASSERT_TRUE(server.Listen());
 
@@ -183,8 +196,8 @@ TEST(HeldDeparture, TheNextHandWaitsBehindItInTheServersOrder)
         ADD_FAILURE() << f;
     EXPECT_TRUE(ownOfferChecked);
     ASSERT_TRUE(firstSheet.has_value());
-    ASSERT_TRUE(firstBooks.has_value());
-    EXPECT_EQ(PositionDifferences("amount", *firstSheet, firstBooks->amounts), "") << "the first hand's sheet";
+    ASSERT_TRUE(firstAmounts.has_value());
+    EXPECT_EQ(PositionDifferences("amount", *firstSheet, *firstAmounts), "") << "the first hand's sheet";
 }
 
 } // namespace
