@@ -3,6 +3,7 @@
 #include "link/command_handlers.h"
 #include "link/countdowns.h"
 #include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
 #include "table/tiles.h"

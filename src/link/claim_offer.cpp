@@ -4,6 +4,7 @@
 #include "link/countdowns.h"
 #include "platform/clock.h"
 #include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "table/tiles.h"
 #include "table/resource_pictures.h"
 #include "window/main_form.h"

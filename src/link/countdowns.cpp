@@ -12,6 +12,7 @@
 #include "results/treasure_boxes.h"
 #include "table/auto_discard.h"
 #include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
 #include "table/tiles.h"

@@ -2,7 +2,7 @@
 // for the next hand.
 #include "client.h"
 #include "link/command_handlers.h"
-#include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "table/gbk.h"
 #include "table/picture_ids.h"
 #include "table/resets.h"

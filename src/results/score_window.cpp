@@ -4,6 +4,7 @@
 #include "results/list_lines.h"
 #include "results/sheet_fit.h"
 #include "table/resource_pictures.h"
+#include "window/colour_value.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -122,7 +123,7 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
         list->setItemDelegate(new SheetLineDelegate(list));
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         ListLines::ScrollByLines(list);
-        foreColor_[k] = PopupPlace::ToColourValue(list->palette().color(QPalette::Text));
+        foreColor_[k] = Colours::ToColourValue(list->palette().color(QPalette::Text));
         const bool upper = k < 4;
         DG::Set(list, {kColumnLeftTw[k % 4], upper ? kUpperTopTw : kLowerTopTw, 2175,
                        upper ? kUpperHeightTw : kLowerHeightTw});
@@ -207,7 +208,7 @@ void Score::SetForeColor(int k, std::int32_t value)
     if (k < 0 || k >= int(foreColor_.size()))
         return;
     foreColor_[std::size_t(k)] = value;
-    ControlSetup::SetForeColour(State[std::size_t(k)], PopupPlace::FromColourValue(value));
+    ControlSetup::SetForeColour(State[std::size_t(k)], Colours::FromColourValue(value));
 }
 
 void Score::PlainNames()

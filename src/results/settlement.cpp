@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
-#include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "table/resource_pictures.h"
 #include "table/text_helpers.h"
 #include "table/waits.h"

@@ -14,10 +14,10 @@
 #include "table/tile_moves.h"
 #include "table/tile_places.h"
 #include "table/tiles.h"
+#include "window/colour_value.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
-#include "window/popup_place.h"
 #include "window/stacking.h"
 #include "window/table_controls.h"
 
@@ -369,9 +369,9 @@ void MarkFirstWinner(Client &c, int p)
         return;
     Score &score = Forms::ScoreForm(c);
     for (TextLabel *name : score.ID)
-        ControlSetup::SetForeColour(name, PopupPlace::FromColourValue(0xFF00));
+        ControlSetup::SetForeColour(name, Colours::FromColourValue(0xFF00));
     t.winnerSeat = p;
-    ControlSetup::SetForeColour(score.ID[std::size_t(p & 3)], PopupPlace::FromColourValue(0xFF));
+    ControlSetup::SetForeColour(score.ID[std::size_t(p & 3)], Colours::FromColourValue(0xFF));
 }
 
 int ClaimWord(int op, int tile, int flippedTile, int laiZiTile)

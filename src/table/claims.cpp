@@ -3,15 +3,12 @@
 #include "client.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
-#include "platform/clock.h"
+#include "table/countdown_clock.h"
 #include "table/resource_pictures.h"
 #include "table/seat.h"
 #include "table/tiles.h"
-#include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
-#include "window/player_card.h"
-#include "window/popup_place.h"
 #include "window/stacking.h"
 
 #include <optional>
@@ -215,45 +212,6 @@ std::optional<std::pair<Request, int>> ChoiceRequest(const Client &c, int i)
 }
 
 } // namespace
-
-namespace General {
-
-void ShowCountdown(Client &c, int seconds, unsigned rgb)
-{
-    MainForm &f = *c.form;
-    f.Number->setText(QString::number(seconds));
-    ControlSetup::SetForeColour(f.Number, PopupPlace::FromColourValue(std::int32_t(rgb)));
-    f.Number->show();
-    f.Time_Img->show();
-    Stacking::BringToFront(f.Time_Img);
-    Stacking::BringToFront(f.Number);
-    PlayerCard::KeepClockClear(c);
-}
-
-void ShowSecond(Client &c)
-{
-    MainForm &f = *c.form;
-    const int n = c.link.countdown;
-    f.Number->setText(QString::number(n));
-    ControlSetup::SetForeColour(f.Number, n <= 5 ? QColor(255, 0, 0) : QColor(0, 255, 0));
-}
-
-void StartCountdown(Client &c, int seconds, unsigned rgb)
-{
-    LinkState &l = c.link;
-    l.countdown = seconds;
-    l.turnStamp = c.clock.SecondsSinceMidnight();
-    l.turnTimer.ticks = 0;
-    ShowCountdown(c, seconds, rgb);
-}
-
-void ShowReadyCountdown(Client &c)
-{
-    constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
-    ShowCountdown(c, c.link.countdown, c.link.countdown <= 5 ? kRed : kGreen);
-}
-
-} // namespace General
 
 namespace Operate {
 

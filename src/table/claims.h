@@ -65,18 +65,3 @@ int RedDragonKongSlot(Client &c);
 enum class KongKind { LaiZi = 1, AddToPong, ThreeAndDiscard, FourInHand, ThreeFlipped, TwoFlippedAndDiscard, RedDragon };
 
 } // namespace Operate
-
-namespace General {
-// The countdown label shows `seconds` in the given RGB colour (0xFF red,
-// 0xFF00 green), in front of the clock picture, both shown.
-void ShowCountdown(Client &c, int seconds, unsigned rgb);
-// Red in the last five seconds, green before.
-void ShowSecond(Client &c);
-// A question's clock starts now with `seconds`, shown in the given colour;
-// its next second passes a whole second from now.
-void StartCountdown(Client &c, int seconds, unsigned rgb);
-// The seconds left as ShowSecond colours them, with the digits and the clock
-// picture shown and in front: whatever clears the table while the ready
-// countdown runs must not leave the player without it.
-void ShowReadyCountdown(Client &c);
-} // namespace General

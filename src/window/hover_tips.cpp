@@ -3,6 +3,7 @@
 #include "client.h"
 #include "platform/video_viewer.h"
 #include "results/props_bridge.h"
+#include "table/countdown_clock.h"
 #include "table/resource_pictures.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -128,7 +129,7 @@ void MainForm::Tou_MouseMove(int Index, int, int, float, float)
     card.show();
     card.raise();
     if (Time_Img->isVisible())
-        PlayerCard::KeepClockClear(c);
+        General::KeepClockClear(c);
     // Nor over what the player opened: at the left of the small table the
     // own card lay over the settings' 确定 and 取消.
     PopupClearance::KeepClear(c, &card);

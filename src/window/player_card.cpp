@@ -123,36 +123,4 @@ QPointF PlaceTw(const Client &c, int i)
     return {x0 + double(across / 3), y0 + 0.11 * h};
 }
 
-void KeepClockClear(Client &c)
-{
-    if (!Shown(c))
-        return;
-    if (c.window.cardUnasked) {
-        Hide(c);
-        return;
-    }
-    const MainForm &f = *c.form;
-    const QWidget *clock = f.Time_Img;
-    constexpr double kTw = DG::kTwipsPerPixel;
-    constexpr double kGapTw = 4 * kTw;
-    const QPoint at = clock->mapToGlobal(QPoint(0, 0));
-    const QRectF clockTw(at.x() * kTw, at.y() * kTw, clock->width() * kTw, clock->height() * kTw);
-    Information *card = c.form->information.data();
-    const QRectF cardTw = PopupPlace::GeometryTw(card);
-    if (!cardTw.intersects(clockTw))
-        return;
-    const double tableTop = f.WindowTw().top() + f.Pic1TopTw();
-    const double tableBottom = tableTop + f.Pic1HeightTw();
-    double left = cardTw.left();
-    double top = clockTw.top() - kGapTw - cardTw.height();
-    if (top < tableTop) {
-        top = clockTw.bottom() + kGapTw;
-        if (top + cardTw.height() > tableBottom) {
-            top = cardTw.top();
-            left = clockTw.right() + kGapTw;
-        }
-    }
-    PopupPlace::MoveTw(card, left, top);
-}
-
 } // namespace PlayerCard

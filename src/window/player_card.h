@@ -40,9 +40,4 @@ void Close(Client &c);
 // card at its left edge, lower down.
 QPointF PlaceTw(const Client &c, int i);
 
-// A card on show never hides the countdown: one the props plug-in opened
-// closes, one the player asked for moves off the clock (above it, else
-// below it, else beside it).
-void KeepClockClear(Client &c);
-
 } // namespace PlayerCard

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QColor>
 #include <QRectF>
-
-#include <cstdint>
 
 class QWidget;
 struct Client;
@@ -39,9 +36,5 @@ void OverTable(Client &c, QWidget *w);
 // ending just above the own hand, clear of the claim buttons, the clock,
 // the message lines and the phrase buttons.
 void BesideTable(Client &c, QWidget *w);
-
-// A colour value of the window system (red in the low byte) and back.
-QColor FromColourValue(std::int32_t value);
-std::int32_t ToColourValue(const QColor &c);
 
 } // namespace PopupPlace

@@ -2,6 +2,7 @@
 
 #include "client.h"
 #include "table/resource_pictures.h"
+#include "window/colour_value.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -219,9 +220,9 @@ bool MakeShapedForm(Client &c, frmSpeakBox *w, int position, std::int32_t &keyCo
     w->setFixedSize(picture.size());
     if (keyColour < 1) {
         const QRgb corner = picture.pixel(0, 0);
-        keyColour = PopupPlace::ToColourValue(QColor(corner));
+        keyColour = Colours::ToColourValue(QColor(corner));
     }
-    w->setMask(ShapeRegion(picture, PopupPlace::FromColourValue(keyColour).rgb()));
+    w->setMask(ShapeRegion(picture, Colours::FromColourValue(keyColour).rgb()));
     return true;
 }
 

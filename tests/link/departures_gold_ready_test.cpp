@@ -3,7 +3,7 @@
 // real dispatcher into a fresh client.
 #include "../table/table_fixture.h"
 #include "platform/p2p_socket.h"
-#include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "window/stacking.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "results/list_lines.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "window/colour_value.h"
 #include "window/popup_place.h"
 #include "table/resource_pictures.h"
 #include "window/table_controls.h"
@@ -169,11 +170,11 @@ TEST(PopupPlace, ColourValuesKeepRedInTheLowByte)
         {0x123456, QColor(0x56, 0x34, 0x12)},
     };
     for (const auto &k : cases) {
-        EXPECT_EQ(PopupPlace::FromColourValue(k.value), k.colour) << std::hex << k.value;
-        EXPECT_EQ(PopupPlace::ToColourValue(k.colour), k.value) << std::hex << k.value;
+        EXPECT_EQ(Colours::FromColourValue(k.value), k.colour) << std::hex << k.value;
+        EXPECT_EQ(Colours::ToColourValue(k.colour), k.value) << std::hex << k.value;
     }
     // Bits above the blue byte name no colour of their own.
-    EXPECT_EQ(PopupPlace::FromColourValue(std::int32_t(0x0100FF00)), QColor(0, 255, 0));
+    EXPECT_EQ(Colours::FromColourValue(std::int32_t(0x0100FF00)), QColor(0, 255, 0));
 }
 
 // ------------------------------------------------------------- the Score window
@@ -390,7 +391,7 @@ TEST(ScoreWindow, APageGoesInAndComesBackOut)
     EXPECT_TRUE(s.Tou[3]->pixmap().isNull()) << "25 is no portrait";
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(s.ForeColor(int(i)), in.foreColor[i]);
-        EXPECT_EQ(s.State[i]->palette().color(QPalette::Text), PopupPlace::FromColourValue(in.foreColor[i]));
+        EXPECT_EQ(s.State[i]->palette().color(QPalette::Text), Colours::FromColourValue(in.foreColor[i]));
     }
     EXPECT_EQ(s.ID[2]->text(), QStringLiteral("丙"));
     EXPECT_EQ(s.State[6]->count(), 7);
@@ -463,7 +464,7 @@ TEST(ScoreWindow, ListColoursStartAtTheWindowTextColour)
     auto t = StartedOn(kLargeScreen);
     Score &s = Forms::ScoreForm(t->c());
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(PopupPlace::FromColourValue(s.ForeColor(k)), s.State[std::size_t(k)]->palette().color(QPalette::Text));
+        EXPECT_EQ(Colours::FromColourValue(s.ForeColor(k)), s.State[std::size_t(k)]->palette().color(QPalette::Text));
     s.SetForeColor(6, 0x0000FF);
     EXPECT_EQ(s.State[6]->palette().color(QPalette::Text), QColor(255, 0, 0));
     s.SetForeColor(8, 0x0000FF);  // no such list: nothing happens

@@ -4,7 +4,7 @@
 // minimising and restoring the table do to it.
 #include "../table/hand_fixture.h"
 #include "table/resource_pictures.h"
-#include "window/popup_place.h"
+#include "window/colour_value.h"
 #include "window/speak_box.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ TEST(SpeakBox, EachPositionIsShapedFromItsOwnPictureOnce)
         auto *box = new frmSpeakBox(c, c.form.get());
         std::int32_t key = 0;
         ASSERT_TRUE(Mod_SpeakBox::MakeShapedForm(c, box, p, key));
-        EXPECT_EQ(key, PopupPlace::ToColourValue(kKey)) << "the key colour read from the corner";
+        EXPECT_EQ(key, Colours::ToColourValue(kKey)) << "the key colour read from the corner";
         EXPECT_EQ(box->size(), sizes[p]);
         EXPECT_EQ(box->property("Tag").toString(), QStringLiteral("speak%1").arg(p));
         const QRegion mask = box->mask();
