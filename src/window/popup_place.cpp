@@ -7,6 +7,7 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_scale.h"
+#include "window/popup_stack.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -188,29 +189,35 @@ QRect TableArea(const Client &c)
 }
 
 // What the player acts on, on the screen: the own hand (from the top of a
-// chosen tile down, the table's whole width), and the claim buttons, the
-// kong and chow choices, the 出争 answers and the clock while they are on
-// show.
+// chosen tile down, the table's whole width); while he plays a hand the
+// places of the claim buttons, the 出争 answers and the clock, on show or
+// not, so that a pop-up opened in a hand stands where none of them comes
+// and need not move or shrink as the turns bring them (a board the player
+// was reading moved twice under his pointer); the kong and chow choices,
+// and the clock between hands, while they are on show; and the wild tile
+// while the hand names it.
 std::vector<QRect> Controls(const Client &c)
 {
     const MainForm &f = *c.form;
     const QRect table = OnScreenPx(f.Pic1);
     const int handTop = table.top() + int(std::ceil(OwnHandTopPx(c)));
     std::vector<QRect> controls{QRect(QPoint(table.left(), handTop), table.bottomRight())};
-    const auto add = [&controls](const QWidget *w) {
-        if (!w->isHidden())
+    // Watching, the player is offered nothing.
+    const bool inHand = c.table.inHand && !c.link.onlookerMode;
+    const auto add = [&controls](const QWidget *w, bool always) {
+        if (always || !w->isHidden())
             controls.push_back(OnScreenPx(w));
     };
     for (const QWidget *b : f.Operation)
-        add(b);
+        add(b, inHand && b != f.Operation[0]);  // the chow button never shows
     for (const QWidget *b : f.Gang)
-        add(b);
+        add(b, false);
     for (const QWidget *b : f.Chi)
-        add(b);
+        add(b, false);
     for (const QWidget *b : f.imgChuZheng)
-        add(b);
-    add(f.Time_Img);
-    add(f.Number);
+        add(b, inHand);
+    add(f.Time_Img, inHand);
+    add(f.Number, inHand);
     // The wild tile while a hand names it: the player looks at it before
     // every claim and discard.
     if (!f.LZ_Image->isHidden())
@@ -304,18 +311,39 @@ bool ShrinkStep(QWidget *w)
     return true;
 }
 
+// The last resort of a pop-up that may shorten and finds no spot clear of
+// the controls even at its smallest readable size (the sheet of a played
+// hand at 800x600 beside the claim buttons): shorter, its lists scrolling,
+// step by step until a spot clear of them comes, down to a third of its
+// height. Returns that spot, the pop-up shortened to fit it.
+std::optional<QPoint> ShortenToFit(QWidget *w, const QRect &area, const std::vector<QRect> &controls)
+{
+    const int height = w->height();
+    const int lowest = std::max(1, PopupScale::TallHeight(w) / 3);
+    for (int h = int(height * kShrinkStep); h >= lowest; h = int(h * kShrinkStep)) {
+        if (!PopupScale::ShortenTo(w, h))
+            break;
+        const QRect now = OuterPx(w);
+        if (std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), controls))
+            return spot;
+    }
+    PopupScale::ShortenTo(w, height);
+    return std::nullopt;
+}
+
 // Places `w` (shown) clear of the controls and, when `besideOthers`, of
 // the other open pop-ups. Where it fits nowhere so at its size it shrinks,
 // step by step, and then the others do, until it fits; where not even that
 // helps, it lies clear of the controls over another pop-up, which stays
-// open under it. It is never put away, and never puts another pop-up away
-// (only the player card, where it finds no place beside that).
+// open under it; and where even at its smallest readable size no spot is
+// clear of the controls, it takes a shorter form that fits (a board's lists
+// scroll), never one over them. It is never put away, and never puts
+// another pop-up away. The player card is no reason to stand elsewhere: a
+// pop-up opens in its own place, and the card it would cover goes.
 void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
 {
     const QRect area = TableArea(c);
     const std::vector<QRect> controls = Controls(c);
-    // The player card on show is stepped around where there is room; it is
-    // no pop-up, so none shrinks for it: where there is none, it goes.
     QWidget *card = c.form->information.data();
     if (card && (card == w || !card->isVisible()))
         card = nullptr;
@@ -332,14 +360,7 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
         for (const QWidget *o : others)
             all.push_back(OuterPx(o));
         const QRect now = OuterPx(w);
-        std::optional<QPoint> spot;
-        if (card) {
-            std::vector<QRect> besideCard = all;
-            besideCard.push_back(OuterPx(card));
-            spot = ClearSpot(area, now.size(), now.topLeft(), besideCard);
-        }
-        if (!spot)
-            spot = ClearSpot(area, now.size(), now.topLeft(), all);
+        std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all);
         if (spot)
             spot = NotAcrossTopSeats(c, area, *spot, now.size(), all);
         if (!spot && ShrinkStep(w))
@@ -369,8 +390,10 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
             spot = ClearSpot(area, now.size(), now.topLeft(), controls);
             if (spot)
                 spot = NotAcrossTopSeats(c, area, *spot, now.size(), controls);
+            else if ((spot = ShortenToFit(w, area, controls)))
+                spot = NotAcrossTopSeats(c, area, *spot, OuterPx(w).size(), controls);
         }
-        if (spot && *spot != now.topLeft())
+        if (spot && *spot != OuterPx(w).topLeft())
             w->move(*spot);
         if (card && OuterPx(card).intersects(OuterPx(w)))
             card->hide();
@@ -378,31 +401,76 @@ void PlaceClear(Client &c, QWidget *w, bool besideOthers = true)
     }
 }
 
-// Every open pop-up that lies over a control moves clear, or shrinks.
+// A pop-up made smaller for room that has the room again (the other has
+// closed, the controls have gone) takes its whole size back, where it
+// stands if it can, else at the nearest clear place; without the room it
+// stays as it is.
+void GrowBack(Client &c, QWidget *w)
+{
+    if (PopupScale::IsWhole(w))
+        return;
+    std::vector<QRect> all = Controls(c);
+    for (const QWidget *o : OpenPopups(c, w))
+        all.push_back(OuterPx(o));
+    // Looked for at its whole size before it changes, so that one without
+    // the room is not made over for nothing.
+    const QRect was = OuterPx(w);
+    const QSize whole = PopupScale::WholeSize(w) + (was.size() - w->size());
+    const std::optional<QPoint> spot = ClearSpot(TableArea(c), whole, was.topLeft(), all);
+    if (!spot)
+        return;
+    PopupScale::ShrinkTo(w, 1.0);
+    w->move(*spot);
+}
+
+// Every open pop-up that lies over a control moves clear, or shrinks; one
+// made smaller grows back where the room has come back.
 void Review(Client &c)
 {
     if (!c.form)
         return;
     const std::vector<QRect> controls = Controls(c);
-    for (QWidget *w : OpenPopups(c, nullptr))
+    for (QWidget *w : OpenPopups(c, nullptr)) {
         if (!Clear(OuterPx(w), controls))
             PlaceClear(c, w);
+        else
+            GrowBack(c, w);
+    }
+}
+
+// A pop-up that closed leaves room: those made smaller for it grow back.
+// None moves for its going otherwise.
+void GrowBackAll(Client &c)
+{
+    if (!c.form)
+        return;
+    for (QWidget *w : OpenPopups(c, nullptr))
+        GrowBack(c, w);
 }
 
 // Watches the controls' showing and hiding, and reviews the pop-ups once
-// the handler that changed them is over.
+// the handler that changed them is over; and the pop-ups' closing, after
+// which those made smaller grow back.
 class ControlWatch : public QObject {
 public:
-    ControlWatch(Client &c, QObject *parent) : QObject(parent), c_(c) {}
+    static constexpr const char *kName = "popupControlWatch";
+    ControlWatch(Client &c, QObject *parent) : QObject(parent), c_(c) { setObjectName(QLatin1String(kName)); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && !pending_) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                pending_ = false;
-                Review(c_);
-            });
+        const bool popup = watched->property(kOpened).toBool();
+        if (popup ? event->type() == QEvent::Hide : event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            bool &pending = popup ? growPending_ : pending_;
+            if (!pending) {
+                pending = true;
+                QTimer::singleShot(0, this, [this, popup] {
+                    (popup ? growPending_ : pending_) = false;
+                    if (popup)
+                        GrowBackAll(c_);
+                    else
+                        Review(c_);
+                });
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -410,6 +478,7 @@ public:
 private:
     Client &c_;
     bool pending_ = false;
+    bool growPending_ = false;
 };
 
 } // namespace
@@ -440,6 +509,12 @@ void Show(Client &c, QWidget *w, void (*place)(Client &, QWidget *), bool beside
     if (place)
         place(c, w);
     PlaceClear(c, w, besideOthers);
+    // It has no meta-object of its own: found by its name.
+    if (auto *watch = dynamic_cast<ControlWatch *>(
+            c.form->findChild<QObject *>(QLatin1String(ControlWatch::kName), Qt::FindDirectChildrenOnly))) {
+        w->removeEventFilter(watch);
+        w->installEventFilter(watch);
+    }
 }
 
 } // namespace
@@ -458,22 +533,33 @@ void KeepClear(Client &c, QWidget *w)
 {
     if (!c.form || !w || !w->isVisible())
         return;
-    std::vector<QRect> all = Controls(c);
-    std::vector<QRect> opened;
-    for (const QWidget *o : OpenPopups(c, w))
-        opened.push_back(OuterPx(o));
-    all.insert(all.end(), opened.begin(), opened.end());
+    const std::vector<QRect> controls = Controls(c);
+    std::vector<QRect> all = controls;
+    // What stays on top of it whatever it is shown after: the card may not
+    // lie under those.
+    std::vector<QRect> above = controls;
+    for (const QWidget *o : OpenPopups(c, w)) {
+        all.push_back(OuterPx(o));
+        if (o->windowFlags().testFlag(Qt::WindowStaysOnTopHint) || PopupStack::IsAnswerWindow(o))
+            above.push_back(OuterPx(o));
+    }
     const QRect now = OuterPx(w);
     if (Clear(now, all))
         return;
-    // It keeps its size: it moves, or where it finds no place (a sheet over
-    // most of the table) it does not lie over what the player opened.
-    if (const std::optional<QPoint> spot = ClearSpot(TableArea(c), now.size(), now.topLeft(), all)) {
+    // It keeps its size: it moves beside what is open, or where it finds no
+    // such place (a sheet over most of the table) over the boards, on top,
+    // clear of the controls; where there is none of that either, it goes.
+    const QRect area = TableArea(c);
+    if (const std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), all)) {
         w->move(*spot);
         return;
     }
-    if (!Clear(now, opened))
-        w->hide();
+    if (const std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), above)) {
+        w->move(*spot);
+        w->raise();
+        return;
+    }
+    w->hide();
 }
 
 std::optional<QPoint> ClearOfOpen(const Client &c, const QRect &wanted, const std::vector<QRect> &also)

@@ -23,6 +23,8 @@ namespace {
 constexpr const char *kFactor = "popupScale";
 constexpr const char *kShrunk = "popupShrunk";
 constexpr const char *kWhole = "popupWholeSize";
+constexpr const char *kOriginalBack = "popupOriginalBackground";
+constexpr const char *kOriginalBackFor = "popupOriginalBackgroundFor";
 // The part below which the window's lines no longer read whole, found by
 // the last step that tried it, and the height below which they no longer
 // do in a window that shortens.
@@ -90,16 +92,23 @@ void Rescale(QWidget *window, double factor, std::optional<QSize> size = std::nu
         WindowArt::ShowAsBackground(window, art, *size);
         return;
     }
-    // A resource picture given as the background brush.
+    // A resource picture given as the background brush, scaled each time
+    // from the picture as it came: scaled from its last scaled copy, its
+    // words (the settings' title) smeared more at every step.
     QPalette palette = window->palette();
-    const QPixmap back = palette.brush(QPalette::Window).texture();
+    if (!window->property(kOriginalBack).isValid()) {
+        window->setProperty(kOriginalBack, palette.brush(QPalette::Window).texture());
+        window->setProperty(kOriginalBackFor, designSize);
+    }
+    const QPixmap back = window->property(kOriginalBack).value<QPixmap>();
     if (back.isNull())
         return;
     // A panel drawn for the whole window (a pixel short of it, say) takes
     // the window's new size, to the pixel.
-    const QSize off = designSize - back.size();
+    const QSize first = window->property(kOriginalBackFor).toSize();
+    const QSize off = first - back.size();
     const bool panel = std::abs(off.width()) <= 2 && std::abs(off.height()) <= 2;
-    const QSize scaled = panel ? *size : Scaled(back.size(), factor);
+    const QSize scaled = panel ? *size : Scaled(back.size(), double(size->width()) / std::max(1, first.width()));
     palette.setBrush(QPalette::Window, QBrush(back.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     window->setPalette(palette);
 }
@@ -119,12 +128,9 @@ void SizeTo(QWidget *window, double part)
     Rescale(window, part / now, Scaled(whole, part));
 }
 
-// The height the window has at its part of its whole size, shortened or
-// not.
 int TallHeight(const QWidget *window)
 {
-    const QVariant whole = window->property(kWhole);
-    return whole.isValid() ? Scaled(whole.toSize(), PopupScale::Shrunk(window)).height() : window->height();
+    return PopupScale::TallHeight(window);
 }
 
 // Holds what a window says of its own lines (KeepReadable).
@@ -285,6 +291,36 @@ bool AtSmallest(const QWidget *window)
         return scaled;
     return scaled && (window->property(kShortFloor).isValid() ||
                       window->height() <= int(std::lround(TallHeight(window) * kSmallest)));
+}
+
+bool IsWhole(const QWidget *window)
+{
+    return window && Shrunk(window) >= 1.0 - 1e-9 && window->height() == TallHeight(window);
+}
+
+int TallHeight(const QWidget *window)
+{
+    // The height the window has at its part of its whole size, shortened or
+    // not.
+    const QVariant whole = window->property(kWhole);
+    return whole.isValid() ? Scaled(whole.toSize(), Shrunk(window)).height() : window->height();
+}
+
+QSize WholeSize(const QWidget *window)
+{
+    const QVariant whole = window->property(kWhole);
+    return whole.isValid() ? whole.toSize() : window->size();
+}
+
+bool ShortenTo(QWidget *window, int height)
+{
+    if (!window || !window->property(kShortens).toBool() || height < TallHeight(window) / 4 ||
+        height > TallHeight(window))
+        return false;
+    if (!window->property(kWhole).isValid())
+        window->setProperty(kWhole, window->size());
+    window->resize(window->width(), height);
+    return true;
 }
 
 double Factor(const QWidget *window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 #include <functional>
 
 class QWidget;
@@ -52,6 +54,19 @@ bool ShrinkBy(QWidget *window, double step);
 // Whether the window has shrunk as far as it may, where a step was tried
 // (only then does a pop-up lie over another).
 bool AtSmallest(const QWidget *window);
+
+// Whether the window shows its whole size in the layout (neither shrunk
+// nor shortened).
+bool IsWhole(const QWidget *window);
+// Its height at the part of its size it shows, before any shortening.
+int TallHeight(const QWidget *window);
+// Its whole size in the layout.
+QSize WholeSize(const QWidget *window);
+// A window that may shorten, to `height` (at least a quarter of its tall
+// height), its text at its size, beyond the height its lines read whole
+// at: the last resort of one that fits nowhere else. Returns whether it
+// took that height.
+bool ShortenTo(QWidget *window, int height);
 
 // The factor a window is scaled by (1 for one never scaled), for fonts
 // that are set again after the window was made.

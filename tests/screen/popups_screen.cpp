@@ -22,7 +22,16 @@
 // - A doubled hand's factor 12 lies on its plaque beside 倍数.
 // - With two kongs to choose from, the kong's choice tiles wait above the
 //   hand: every pop-up the player then opens from the table shows whole
-//   and leaves the choices on the screen as they were.
+//   and leaves the choices on the screen as they were; so does every two
+//   of them at once, and each with the player card pointed at.
+// - During an offer of 碰, 杠, 胡 and 过 in a played game's second hand,
+//   every pop-up of the table buttons leaves the claims and the clock in
+//   sight, stays where it is while the player works in it and the turns
+//   come, and opened again opens where it did.
+// - With 战绩 and 设置 or 常用语 open, pointing at a portrait or a name shows
+//   the player card.
+// - 聊天, 常用语 and 设置 open in their place whether the own card is up or
+//   not, and 设置 made smaller beside 聊天 grows back once 聊天 closes.
 // - The windows that are not the table's own, the props plug-in's bank and
 //   the seats' video windows, alone and beside each of those pop-ups
 //   during the kong offer: the wild tile, the clock, the claim buttons and
@@ -47,6 +56,7 @@
 #include "video/settings_dialog.h"
 #include "video/video_boxes.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/popup_place.h"
 #include "window/quit_dialog.h"
 #include "window/speak_box.h"
@@ -64,6 +74,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <map>
 
 namespace {
 
@@ -714,6 +725,360 @@ void OthersWindowsBesideThePopUps(TestClient &t, MainForm &f)
     Check(looks == pairs, QStringLiteral("%1 looks of %2 at the others' windows and their pairs").arg(looks).arg(pairs));
 }
 
+void PointAt(QPoint global)
+{
+    Xdo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    // A second step inside, so that the widget under it hears a move.
+    Xdo({QStringLiteral("mousemove"), QString::number(global.x() + 1), QString::number(global.y() + 1)});
+}
+
+QRect ClockArea(const MainForm &f)
+{
+    return OnScreen(f.Time_Img) | OnScreen(f.Number);
+}
+
+bool FourClaims(const MainForm &f)
+{
+    return std::all_of(f.Operation.begin() + 1, f.Operation.end(), [](const QWidget *b) { return b->isVisible(); });
+}
+
+// A hand of the second game: the sheet holds the hand before's lines, and
+// the offer shows 碰, 杠, 胡 and 过 with the clock. The offer's seconds stand
+// still while the pop-ups are looked at.
+void OfferEveryClaim(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    DealHand(t, {0x41, 0x41, 0x42, 0x43, 0x81, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
+             SF::kOwn, 0x87, 0x86);
+    t.clock.stepPerRead = 0;
+    Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_PENG | OP_GANG | OP_HU, 30));
+    Check(WaitFor([&f] { return FourClaims(f) && f.Time_Img->isVisible(); }),
+          QStringLiteral("the offer shows 碰, 杠, 胡, 过 and the clock"));
+    Settle(800);
+}
+
+// Where in a pop-up the player works: a line of a board's list, the chat
+// log's or the phrases' list; elsewhere its middle.
+QPoint WorkSpot(QWidget *w)
+{
+    QListWidget *list = nullptr;
+    if (auto *sheet = qobject_cast<Score *>(w))
+        list = sheet->State[1];
+    else if (auto *hero = qobject_cast<Hero *>(w))
+        list = hero->Num;
+    else
+        list = w->findChild<QListWidget *>();
+    if (list && list->isVisible() && list->count() > 0) {
+        const QRect line = list->visualItemRect(list->item(std::min(2, list->count() - 1)));
+        if (list->viewport()->rect().contains(line.center()))
+            return list->viewport()->mapToGlobal(line.center());
+    }
+    return OnScreen(w).center();
+}
+
+// Every pop-up of the table buttons opened during the offer of a played
+// game's second hand: it leaves the claim buttons and the clock in sight
+// (the sheet at 800x600 lay over them, a strip of the buttons showing); it
+// stays where it is, at its size, while the player works in it and the
+// turns come (过 answers, the next offer comes); and opened again, it
+// opens where it did.
+void PopUpsStayPutThroughTurns(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    // The sheet of a long first hand: kongs, wild-tile kongs, a robbed
+    // kong, each with its line in every column.
+    std::array<QStringList, 8> lines;
+    for (int k = 0; k < 4; ++k) {
+        QStringList &list = lines[std::size_t(k)];
+        list << QStringLiteral("初始：5000金币") << QStringLiteral("房间底金:  10") << QStringLiteral("庄家")
+             << QStringLiteral("出争　×2") << QStringLiteral("硬胡　×2") << QStringLiteral("杠上炮");
+        for (int n = 0; n < 14; ++n)
+            list << QStringLiteral("%1万回头杠：%2").arg(n % 9 + 1).arg(k ? -10 : 30);
+        list << QStringLiteral("买马之前得分: 3000金币") << QStringLiteral("====================")
+             << QStringLiteral("第一匹马:300金币") << QStringLiteral(" ：没有马可买") << QStringLiteral("====================")
+             << QStringLiteral("总分：300金币") << QStringLiteral("最终分：300金币");
+        lines[std::size_t(k + 4)] << QStringLiteral("最终分：%1金币").arg(k ? -100 : 300);
+    }
+    Forms::ScoreForm(c).SetLists(lines);
+    OfferEveryClaim(t, f);
+    const QImage before = Shot(QStringLiteral("turns-0-offer"));
+    const QRect bar = ClaimBar(f), clock = ClockArea(f);
+    for (const TablePopUp &p : TablePopUps(c)) {
+        const QString &name = p.name;
+        QRect first;
+        for (int time = 1; time <= 2; ++time) {
+            Click(p.button);
+            Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), name + QStringLiteral(" opens"));
+            QWidget *w = p.window();
+            if (!w || !w->isVisible())
+                break;
+            Settle(500);
+            const QImage shot = ShotShowing(QStringLiteral("turns-%1-open-%2").arg(name).arg(time), {{w}});
+            const QRect at = OnScreen(w);
+            const double own = ShowsItself(shot, w);
+            const double claims = SameAs(shot, before, bar), clocks = SameAs(shot, before, clock);
+            Check(own > 0.9 && !at.intersects(bar) && !at.intersects(clock) && claims > 0.97 && clocks > 0.97,
+                  QStringLiteral("%1 at %2 (%3 as drawn) leaves 碰杠胡过 at %4 (%5 as before) and the clock at %6 (%7)")
+                      .arg(name, ScreenCheck::Describe(at), Percent(own), ScreenCheck::Describe(bar), Percent(claims),
+                           ScreenCheck::Describe(clock), Percent(clocks)));
+            if (time == 2) {
+                Check(at == first, QStringLiteral("%1 opened again opens where it did (%2, first %3)")
+                                       .arg(name, ScreenCheck::Describe(at), ScreenCheck::Describe(first)));
+            } else {
+                first = at;
+                // The player works in it while the turns come.
+                const QPoint spot = WorkSpot(w);
+                // (A click on a hand of 历史 opens that hand's sheet.)
+                if (qobject_cast<Score *>(w))
+                    ClickAt(spot);
+                else
+                    PointAt(spot);
+                Click(f.Operation[4]);
+                Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }), QStringLiteral("过 answers the offer"));
+                Settle(500);
+                PointAt(spot);
+                Check(w->isVisible() && OnScreen(w) == first,
+                      QStringLiteral("%1 in use stays at %2 as 过 clears the claims (%3)")
+                          .arg(name, ScreenCheck::Describe(first), ScreenCheck::Describe(OnScreen(w))));
+                Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_PENG | OP_GANG | OP_HU, 30));
+                Check(WaitFor([&f] { return FourClaims(f); }), QStringLiteral("the next offer comes"));
+                Settle(500);
+                const QImage next = ShotShowing(QStringLiteral("turns-%1-next-offer").arg(name), {{w}});
+                const double kept = w->isVisible() ? ShowsItself(next, w) : 0;
+                Check(w->isVisible() && OnScreen(w) == first && kept > 0.9 && SameAs(next, before, bar) > 0.97,
+                      QStringLiteral("%1 in use stays at %2 as the next offer comes (%3, %4 as drawn), the claims in sight")
+                          .arg(name, ScreenCheck::Describe(first), ScreenCheck::Describe(OnScreen(w)), Percent(kept)));
+            }
+            Click(p.button);
+            Check(WaitFor([w] { return !w->isVisible(); }), name + QStringLiteral(" closes again"));
+            Settle(300);
+        }
+    }
+}
+
+// A spot of the bare table that no pop-up covers.
+QPoint BareSpot(const MainForm &f, const std::vector<QRect> &covered)
+{
+    const QRect table = OnScreen(f.Pic1);
+    for (int y = table.top() + 20; y < table.bottom() - 20; y += 17)
+        for (int x = table.left() + 20; x < table.right() - 20; x += 23) {
+            const QPoint at(x, y);
+            if (f.Pic1->childAt(f.Pic1->mapFromGlobal(at)) ||
+                std::any_of(covered.begin(), covered.end(), [&at](const QRect &r) { return r.adjusted(-6, -6, 6, 6).contains(at); }))
+                continue;
+            return at;
+        }
+    return table.topLeft() + QPoint(4, 4);
+}
+
+// The kong's choice tiles still wait above the hand: every two of the
+// table's pop-ups at once, and each with the player card pointed at,
+// leave the choices on the screen as they were and show as they draw
+// themselves where the other leaves them.
+void KongChoicesBesidePairsAndTheCard(TestClient &t, MainForm &f)
+{
+    Client &c = t.c();
+    const auto choices = [&f] {
+        QRect r;
+        for (const QWidget *g : f.Gang)
+            if (g->isVisible())
+                r |= OnScreen(g);
+        return r;
+    };
+    const QRect waiting = choices();
+    Check(waiting.isValid(), QStringLiteral("the kong choices still wait"));
+    if (!waiting.isValid())
+        return;
+    const QImage before = Shot(QStringLiteral("kong-pairs-0"));
+    const std::vector<TablePopUp> popups = TablePopUps(c);
+    const auto open = [](const TablePopUp &p) {
+        Click(p.button);
+        Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), p.name + QStringLiteral(" opens"));
+    };
+    const auto close = [](const TablePopUp &p) {
+        if (QWidget *w = p.window(); w && w->isVisible()) {
+            Click(p.button);
+            Check(WaitFor([w] { return !w->isVisible(); }), p.name + QStringLiteral(" closes again"));
+        }
+    };
+    const auto look = [&](const QString &what, std::vector<QWidget *> shown) {
+        Settle(400);
+        std::initializer_list<Showing> none{};
+        const QImage shot = ShotShowing(QStringLiteral("kong-pairs-%1").arg(what), none);
+        const double kept = SameAs(shot, before, waiting);
+        QStringList over;
+        for (QWidget *w : shown)
+            if (w->isVisible() && OnScreen(w).intersects(waiting))
+                over << w->windowTitle();
+        Check(choices() == waiting && kept > 0.97 && over.isEmpty(),
+              QStringLiteral("%1: the kong choices in sight (%2 as before) [%3]")
+                  .arg(what, Percent(kept), over.join(QStringLiteral(", "))));
+        for (QWidget *w : shown) {
+            if (!w->isVisible())
+                continue;
+            QRect other;
+            for (QWidget *o : shown)
+                if (o != w && o->isVisible())
+                    other |= OnScreen(o);
+            // One that lies wholly over the other is judged by the other's look.
+            if (other.contains(OnScreen(w)))
+                continue;
+            const double own = ScreenCheck::ShownAsDrawn(shot, w, other);
+            Check(own >= 0.9, QStringLiteral("%1: %2 shows as drawn where the other leaves it (%3)")
+                                  .arg(what, w->windowTitle(), Percent(own)));
+        }
+    };
+    for (std::size_t a = 0; a < popups.size(); ++a)
+        for (std::size_t b = a + 1; b < popups.size(); ++b) {
+            open(popups[a]);
+            open(popups[b]);
+            look(popups[a].name + QLatin1Char('+') + popups[b].name, {popups[a].window(), popups[b].window()});
+            close(popups[b]);
+            close(popups[a]);
+        }
+    // The card of a player whose portrait the pop-up leaves in sight,
+    // pointed at beside each pop-up.
+    for (const TablePopUp &p : popups) {
+        open(p);
+        Settle(300);
+        const QWidget *portrait = nullptr;
+        for (std::size_t seat : {2, 3, 1})
+            if (!portrait && !OnScreen(p.window()).contains(OnScreen(f.Tou[seat]).center()))
+                portrait = f.Tou[seat];
+        if (!portrait) {
+            close(p);
+            continue;
+        }
+        PointAt(OnScreen(portrait).center());
+        const QString what = p.name + QStringLiteral("+玩家卡");
+        Check(WaitFor([&c] { return PlayerCard::Shown(c); }, 20000), what + QStringLiteral(": the card shows"));
+        if (PlayerCard::Shown(c))
+            look(what, {p.window(), f.information.data()});
+        PointAt(BareSpot(f, {OnScreen(p.window())}));
+        Check(WaitFor([&c] { return !PlayerCard::Shown(c); }, 20000), QStringLiteral("the bare table hides the card"));
+        close(p);
+    }
+}
+
+// The player card while 战绩 is open in a hand, with 设置 or 常用语 open
+// beside it: pointing at any portrait or name in sight shows the card (it
+// showed nothing), clear of the claims and the clock.
+void CardsBesideTheSheet(TestClient &t, MainForm &f)
+{
+    Client &c = t.c();
+    if (!FourClaims(f))
+        OfferEveryClaim(t, f);
+    const QRect bar = ClaimBar(f), clock = ClockArea(f);
+    const std::vector<TablePopUp> popups = TablePopUps(c);
+    for (const char16_t *beside : {u"设置", u"常用语一"}) {
+        std::vector<QWidget *> open;
+        for (const TablePopUp &p : popups)
+            if (p.name == QStringLiteral("战绩") || p.name == QString::fromUtf16(beside)) {
+                Click(p.button);
+                Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), p.name + QStringLiteral(" opens"));
+                if (QWidget *w = p.window())
+                    open.push_back(w);
+            }
+        Settle(500);
+        std::vector<QRect> covered;
+        for (QWidget *w : open)
+            covered.push_back(OnScreen(w));
+        for (std::size_t seat = 0; seat < 4; ++seat)
+            for (const QWidget *target : {static_cast<QWidget *>(f.Tou[seat]), static_cast<QWidget *>(f.Nid[seat])}) {
+                const QPoint at = OnScreen(target).center();
+                if (!target->isVisible() || c.link.users[seat].NickName.isEmpty() ||
+                    std::any_of(covered.begin(), covered.end(), [&at](const QRect &r) { return r.contains(at); }))
+                    continue;
+                PointAt(BareSpot(f, covered));
+                Check(WaitFor([&c] { return !PlayerCard::Shown(c); }, 20000), QStringLiteral("the bare table hides the card"));
+                PointAt(at);
+                const QString what = QStringLiteral("beside 战绩 and %1, seat %2's %3")
+                                         .arg(QString::fromUtf16(beside))
+                                         .arg(seat)
+                                         .arg(QString::fromLatin1(target->metaObject()->className()));
+                Check(WaitFor([&c] { return PlayerCard::Shown(c); }, 20000), what + QStringLiteral(" shows the player card"));
+                if (!PlayerCard::Shown(c))
+                    continue;
+                Settle(300);
+                QWidget *card = f.information;
+                const QImage shot = ShotShowing(QStringLiteral("card-%1-%2-%3").arg(QString::fromUtf16(beside)).arg(seat).arg(
+                                                    QString::fromLatin1(target->metaObject()->className())),
+                                                {{card}});
+                const double own = ShowsItself(shot, card);
+                Check(own > 0.9 && !OnScreen(card).intersects(bar) && !OnScreen(card).intersects(clock),
+                      QStringLiteral("%1: the card at %2 on the screen (%3 as drawn), clear of the claims and the clock")
+                          .arg(what, ScreenCheck::Describe(OnScreen(card)), Percent(own)));
+            }
+        PointAt(BareSpot(f, covered));
+        for (const TablePopUp &p : popups)
+            if (QWidget *w = p.window(); w && w->isVisible()) {
+                Click(p.button);
+                Check(WaitFor([w] { return !w->isVisible(); }), p.name + QStringLiteral(" closes again"));
+            }
+        Settle(300);
+    }
+}
+
+// 聊天, 常用语 and 设置 open where they open with no player card up when a
+// card at the table's left is up (the pointer went from the portrait
+// straight to the button: they stepped 170-214 px right around the own
+// card, which stands there too); and 设置, made
+// smaller beside 聊天, has its whole size back once 聊天 has closed.
+void PopUpsOpenInTheirPlace(TestClient &t, MainForm &f)
+{
+    Client &c = t.c();
+    std::map<QString, QRect> alone;
+    const std::vector<TablePopUp> popups = TablePopUps(c);
+    const auto find = [&popups](const QString &name) {
+        return *std::find_if(popups.begin(), popups.end(), [&name](const TablePopUp &p) { return p.name == name; });
+    };
+    const auto open = [&](const TablePopUp &p) {
+        Click(p.button);
+        Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), p.name + QStringLiteral(" opens"));
+        Settle(500);
+        return p.window() && p.window()->isVisible() ? OnScreen(p.window()) : QRect();
+    };
+    const auto close = [&](const TablePopUp &p) {
+        QWidget *w = p.window();
+        if (!w || !w->isVisible())
+            return;
+        Click(p.button);
+        Check(WaitFor([w] { return !w->isVisible(); }), p.name + QStringLiteral(" closes again"));
+        Settle(300);
+    };
+    for (const QString &name : {QStringLiteral("聊天"), QStringLiteral("常用语一"), QStringLiteral("设置")}) {
+        const TablePopUp &p = find(name);
+        PointAt(BareSpot(f, {}));
+        Check(WaitFor([&c] { return !PlayerCard::Shown(c); }, 20000), QStringLiteral("no player card"));
+        alone[name] = open(p);
+        close(p);
+        PointAt(OnScreen(f.Tou[1]).center());
+        Check(WaitFor([&c] { return PlayerCard::Shown(c); }, 20000), QStringLiteral("the left player's portrait shows his card"));
+        const QRect withCard = open(p);
+        Shot(QStringLiteral("place-%1-with-card").arg(name));
+        Check(withCard == alone[name], QStringLiteral("%1 opens at %2 with the own card up, as at %3 without it")
+                                           .arg(name, ScreenCheck::Describe(withCard), ScreenCheck::Describe(alone[name])));
+        close(p);
+    }
+    const TablePopUp &chat = find(QStringLiteral("聊天")), &settings = find(QStringLiteral("设置"));
+    PointAt(BareSpot(f, {}));
+    open(chat);
+    const QRect beside = open(settings);
+    Shot(QStringLiteral("place-settings-beside-chat"));
+    close(chat);
+    QWidget *w = settings.window();
+    const QImage shot = ShotShowing(QStringLiteral("place-settings-after-chat"), {{w}});
+    const double own = w && w->isVisible() ? ShowsItself(shot, w) : 0;
+    Check(w && w->isVisible() && OnScreen(w).size() == alone[settings.name].size() && own > 0.9,
+          QStringLiteral("设置 (%1 beside 聊天) has its whole size %2 back once 聊天 closed: %3 (%4 as drawn)")
+              .arg(ScreenCheck::Describe(beside), ScreenCheck::Describe(alone[settings.name]),
+                   ScreenCheck::Describe(w ? OnScreen(w) : QRect()), Percent(own)));
+    close(settings);
+}
+
 // A doubled hand's dice factor on its plaque, as the X server shows it:
 // the two digits of 6 and 6 lie right of the caption 倍数 and on the plaque.
 void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
@@ -769,7 +1134,11 @@ int main(int argc, char **argv)
     MultiplierOnItsPlaque(t, f);
     SheetThroughOfferAndQuitDialog(t, f, bare);
     KongChoicesBesideThePopUps(t, f);
+    KongChoicesBesidePairsAndTheCard(t, f);
     OthersWindowsBesideThePopUps(t, f);
+    PopUpsStayPutThroughTurns(t, f);
+    CardsBesideTheSheet(t, f);
+    PopUpsOpenInTheirPlace(t, f);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

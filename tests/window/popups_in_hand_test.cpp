@@ -427,3 +427,98 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
 }
 
 } // namespace
+
+// With 战绩 open in a hand, and 设置 or 常用语 open beside it, pointing at
+// a portrait or a name in sight shows the player card (it showed nothing):
+// over the sheet where it finds no room beside it, clear of the claims.
+TEST(PopupsInHand, ThePlayerCardShowsBesideTheSheet)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        for (const char16_t *beside : {u"设置", u"常用语一"}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << " " << QString::fromUtf16(beside).toStdString());
+            auto t = DealtOn(screen);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            for (std::size_t i = 0; i < 4; ++i)
+                c.link.users[i].NickName = QStringLiteral("玩家%1").arg(i);
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_PENG | OP_GANG | OP_HU, 30));
+            Settle();
+            for (const TablePopUp &p : TablePopUps(c))
+                if (p.name == u"战绩" || p.name == QString::fromUtf16(beside))
+                    SendClick(p.button);
+            Settle();
+            const QPointF bare(600 * c.window.sx, 100 * c.window.sy);
+            for (std::size_t seat = 0; seat < 4; ++seat)
+                for (QWidget *target : {static_cast<QWidget *>(f.Tou[seat]), static_cast<QWidget *>(f.Nid[seat])}) {
+                    SCOPED_TRACE(testing::Message() << "seat " << seat << " " << target->metaObject()->className());
+                    SendMove(f.Pic1, bare);
+                    Settle();
+                    ASSERT_FALSE(PlayerCard::Shown(c));
+                    SendMove(target);
+                    Settle();
+                    ASSERT_TRUE(PlayerCard::Shown(c));
+                    ExpectOpenAndClear(f, *f.information, "the card");
+                }
+        }
+    }
+}
+
+// 聊天, 常用语 and 设置 open where they open without a player card when the
+// own card is up (they stepped 170 to 214 px right around it): the card
+// gives way.
+TEST(PopupsInHand, ThePopUpsOpenInTheirPlaceWithTheOwnCardUp)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        c.link.users[0].NickName = QStringLiteral("自己");
+        const QPointF bare(600 * c.window.sx, 100 * c.window.sy);
+        for (const TablePopUp &p : TablePopUps(c)) {
+            if (p.name != u"聊天" && p.name != u"常用语一" && p.name != u"设置")
+                continue;
+            SCOPED_TRACE(testing::Message() << screen.width() << " " << p.name.toStdString());
+            SendClick(p.button);
+            Settle();
+            ASSERT_TRUE(p.window() && p.window()->isVisible());
+            const QRect alone = p.window()->frameGeometry();
+            SendClick(p.button);
+            SendMove(f.Tou[0]);
+            Settle();
+            ASSERT_TRUE(PlayerCard::Shown(c));
+            SendClick(p.button);
+            Settle();
+            EXPECT_EQ(p.window()->frameGeometry(), alone);
+            EXPECT_FALSE(PlayerCard::Shown(c) && f.information->frameGeometry().intersects(alone));
+            SendMove(f.Pic1, bare);
+            SendClick(p.button);
+            Settle();
+        }
+    }
+}
+
+// 设置 made smaller to open beside 聊天 has its whole size back once 聊天
+// has closed (it stayed small, its title smeared).
+TEST(PopupsInHand, APopUpMadeSmallerForRoomGrowsBack)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        SendClick(f.AnNiu[3]);
+        Settle();
+        ASSERT_TRUE(c.video.settings && c.video.settings->isVisible());
+        const QSize alone = c.video.settings->size();
+        SendClick(f.AnNiu[3]);
+        SendClick(f.AnNiu[1]);
+        SendClick(f.AnNiu[3]);
+        Settle();
+        ASSERT_TRUE(c.window.chatLog && c.window.chatLog->isVisible());
+        SendClick(f.AnNiu[1]);
+        Settle();
+        ASSERT_FALSE(c.window.chatLog->isVisible());
+        EXPECT_EQ(c.video.settings->size(), alone);
+        EXPECT_TRUE(PopupScale::IsWhole(c.video.settings));
+    }
+}

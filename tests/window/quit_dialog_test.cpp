@@ -51,6 +51,22 @@ bool Shown(const Client &c)
     return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible();
 }
 
+// Over the middle of the table window; while the player plays a hand,
+// lifted no more than clears the row where the claim buttons come, so
+// that an offer finds it out of their way.
+void ExpectOverTheMiddle(const Client &c, const QWidget &d, double offY)
+{
+    if (!c.table.inHand || c.link.onlookerMode) {
+        EXPECT_LE(std::abs(offY), kPx);
+        return;
+    }
+    const QWidget *bar = c.form->Operation[1];
+    const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LE(d.frameGeometry().bottom(), barTop) << "clear of the claim buttons' row";
+    EXPECT_LE(offY, kPx);
+    EXPECT_GE(offY, -40 * kPx);
+}
+
 TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
 {
     struct Case {
@@ -86,7 +102,7 @@ TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
         EXPECT_EQ(d.Label2->isVisible(), k.warning);
         const QPointF off = PopupPlace::GeometryTw(&d).center() - PopupPlace::GeometryTw(c.form.get()).center();
         EXPECT_LE(std::abs(off.x()), kPx);
-        EXPECT_LE(std::abs(off.y()), kPx);
+        ExpectOverTheMiddle(c, d, off.y());
 
         // Hidden, not unloaded; shown again, its warning follows the hand
         // as it is then.
@@ -101,7 +117,7 @@ TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
         EXPECT_EQ(d.Label2->isVisible(), c.table.inHand && !k.onlooker);
         const QPointF moved = PopupPlace::GeometryTw(&d).center() - PopupPlace::GeometryTw(c.form.get()).center();
         EXPECT_LE(std::abs(moved.x()), kPx);
-        EXPECT_LE(std::abs(moved.y()), kPx);
+        ExpectOverTheMiddle(c, d, moved.y());
         EXPECT_TRUE(TakeSent(*t).empty());
     }
 }
