@@ -508,6 +508,18 @@ private:
             if (!covered)
                 return at;
         }
+        // Boards over most of the table (and the card over them): any spot
+        // of the bare table that none of them covers.
+        for (int y = table.top() + 20; y < table.bottom() - 20; y += 17)
+            for (int x = table.left() + 20; x < table.right() - 20; x += 23) {
+                const QPoint at(x, y);
+                bool covered = f_.Pic1->childAt(f_.Pic1->mapFromGlobal(at)) != nullptr;
+                for (const Openable &o : all_)
+                    if (const QWidget *w = o.window(); w && w->isVisible() && w->frameGeometry().adjusted(-4, -4, 4, 4).contains(at))
+                        covered = true;
+                if (!covered)
+                    return at;
+            }
         return bare_;
     }
 
@@ -603,9 +615,14 @@ private:
         // had): the one on top is looked at whole, the one under it where
         // it shows.
         const bool onEachOther = shown.size() == 2 && OnScreen(shown[0]).intersects(OnScreen(shown[1]));
+        // The card the player points at shows over a board that leaves it
+        // no room beside it, on top, rather than not at all.
+        const bool cardOverBoard = onEachOther && std::any_of(shown.begin(), shown.end(), [this](const QWidget *w) {
+            return w == f_.information.data();
+        });
         if (onEachOther) {
             ++overlaps_;
-            Check(PopupScale::AtSmallest(shown[0]) || PopupScale::AtSmallest(shown[1]),
+            Check(cardOverBoard || PopupScale::AtSmallest(shown[0]) || PopupScale::AtSmallest(shown[1]),
                   QStringLiteral("%1: the two lie on each other only at their smallest readable sizes (%2 %3x%4, %5 %6x%7)")
                       .arg(what, shownNames[0])
                       .arg(shown[0]->width())

@@ -543,6 +543,16 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     Check(clockInSight(shot) && c.link.readyTimer.on, QStringLiteral("and its clock, still counting"));
 }
 
+// Where the kong's choice tiles show on the screen.
+QRect KongChoices(const MainForm &f)
+{
+    QRect r;
+    for (const QWidget *g : f.Gang)
+        if (g->isVisible())
+            r |= OnScreen(g);
+    return r;
+}
+
 // A hand with two concealed kongs: the kong button lays out a choice tile
 // for each, and the player, before choosing, opens the table's pop-ups one
 // at a time.
@@ -566,13 +576,7 @@ void KongChoicesBesideThePopUps(TestClient &t, MainForm &f)
     Check(WaitFor([&] { return f.Operation[2]->isVisible(); }), QStringLiteral("the offer shows 杠"));
     Settle(500);
     Click(f.Operation[2]);
-    const auto choices = [&f] {
-        QRect r;
-        for (const QWidget *g : f.Gang)
-            if (g->isVisible())
-                r |= OnScreen(g);
-        return r;
-    };
+    const auto choices = [&f] { return KongChoices(f); };
     Check(WaitFor([&] { return choices().isValid(); }), QStringLiteral("杠 lays out the two choices"));
     Settle(800);
     const QImage before = Shot(QStringLiteral("kong-choices"));
@@ -881,13 +885,7 @@ QPoint BareSpot(const MainForm &f, const std::vector<QRect> &covered)
 void KongChoicesBesidePairsAndTheCard(TestClient &t, MainForm &f)
 {
     Client &c = t.c();
-    const auto choices = [&f] {
-        QRect r;
-        for (const QWidget *g : f.Gang)
-            if (g->isVisible())
-                r |= OnScreen(g);
-        return r;
-    };
+    const auto choices = [&f] { return KongChoices(f); };
     const QRect waiting = choices();
     Check(waiting.isValid(), QStringLiteral("the kong choices still wait"));
     if (!waiting.isValid())

@@ -497,28 +497,35 @@ TEST(PopupsInHand, ThePopUpsOpenInTheirPlaceWithTheOwnCardUp)
     }
 }
 
-// 设置 made smaller to open beside 聊天 has its whole size back once 聊天
-// has closed (it stayed small, its title smeared).
+// A pop-up made smaller for room has its whole size back once the room is
+// there (设置 stayed small after the other window had closed, its title
+// smeared): beside 战绩 during an offer, and beside 聊天.
 TEST(PopupsInHand, APopUpMadeSmallerForRoomGrowsBack)
 {
+    int shrank = 0;
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
-        SCOPED_TRACE(screen.width());
-        auto t = DealtOn(screen);
-        Client &c = t->c();
-        MainForm &f = *c.form;
-        SendClick(f.AnNiu[3]);
-        Settle();
-        ASSERT_TRUE(c.video.settings && c.video.settings->isVisible());
-        const QSize alone = c.video.settings->size();
-        SendClick(f.AnNiu[3]);
-        SendClick(f.AnNiu[1]);
-        SendClick(f.AnNiu[3]);
-        Settle();
-        ASSERT_TRUE(c.window.chatLog && c.window.chatLog->isVisible());
-        SendClick(f.AnNiu[1]);
-        Settle();
-        ASSERT_FALSE(c.window.chatLog->isVisible());
-        EXPECT_EQ(c.video.settings->size(), alone);
-        EXPECT_TRUE(PopupScale::IsWhole(c.video.settings));
+        for (int other : {5, 1}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << " beside button " << other);
+            auto t = DealtOn(screen);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_PENG | OP_GANG | OP_HU, 30));
+            Settle();
+            SendClick(f.AnNiu[3]);
+            Settle();
+            ASSERT_TRUE(c.video.settings && c.video.settings->isVisible());
+            const QSize alone = c.video.settings->size();
+            SendClick(f.AnNiu[3]);
+            SendClick(f.AnNiu[std::size_t(other)]);
+            SendClick(f.AnNiu[3]);
+            Settle();
+            ASSERT_TRUE(c.video.settings->isVisible());
+            shrank += !PopupScale::IsWhole(c.video.settings);
+            SendClick(f.AnNiu[std::size_t(other)]);
+            Settle();
+            EXPECT_EQ(c.video.settings->size(), alone);
+            EXPECT_TRUE(PopupScale::IsWhole(c.video.settings));
+        }
     }
+    EXPECT_GT(shrank, 0) << "设置 made room for another somewhere";
 }
