@@ -13,9 +13,11 @@ struct Client;
 // The pop-ups a player opens from the table (the chat log, the quick
 // phrases, the settings, the quit prompt, the score and hero boards, the
 // props plug-in's bank) stay clear of what the player must act on: the own
-// hand, and while they are on show the claim buttons, the kong and chow
-// choices, the 出争 answers, the clock and the wild tile; and, where they
-// can, of each other. None of them is ever put away for that: one that
+// hand; while he plays a hand the places of the claim buttons, the 出争
+// answers and the clock, on show or not (so that none need move or shrink
+// as the turns come); the kong and chow choices, the clock between hands
+// and the wild tile while they are on show; and, where they can, of each
+// other. One made smaller for room grows back once the room is there. None of them is ever put away for that: one that
 // fits nowhere clear shrinks until it does (one that keeps its size,
 // PopupScale::KeepsItsSize, lies over another pop-up instead).
 namespace PopupClearance {
@@ -30,8 +32,9 @@ bool Joined(const QWidget *w);
 // was; then moves it to the nearest place where it covers none of that nor
 // another open pop-up. Where it fits nowhere so, it shrinks, and then the
 // others do; where not even that helps, it lies over another pop-up, clear
-// of the controls. The player card on show it steps around where it can,
-// or takes away.
+// of the controls, and failing that it takes a shorter form that fits (a
+// board's lists scroll), never one over them. The player card is no reason
+// to stand elsewhere: a card it would cover goes.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 // The same for a window opened from another pop-up (a hand's sheet from the
 // hero board): it answers the click where it was placed, over the others,
@@ -40,8 +43,9 @@ void OpenOverOthers(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = 
 
 // Moves `w` (shown, not opened by the player: the player card), where it
 // lies over those controls or an open pop-up, to the nearest place clear
-// of them. Where it finds none it stays, unless it lies over an open
-// pop-up: then it goes.
+// of them; where it finds none, to the nearest clear of the controls and
+// of what stays on top, over the boards, and raises it; where there is
+// none of that either, it goes.
 void KeepClear(Client &c, QWidget *w);
 
 // Where a window that is not one of those pop-ups (a speech bubble) and
