@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 
 class QWidget;
@@ -9,6 +10,10 @@ struct Client;
 // from the table window's and its table area's geometry.
 namespace PopupPlace {
 
+// A top-level window's outer box in pixels. Qt knows a window's frame only
+// once the window is on screen; until then (and for windows without a
+// frame) the outer box is the window itself.
+QRect OuterPx(const QWidget *w);
 // A top-level window's outer box in screen twips.
 QRectF GeometryTw(const QWidget *w);
 // Moves a top-level window so that its outer top-left corner is at the
@@ -26,6 +31,8 @@ void CentreOverWindow(Client &c, QWidget *w);
 // The top of the own hand on the screen, in twips: the standing tiles'
 // top less the lift of a chosen tile, less a small gap.
 double OwnHandTopTw(const Client &c);
+// The same in pixels of the table area.
+double OwnHandTopPx(const Client &c);
 // A window that reaches down over the own hand is lifted until it ends
 // above it, but not above the table area's top: the player must see and
 // reach the hand whatever is open.
