@@ -6,6 +6,7 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/claims.h"
+#include "table/countdown_clock.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
 
