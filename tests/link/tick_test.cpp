@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <array>
+#include <cstdint>
+
 namespace {
 
 std::vector<TickStep> Trace(TestClient &t)
@@ -142,11 +145,22 @@ protected:
         ASSERT_TRUE(peer.WaitForClient());
         ASSERT_TRUE(WaitUntil([&] { return t.c().form->Winsock1->State() == 7; }));
     }
-    // Ticks once and gives the frame that went out time to arrive.
+    // Ticks once, then sends a mark on the client's link and waits for it:
+    // whatever the tick sent went out ahead of the mark on the same stream,
+    // so once the mark is in, all of it is (and nothing of it is still on
+    // its way when the test counts what the peer got). The mark is taken
+    // off again.
     void TickAndSettle()
     {
         t.Tick();
-        WaitUntil([] { return false; }, 30);
+        static constexpr std::array<std::uint8_t, 4> kMark{'M', 'A', 'R', 'K'};
+        const QByteArray mark(reinterpret_cast<const char *>(kMark.data()), qsizetype(kMark.size()));
+        ASSERT_TRUE(t.c().form->Winsock1->SendData(kMark));
+        ASSERT_TRUE(WaitUntil([&] {
+            const QByteArray &got = peer.Received();
+            return got.size() % wire::FRAME_SIZE == mark.size() && got.endsWith(mark);
+        }));
+        peer.Received().chop(mark.size());
     }
     void Queue(int cmd, int v0 = 0)
     {
