@@ -20,11 +20,16 @@ seeds=("$@")
 start=$SECONDS
 for seed in "${seeds[@]}"; do
   echo "== seed $seed"
+  rc=0
   campaign_run "$work" env MJ_FOLLOW_SEED="$seed" MJ_FOLLOW_SHARD=0/1 \
-    build/test/tests/e2e_tests --gtest_filter='FollowCampaign.*' >"$work/seed-$seed.log" 2>&1 || true
+    build/test/tests/e2e_tests --gtest_filter='FollowCampaign.*' >"$work/seed-$seed.log" 2>&1 || rc=$?
   grep -E '^(seed|k=)' "$work/seed-$seed.log" || tail -20 "$work/seed-$seed.log"
+  # A seed whose program failed, or that played nothing, fails even where
+  # no line of its output says so (a crash prints none).
+  ((rc == 0)) || echo "seed $seed: the program ended with status $rc: FAIL"
+  grep -q '^k=' "$work/seed-$seed.log" || echo "seed $seed: nothing played: FAIL"
 done | tee "$work/out"
 runs=$(grep -c '^k=' "$work/out" || true)
 failed=$(grep -c 'FAIL' "$work/out" || true)
 echo "seeds: ${#seeds[@]}, questions played for the slow player: $runs, failed: $failed, in $((SECONDS - start)) s"
-((failed == 0))
+((failed == 0 && runs > 0))

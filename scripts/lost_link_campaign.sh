@@ -22,14 +22,19 @@ seeds=("$@")
 start=$SECONDS
 for seed in "${seeds[@]}"; do
   echo "== seed $seed"
+  rc=0
   campaign_run "$work" env \
     MJ_LOST_LINK_SEED="$seed" MJ_LOST_LINK_SHARD=0/1 MJ_LOST_LINK_BOTH=1 \
-    build/test/tests/e2e_tests --gtest_filter='LostLinkCampaign.*' >"$work/seed-$seed.log" 2>&1 || true
+    build/test/tests/e2e_tests --gtest_filter='LostLinkCampaign.*' >"$work/seed-$seed.log" 2>&1 || rc=$?
   grep -E '^(seed|k=|cuts:)' "$work/seed-$seed.log" || tail -20 "$work/seed-$seed.log"
+  # A seed whose program failed, or that played nothing, fails even where
+  # no line of its output says so (a crash prints none).
+  ((rc == 0)) || echo "seed $seed: the program ended with status $rc: FAIL"
+  grep -q '^k=' "$work/seed-$seed.log" || echo "seed $seed: nothing played: FAIL"
 done | tee "$work/out"
 runs=$(grep -c '^k=' "$work/out" || true)
 # A moment is a frame k of a seed's game; each is cut two ways.
 moments=$(awk '/^== seed/ {s = $3} /^k=/ {match($0, /^k= *[0-9]+/); print s, substr($0, RSTART, RLENGTH)}' "$work/out" | sort -u | wc -l)
 failed=$(grep -c 'FAIL' "$work/out" || true)
 echo "seeds: ${#seeds[@]}, moments cut: $moments, runs: $runs, failed: $failed, in $((SECONDS - start)) s"
-((failed == 0))
+((failed == 0 && runs > 0))
