@@ -5,6 +5,7 @@
 #include "link/dispatcher.h"
 #include "link/frame_io.h"
 #include "link/hall_link.h"
+#include "link/main_tick.h"
 #include "link/reconnect.h"
 #include "loopback.h"
 #include "platform/tcp_client.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace {
@@ -414,9 +416,19 @@ TEST(RealLink, FramesOfTheLostSessionStayOffTheNewLink)
 
         server.Send(CMD_RECONNECT_RESULT, newKey, 1);
         ASSERT_TRUE(WaitUntil([&] { return c.link.afterReconnect && c.link.loggedIn; }));
-        // A while of ticks: nothing goes out before the session's first frame.
-        WaitUntil([] { return false; }, 400);
-        EXPECT_EQ(server.Sent(1).size(), 1u);
+        // Eight of the client's ticks, each with its send step: nothing goes
+        // out before the session's first frame. A mark written on the link
+        // after them comes in behind whatever they sent.
+        int ticks = 0;
+        c.link.onTickStep = [&ticks](TickStep step) { ticks += step == TickStep::TurnCountdown ? 1 : 0; };
+        ASSERT_TRUE(WaitUntil([&] { return ticks >= 8; }));
+        c.link.onTickStep = nullptr;
+        const QByteArray mark(wire::FRAME_SIZE, char(0xEE));
+        ASSERT_TRUE(c.form->Winsock1->SendData(std::span(reinterpret_cast<const std::uint8_t *>(mark.constData()),
+                                                         std::size_t(mark.size()))));
+        ASSERT_TRUE(WaitUntil([&] { return !server.frames[1].empty() && server.frames[1].back() == mark; }));
+        server.frames[1].pop_back();
+        EXPECT_EQ(server.Sent(1).size(), 1u) << server.Log();
 
         server.Send(CMD_READY, resumed);
         ASSERT_TRUE(WaitUntil([&] { return c.link.frameKey == resumed; }));
