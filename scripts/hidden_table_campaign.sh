@@ -24,5 +24,5 @@ status=0
 MJ_HIDDEN_CAMPAIGN=whole QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
   tests/screen/on_display.sh --wm 1024x768 build/test/tests/screen/hidden_table_campaign "$work" \
   >"$work/out" 2>&1 || status=$?
-grep -E '^(hidden |[0-9]+ legs)' "$work/out" || tail -30 "$work/out"
+grep -E '^(hidden |[0-9]+ legs|no leg)' "$work/out" || tail -30 "$work/out"
 exit "$status"

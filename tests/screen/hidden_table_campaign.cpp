@@ -21,19 +21,28 @@
 // - back, the table on the screen; a question still open has its seconds
 //   (no clock standing at 0 with its buttons up), and a click on a lit
 //   button or a tile reaches the server as what the player clicked;
-// - every question answered exactly once, as the server counts the
-//   answers: by the hidden table or by the player, never by both;
+// - every question answered exactly once, by the hidden table or by the
+//   player, never by both, and never left for the table to play: the
+//   client's claims, discards and 出争 answers counted against the
+//   question out when each reached the server (the 过 an own turn sends
+//   with its discard goes once at most);
+// - back at once, the question still open, its seconds as they were;
 // - every ready sent when its countdown ran out (unless the player pressed
 //   继续 himself), the table away or not; a sheet that came while the
 //   table was hidden on the screen once the player is back between hands;
 // - the hand played to its end, its sheet with the server's totals.
 //
 // Nothing here times the machine: the waits count the client's ticks and
-// follow what the game does, and a leg's limit is a number of hands.
+// follow what the game does (the window manager's replies, the client's
+// own looks at the display while the table is hidden), and a leg's limit
+// is a number of hands. A question open as the player comes back waits on
+// a clock held still until he has clicked: the return and the looks at the
+// screen take a loaded machine longer than a player.
 //
 // MJ_HIDDEN_CAMPAIGN=whole plays every leg with two seeds
-// (scripts/hidden_table_campaign.sh); otherwise CI's shard plays two.
+// (scripts/hidden_table_campaign.sh); otherwise CI's shard plays three.
 #include "game_server.h"
+#include "held_clock.h"
 #include "quick_table.h"
 #include "screen_checks.h"
 #include "send_click.h"
@@ -156,9 +165,16 @@ public:
             heard_.push_back(frame);
             if (IsReady(frame))
                 CheckReady();
+            CountAnswer(frame);
+        });
+        // The table played for the client: the question out last had no
+        // answer within the table's patience.
+        QObject::connect(server_.get(), &GameServer::TableNews, [this](const QString &line) {
+            if (line.contains(QStringLiteral("let its time pass")) && server_->AsksSent() > 0)
+                AnswersTo(server_->AsksSent() - 1).overtaken = true;
         });
 
-        client_ = std::make_unique<Client>(Client::Services{&systemClock_, &app_, &hall_, &sound_});
+        client_ = std::make_unique<Client>(Client::Services{&clock_, &app_, &hall_, &sound_});
         Client &c = *client_;
         c.link.hallTitle = QStringLiteral("Tolvane");
         if (o.props)
@@ -195,12 +211,14 @@ public:
         const bool over = ScreenCheck::WaitFor(
             [&] { return done_ || !fault_.empty() || app_.Ended() || overWork(); }, kHangMs);
         player.stop();
+        clock_.Release();
         if (app_.Ended())
             Fault(app_.EndedWhy());
         if (overWork() && fault_.empty())
             Fault(restoredAt_ < 0 ? "the moment never came" : "the hand after the return never ended");
         if (!over && fault_.empty())
             Fault("the game hung");
+        CheckLooks();
         CheckAnswerCounts();
         std::string out = fault_;
         client_.reset();
@@ -297,11 +315,10 @@ private:
     // Share of the table window on the screen as the window draws itself;
     // where a window of the game stands over it (the sheet, the notice), the
     // screen is taken as it is.
-    double TableShown()
+    double TableShown(const QImage &shot)
     {
         Client &c = *client_;
         MainForm &f = *c.form;
-        const QImage shot = ScreenCheck::GrabOutside();
         QImage drawn = ScreenCheck::Drawn(&f);
         const QRect table = OnScreen(&f);
         std::vector<QWidget *> over;
@@ -388,28 +405,107 @@ private:
             Fault("the ready went out with " + std::to_string(lastReadySecond_) + " s of its countdown left");
     }
 
-    // Every question the server asked was answered once (the last one at
-    // most once: it may still be open).
+    // What the client sent while a question of the server was the last one
+    // out: its answer is a claim (过 included), a discard, or the 出争
+    // answer. On an own turn the client sends 过 (for the kongs and the win
+    // it lets go) with its discard: that 过 is no answer of its own, but it
+    // goes once at most.
+    struct Answers {
+        bool ownTurn = false, kindKnown = false, overtaken = false;
+        int moves = 0;   // discards, claims other than 过, 出争 answers
+        int passes = 0;  // 过
+        int Count() const { return moves + (ownTurn ? 0 : passes); }
+    };
+
+    Answers &AnswersTo(int ask)
+    {
+        if (int(answers_.size()) <= ask)
+            answers_.resize(std::size_t(ask) + 1);
+        return answers_[std::size_t(ask)];
+    }
+
+    // Question `ask` (0 the first the table asked) has had its answer.
+    bool Answered(int ask) const { return ask >= 0 && ask < int(answers_.size()) && answers_[std::size_t(ask)].Count() > 0; }
+
+    void CountAnswer(const QString &frame)
+    {
+        const bool claim = frame.startsWith(QStringLiteral("CMD_CLAIM "));
+        if (!claim && !frame.startsWith(QStringLiteral("CMD_DISCARD")) && !frame.startsWith(QStringLiteral("CMD_CHUZHENG")))
+            return;
+        const int ask = server_->AsksSent() - 1;
+        if (ask < 0) {
+            Fault("the client answered before the table asked anything: " + frame.toStdString());
+            return;
+        }
+        Answers &a = AnswersTo(ask);
+        if (!a.kindKnown) {
+            // Heard before the table takes it: the table still waits on the
+            // question this answers.
+            const engine::Hand *hand = server_->CurrentHand();
+            a.ownTurn = hand && hand->WaitingForClient() && !hand->OfferingClaim() && !hand->AskingChuZheng();
+            a.kindKnown = true;
+        }
+        if (claim && ValueOf(frame, 0) == OP_PASS)
+            ++a.passes;
+        else
+            ++a.moves;
+    }
+
+    // Every question the server asked was answered once, by the client (the
+    // last one at most once: it may still be open); the table never had to
+    // play for it.
     void CheckAnswerCounts()
     {
-        const std::vector<int> &answers = server_->AnswersPerAsk();
-        for (std::size_t i = 0; i < answers.size(); ++i) {
-            const bool last = i + 1 == answers.size();
-            if (answers[i] > 1 || (!last && answers[i] < 1 && server_->Overtaken() == 0)) {
-                Fault("question " + std::to_string(i + 1) + " of " + std::to_string(answers.size()) + " got " +
-                      std::to_string(answers[i]) + " answers");
+        const int asked = server_->AsksSent();
+        if (asked == 0) {
+            Fault("the table asked nothing: no answer was counted");
+            return;
+        }
+        AnswersTo(asked - 1);
+        for (int i = 0; i < asked; ++i) {
+            const Answers &a = answers_[std::size_t(i)];
+            const bool last = i + 1 == asked;
+            std::string why;
+            if (a.Count() > 1)
+                why = " got " + std::to_string(a.Count()) + " answers";
+            else if (a.ownTurn && a.passes > 1)
+                why = ", an own turn, got 过 " + std::to_string(a.passes) + " times";
+            else if (a.Count() == 0 && (!last || a.overtaken))
+                why = a.overtaken ? " got no answer: the table played for the client" : " got no answer";
+            if (!why.empty()) {
+                Fault("question " + std::to_string(i + 1) + " of " + std::to_string(asked) + why);
                 return;
             }
         }
     }
 
-    // The frames of answers (claims, 出争) the client sent from the
-    // `from`-th frame the server heard on.
+    // What the leg looked at: the table on the screen after the return,
+    // off it while hidden (when it stayed hidden long enough to be looked
+    // at), and, for a leg at a second of a question, the player's click.
+    void CheckLooks()
+    {
+        if (!fault_.empty())
+            return;
+        if (restoredAt_ < 0) {
+            Fault("the player never came back");
+            return;
+        }
+        if (!grabbedBack_)
+            Fault("the screen was never looked at after the return");
+        if (leg_.back == Back::Later && !grabbedHidden_)
+            Fault("the screen was never looked at while the table was hidden");
+        if (leg_.back == Back::AtOnce && !clicked_)
+            Fault("back at once, the player never clicked what was open");
+    }
+
+    // The frames of answers (claims, discards, 出争) the client sent from
+    // the `from`-th frame the server heard on.
     std::vector<QString> AnswersSince(std::size_t from) const
     {
         std::vector<QString> out;
         for (std::size_t i = from; i < heard_.size(); ++i)
-            if (heard_[i].startsWith(QStringLiteral("CMD_CLAIM ")) || heard_[i].startsWith(QStringLiteral("CMD_CHUZHENG")))
+            if (heard_[i].startsWith(QStringLiteral("CMD_CLAIM ")) || heard_[i].startsWith(QStringLiteral("CMD_DISCARD")) ||
+                heard_[i].startsWith(QStringLiteral("CMD_CHUZHENG")))
                 out.push_back(heard_[i]);
         return out;
     }
@@ -447,7 +543,12 @@ private:
             CheckNothingShows();
             if (!grabbedHidden_ && now - hiddenAt_ > 14 && restoredAt_ < 0) {
                 grabbedHidden_ = true;
-                const double shown = TableShown();
+                // The window manager takes the table away when a loaded
+                // machine lets it: the screen is read once it has done what
+                // it was asked, and again until the table is off it.
+                ScreenCheck::WaitManagerCaughtUp(kHangMs);
+                double shown = 1;
+                ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return (shown = TableShown(s)) <= 0.5; });
                 if (shown > 0.5)
                     Fault("the hidden table stayed on the screen (" + std::to_string(int(shown * 100)) + "%)");
             }
@@ -468,8 +569,14 @@ private:
                         skipReadies_ = 1;
                     }
                     asksAtHiding_ = server_->AsksSent();
+                    // Back at once: the player is back before anything of
+                    // the hidden table's second runs, however long the
+                    // window manager takes to bring the table back.
+                    if (leg_.back == Back::AtOnce)
+                        clock_.Hold();
                     PressF1();
                     if (!c.link.bossHidden) {
+                        clock_.Release();
                         Fault("F1 did not hide the table");
                         return;
                     }
@@ -495,13 +602,11 @@ private:
             }
             return;
         }
-        if (!grabbedBack_ && now - restoredAt_ > 16) {
-            grabbedBack_ = true;
-            const double shown = TableShown();
-            if (shown < 0.9)
-                Fault("the table is not on the screen after the return (" + std::to_string(int(shown * 100)) + "%)");
-        }
         CheckClockAndClicks(now);
+        // The clock goes on once the player has answered what he found
+        // open, or found nothing to answer.
+        if (clicked_ || !openAtReturn_ || now - restoredAt_ > 24)
+            clock_.Release();
         if (now - restoredAt_ > 24 && (clicked_ || !openAtReturn_))
             Hurry(false);
         if (sheetDue_ && now - restoredAt_ > 20 && !SheetShown() && !c.table.inHand && !sheetSeen_)
@@ -515,9 +620,7 @@ private:
         // answered too (an answer sent twice would have come by then). The others end once the hand that was on at the return
         // (or the next, when it came between hands) has ended, its sheet
         // seen and its ready given.
-        const std::vector<int> &answers = server_->AnswersPerAsk();
-        if (leg_.second >= 0 && clickChecked_ && int(answers.size()) >= asksAtHiding_ + 1 &&
-            answers[std::size_t(asksAtHiding_)] > 0) {
+        if (leg_.second >= 0 && clickChecked_ && Answered(asksAtHiding_)) {
             done_ = true;
             return;
         }
@@ -540,10 +643,7 @@ private:
         case Back::Later: return now - hiddenAt_ >= 30;
         case Back::AtOnce: return true;
         case Back::AfterASecond: return c.link.countdown <= 0 || !General::QuestionOpen(c);
-        case Back::Answered: {
-            const std::vector<int> &answers = server_->AnswersPerAsk();
-            return asksAtHiding_ > 0 && int(answers.size()) >= asksAtHiding_ && answers[std::size_t(asksAtHiding_ - 1)] > 0;
-        }
+        case Back::Answered: return Answered(asksAtHiding_ - 1);
         }
         return true;
     }
@@ -551,18 +651,54 @@ private:
     void Return()
     {
         Client &c = *client_;
+        MainForm &f = *c.form;
         sheetDue_ = c.results.sheetUnseen;
+        // A question open as the player comes back waits for his click: the
+        // clock stands while the window manager brings the table back and
+        // the screen is read, which takes a loaded machine longer than a
+        // player.
+        if (General::QuestionOpen(c))
+            clock_.Hold();
+        // The client, hidden, asks the display each second whether the
+        // table is back; its looks are counted.
+        auto *check = f.findChild<QTimer *>(QStringLiteral("tmrHiddenTableCheck"), Qt::FindDirectChildrenOnly);
+        int looks = 0;
+        QMetaObject::Connection counting;
+        if (check)
+            counting = QObject::connect(check, &QTimer::timeout, [&looks] { ++looks; });
         ComeBack();
-        const qint64 from = Now();
-        ScreenCheck::WaitFor([&] { return !c.link.bossHidden || Now() - from > 100; }, kHangMs);
+        // The window manager has carried out the activation once it answers
+        // a request asked after it; from then on the client hears it, or
+        // finds the table shown at its next two looks.
+        const bool managerDone = ScreenCheck::WaitManagerCaughtUp(kHangMs);
+        looks = 0;
+        ScreenCheck::WaitFor([&] { return !c.link.bossHidden || looks >= 3 || !check || !check->isActive(); }, kHangMs);
+        QObject::disconnect(counting);
         if (c.link.bossHidden) {
-            Fault("the window manager's activation did not bring the table back");
+            clock_.Release();
+            Fault(std::string("the window manager's activation did not bring the table back (") +
+                  (managerDone ? "done" : "the window manager did not answer") + ", " + std::to_string(looks) +
+                  " looks of the client at the display since" + (check && check->isActive() ? ")" : ", none running)"));
             return;
         }
         restoredAt_ = Now();
         heardAtReturn_ = heard_.size();
         // What the player finds open is his to answer.
         openAtReturn_ = General::QuestionOpen(c) && c.link.countdown >= 1;
+        // Back at once, the question he hid at is still there, unanswered.
+        if (leg_.back == Back::AtOnce && (Answered(asksAtHiding_ - 1) || !openAtReturn_)) {
+            Fault("back at once, the question was no longer open: " +
+                  std::string(Answered(asksAtHiding_ - 1) ? "answered while the table was away" : "its clock at 0"));
+            return;
+        }
+        // The table back on the screen, read again until the window manager
+        // and the client's paint have got there.
+        grabbedBack_ = true;
+        ScreenCheck::WaitManagerCaughtUp(kHangMs);
+        double shown = 0;
+        ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return (shown = TableShown(s)) >= 0.9; });
+        if (shown < 0.9)
+            Fault("the table is not on the screen after the return (" + std::to_string(int(shown * 100)) + "%)");
         // The hand the server plays at the return ends, its sheet seen and
         // its ready given; when the server waits for the ready, the hand
         // just over.
@@ -683,7 +819,7 @@ private:
     }
 
     Leg leg_;
-    platform::SystemClock systemClock_;
+    HeldClock clock_;
     AppRecorder app_;
     HallRecorder hall_;
     platform::RecordingSoundSystem sound_;
@@ -691,6 +827,7 @@ private:
     std::unique_ptr<Client> client_;
     qint64 ticks_ = 0;
     std::vector<QString> heard_;  // the client's frames as the server read them
+    std::vector<Answers> answers_;  // by question, in the order they went out
     std::size_t heardAtReturn_ = 0, heardAtClick_ = 0;
     std::string fault_;
     bool done_ = false, busy_ = false;
@@ -794,5 +931,8 @@ int main(int argc, char **argv)
             ++failed;
     }
     std::printf("%zu legs (%d failed) in %.1f s\n", legs.size(), failed, double(all.elapsed()) / 1000.0);
-    return failed ? 1 : 0;
+    // A choice of legs that names none played nothing: that is no pass.
+    if (legs.empty())
+        std::printf("no leg was played\n");
+    return failed || legs.empty() ? 1 : 0;
 }
