@@ -19,6 +19,7 @@
 // sheet made, no countdown running, no ready sent). Screenshots go into the
 // folder named on the command line.
 #include "game_server.h"
+#include "held_clock.h"
 #include "screen_checks.h"
 #include "test_client.h"
 #include "results/result_windows.h"
@@ -35,7 +36,6 @@ namespace {
 using ScreenCheck::Check;
 using ScreenCheck::ShownAsDrawn;
 using ScreenCheck::OnScreen;
-using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
 
 // Only a hang is stopped by this: every wait below ends on what the game
@@ -81,6 +81,28 @@ struct Watch {
     }
 };
 
+// The player brings the table back through the window manager: once the
+// manager has carried out the activation, the client hears it, or finds
+// the table shown at its next two looks at the display (one each second
+// while the table is hidden); three of its looks with the table still
+// hidden fail.
+void ComeBack(MainForm &f, const LinkState &l)
+{
+    auto *check = f.findChild<QTimer *>(QStringLiteral("tmrHiddenTableCheck"), Qt::FindDirectChildrenOnly);
+    int looks = 0;
+    QMetaObject::Connection counting;
+    if (check)
+        counting = QObject::connect(check, &QTimer::timeout, [&looks] { ++looks; });
+    ScreenCheck::ActivateFromOutside(&f);
+    const bool managerDone = ScreenCheck::WaitManagerCaughtUp(kHangMs);
+    looks = 0;
+    WaitFor([&] { return !l.bossHidden || looks >= 3 || !check || !check->isActive(); }, kHangMs);
+    QObject::disconnect(counting);
+    Check(!l.bossHidden, QStringLiteral("the player is back (the window manager %1, %2 looks of the client since)")
+                             .arg(managerDone ? QStringLiteral("done") : QStringLiteral("silent"))
+                             .arg(looks));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,7 +129,7 @@ int main(int argc, char **argv)
     if (!server.Listen())
         return 1;
 
-    platform::SystemClock clock;
+    HeldClock clock;
     AppRecorder appRecorder;
     appRecorder.screen = run.size;
     HallRecorder hall;
@@ -157,14 +179,19 @@ int main(int argc, char **argv)
     if (wm) {
         const int hand = server.HandsFinished() + 1;
         // Some of the sheet's countdown has gone (a countdown started afresh
-        // on the return would show), and enough is left to come back to.
+        // on the return would show), and some is left to come back to: the
+        // clock stands from there until the player is back and has looked,
+        // which takes a loaded machine longer than a player (the grabs, the
+        // window manager), and goes on once he has.
         WaitFor([&] { return (server.HandsFinished() >= hand && client.results.settlementRuns >= hand && l.readyTimer.on &&
-                              l.countdown >= 5 && l.countdown <= 13) ||
+                              l.countdown >= 2 && l.countdown <= 13) ||
                              watch.stalled; },
                 kHangMs);
-        Settle(300);
+        clock.Hold();
+        const int leftAtHold = l.countdown;
         // The screen read again until the table is off it: the window
         // manager unmaps it when a loaded machine lets it.
+        ScreenCheck::WaitManagerCaughtUp(kHangMs);
         QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("away-between-hands")),
                                                          [&f](const QImage &s) { return ShownAsDrawn(s, &f) < 0.5; });
         const double tableLeft = ShownAsDrawn(shot, &f);
@@ -175,26 +202,27 @@ int main(int argc, char **argv)
         // 3. Back between hands: the sheet, with what is left of its
         // countdown, and its ready once that ends.
         const int readiesBefore = watch.readies;
-        ScreenCheck::ActivateFromOutside(&f);
-        Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back between hands"));
+        ComeBack(f, l);
         const bool between = !client.table.inHand && l.readyTimer.on;
-        Settle(300);
         QWidget *sheet = &Forms::ScoreForm(client);
         shot = GrabShowing(between ? sheet : &f, run.DisplayPath(QStringLiteral("back-between-hands")));
         if (between) {
             const double shown = ShownAsDrawn(shot, sheet);
             Check(watch.SheetUp() && shown > 0.9,
                   QStringLiteral("the sheet he did not see is on the screen (%1%)").arg(int(shown * 100)));
-            Check(!f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) && l.countdown < 15,
-                  QStringLiteral("with what is left of its countdown (%1 s, showing \"%2\")")
+            Check(!f.Number->isHidden() && f.Number->text() == QString::number(l.countdown) && l.countdown == leftAtHold,
+                  QStringLiteral("with what is left of its countdown (%1 s of the %2 left when he came back, showing \"%3\")")
                       .arg(l.countdown)
+                      .arg(leftAtHold)
                       .arg(f.Number->text()));
+            clock.Release();
             WaitFor([&] { return watch.readies > readiesBefore || watch.stalled; }, kHangMs);
             Check(watch.readies == readiesBefore + 1 && watch.readyHand == hand,
                   QStringLiteral("its one ready went when the countdown ended (%1)").arg(watch.readies - readiesBefore));
         } else {
             Check(false, QStringLiteral("the return came between hands (the ready went before the return)"));
         }
+        clock.Release();
 
         // 4. Away again (the time-outs hide the table once more) until a
         // hand ends and the next one runs; back in it.
@@ -205,15 +233,13 @@ int main(int argc, char **argv)
                 kHangMs);
         Check(l.bossHidden && client.table.inHand && !watch.stalled,
               QStringLiteral("hidden again, the table played hand %1 through and started the next").arg(next));
-        ScreenCheck::ActivateFromOutside(&f);
-        Check(WaitFor([&] { return !l.bossHidden; }, kHangMs), QStringLiteral("the player is back in the next hand"));
-        Settle(300);
+        ComeBack(f, l);
         shot = GrabShowing(&f, run.DisplayPath(QStringLiteral("back-in-next-hand")));
         const double tableShown = ShownAsDrawn(shot, &f);
         Check(!watch.SheetUp() && tableShown > 0.9,
               QStringLiteral("back in the next hand: the table, no sheet over it (%1%)").arg(int(tableShown * 100)));
         QTest::mouseClick(f.AnNiu[5], Qt::LeftButton, Qt::NoModifier, f.AnNiu[5]->rect().center());  // 战绩
-        Settle(300);
+        ScreenCheck::WaitManagerCaughtUp(kHangMs);
         shot = GrabShowing(sheet, run.DisplayPath(QStringLiteral("sheet-behind-score-button")));
         const double sheetShown = ShownAsDrawn(shot, sheet);
         Check(watch.SheetUp() && sheetShown > 0.9,
