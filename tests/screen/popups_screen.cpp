@@ -75,6 +75,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -132,20 +133,65 @@ struct Showing {
     int rows = -1;
 };
 
-// The screen, read again until it shows each window of `showing` that is
-// open as the window draws itself: what this process painted reaches the
-// X server when a loaded machine lets it. Saved under `name`.
-QImage ShotShowing(const QString &name, std::initializer_list<Showing> showing)
+// The screen read from outside until `shows` accepts it, once the window
+// manager has done what it was asked (a pop-up unmapped, a window raised):
+// what this process painted reaches the X server when a loaded machine
+// lets it. Saved under `name`.
+QImage ShotUntil(const QString &name, const std::function<bool(const QImage &)> &shows)
 {
-    const QImage shot = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
-        return std::all_of(showing.begin(), showing.end(), [&s](const Showing &x) {
-            return !x.w || !x.w->isVisible() || ShowsItself(s, x.w, x.rows) > 0.9;
-        });
-    });
+    ScreenCheck::WaitManagerCaughtUp();
+    const QImage shot = ScreenCheck::GrabOutsideUntil(shows);
     const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
     Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
     return shot;
 }
+
+// The screen, read again until it shows each window of `showing` that is
+// open as the window draws itself.
+QImage ShotShowing(const QString &name, std::initializer_list<Showing> showing)
+{
+    return ShotUntil(name, [&](const QImage &s) {
+        return std::all_of(showing.begin(), showing.end(), [&s](const Showing &x) {
+            return !x.w || !x.w->isVisible() || ShowsItself(s, x.w, x.rows) > 0.9;
+        });
+    });
+}
+
+// A picture the checks after it compare the screen with: read again until
+// it shows `w` (the table, or the window over it) all but whole as `w`
+// draws itself, so that nothing on its way in or out (a pop-up put away, a
+// repaint of the table) stands in it. A reference that never shows it
+// fails, and the checks on it with it.
+QImage Reference(const QString &name, QWidget *w)
+{
+    double shown = 0;
+    const QImage shot = ShotUntil(name, [&](const QImage &s) { return (shown = ShowsItself(s, w)) > 0.98; });
+    Check(shown > 0.98, QStringLiteral("the picture %1 shows the screen as the program draws it (%2%)").arg(name).arg(int(shown * 100)));
+    return shot;
+}
+
+// Counts the paints of `w` and every widget in it, made while `after`
+// holds: a look for what a change must have drawn waits for the paint
+// that follows the change, not for a while.
+class Paints final : public QObject {
+public:
+    Paints(QWidget *w, std::function<bool()> after) : w_(w), after_(std::move(after)) { qApp->installEventFilter(this); }
+    ~Paints() override { qApp->removeEventFilter(this); }
+    int Count() const { return count_; }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && watched->isWidgetType() &&
+            (watched == w_ || w_->isAncestorOf(static_cast<QWidget *>(watched))) && after_())
+            ++count_;
+        return false;
+    }
+
+private:
+    QWidget *w_;
+    std::function<bool()> after_;
+    int count_ = 0;
+};
 
 double SameAs(const QImage &shot, const QImage &before, const QRect &r)
 {
@@ -171,7 +217,7 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
     // The player clicks the bare table (which puts every pop-up away) and
     // presses Esc.
     ClickAt(f.Pic1->mapToGlobal(bare));
-    const QImage before = Shot(QStringLiteral("esc-0-table"));
+    const QImage before = Reference(QStringLiteral("esc-0-table"), &f);
     Key(QStringLiteral("Escape"));
     const auto shown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
     Check(WaitFor(shown), QStringLiteral("Esc on the table opens the quit dialog"));
@@ -182,9 +228,10 @@ void EscToggles(Client &c, MainForm &f, const QPoint &bare)
 
     Key(QStringLiteral("Escape"));
     Check(WaitFor([&] { return !shown(); }), QStringLiteral("Esc again closes the quit dialog"));
-    Settle();
-    const QImage shot = Shot(QStringLiteral("esc-2-closed"));
-    const double gone = place.isEmpty() ? 0 : SameAs(shot, before, place);
+    // A dialog left on the screen shows at every look.
+    double gone = 0;
+    ShotUntil(QStringLiteral("esc-2-closed"),
+              [&](const QImage &s) { return (gone = place.isEmpty() ? 0 : SameAs(s, before, place)) > 0.95; });
     Check(gone > 0.95, QStringLiteral("the table shows again where the dialog was (%1 as before)").arg(Percent(gone)));
 
     Key(QStringLiteral("Escape"));
@@ -330,13 +377,18 @@ void SheetShowsNoSelection(Client &c)
     sheet.SetLists(lists);
     PopupPlace::CentreOverTable(c, &sheet);
     sheet.show();
-    Settle(800);
-    const QImage before = Shot(QStringLiteral("sheet-0-filled"));
+    const QImage before = Reference(QStringLiteral("sheet-0-filled"), &sheet);
     QListWidget *clicked = sheet.State[1];
+    const auto moved = [&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; };
+    const Paints paints(clicked, moved);
     ClickAt(clicked->viewport()->mapToGlobal(clicked->visualItemRect(clicked->item(3)).center()));
-    Check(WaitFor([&] { return ListLines::ListIndex(clicked) == 3 && ListLines::ListIndex(sheet.State[0]) == 3; }),
-          QStringLiteral("the click lands on line 4 and the columns follow it"));
-    Settle();
+    Check(WaitFor(moved), QStringLiteral("the click lands on line 4 and the columns follow it"));
+    // A selection bar would be drawn with the lines the click moved to:
+    // the screen is read once that paint has reached the X server (a
+    // later look could only find the same).
+    Check(WaitFor([&] { return paints.Count() > 0; }),
+          QStringLiteral("the clicked list drew itself again after the click"));
+    ScreenCheck::WaitManagerCaughtUp();
     const QImage after = Shot(QStringLiteral("sheet-1-clicked"));
     for (std::size_t k = 0; k < sheet.State.size(); ++k) {
         const double same = SameAs(after, before, OnScreen(sheet.State[k]));
@@ -350,7 +402,7 @@ void SheetShowsNoSelection(Client &c)
 
 void SettingsWithoutTitleBar(Client &c, MainForm &f)
 {
-    const QImage table = Shot(QStringLiteral("settings-before"));
+    const QImage table = Reference(QStringLiteral("settings-before"), &f);
     Click(f.AnNiu[3]);
     const auto shown = [&c] { return c.video.settings && c.video.settings->isVisible(); };
     Check(WaitFor(shown), QStringLiteral("the settings button opens the settings window"));
@@ -413,7 +465,7 @@ void EndPromptStaysOnTop(Client &c, MainForm &f)
 
 void BubblesLeaveNothing(Client &c)
 {
-    const QImage before = Shot(QStringLiteral("bubbles-0-before"));
+    const QImage before = Reference(QStringLiteral("bubbles-0-before"), c.form.get());
     for (int p = 0; p < 4; ++p)
         Mod_SpeakBox::ShowPhraseBubble(c, p, QStringLiteral("快一点出牌吧"));
     std::array<QRect, 4> places;
@@ -445,8 +497,11 @@ void BubblesLeaveNothing(Client &c)
         return true;
     };
     Check(WaitFor(allGone), QStringLiteral("the bubbles fade and go"));
-    Settle(800);
-    shot = Shot(QStringLiteral("bubbles-2-gone"));
+    // A bubble left on the screen shows at every look.
+    const auto tableBack = [&](const QImage &s) {
+        return std::all_of(places.begin(), places.end(), [&](const QRect &place) { return SameAs(s, before, place) > 0.97; });
+    };
+    shot = ShotUntil(QStringLiteral("bubbles-2-gone"), tableBack);
     for (int p = 0; p < 4; ++p) {
         const double same = SameAs(shot, before, places[std::size_t(p)]);
         Check(same > 0.97, QStringLiteral("the table shows again where bubble %1 stood (%2)").arg(p).arg(Percent(same)));
@@ -485,8 +540,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     c.link.loggedIn = true;
     c.window.buttonPressed[2] = true;
     Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
-    Settle(800);
-    const QImage offer = Shot(QStringLiteral("offer-0-claim-bar"));
+    const QImage offer = Reference(QStringLiteral("offer-0-claim-bar"), &f);
     const QRect bar = ClaimBar(f);
     Check(!bar.isEmpty(), QStringLiteral("the offer shows the claim buttons"));
 
@@ -513,7 +567,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
     // Esc as the hand ends: the horse notice and the sheet come up under
     // the dialog.
     ClickAt(f.Pic1->mapToGlobal(bare));
-    const QImage beforeEnd = Shot(QStringLiteral("end-0-table"));
+    const QImage beforeEnd = Reference(QStringLiteral("end-0-table"), &f);
     Key(QStringLiteral("Escape"));
     const auto dialogShown = [&c] { return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible(); };
     Check(WaitFor(dialogShown), QStringLiteral("Esc opens the quit dialog"));
@@ -578,8 +632,7 @@ void KongChoicesBesideThePopUps(TestClient &t, MainForm &f)
     Click(f.Operation[2]);
     const auto choices = [&f] { return KongChoices(f); };
     Check(WaitFor([&] { return choices().isValid(); }), QStringLiteral("杠 lays out the two choices"));
-    Settle(800);
-    const QImage before = Shot(QStringLiteral("kong-choices"));
+    const QImage before = Reference(QStringLiteral("kong-choices"), &f);
     const QRect waiting = choices();
     const std::vector<TablePopUp> popups = TablePopUps(c);
     int looked = 0;
@@ -1086,9 +1139,13 @@ void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
     Dispatch(t, HandStartFrame(1, 6, 6, 1));
     Check(WaitFor([&f] { return f.lblDifen->isVisible() && f.lblDifen->text() == QStringLiteral("12"); }),
           QStringLiteral("a hand of doubled dice shows its factor 12"));
-    Settle();
-    const QImage shot = Shot(QStringLiteral("multiplier"));
-    const PlaqueInk ink = ReadPlaque(shot, OnScreen(f.imgBeishu), f.imgBeishu->grab().toImage());
+    // Read again until the plaque's caption and digits are there: what
+    // lies outside it is judged on that picture.
+    PlaqueInk ink;
+    ShotUntil(QStringLiteral("multiplier"), [&](const QImage &s) {
+        ink = ReadPlaque(s, OnScreen(f.imgBeishu), f.imgBeishu->grab().toImage());
+        return ink.captionRight > 0 && ink.digits > 15;
+    });
     Check(ink.captionRight > 0 && ink.digits > 15,
           QStringLiteral("the caption and the factor are on the screen (%1 pixels of digits)").arg(ink.digits));
     Check(ink.outside == 0 && ink.overCaption == 0,
