@@ -81,26 +81,11 @@ struct Watch {
     }
 };
 
-// The player brings the table back through the window manager: once the
-// manager has carried out the activation, the client hears it, or finds
-// the table shown at its next two looks at the display (one each second
-// while the table is hidden); three of its looks with the table still
-// hidden fail.
+// The player brings the table back through the window manager.
 void ComeBack(MainForm &f, const LinkState &l)
 {
-    auto *check = f.findChild<QTimer *>(QStringLiteral("tmrHiddenTableCheck"), Qt::FindDirectChildrenOnly);
-    int looks = 0;
-    QMetaObject::Connection counting;
-    if (check)
-        counting = QObject::connect(check, &QTimer::timeout, [&looks] { ++looks; });
-    ScreenCheck::ActivateFromOutside(&f);
-    const bool managerDone = ScreenCheck::WaitManagerCaughtUp(kHangMs);
-    looks = 0;
-    WaitFor([&] { return !l.bossHidden || looks >= 3 || !check || !check->isActive(); }, kHangMs);
-    QObject::disconnect(counting);
-    Check(!l.bossHidden, QStringLiteral("the player is back (the window manager %1, %2 looks of the client since)")
-                             .arg(managerDone ? QStringLiteral("done") : QStringLiteral("silent"))
-                             .arg(looks));
+    const QString why = ScreenCheck::BringBack(f, [&l] { return !l.bossHidden; });
+    Check(why.isEmpty(), QStringLiteral("the player is back [%1]").arg(why));
 }
 
 } // namespace

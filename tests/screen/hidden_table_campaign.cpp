@@ -310,6 +310,7 @@ private:
         QTest::keyClick(focus, Qt::Key_F1);
     }
 
+    // The player looks in again, the campaign going on meanwhile.
     void ComeBack() { ScreenCheck::ActivateFromOutside(client_->form.get()); }
 
     // Share of the table window on the screen as the window draws itself;
@@ -659,26 +660,10 @@ private:
         // player.
         if (General::QuestionOpen(c))
             clock_.Hold();
-        // The client, hidden, asks the display each second whether the
-        // table is back; its looks are counted.
-        auto *check = f.findChild<QTimer *>(QStringLiteral("tmrHiddenTableCheck"), Qt::FindDirectChildrenOnly);
-        int looks = 0;
-        QMetaObject::Connection counting;
-        if (check)
-            counting = QObject::connect(check, &QTimer::timeout, [&looks] { ++looks; });
-        ComeBack();
-        // The window manager has carried out the activation once it answers
-        // a request asked after it; from then on the client hears it, or
-        // finds the table shown at its next two looks.
-        const bool managerDone = ScreenCheck::WaitManagerCaughtUp(kHangMs);
-        looks = 0;
-        ScreenCheck::WaitFor([&] { return !c.link.bossHidden || looks >= 3 || !check || !check->isActive(); }, kHangMs);
-        QObject::disconnect(counting);
-        if (c.link.bossHidden) {
+        const QString why = ScreenCheck::BringBack(f, [&c] { return !c.link.bossHidden; });
+        if (!why.isEmpty()) {
             clock_.Release();
-            Fault(std::string("the window manager's activation did not bring the table back (") +
-                  (managerDone ? "done" : "the window manager did not answer") + ", " + std::to_string(looks) +
-                  " looks of the client at the display since" + (check && check->isActive() ? ")" : ", none running)"));
+            Fault("the window manager's activation did not bring the table back: " + why.toStdString());
             return;
         }
         restoredAt_ = Now();

@@ -239,6 +239,26 @@ void ActivateFromOutside(QWidget *window)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
 }
 
+QString BringBack(MainForm &f, const std::function<bool()> &back)
+{
+    auto *check = f.findChild<QTimer *>(QStringLiteral("tmrHiddenTableCheck"), Qt::FindDirectChildrenOnly);
+    int looks = 0;
+    QMetaObject::Connection counting;
+    if (check)
+        counting = QObject::connect(check, &QTimer::timeout, [&looks] { ++looks; });
+    ActivateFromOutside(&f);
+    const bool managerDone = WaitManagerCaughtUp();
+    looks = 0;
+    WaitFor([&] { return back() || looks >= 3 || !check || !check->isActive(); });
+    QObject::disconnect(counting);
+    if (back())
+        return {};
+    return QStringLiteral("the window manager %1 the activation, the table looked at the display %2 times since%3")
+        .arg(managerDone ? QStringLiteral("carried out") : QStringLiteral("never answered after"))
+        .arg(looks)
+        .arg(check && check->isActive() ? QString() : QStringLiteral(", and looks no more"));
+}
+
 QRect OnServer(const QWidget *window)
 {
     QProcess x;

@@ -158,6 +158,14 @@ bool UnderWindowManager();
 // The player brings `window` forward through the window manager, as a
 // click on its task does (which also lifts it out of its minimised state).
 void ActivateFromOutside(QWidget *window);
+// The player brings the hidden table back through the window manager
+// (ActivateFromOutside). Runs the event loop until `back` holds, or until
+// the manager has carried out the activation (it answered a request asked
+// after it) and the table's own check of the display, which looks each
+// second while the table is hidden, has looked three times since: it
+// finds the table shown at its second look in a row. Empty when `back`
+// held; else what happened, for a failure's message.
+QString BringBack(MainForm &f, const std::function<bool()> &back);
 // Where the X server has `window` now, read from outside (xdotool): a
 // window manager carries out a move or a resize when a loaded machine lets
 // it, and until then the screen shows the window where it was.
