@@ -89,7 +89,11 @@ int main(int argc, char **argv)
     const TableState &tb = t->c().table;
     Check(tb.snapshotApplied, QStringLiteral("the snapshot is laid out"));
     const QString file = run.SizePath(QStringLiteral("restored"));
-    const QImage shot = ScreenCheck::GrabOutsideSaved(file);
+    // Read again, once the window manager has caught up, until the screen
+    // shows the window as drawn: a loaded machine paints it when it can.
+    ScreenCheck::WaitManagerCaughtUp();
+    const QImage shot =
+        ScreenCheck::GrabOutsideSavedUntil(file, [&f](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &f) > 0.97; });
 
     const double same = ScreenCheck::ShownAsDrawn(shot, &f);
     Check(same > 0.97, QStringLiteral("%1% of the window on the screen as drawn").arg(int(same * 100)));

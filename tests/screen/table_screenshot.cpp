@@ -84,16 +84,14 @@ int main(int argc, char **argv)
     MainForm &f = *t.c().form;
     if (!ScreenCheck::OpenTable(f, QStringLiteral("player1$secret$127.0.0.1$1$一号桌$9$$$$$0$$$0$0$")))
         return 1;
-    // Let the first frames be painted and reach the display.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 600) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-
-    const QImage shot = ScreenCheck::GrabOutside();
-    Check(shot.save(QString::fromLocal8Bit(argv[1])), QStringLiteral("screenshot saved to %1").arg(argv[1]));
+    // The first frames are painted and reach the display when a loaded
+    // machine lets them: the screen is read, once the window manager has
+    // placed the window, until it shows the window as it draws itself.
+    ScreenCheck::WaitPlaced(&f);
+    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+        QString::fromLocal8Bit(argv[1]), [&f](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &f) > 0.97; });
+    const double drawn = ScreenCheck::ShownAsDrawn(shot, &f);
+    Check(drawn > 0.97, QStringLiteral("the window on the screen as drawn (%1%)").arg(int(drawn * 100)));
 
     // Not blank: many colours, none covering nearly everything.
     QHash<QRgb, int> colours;

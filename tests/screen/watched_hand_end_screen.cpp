@@ -69,7 +69,11 @@ int main(int argc, char **argv)
     w.Deal(0, {0x46});
     Settle(800);
 
-    const QImage melds = ScreenCheck::GrabOutsideSaved(run.SizePath(QStringLiteral("watched-melds")));
+    // Read again, once the window manager has caught up, until the screen
+    // shows the table as drawn: a loaded machine paints it when it can.
+    ScreenCheck::WaitManagerCaughtUp();
+    const QImage melds = ScreenCheck::GrabOutsideSavedUntil(
+        run.SizePath(QStringLiteral("watched-melds")), [&f](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &f) > 0.97; });
     const SeatRecord &own = c.table.custom[0];
     Check(own.MeldEnd == 15 && own.HandCount == 2, QStringLiteral("four melds and two tiles in the watched hand"));
     const QRect table = OnScreen(f.Pic1);
