@@ -4,6 +4,7 @@
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
 #include "window/popup_place.h"
+#include "window/popup_stack.h"
 #include "window/table_controls.h"
 #include "window/window_art.h"
 
@@ -16,10 +17,14 @@ const QColor kNameColour(255, 255, 128);
 
 } // namespace
 
-tipMa::tipMa(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), client_(client)
+tipMa::tipMa(Client &client, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), client_(client)
 {
-    // Shown after every hand: the keys stay with the table.
+    // Shown after every hand: the keys stay with the table. The player must
+    // read it in its seconds: no pop-up he opens meanwhile (the phrase
+    // window, which stays on top) hides it; they open under it.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    PopupStack::MustBeRead(this);
     setVisible(false);
     WindowArt::ShowAsBackground(this, QStringLiteral("horse_notice"));
     imgmaname1 = new PictureImage(this);

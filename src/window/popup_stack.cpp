@@ -10,6 +10,17 @@
 namespace {
 
 constexpr const char *kAsksAnswer = "asksAnswer";
+constexpr const char *kMustBeRead = "mustBeRead";
+
+// Raises the windows on view over `table` that carry `property`.
+void RaiseMarked(const QWidget *table, const char *property)
+{
+    for (QObject *child : table->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && w->isWindow() && w->isVisible() && w->property(property).toBool())
+            w->raise();
+    }
+}
 
 // Lives with the table window, watches it and every widget it owns.
 class PopupOrderKeeper : public QObject {
@@ -70,6 +81,12 @@ bool IsAnswerWindow(const QWidget *w)
     return w && w->property(kAsksAnswer).toBool();
 }
 
+void MustBeRead(QWidget *w)
+{
+    if (w)
+        w->setProperty(kMustBeRead, true);
+}
+
 void KeepOrder(QWidget *table)
 {
     if (table)
@@ -80,11 +97,8 @@ void RaiseAnswerWindows(const QWidget *table)
 {
     if (!table)
         return;
-    for (QObject *child : table->children()) {
-        auto *w = qobject_cast<QWidget *>(child);
-        if (w && w->isWindow() && w->isVisible() && IsAnswerWindow(w))
-            w->raise();
-    }
+    RaiseMarked(table, kMustBeRead);
+    RaiseMarked(table, kAsksAnswer);
 }
 
 } // namespace PopupStack

@@ -2,7 +2,8 @@
 // real window, read from the X server's screen by a separate program:
 //
 // - the horse notice at a hand's end with 设置 and 常用语 open (the phrase
-//   window beside the settings, where the notice shows): it shows whole;
+//   window beside the settings, where the notice shows), and with 常用语
+//   opened again and switched while the notice is up: it shows whole;
 // - the sheet's names with descenders ("pygmy", "gypsy") show whole at the
 //   head of their columns;
 // - the robots' quick phrases while the sheet is up: their bubbles hide no
@@ -158,34 +159,61 @@ int main(int argc, char **argv)
     // The notice's seconds are the test clock's, which moves on each read:
     // it stands still from the notice's showing until it was looked at.
     tipMa &notice = Forms::HorseNotice(c);
-    bool noticeSeen = false;
-    double noticeShown = 0;
-    QRect over;
+    huifu &phrases = Forms::PhraseWindow(c);
+    bool noticeSeen = false, looked = false;
     EventProbe showing(QEvent::Show, [&] {
         noticeSeen = true;
         t->clock.stepPerRead = 0;
     });
     notice.installEventFilter(&showing);
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!noticeSeen || noticeShown > 0 || !notice.isVisible())
-            return;
+    // How much of the notice the screen shows as drawn, and where the
+    // phrase window shares its place.
+    struct NoticeLook {
+        QString moment;
+        double shown;
+        QRect over;
+    };
+    std::vector<NoticeLook> looks;
+    const auto lookAtNotice = [&](const QString &moment) {
         ScreenCheck::WaitPlaced(&notice);
+        ScreenCheck::WaitPlaced(&phrases);
         const QImage drawn = ScreenCheck::Drawn(&notice);
-        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("horse-notice")), [&](const QImage &s) {
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("horse-notice-") + moment), [&](const QImage &s) {
             return ScreenCheck::Match(s, OnScreen(&notice), drawn) > 0.9;
         });
-        noticeShown = std::max(0.001, ScreenCheck::Match(shot, OnScreen(&notice), drawn));
-        over = notice.frameGeometry() & c.window.phraseWindow->frameGeometry();
+        looks.push_back({moment, ScreenCheck::Match(shot, OnScreen(&notice), drawn),
+                         phrases.isVisible() ? notice.frameGeometry() & phrases.frameGeometry() : QRect()});
+    };
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!noticeSeen || looked || !notice.isVisible())
+            return;
+        looked = true;
+        lookAtNotice(QStringLiteral("phrases-before"));
+        // 常用语 closed and opened again while the notice is up, then
+        // switched to its second list: the notice stays in sight.
+        SendClick(f.imgword1);
+        WaitFor([&] { return phrases.isHidden(); });
+        SendClick(f.imgword1);
+        WaitFor([&] { return phrases.isVisible(); });
+        Settle(300);
+        lookAtNotice(QStringLiteral("phrases-opened"));
+        SendClick(f.imgword2);
+        WaitFor([&] { return phrases.List2->isVisible(); });
+        Settle(300);
+        lookAtNotice(QStringLiteral("phrases-switched"));
         t->clock.stepPerRead = 1.0;
     });
     look.start(50);
     EndHand(*t, 30);
     look.stop();
-    Check(noticeSeen && noticeShown > 0.9, QStringLiteral("the horse notice shows whole over the phrase window (%1% as drawn, %2 shared)")
-                                               .arg(int(noticeShown * 100))
-                                               .arg(Describe(over)));
-    SendClick(f.imgword1);
+    Check(noticeSeen && looks.size() == 3, QStringLiteral("the horse notice shows and is looked at three times"));
+    for (const NoticeLook &l : looks)
+        Check(l.shown > 0.9, QStringLiteral("%1: the horse notice shows whole over the phrase window (%2% as drawn, %3 shared)")
+                                 .arg(l.moment)
+                                 .arg(int(l.shown * 100))
+                                 .arg(Describe(l.over)));
+    SendClick(f.imgword2);
     SendClick(f.AnNiu[3]);
     t->clock.stepPerRead = 0;
 
