@@ -141,7 +141,7 @@ void SeatVideoWindow::ResizeTo(Size size, bool enlarging)
     DG::SetHeight(vshow, sy * d.view.height());
     DG::SetTop(vshow, sy * d.view.top());
     DG::SetLeft(vshow, sx * d.view.left());
-    VideoBoxes::KeepOwnWindowClear(c, *this);
+    VideoBoxes::KeepSeatWindowClear(c, *this);
 
     c.video.zoomSeat = seat_;
     c.form->Timer_Zoom->start();

@@ -11,6 +11,7 @@
 #include "window/design_geometry.h"
 #include "window/form_slots.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/stacking.h"
 #include "platform/video_viewer.h"
 #include "window/table_controls.h"
@@ -21,13 +22,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <optional>
 
 namespace DG = DesignGeometry;
 using Stacking::BringToFront;
@@ -52,58 +52,6 @@ constexpr double kOpenLeft[4] = {-0.2, -0.25, 0, +0.25};
 bool Shows(const QWidget *w)
 {
     return w && !w->isHidden();
-}
-
-QRect OnScreen(const QWidget *w)
-{
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
-
-// What the player acts on, in screen pixels, whether shown now or later in
-// the hand: the own hand's row down to the table's foot, the claim buttons
-// and kong choices above it, and the 出争 buttons.
-std::vector<QRect> PlayerControls(Client &c)
-{
-    MainForm &f = *c.form;
-    std::vector<QRect> out;
-    const auto spanOf = [](const auto &widgets) {
-        QRect r;
-        for (const QWidget *w : widgets)
-            if (w)
-                r |= OnScreen(w);
-        return r;
-    };
-    out.push_back(spanOf(f.Operation));
-    out.push_back(spanOf(f.imgChuZheng));
-    out.push_back(spanOf(f.Gang));
-    out.push_back(spanOf(f.Chi));
-    const QWidget *tiles = f.MJ_Image[0]->parentWidget();
-    const QPoint handTop = tiles->mapToGlobal(QPoint(0, int(NewGame::OwnHandTop(c))));
-    const QRect table = OnScreen(&f);
-    out.emplace_back(QPoint(table.left(), handTop.y()), table.bottomRight());
-    return out;
-}
-
-// The spot nearest to `wanted` (a top-left corner in pixels) where a window
-// of `size` stays on the screen and covers none of `keepClear`; `wanted`
-// itself when no such spot exists.
-QPoint ClearSpot(QPoint wanted, QSize size, const QRect &screen, const std::vector<QRect> &keepClear)
-{
-    constexpr int kStep = 8;
-    QPoint best = wanted;
-    qint64 bestDistance = -1;
-    for (int y = screen.top(); y + size.height() <= screen.bottom() + 1; y += kStep)
-        for (int x = screen.left(); x + size.width() <= screen.right() + 1; x += kStep) {
-            const QRect r(QPoint(x, y), size);
-            if (std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect &k) { return k.intersects(r); }))
-                continue;
-            const qint64 dx = x - wanted.x(), dy = y - wanted.y();
-            if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
-                bestDistance = dx * dx + dy * dy;
-                best = {x, y};
-            }
-        }
-    return best;
 }
 
 QTimer *BoxTimer(MainForm &f, int k)
@@ -271,21 +219,19 @@ void ToggleSeatWindow(Client &c, int k)
     const double top = table.top() + (table.height() - own.height()) / 2 + kOpenTop[k] * table.height();
     const double left = table.left() + (table.width() - own.width()) / 2 + kOpenLeft[k] * table.width();
     w.MoveTw(left, top);
-    KeepOwnWindowClear(c, w);
+    KeepSeatWindowClear(c, w);
     ArmSeatRepaint(c, k);
 }
 
-void KeepOwnWindowClear(Client &c, SeatVideoWindow &w)
+void KeepSeatWindowClear(Client &c, SeatVideoWindow &w)
 {
-    if (w.Seat() != 0)
-        return;
+    // Its place is kept in twips; the controls' are in pixels.
     const QRectF tw = w.GeometryTw();
     const QRect at(int(tw.left() / DG::kTwipsPerPixel), int(tw.top() / DG::kTwipsPerPixel),
                    int(std::ceil(tw.width() / DG::kTwipsPerPixel)), int(std::ceil(tw.height() / DG::kTwipsPerPixel)));
-    const QRect screen = w.screen() ? w.screen()->geometry() : OnScreen(c.form.get());
-    const QPoint spot = ClearSpot(at.topLeft(), at.size(), screen, PlayerControls(c));
-    if (spot != at.topLeft())
-        w.MoveTw(spot.x() * DG::kTwipsPerPixel, spot.y() * DG::kTwipsPerPixel);
+    const std::optional<QPoint> spot = PopupClearance::ClearOfControls(c, at);
+    if (spot && *spot != at.topLeft())
+        w.MoveTw(spot->x() * DG::kTwipsPerPixel, spot->y() * DG::kTwipsPerPixel);
 }
 
 void ArmSeatRepaint(Client &c, int k)

@@ -51,11 +51,11 @@ void ShowInSeatWindow(Client &c, int k, const QByteArray &frame);
 // Opens the seat window of position k beside the table, or unloads it
 // when it is shown.
 void ToggleSeatWindow(Client &c, int k);
-// The own window stands below the centre, where the own hand and the
-// buttons the player must press lie, whenever it opens or changes size:
-// it moves to the nearest spot that leaves them uncovered. Another seat's
-// window stays where it is.
-void KeepOwnWindowClear(Client &c, SeatVideoWindow &w);
+// A seat window that opens or changes size where it would cover what the
+// player acts on (the own hand, the claim buttons, the clock, the wild tile,
+// as the pop-ups keep clear of them) moves to the nearest spot on the table
+// that leaves them uncovered; where there is none, it stays.
+void KeepSeatWindowClear(Client &c, SeatVideoWindow &w);
 // The delayed repaint of the seat window opened or resized last.
 void ArmSeatRepaint(Client &c, int k);
 

@@ -47,15 +47,17 @@ QRect TableArea(const Client &c)
 // and need not move or shrink as the turns bring them (a board the player
 // was reading moved twice under his pointer); the kong and chow choices,
 // and the clock between hands, while they are on show; and the wild tile
-// while the hand names it (its place through the whole hand).
-std::vector<QRect> Controls(const Client &c)
+// while the hand names it (its place through the whole hand). A window that
+// is not moved as the turns come keeps clear of all a hand brings
+// (`asInHand`), between hands too.
+std::vector<QRect> Controls(const Client &c, bool asInHand = false)
 {
     const MainForm &f = *c.form;
     const QRect table = OnScreenPx(f.Pic1);
     const int handTop = table.top() + int(std::ceil(OwnHandTopPx(c)));
     std::vector<QRect> controls{QRect(QPoint(table.left(), handTop), table.bottomRight())};
     // Watching, the player is offered nothing.
-    const bool inHand = c.table.inHand && !c.link.onlookerMode;
+    const bool inHand = asInHand || (c.table.inHand && !c.link.onlookerMode);
     const auto add = [&controls](const QWidget *w, bool always) {
         if (always || !w->isHidden())
             controls.push_back(OnScreenPx(w));
@@ -430,6 +432,16 @@ std::optional<QPoint> ClearOfOpen(const Client &c, const QRect &wanted, const st
     all.insert(all.end(), also.begin(), also.end());
     const QRect area = OnScreenPx(c.form.get()) & c.form->screen()->geometry();
     return ClearSpot(area, wanted.size(), wanted.topLeft(), all);
+}
+
+std::optional<QPoint> ClearOfControls(const Client &c, const QRect &wanted)
+{
+    if (!c.form)
+        return wanted.topLeft();
+    const std::vector<QRect> controls = Controls(c, true);
+    if (Clear(wanted, controls))
+        return wanted.topLeft();
+    return ClearSpot(TableArea(c), wanted.size(), wanted.topLeft(), controls);
 }
 
 void Watch(Client &c, MainForm &f)

@@ -55,6 +55,14 @@ void KeepClear(Client &c, QWidget *w);
 // (the other bubbles); none when there is no such place.
 std::optional<QPoint> ClearOfOpen(const Client &c, const QRect &wanted, const std::vector<QRect> &also = {});
 
+// Where a window that is none of those pop-ups, may lie under them and is
+// not moved as the turns come (a seat's video window), wanting to lie at
+// `wanted` on the screen, covers none of the controls above, the places of
+// the claim buttons, the 出争 answers, the clock and the wild tile counted
+// between hands too: `wanted` itself when it covers none; else the nearest
+// such place on the table; none when there is no such place.
+std::optional<QPoint> ClearOfControls(const Client &c, const QRect &wanted);
+
 // From now on, whenever the claim buttons, the choices, the 出争 answers,
 // the clock or the wild tile show, the open pop-ups over them move clear,
 // or shrink.

@@ -33,9 +33,9 @@
 // - 聊天, 常用语 and 设置 open in their place whether the own card is up or
 //   not, and 设置 made smaller beside 聊天 grows back once 聊天 closes.
 // - The windows that are not the table's own, the props plug-in's bank and
-//   the seats' video windows, alone and beside each of those pop-ups
-//   during the kong offer: the wild tile, the clock, the claim buttons and
-//   the kong choices stay on the screen as they were.
+//   the seats' video windows (alone also made big), and beside each of those
+//   pop-ups during the kong offer: the wild tile, the clock, the claim
+//   buttons and the kong choices stay on the screen as they were.
 //
 // Screenshots go to the folder named on the command line.
 #include "../results/settlement_frames.h"
@@ -761,6 +761,17 @@ void OthersWindowsBesideThePopUps(TestClient &t, MainForm &f)
         if (QWidget *w = o.window(); w && w->isVisible()) {
             look(o.name, {w});
             ++looks;
+        }
+        // A seat's window made big by its own button: where that size
+        // stands (the top seat's over the wild tile and the clock), it
+        // moves clear of them.
+        if (auto *seat = dynamic_cast<SeatVideoWindow *>(o.window()); seat && seat->isVisible()) {
+            Click(seat->ImgCmd[1]);
+            Check(WaitFor([seat] { return seat->CurrentSize() == SeatVideoWindow::Big; }), o.name + QStringLiteral(" grows big"));
+            look(o.name + QStringLiteral("-big"), {seat});
+            Click(seat->ImgCmd[2]);
+            Check(WaitFor([seat] { return seat->CurrentSize() == SeatVideoWindow::Medium; }),
+                  o.name + QStringLiteral(" shrinks back"));
         }
         for (const TablePopUp &p : TablePopUps(c)) {
             toggle(p.button, p.window, true);

@@ -160,9 +160,23 @@ TEST(SeatWindows, AResizedWindowStandsBesideTheTableByItsSeat)
             w.ImgCmd_Click(1);
             w.ImgCmd_Click(1);  // big
             r = w.GeometryTw();
-            // The far edges count from the screen's edge.
-            EXPECT_DOUBLE_EQ(r.left(), k == 2 ? MW - r.width() - 0.05 * MW : ML + 0.05 * MW);
-            EXPECT_DOUBLE_EQ(r.top(), MT + 0.07 * MH);
+            // The far edges count from the screen's edge; where that would
+            // cover the wild tile or the clock (the top seat's, at the
+            // right), the window stands clear of them instead.
+            const QRectF wanted(k == 2 ? MW - r.width() - 0.05 * MW : ML + 0.05 * MW, MT + 0.07 * MH, r.width(), r.height());
+            const auto covers = [&f](const QRectF &tw) {
+                const QRectF px(tw.topLeft() / 15.0, tw.size() / 15.0);
+                for (const QWidget *x : {static_cast<QWidget *>(f.LaiZi), static_cast<QWidget *>(f.Time_Img)})
+                    if (px.intersects(QRectF(x->mapToGlobal(QPoint()), x->size())))
+                        return true;
+                return false;
+            };
+            if (covers(wanted)) {
+                EXPECT_FALSE(covers(r));
+            } else {
+                EXPECT_DOUBLE_EQ(r.left(), wanted.left());
+                EXPECT_DOUBLE_EQ(r.top(), wanted.top());
+            }
             EXPECT_EQ(c.video.zoomSeat, k);
             EXPECT_TRUE(f.Timer_Zoom->isActive());
         }
@@ -173,8 +187,9 @@ TEST(SeatWindows, AResizedWindowStandsBesideTheTableByItsSeat)
     }
 }
 
-// What of the own window lies over the controls the player must reach:
-// the claim and 出争 buttons, and the own hand's row.
+// What of the own window lies over the controls the player must reach or
+// read: the claim and 出争 buttons, the wild tile, the clock and the own
+// hand's row.
 std::vector<std::string> OwnWindowCovers(const Client &c, const SeatVideoWindow &w)
 {
     const MainForm &f = *c.form;
@@ -182,12 +197,16 @@ std::vector<std::string> OwnWindowCovers(const Client &c, const SeatVideoWindow 
     const QRectF px(r.topLeft() / 15.0, r.size() / 15.0);
     const auto on = [](const QWidget *b) { return QRectF(b->mapToGlobal(QPoint()), b->size()); };
     std::vector<std::string> covered;
+    // The chow button never shows: its place is free.
     for (const QWidget *b : f.Operation)
-        if (px.intersects(on(b)))
+        if (b != f.Operation[0] && px.intersects(on(b)))
             covered.push_back("claim button");
     for (const QWidget *b : f.imgChuZheng)
         if (px.intersects(on(b)))
             covered.push_back("出争 button");
+    for (const QWidget *x : {static_cast<const QWidget *>(f.LaiZi), static_cast<const QWidget *>(f.Time_Img)})
+        if (px.intersects(on(x)))
+            covered.push_back(x == f.LaiZi ? "wild tile" : "clock");
     if (px.bottom() >= f.MJ_Image[0]->parentWidget()->mapToGlobal(QPoint(0, int(NewGame::OwnHandTop(c)))).y())
         covered.push_back("own hand");
     return covered;
@@ -243,10 +262,7 @@ TEST(SeatWindows, TheEnlargeButtonsOpenCloseAndReopenTheWindows)
             // Below left of the centre lie the own hand and the buttons over
             // it: the own window stands clear of them, above the hand.
             const QRectF px(r.topLeft() / 15.0, r.size() / 15.0);
-            for (const QWidget *b : f.Operation)
-                EXPECT_FALSE(px.intersects(QRectF(b->mapToGlobal(QPoint()), b->size())));
-            for (const QWidget *b : f.imgChuZheng)
-                EXPECT_FALSE(px.intersects(QRectF(b->mapToGlobal(QPoint()), b->size())));
+            EXPECT_EQ(OwnWindowCovers(c, w), std::vector<std::string>{});
             EXPECT_LT(px.bottom(), f.MJ_Image[0]->parentWidget()->mapToGlobal(QPoint(0, 564)).y());
         }
         EXPECT_EQ(c.video.zoomSeat, k);
