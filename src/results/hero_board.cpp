@@ -70,9 +70,8 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     PopupClearance::Join(this);
     PopupScale::MayShorten(this);
     PopupScale::KeepReadable(this, [this] {
-        if (!TextFit::LinesWhole(Num))
-            return false;
-        return std::all_of(Grade.begin(), Grade.end(), [](const QListWidget *l) { return TextFit::LinesWhole(l); });
+        const auto whole = [](const QListWidget *l) { return TextFit::LinesWhole(l, TextFit::InkReadablePixels(l->font())); };
+        return whole(Num) && std::all_of(Grade.begin(), Grade.end(), whole);
     });
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
     resize(WindowArt::Size(QStringLiteral("hero_board")));
@@ -144,10 +143,10 @@ void Hero::LayOutHeight()
 void Hero::Form_Load()
 {
     // With the smaller table its lines would come out smaller than a player
-    // reads: they keep the smallest readable size.
+    // reads: they keep the smallest size whose digits read on the screen.
     PopupScale::FollowLayout(this, client_.window.sx);
     for (QListWidget *list : findChildren<QListWidget *>())
-        list->setFont(TextFit::Readable(list->font()));
+        list->setFont(TextFit::InkReadable(list->font()));
     // No see-through windows here: the board is drawn opaque.
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     PopupPlace::OverTable(client_, this);

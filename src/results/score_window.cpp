@@ -7,7 +7,6 @@
 #include "window/colour_value.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
-#include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
@@ -149,12 +148,12 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
 
 void Score::Form_Load()
 {
-    // Shrunk with the smaller table by its factor, the lines came out too
-    // small to read. The sheet shows between hands, when the claim buttons
-    // are not in use: it takes the table's height above the own hand.
-    const MainForm &f = *client_.form;
-    const double room = PopupPlace::OwnHandTopTw(client_) - f.WindowTw().top() - f.Pic1TopTw();
-    PopupScale::FollowLayout(this, std::min(1.0, room / kHeightTw));
+    // It keeps its design size on the smaller table too: shrunk with the
+    // table, its lines came out too small to read (digits 8 pixels tall).
+    // Where it finds no room (above the own hand, beside the claim
+    // buttons), it gives up height, its upper lists scrolling, before its
+    // letters' size.
+    PopupScale::FollowLayout(this, 1.0);
     // No see-through windows here: the board is drawn opaque.
     PopupPlace::OverTable(client_, this);
 }
@@ -305,7 +304,9 @@ void Score::LayOutHeight()
     // where a hand's lines leave room (or which scroll).
     const double unit = DG::Unit(this);
     const double shortTw = PopupScale::HeightGivenUp(this, kHeightTw, kUpperHeightTw);
-    const double lineTw = (SheetFit::RowHeight(SheetFit::kReadablePixels + 1) + 6) * unit;
+    QFont lower = State[4]->font();
+    lower.setPixelSize(SheetFit::ReadablePixels(lower));
+    const double lineTw = (SheetFit::RowHeight(lower) + 6) * unit;
     const double lowerCutTw = std::clamp(shortTw, 0.0, std::max(0.0, kLowerHeightTw - lineTw));
     const double upperCutTw = shortTw - lowerCutTw;
     for (std::size_t k = 0; k < State.size(); ++k) {

@@ -4,6 +4,8 @@
 
 #include <span>
 
+class QFont;
+
 class QListWidget;
 class QString;
 
@@ -11,11 +13,10 @@ class QString;
 // the size that fits the field rather than being cut or elided.
 namespace SheetFit {
 
-// The smallest pixel size a line may take (smaller is too small to read),
-// and the smallest at which lines keep their usual gap: at it a sheet that
-// must fit the field's height gets rows a pixel taller than its letters.
-constexpr int kSmallestPixels = TextFit::kReadablePixels;
-constexpr int kReadablePixels = TextFit::kReadablePixels;
+// The smallest pixel size a line may take in `font` (smaller is too small
+// to read): its digits and characters at least TextFit::kReadablePixels
+// tall on the screen.
+int ReadablePixels(const QFont &font);
 // Smaller only for a line no readable size holds, rather than cut.
 constexpr int kLastResortPixels = 8;
 
@@ -23,20 +24,20 @@ constexpr int kLastResortPixels = 8;
 // whatever width its list has rather than fitted like a line of text.
 bool IsRule(const QString &line);
 
-// The height of a line for text of `pixels`: a little more than the
-// characters, whatever line gap the font itself asks for.
-int RowHeight(int pixels);
+// The height of a line for text in `font`: a little more than the
+// characters, whatever line gap the font itself asks for, and never so
+// little that a line's letters touch the next line's.
+int RowHeight(const QFont &font);
 
 // One size for every line of the lists (lists shown side by side stay
 // level line for line): the largest, from the lists' own font down, at
-// which every line fits the width and all lines fit the height, with the
-// usual row gap, else with tighter rows (a pixel over the letters, then as
-// tall as they are); failing the height even at kSmallestPixels, the
-// largest that fits the width, with a scroll bar. Each line gets that font
-// and row height.
+// which every line fits the width and all lines fit the height, in rows
+// of RowHeight (half that for a row blank in every list); failing the
+// height even at ReadablePixels, the largest that fits the width, with a
+// scroll bar. Each line gets that font and row height.
 struct Fitted {
     int pixels = 0;
-    // Every line readable (kReadablePixels or more) and whole in the width
+    // Every line readable (ReadablePixels or more) and whole in the width
     // (beside the scroll bar where the lines overflow the height).
     bool whole = false;
 };

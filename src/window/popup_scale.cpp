@@ -196,10 +196,11 @@ namespace PopupScale {
 
 void FollowLayout(QWidget *window, double factor)
 {
-    if (!window || factor <= 0 || factor == 1.0 || window->property(kFactor).isValid())
+    if (!window || factor <= 0 || window->property(kFactor).isValid())
         return;
     window->setProperty(kFactor, factor);
-    Rescale(window, factor);
+    if (factor != 1.0)
+        Rescale(window, factor);
 }
 
 void ShrinkTo(QWidget *window, double part)

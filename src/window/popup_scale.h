@@ -14,7 +14,8 @@ namespace PopupScale {
 // Scales a pop-up built at its design size: its size, the place and size
 // of each of its controls, every font it set and its background picture.
 // Controls placed later in design units (DesignGeometry) land scaled too.
-// A second call leaves the window as the first one left it.
+// A second call leaves the window as the first one left it (a first call
+// with 1 keeps it at its design size).
 void FollowLayout(QWidget *window, double factor);
 
 // Where a pop-up fits nowhere clear of what the player must act on, it

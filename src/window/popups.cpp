@@ -4,12 +4,15 @@
 #include "results/score_window.h"
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
+#include "window/design_geometry.h"
 #include "window/form_slots.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/quick_phrases.h"
+
+#include <cmath>
 
 namespace {
 
@@ -22,8 +25,10 @@ void PlaceChatLog(Client &c, QWidget *log)
 }
 
 // Beside the sheet where the table has room; where it has none (the small
-// table in a hand), it lies over the sheet's top, the hand's first lines,
-// rather than its foot, where it hid the own column's 总分 and 最终分.
+// table), it lies as high as the table goes, over the sheet's top (its
+// names and a hand's first lines) rather than its foot, where it hid the
+// own column's 总分 and 最终分. A sheet shortened beside other pop-ups
+// starts lower down: at its own top the log still reached the totals.
 void OffSheetTotals(Client &c, QWidget *log)
 {
     const QWidget *sheet = c.results.scoreForm.data();
@@ -31,7 +36,15 @@ void OffSheetTotals(Client &c, QWidget *log)
         return;
     const QRectF at = PopupPlace::GeometryTw(log);
     const QRectF over = PopupPlace::GeometryTw(sheet);
-    if (at.intersects(over) && at.top() > over.top())
+    if (!at.intersects(over) || at.top() <= over.top())
+        return;
+    const MainForm &f = *c.form;
+    const double tableTop = f.WindowTw().top() + f.Pic1TopTw();
+    const QRect outer = PopupPlace::OuterPx(log);
+    const QRect high(QPoint(outer.left(), int(std::ceil(tableTop / DesignGeometry::kTw))), outer.size());
+    if (PopupClearance::ClearOfControls(c, high) == high.topLeft())
+        log->move(high.topLeft());
+    else
         PopupPlace::MoveTw(log, at.left(), over.top());
 }
 

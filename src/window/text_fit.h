@@ -18,6 +18,20 @@ constexpr int kReadablePixels = 10;
 // `font`, raised to kReadablePixels where it would be drawn smaller.
 QFont Readable(QFont font);
 
+// The rows of pixels that `text` in `font` darkens by at least half, as it
+// is drawn on the screen: what a player sees of its letters' height.
+int InkHeight(const QFont &font, const QString &text);
+// The smallest pixel size of `font` at which its digits and its Chinese
+// characters reach kReadablePixels of ink: at that many pixels the size
+// itself, its digits are two or three pixels shorter.
+int InkReadablePixels(const QFont &font);
+// `font` at InkReadablePixels where it would be drawn smaller.
+QFont InkReadable(QFont font);
+// The height of a row of text in `font` whose letters do not touch the
+// next row's: its tallest and lowest letters' ink, faint edges and all,
+// and a clear row of pixels.
+int ClearRowHeight(const QFont &font);
+
 // `font` made smaller, half a point at a time and down to 6 points, until
 // `text` fits `box`: its width, and when the box has a height, the height
 // of its letters as drawn (the Chinese ones come from a fallback font that
@@ -44,7 +58,7 @@ bool TextsReadable(const QWidget *window);
 int LineWidth(const QListWidget *list, bool scrolling);
 
 // Whether every line of `list` shows whole in its width (beside its scroll
-// bar, when it has one), in kReadablePixels or more.
-bool LinesWhole(const QListWidget *list);
+// bar, when it has one), in `leastPixels` or more.
+bool LinesWhole(const QListWidget *list, int leastPixels = kReadablePixels);
 
 } // namespace TextFit

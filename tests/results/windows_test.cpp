@@ -11,12 +11,14 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "window/colour_value.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "table/resource_pictures.h"
 #include "window/table_controls.h"
 #include "window/text_fit.h"
 #include "window/window_art.h"
 #include "send_click.h"
+#include "text_ink.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -409,12 +411,12 @@ TEST(ScoreWindow, APageGoesInAndComesBackOut)
     EXPECT_EQ(s.Page().lists[0], in.lists[0]);
 }
 
-// A sheet with the props lines (道具奖励) at both sizes: every line shows
-// whole without a scroll bar, the totals at the end among them.
-// The sheet with the props lines, on both tables: every line in sight at
-// once, whole, and in letters of at least 10 pixels; the window over the
-// table and above the own hand.
-TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
+// The sheet with the props lines (道具奖励), on both tables: every line
+// whole and readable on the screen (digits and characters ten pixels tall,
+// lines clear of each other), the totals at the end in sight; the lines
+// that do not fit its height scroll rather than shrink. The window over
+// the table and above the own hand.
+TEST(ScoreWindow, ALongSheetShowsEveryLineReadableAndItsTotals)
 {
     for (const QSize screen : {kLargeScreen, kSmallScreen}) {
         SCOPED_TRACE(screen.width());
@@ -436,18 +438,16 @@ TEST(ScoreWindow, ALongSheetShowsEveryLineWithoutScrolling)
             lists[k + 4] = {QStringLiteral("最终分：2500金币"), QStringLiteral("道具奖励 +20 金币")};
         }
         s.SetLists(lists);
-        s.show();
+        PopupClearance::Open(t->c(), &s, PopupPlace::CentreOverTable);
         QApplication::processEvents();
         for (std::size_t k = 0; k < s.State.size(); ++k) {
             SCOPED_TRACE(k);
             QListWidget *list = s.State[k];
-            EXPECT_FALSE(list->verticalScrollBar()->isVisible());
-            EXPECT_LE(list->count() * list->sizeHintForRow(0), list->viewport()->height());
-            for (int row = 0; row < list->count(); ++row) {
-                EXPECT_LE(QFontMetrics(list->item(row)->font()).horizontalAdvance(list->item(row)->text()),
-                          list->viewport()->width());
-                EXPECT_GE(QFontInfo(list->item(row)->font()).pixelSize(), 10) << "readable";
-            }
+            EXPECT_TRUE(CutLines(list, false).isEmpty()) << qPrintable(CutLines(list, false).join(QStringLiteral("; ")));
+            // The hand's end (the props' reward after the totals) in the
+            // upper lists, the final amount in the lower boxes, in sight.
+            const QRect total = list->visualItemRect(list->item(k < 4 ? list->count() - 1 : 0));
+            EXPECT_TRUE(list->viewport()->rect().contains(total)) << "the totals in sight";
         }
         const Client &c = t->c();
         const QRectF box = GeometryTw(&s);

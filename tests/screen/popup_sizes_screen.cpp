@@ -280,11 +280,11 @@ QStringList CutText(const QWidget *w, const QRect &screen, const QRect &window)
 }
 
 // Every text of a pop-up against its box and the screen, and what else
-// cuts it: a sheet's list that needs a scroll bar hides lines (unless
-// `mayScroll`: beside the claim buttons of a small table a sheet gives up
-// height and scrolls rather than cover them), and a background picture of
+// cuts it: a sheet's list that scrolls with its last lines (the totals)
+// out of sight (a sheet gives up height and scrolls rather than cover the
+// claim buttons or shrink its letters below what reads), and a background picture of
 // another size than the window is cut or leaves a bare edge.
-QStringList CutTexts(const QWidget *top, const QRect &screen, bool mayScroll = false)
+QStringList CutTexts(const QWidget *top, const QRect &screen)
 {
     QStringList cut;
     // A pixel or two off is the rounding of a size in twips.
@@ -301,8 +301,11 @@ QStringList CutTexts(const QWidget *top, const QRect &screen, bool mayScroll = f
             continue;
         cut << CutText(w, screen, OnScreen(top));
         const auto *list = qobject_cast<const QListWidget *>(w);
-        if (list && qobject_cast<const Score *>(top) && !mayScroll && list->verticalScrollBar()->isVisible())
-            cut << QStringLiteral("a scroll bar hides lines of the list at %1").arg(Describe(OnScreen(list)));
+        // A sheet whose lines, at a size that reads, need more than its
+        // height scrolls and shows the hand's end, the totals.
+        if (list && qobject_cast<const Score *>(top) && list->verticalScrollBar()->isVisible() && list->count() > 0 &&
+            !list->viewport()->rect().contains(list->visualItemRect(list->item(list->count() - 1))))
+            cut << QStringLiteral("a scroll bar hides the last lines of the list at %1").arg(Describe(OnScreen(list)));
     }
     return cut;
 }
@@ -380,7 +383,10 @@ public:
         ScreenCheck::Check(cutTexts.isEmpty(), QStringLiteral("%1: every text fits [%2]").arg(name, cutTexts.join(QStringLiteral("; "))));
         const double s = factor > 0 ? factor : c_.window.sx;
         const QSize want(int(design.width() * s + 0.5), int(design.height() * s + 0.5));
-        ScreenCheck::Check(std::abs(popup->width() - want.width()) <= 1 && std::abs(popup->height() - want.height()) <= 1,
+        // One that may give up height (the sheet) is measured at its height
+        // before that.
+        ScreenCheck::Check(std::abs(popup->width() - want.width()) <= 1 &&
+                               std::abs(PopupScale::TallHeight(popup) - want.height()) <= 1,
                            QStringLiteral("%1 measures %2x%3, its design's %4x%5 by the layout's %6")
                                .arg(name)
                                .arg(popup->width())
@@ -673,9 +679,7 @@ private:
                       .arg(what, name, under ? QStringLiteral(" where the other leaves it") : QString())
                       .arg(seen[k].controls)
                       .arg(covered.join(QStringLiteral("; "))));
-            const bool claims = std::any_of(guarded.begin(), guarded.end(),
-                                            [](const Area &a) { return a.name == QStringLiteral("the claim buttons"); });
-            const QStringList cut = CutTexts(w, shot.rect(), claims);
+            const QStringList cut = CutTexts(w, shot.rect());
             Check(cut.isEmpty(), QStringLiteral("%1: every text of %2 fits [%3]").arg(what, name, cut.join(QStringLiteral("; "))));
         }
     }
@@ -890,8 +894,8 @@ int main(int argc, char **argv)
             watch.stop();
             Settle(300);
             checks.Guard(Guarded(f, client));
-            // The sheet takes the table's height above the own hand rather
-            // than the layout's factor, so that its lines stay readable.
+            // The sheet keeps its design size on either table, so that its
+            // lines stay readable, and gives up height where it finds no room.
             checks.Check(QStringLiteral("settlement sheet"), client.results.scoreForm, {639, 480},
                          PopupScale::Factor(client.results.scoreForm));
         }

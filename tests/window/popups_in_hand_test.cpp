@@ -8,6 +8,7 @@
 #include "results/score_window.h"
 #include "send_click.h"
 #include "table_popups.h"
+#include "text_ink.h"
 #include "video/settings_dialog.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
@@ -336,31 +337,6 @@ std::array<QStringList, 8> PlayedSheet()
     return lists;
 }
 
-// What a player reads of a list: each line in ten pixels or more, whole in
-// the list's width; and, where `all` (the sheet's columns), every line on
-// show without scrolling.
-QStringList CutLines(const QListWidget *list, bool all)
-{
-    QStringList cut;
-    for (int row = 0; row < list->count(); ++row) {
-        const QListWidgetItem *item = list->item(row);
-        // A rule of '=' is drawn across the list as it is.
-        if (item->text().count(QLatin1Char('=')) == item->text().size())
-            continue;
-        const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
-        const int width = QFontMetrics(font).horizontalAdvance(item->text().trimmed());
-        if (QFontInfo(font).pixelSize() < 10 || width > list->viewport()->width())
-            cut << QStringLiteral("%1 (%2 px, %3 wide in %4)")
-                       .arg(item->text().trimmed())
-                       .arg(QFontInfo(font).pixelSize())
-                       .arg(width)
-                       .arg(list->viewport()->width());
-    }
-    if (all && list->verticalScrollBar()->isVisible())
-        cut << QStringLiteral("a scroll bar hides lines");
-    return cut;
-}
-
 // Shrunk to stay clear of an offer, beside another pop-up, the sheet and
 // 历史 stay big enough that every amount reads whole.
 TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
@@ -407,8 +383,8 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
                 SendClick(f.AnNiu[6]);
                 Settle();
                 ExpectOpenAndClear(f, hero, "the hero board");
-                for (const QListWidget *list : hero.Grade)
-                    EXPECT_TRUE(CutLines(list, false).isEmpty()) << "a column of 历史";
+                for (QListWidget *list : hero.Grade)
+                    EXPECT_TRUE(CutLines(list, false).isEmpty()) << "a column of 历史: " << qPrintable(CutLines(list, false).join(QStringLiteral("; ")));
                 ASSERT_TRUE(c.window.quitDialog->isVisible());
                 for (const QLabel *label : c.window.quitDialog->findChildren<QLabel *>()) {
                     if (label->isVisible() && !label->text().isEmpty()) {
@@ -418,7 +394,7 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
             }
             if (other == 6) {
                 ExpectOpenAndClear(f, hero, "the hero board");
-                for (const QListWidget *list : hero.Grade)
+                for (QListWidget *list : hero.Grade)
                     EXPECT_TRUE(CutLines(list, false).isEmpty())
                         << "a column of 历史: " << qPrintable(CutLines(list, false).join(QStringLiteral("; ")));
             }
