@@ -170,10 +170,7 @@ std::vector<Area> Guarded(MainForm &f, Client &c)
         areas.push_back({QStringLiteral("the clock"), OnScreen(f.Time_Img) | OnScreen(f.Number)});
     areas.push_back({QStringLiteral("the message lines"), OnScreen(f.Sysmsg[0]) | OnScreen(f.Sysmsg[1])});
     areas.push_back({QStringLiteral("常用语一/二"), OnScreen(f.imgword1) | OnScreen(f.imgword2)});
-    QRect claims;
-    for (PictureImage *b : f.Operation)
-        if (b->isVisible())
-            claims |= OnScreen(b);
+    const QRect claims = ScreenCheck::ShownOnScreen(f.Operation);
     if (!claims.isNull())
         areas.push_back({QStringLiteral("the claim buttons"), claims});
     return areas;
@@ -229,10 +226,7 @@ QStringList CutCaptions(const QWidget *popup)
 std::vector<Area> GuardedNow(MainForm &f, Client &c)
 {
     std::vector<Area> areas = Guarded(f, c);
-    QRect answers;
-    for (PictureImage *b : f.imgChuZheng)
-        if (b->isVisible())
-            answers |= OnScreen(b);
+    const QRect answers = ScreenCheck::ShownOnScreen(f.imgChuZheng);
     if (!answers.isNull())
         areas.push_back({QStringLiteral("the 出争 buttons"), answers});
     return areas;

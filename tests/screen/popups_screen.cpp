@@ -520,11 +520,7 @@ bool Painted(const QImage &shot, const QImage &before, const QRect &r)
 
 QRect ClaimBar(const MainForm &f)
 {
-    QRect bar;
-    for (const QWidget *b : f.Operation)
-        if (b->isVisible())
-            bar |= OnScreen(b);
-    return bar;
+    return ScreenCheck::ShownOnScreen(f.Operation);
 }
 
 void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &bare)
@@ -600,11 +596,7 @@ void SheetThroughOfferAndQuitDialog(TestClient &t, MainForm &f, const QPoint &ba
 // Where the kong's choice tiles show on the screen.
 QRect KongChoices(const MainForm &f)
 {
-    QRect r;
-    for (const QWidget *g : f.Gang)
-        if (g->isVisible())
-            r |= OnScreen(g);
-    return r;
+    return ScreenCheck::ShownOnScreen(f.Gang);
 }
 
 // A hand with two concealed kongs: the kong button lays out a choice tile
@@ -689,13 +681,7 @@ void OthersWindowsBesideThePopUps(TestClient &t, MainForm &f)
     };
     std::vector<Guarded> guarded{{QStringLiteral("the wild tile"), OnScreen(f.LaiZi)},
                                  {QStringLiteral("the clock"), OnScreen(f.Time_Img)}};
-    QRect claims, kongs;
-    for (const QWidget *b : f.Operation)
-        if (b->isVisible())
-            claims |= OnScreen(b);
-    for (const QWidget *g : f.Gang)
-        if (g->isVisible())
-            kongs |= OnScreen(g);
+    const QRect claims = ClaimBar(f), kongs = KongChoices(f);
     guarded.push_back({QStringLiteral("the claim buttons"), claims});
     guarded.push_back({QStringLiteral("the kong choices"), kongs});
     Check(f.LZ_Image->isVisible() && f.Time_Img->isVisible() && claims.isValid() && kongs.isValid(),

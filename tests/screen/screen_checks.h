@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -79,6 +80,17 @@ bool OpenTable(MainForm &f, const QString &line);
 // The whole screen as it is now.
 QImage Grab();
 QRect OnScreen(const QWidget *w);
+// Where the shown ones of `widgets` (the claim buttons, the kong's choice
+// tiles) lie on the screen together; empty where none shows.
+template <typename Widgets>
+QRect ShownOnScreen(const Widgets &widgets)
+{
+    QRect r;
+    for (const QWidget *w : widgets)
+        if (w->isVisible())
+            r |= OnScreen(w);
+    return r;
+}
 // "x,y wxh", for a check's message.
 QString Describe(const QRect &r);
 
