@@ -4,9 +4,10 @@
 // shown at a column's foot, the wheel turns over the hand numbers, and the
 // board is shortened as the pop-ups give way to the claim buttons. After
 // each (and the sheet a click opens closed again by its close mark), every
-// column shows the same hands from the same top line, and the screen, read
-// from outside, shows the board as it paints itself. The screenshots go
-// into the folder named on the command line.
+// column shows the same hands from the same top line, the foot's totals lie
+// inside the board, and the screen, read from outside, shows the board as
+// it paints itself. The screenshots go into the folder named on the
+// command line.
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
@@ -93,7 +94,8 @@ int main(int argc, char **argv)
     };
     const Step steps[] = {
         {"opened", [] {}},
-        {"shortened", [&] { h.resize(full.width(), full.height() - 200); }},
+        // As short as the pop-ups' giving way makes it: half its height.
+        {"shortened", [&] { h.resize(full.width(), full.height() / 2); }},
         {"wheel-numbers", [&] { wheel(h.Num, -2); }},
         {"click-foot",
          [&] {
@@ -121,6 +123,16 @@ int main(int argc, char **argv)
                          .arg(QLatin1String(step.name))
                          .arg(top + 1)
                          .arg(tops.join(QStringLiteral(", "))));
+        // The totals' line at the foot stays whole inside the board, above
+        // its lower edge, however short the board is.
+        QStringList cut;
+        for (const QWidget *foot : {static_cast<const QWidget *>(h.Label2), static_cast<const QWidget *>(h.sumScore[0])})
+            if (!h.rect().adjusted(0, 0, 0, -2).contains(foot->geometry()))
+                cut << ScreenCheck::Describe(foot->geometry());
+        Check(cut.isEmpty(), QStringLiteral("%1: the foot's totals lie whole inside the board of %2 px [%3]")
+                                 .arg(QLatin1String(step.name))
+                                 .arg(h.height())
+                                 .arg(cut.join(QStringLiteral("; "))));
         const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
             run.DisplayPath(QStringLiteral("hero-%1").arg(QLatin1String(step.name))),
             [&](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &h) > 0.9; });
