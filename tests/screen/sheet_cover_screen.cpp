@@ -13,7 +13,8 @@
 //   in the next hand with the claim buttons up;
 // - in that hand, the top edge of 战绩 lifted above the claim buttons runs
 //   across none of the top players' portraits and labels;
-// - the dice factor 12 stands in the middle of its plaque.
+// - the dice factor 12 stands in the middle of its plaque;
+// - the sheet's amounts stand at least ten pixels tall on the screen.
 //
 // Screenshots go into the folder named on the command line.
 #include "../results/settlement_frames.h"
@@ -31,8 +32,10 @@
 #include "window/speak_box.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,6 +76,42 @@ std::pair<int, int> NameInk(const QImage &shot, const QWidget *name)
                 bottom = y - box.top();
             }
     return {top, bottom};
+}
+
+// How tall the amount of a sheet line (the digits of "最终分：30金币")
+// stands on the screen: the rows of dark ink over the digits' columns of
+// the line as the list shows it, -1 where the line has no amount or is
+// not in sight. The text starts at the line's first inked column.
+int AmountInk(const QImage &shot, const QListWidget *list, int row)
+{
+    const QListWidgetItem *item = list->item(row);
+    const QString text = item->text();
+    const qsizetype from = text.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    const qsizetype to = text.lastIndexOf(QRegularExpression(QStringLiteral("[0-9]"))) + 1;
+    const QRect at = list->visualItemRect(item);
+    if (from < 0 || !list->viewport()->rect().contains(at))
+        return -1;
+    const QRect line = QRect(list->viewport()->mapToGlobal(at.topLeft()), at.size()) & shot.rect();
+    const auto dark = [&shot](int x, int y) { return qGray(shot.pixel(x, y)) < 110; };
+    int start = -1;
+    for (int x = line.left(); x <= line.right() && start < 0; ++x)
+        for (int y = line.top(); y <= line.bottom() && start < 0; ++y)
+            if (dark(x, y))
+                start = x;
+    if (start < 0)
+        return -1;
+    const QFontMetrics metrics(item->font());
+    const int left = start + metrics.horizontalAdvance(text.left(from)) + 1;
+    const int right = start + metrics.horizontalAdvance(text.left(to)) - 2;
+    int top = -1, bottom = -1;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = left; x <= right; ++x)
+            if (dark(x, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? -1 : bottom - top + 1;
 }
 
 // The lines of the own column that close the hand (总分 and 最终分) and its
@@ -287,6 +326,17 @@ int main(int argc, char **argv)
     shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("sheet-in-hand")), [&](const QImage &s) {
         return ScreenCheck::ShownAsDrawn(s, &score) > 0.95;
     });
+    // The amounts read: the digits of every column's 最终分 at least ten
+    // pixels tall on the screen (shrunk with the small table they were 8).
+    QStringList amounts;
+    bool tall = true;
+    for (std::size_t k = 4; k < 8; ++k) {
+        const int ink = AmountInk(shot, score.State[k], 0);
+        tall = tall && ink >= 10;
+        amounts << QStringLiteral("\"%1\" %2 px").arg(score.State[k]->item(0)->text().trimmed()).arg(ink);
+    }
+    Check(tall, QStringLiteral("the sheet's amounts stand ten pixels tall or more on the screen [%1]")
+                    .arg(amounts.join(QStringLiteral("; "))));
     // Its top edge runs across none of them.
     QStringList cut;
     const int sheetTop = score.frameGeometry().top();
