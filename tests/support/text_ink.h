@@ -5,34 +5,13 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QListWidget>
-#include <QPainter>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
 
-#include <cstdlib>
+#include "window/text_fit.h"
 
-// The rows of pixels that `text` in `font` darkens by half or more, drawn
-// black on white: the height of its letters on the screen.
-inline int InkHeight(const QFont &font, const QString &text)
-{
-    QImage picture(400, 100, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(20, 70, text);
-    p.end();
-    int first = -1, last = -1;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (qGray(picture.pixel(x, y)) < 128) {
-                first = first < 0 ? y : first;
-                last = y;
-                break;
-            }
-    return first < 0 ? 0 : last - first + 1;
-}
+#include <cstdlib>
 
 // Whether a row of a list's picture holds ink: a pixel unlike the row's
 // first (the list's margin, never written on).
@@ -63,8 +42,8 @@ inline QStringList CutLines(QListWidget *list, bool all)
             continue;
         const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
         const int width = QFontMetrics(font).horizontalAdvance(item->text().trimmed());
-        const int digits = InkHeight(font, QStringLiteral("0123456789"));
-        const int characters = InkHeight(font, QStringLiteral("总分金币"));
+        const int digits = TextFit::InkHeight(font, QStringLiteral("0123456789"));
+        const int characters = TextFit::InkHeight(font, QStringLiteral("总分金币"));
         if (digits < 10 || characters < 10 || width > list->viewport()->width())
             cut << QStringLiteral("%1 (digits %2 px, characters %3 px tall, %4 wide in %5)")
                        .arg(item->text().trimmed())
