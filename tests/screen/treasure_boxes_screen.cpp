@@ -2,10 +2,13 @@
 // a separate program): the table opens without a connection, the stand-in
 // plug-in's layout for the screen's size is in place, and the hand's end
 // offers the own player five boxes while the left and right players have
-// boxes too. Photographed with the boxes and the prompt on their dark panel;
-// then a box is clicked and the phase runs on the event loop until every
-// prize rests at its own seat under the final amounts; then the horse
-// notice, which must not have the tally over it. A second hand gives only
+// boxes too, the 倍数 plaque and three 出争 marks up and two seats' video
+// windows open over the table. Photographed with the boxes and the prompt
+// on their dark panel; then a box is clicked and the phase runs on the
+// event loop until every prize rests at its own seat under the final
+// amounts, off the marks and the plaque; then the horse notice, which must
+// not have the tally over it, with the video windows back and showing the
+// frames that came meanwhile. A second hand gives only
 // the others boxes, and the prompt counts down a second of the clock at a
 // time, each second looked for on the screen. The PNGs go to the folder
 // named on the command line.
