@@ -69,7 +69,6 @@ Total::SheetInput TakeRows(Client &c)
     in.wealthText = kept ? kept->wealthText : t.wealthText;
     if (kept && t.winnerSeat == -1)
         t.winnerSeat = kept->winnerSeat;
-    Forms::HeroForm(c).Num->addItem(General::PadRight(QString::number(l.handNumber), 12));
     if (t.winnerSeat == -1)
         t.winnerSeat = Total::WinnerByScores(in.handScore);
     return in;
@@ -130,6 +129,10 @@ void FillSheet(Client &c, const Total::SheetInput &in, const Total::Sheet &sheet
         lists[v + 4] = QStringList{sheet.lower[v]};
     }
     score.SetLists(lists);
+    // The hand's number comes to the board with its amounts: a player
+    // reading the board row by row during the horse notice would otherwise
+    // find this hand's number beside the last hand's amounts.
+    hero.Num->addItem(General::PadRight(QString::number(l.handNumber), 12));
     for (std::size_t v = 0; v < 4; ++v) {
         const int k = int(v);
         score.SetForeColor(k, sheet.foreColor[v]);

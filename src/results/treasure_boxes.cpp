@@ -7,6 +7,8 @@
 #include "table/gbk.h"
 #include "table/random.h"
 #include "table/text_helpers.h"
+#include "video/seat_video_window.h"
+#include "video/video_boxes.h"
 #include "window/chat_log.h"
 #include "window/control_setup.h"
 #include "window/design_geometry.h"
@@ -156,23 +158,32 @@ void GiveWayToPanel(Client &c)
         if (!w || !w->isWindow() || !w->isVisible() || PopupStack::IsAnswerWindow(w) ||
             !w->frameGeometry().intersects(panel))
             continue;
-        w->hide();
+        // A seat's video window is no pop-up: it keeps its own place, and
+        // the video code knows whether its video is still on when the
+        // panel goes.
+        if (auto *seat = qobject_cast<SeatVideoWindow *>(w))
+            VideoBoxes::PutSeatWindowAside(c, seat->Seat());
+        else
+            w->hide();
         r.boxGaveWay.emplace_back(w);
     }
 }
 
 // Once the phase is over the pop-ups the player had opened come back,
-// clear of what is on the table then; the sheet comes with the
-// settlement.
+// clear of what is on the table then, and the seats' video windows where
+// they stood; the sheet comes with the settlement.
 void ComeBackAfterPanel(Client &c)
 {
     ResultsState &r = c.results;
     std::vector<QPointer<QWidget>> gaveWay;
     gaveWay.swap(r.boxGaveWay);
-    for (const QPointer<QWidget> &w : gaveWay)
-        if (w && w->isHidden() && w.data() != static_cast<QWidget *>(r.scoreForm.data()) &&
-            PopupClearance::Joined(w))
+    for (const QPointer<QWidget> &w : gaveWay) {
+        if (auto *seat = qobject_cast<SeatVideoWindow *>(w.data()))
+            VideoBoxes::BringSeatWindowBack(c, seat->Seat());
+        else if (w && w->isHidden() && w.data() != static_cast<QWidget *>(r.scoreForm.data()) &&
+                 PopupClearance::Joined(w))
             PopupClearance::Open(c, w);
+    }
 }
 
 // The phase's slides and pauses run one after another on a timer of their

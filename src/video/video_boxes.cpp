@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace DG = DesignGeometry;
 using Stacking::BringToFront;
@@ -189,8 +190,31 @@ bool SeatWindowShown(const Client &c, int k)
 
 void HideSeatWindow(Client &c, int k)
 {
+    if (k >= 0 && k <= 3)
+        c.video.seatWindowAside[std::size_t(k)] = false;
     if (SeatVideoWindow *w = LoadedSeatWindow(c, k))
         w->hide();
+}
+
+void PutSeatWindowAside(Client &c, int k)
+{
+    if (!SeatWindowShown(c, k))
+        return;
+    LoadedSeatWindow(c, k)->hide();
+    c.video.seatWindowAside[std::size_t(k)] = true;
+}
+
+void BringSeatWindowBack(Client &c, int k)
+{
+    if (k < 0 || k > 3 || !std::exchange(c.video.seatWindowAside[std::size_t(k)], false))
+        return;
+    SeatVideoWindow *w = LoadedSeatWindow(c, k);
+    if (!w || !w->isHidden())
+        return;
+    // Its place and size in twips were kept while it was hidden.
+    w->show();
+    w->raise();
+    w->vshow->ShowFrame(c.video.lastVideoFrame[std::size_t(k)]);
 }
 
 void ShowInSeatWindow(Client &c, int k, const QByteArray &frame)

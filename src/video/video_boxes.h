@@ -44,6 +44,13 @@ void OwnVideoOff(Client &c);
 bool SeatWindowShown(const Client &c, int k);
 // Hides the seat window of position k; it stays loaded.
 void HideSeatWindow(Client &c, int k);
+// Hides the shown seat window of position k for a while (something of the
+// table's must be seen where it stands), and brings it back: where it was,
+// at its size, with the seat's latest frame, since the frames that came
+// meanwhile were not painted in it. One whose video went meanwhile, or
+// that was closed, stays away.
+void PutSeatWindowAside(Client &c, int k);
+void BringSeatWindowBack(Client &c, int k);
 // Every lit box button back to its normal picture, the own box's tip hidden.
 void UnlightButtons(Client &c);
 // A shown frame of position k also goes to its seat window when shown.

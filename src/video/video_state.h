@@ -33,4 +33,7 @@ struct VideoState {
     // The settings dialog and the seat video windows, once loaded.
     QPointer<VosSet> settings;
     std::array<QPointer<SeatVideoWindow>, 4> seatWindows;
+    // The seat windows put out of the way for a while (PutSeatWindowAside):
+    // they come back unless their video went meanwhile.
+    std::array<bool, 4> seatWindowAside{};
 };

@@ -51,17 +51,18 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
     // too, so everything here keeps clear of them at either scale: the
     // prompt (50 pixels high, its panel 8 more round it) starts below the
     // top seat's mark, the first row of boxes below the prompt. Each prize
-    // rests where its seat has no tile at the hand's end, at either scale:
-    // the own one on the wooden strip below the own hand, left of the
-    // message lines; the left and right ones outside the side walls, below
-    // the clock and above the compass; the top one beside its player's name,
+    // rests until the next hand where its seat has no tile at the hand's
+    // end, at either scale: the own one on the wooden strip below the own
+    // hand, left of the message lines; the left and right ones outside the
+    // side walls, below the compass, clear of the 倍数 plaque and of the
+    // 出争 marks beside those seats; the top one beside its player's name,
     // above the top wall.
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 5; ++i)
             l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(245 + 95 * g)};
     l.Prop_Centre = {s(512), s(360)};
     // By screen position: own (bottom), left, top, right.
-    l.Prop_SeatTarget = {{{s(215), s(652)}, {s(10), s(330)}, {s(615), s(18)}, {s(955), s(330)}}};
+    l.Prop_SeatTarget = {{{s(215), s(652)}, {s(12), s(520)}, {s(615), s(18)}, {s(958), s(520)}}};
     l.Prop_LabelPos = {s(512), s(176)};
     l.Prop_Timing = {100, 20};
     l.Prop_BoxSize = {s(105), s(65)};

@@ -305,6 +305,40 @@ TEST(SettlementRun, HandsFollowOneAnotherOnTheBoardsAndInTheHistory)
     EXPECT_GT(score.State[0]->count(), 10);
 }
 
+// The board's numbers and amounts are read row by row: while the horse
+// notice of a hand is up, the hand is on neither list, and it comes to both
+// with its sheet.
+TEST(SettlementRun, TheBoardsNumberComesWithItsAmounts)
+{
+    auto t = PlayingClient(0, kOwn);
+    Client &c = t->c();
+    const Hero &hero = Forms::HeroForm(c);
+    const auto rows = [&] {
+        QStringList seen{QStringLiteral("numbers %1").arg(hero.Num->count())};
+        for (std::size_t v = 0; v < 4; ++v)
+            seen << QStringLiteral("results(%1) %2").arg(v).arg(hero.Grade[v]->count());
+        return seen.join(QStringLiteral(", "));
+    };
+    c.link.handNumber = 13;
+    EndHand(*t);
+    Dispatch(*t, HandStartFrame(kOwn, 3, 4));
+    c.link.handNumber = 14;
+    QString duringNotice;
+    EndHand(*t, 50, [&] {
+        if (Forms::HorseNotice(c).isVisible())
+            duringNotice = rows();
+    });
+    const auto want = [](int n) {
+        return QStringLiteral("numbers %1, results(0) %1, results(1) %1, results(2) %1, results(3) %1")
+            .arg(n)
+            .toStdString();
+    };
+    EXPECT_EQ(duringNotice.toStdString(), want(1)) << "while the notice is up the board shows hand 13 alone";
+    EXPECT_EQ(rows().toStdString(), want(2));
+    EXPECT_EQ(ListItems(hero.Num).last().trimmed(), QStringLiteral("14"));
+    EXPECT_EQ(ListItems(hero.Grade[0]).last(), QStringLiteral("50       金币"));
+}
+
 // A client back from a lost link after the hand's end may have missed any
 // of its end frames, so the server sends them all again: a hand whose
 // sheet has run takes none of them a second time, neither before nor after

@@ -2,10 +2,13 @@
 // a separate program): the table opens without a connection, the stand-in
 // plug-in's layout for the screen's size is in place, and the hand's end
 // offers the own player five boxes while the left and right players have
-// boxes too. Photographed with the boxes and the prompt on their dark panel;
-// then a box is clicked and the phase runs on the event loop until every
-// prize rests at its own seat under the final amounts; then the horse
-// notice, which must not have the tally over it. A second hand gives only
+// boxes too, the 倍数 plaque and three 出争 marks up and two seats' video
+// windows open over the table. Photographed with the boxes and the prompt
+// on their dark panel; then a box is clicked and the phase runs on the
+// event loop until every prize rests at its own seat under the final
+// amounts, off the marks and the plaque; then the horse notice, which must
+// not have the tally over it, with the video windows back and showing the
+// frames that came meanwhile. A second hand gives only
 // the others boxes, and the prompt counts down a second of the clock at a
 // time, each second looked for on the screen. The PNGs go to the folder
 // named on the command line.
@@ -18,6 +21,9 @@
 #include "results/treasure_boxes.h"
 #include "screen_checks.h"
 #include "table/tile_images.h"
+#include "video/seat_video_window.h"
+#include "video/video_boxes.h"
+#include "window/design_geometry.h"
 #include "send_click.h"
 #include "standin_props.h"
 #include "test_client.h"
@@ -27,6 +33,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -38,6 +45,7 @@
 
 namespace {
 
+namespace DG = DesignGeometry;
 using ScreenCheck::Check;
 using ScreenCheck::EventProbe;
 using ScreenCheck::OnScreen;
@@ -96,8 +104,15 @@ int main(int argc, char **argv)
         RawFrame settled;
         settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
         Dispatch(t, settled);
-        Dispatch(t, HandStartFrame(kOwn, 3, 4));
+        // The dice doubled the stakes: the 倍数 plaque shows the factor.
+        Dispatch(t, HandStartFrame(kOwn, 3, 4, 1));
         DealHand(t, hand, kOwn, kOwn, 0x87, 0x86);
+        // The three others declared 出争: each seat's mark stays to the end.
+        for (int seat : {2, 4, 8}) {
+            RawFrame declared;
+            declared.Cmd(CMD_CHUZHENG).Set(6, {seat}).Set(14, {0, 1});
+            Dispatch(t, declared);
+        }
     }
     ResultsState &r = c.results;
     {
@@ -115,29 +130,93 @@ int main(int argc, char **argv)
     r.Prop_ScoreState = 1;
 
     // Every player is ready for the next hand: the marks keep their size
-    // on the small table, and nothing of the phase may lie on them.
+    // on the small table, and nothing of the phase may lie on them, nor on
+    // the 倍数 plaque or a seat's 出争 mark, which stay to the next hand too.
     for (PictureImage *mark : f.OK) {
         mark->show();
         mark->raise();
     }
-    // The marks as the table shows them before the phase, over the tiles.
+    // The phase's own panel may pass over the plaque and the marks for its
+    // seconds; the prizes, which stay, may not.
+    struct KeptInSight {
+        QWidget *w;
+        QString name;
+        bool underPanel;
+    };
+    std::vector<KeptInSight> keptInSight;
+    for (std::size_t v = 0; v < f.OK.size(); ++v)
+        keptInSight.push_back({f.OK[v], QStringLiteral("the ready mark of position %1").arg(v), false});
+    keptInSight.push_back({f.imgBeishu, QStringLiteral("the 倍数 plaque"), true});
+    for (std::size_t k = 0; k < f.Words_ChuZheng.size(); ++k) {
+        keptInSight.push_back({f.Speak[k], QStringLiteral("the 出争 bubble of position %1").arg(k + 1), true});
+        keptInSight.push_back({f.Words_ChuZheng[k], QStringLiteral("the 出争 mark of position %1").arg(k + 1), true});
+    }
+    Check(std::all_of(keptInSight.begin(), keptInSight.end(), [](const KeptInSight &k) { return k.w->isVisible(); }),
+          QStringLiteral("the ready marks, the 倍数 plaque and the three 出争 marks are up"));
+    // As the table shows them before the phase, over the tiles.
     Settle();
     const QImage beforePhase = ScreenCheck::GrabOutsideUntil([&](const QImage &s) {
-        return std::all_of(f.OK.begin(), f.OK.end(), [&](const PictureImage *mark) {
-            return ScreenCheck::ShownAsDrawn(s, const_cast<PictureImage *>(mark)) > 0.5;
-        });
+        return std::all_of(keptInSight.begin(), keptInSight.end(),
+                           [&](const KeptInSight &k) { return ScreenCheck::ShownAsDrawn(s, k.w) > 0.5; });
     });
     const auto marksInSight = [&](const QImage &shot, const QString &when) {
-        for (std::size_t v = 0; v < f.OK.size(); ++v) {
-            const QRect at = OnScreen(f.OK[v]);
-            const double drawn = ScreenCheck::Match(shot, at, beforePhase.copy(at));
-            Check(drawn > 0.9, QStringLiteral("the ready mark of position %1 in sight %2: %3% as before the phase")
-                                   .arg(v)
-                                   .arg(when)
-                                   .arg(drawn * 100, 0, 'f', 1));
+        const QRect panel = r.boxBackdrop && r.boxBackdrop->isVisible() ? OnScreen(r.boxBackdrop) : QRect();
+        for (const KeptInSight &k : keptInSight) {
+            const QRect at = OnScreen(k.w);
+            const double drawn = ScreenCheck::Match(shot, at, beforePhase.copy(at), k.underPanel ? panel : QRect());
+            Check(drawn > 0.9,
+                  QStringLiteral("%1 in sight %2: %3% as before the phase").arg(k.name, when).arg(drawn * 100, 0, 'f', 1));
         }
     };
+    // The left and top players' videos run, and the player has opened their
+    // windows by the boxes' buttons, made the left one big and dragged both
+    // over the middle of the table: they give way to the boxes, and come
+    // back where they stood, at their sizes, showing the frames that came
+    // meanwhile (looked at while the horse notice is up, before the sheet
+    // comes over them).
+    struct SeatVideo {
+        int seat;
+        QColor before, during;
+        QPointF at;  // on the table, where the player drags it
+        QRect placed;
+        SeatVideoWindow::Size size = SeatVideoWindow::NoSize;
+    };
+    std::vector<SeatVideo> seatVideos{
+        {2, QColor(50, 90, 230), QColor(60, 220, 230), QPointF(l.Prop_BoxPos[0][0], l.Prop_BoxPos[0][1]), {}},
+        {1, QColor(40, 200, 80), QColor(200, 60, 220), QPointF(l.Prop_BoxPos[2][0], l.Prop_BoxPos[2][1]), {}},
+    };
+    for (SeatVideo &v : seatVideos) {
+        c.video.lastVideoFrame[std::size_t(v.seat)] = ScreenCheck::JpegFrame(v.before);
+        VideoBoxes::RevealBox(c, v.seat);
+        SendClick(f.ImCmd[std::size_t(4 * v.seat + 1)]);
+        SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, v.seat);
+        Check(w && ScreenCheck::WaitExposed(w), QStringLiteral("seat %1's video window opens").arg(v.seat));
+        if (!w)
+            continue;
+        if (v.seat == 1)
+            SendClick(w->ImgCmd[1]);
+        const QPoint to = f.Pic1->mapToGlobal(v.at.toPoint());
+        w->MoveTw(to.x() * DG::kTwipsPerPixel, to.y() * DG::kTwipsPerPixel);
+        ScreenCheck::WaitPlaced(w);
+        v.placed = w->frameGeometry();
+        v.size = w->CurrentSize();
+    }
+    Check(std::all_of(seatVideos.begin(), seatVideos.end(),
+                      [&](const SeatVideo &v) {
+                          const SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, v.seat);
+                          return w && w->isVisible();
+                      }) &&
+              seatVideos[1].size == SeatVideoWindow::Big && seatVideos[0].size == SeatVideoWindow::Medium,
+          QStringLiteral("the top seat's window medium and the left seat's big over the table"));
     Mod_Prop::PlayBaoXiang(c);
+    for (const SeatVideo &v : seatVideos) {
+        Check(r.boxBackdrop && v.placed.intersects(OnScreen(r.boxBackdrop)),
+              QStringLiteral("seat %1's video window stood on the box panel (%2)").arg(v.seat).arg(ScreenCheck::Describe(v.placed)));
+        // Its frames keep coming while the boxes are up.
+        const QByteArray frame = ScreenCheck::JpegFrame(v.during);
+        c.video.lastVideoFrame[std::size_t(v.seat)] = frame;
+        VideoBoxes::ShowInSeatWindow(c, v.seat, frame);
+    }
     Settle();
     const QImage boxes = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-boxes.png")));
     marksInSight(boxes, QStringLiteral("beside the boxes and the prompt"));
@@ -180,12 +259,62 @@ int main(int argc, char **argv)
         t.clock.stepPerRead = 0;
     });
     Forms::HorseNotice(c).installEventFilter(&noticeShown);
+    // The seat windows are back once the panel has gone: where they
+    // stood, at their sizes, and what of their views no other window
+    // covers shows the frames that came while they were away.
+    const auto seatVideosBack = [&] {
+        for (const SeatVideo &v : seatVideos) {
+            SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, v.seat);
+            const bool back = w && w->isVisible() && ScreenCheck::WaitExposed(w) && ScreenCheck::WaitPlaced(w);
+            Check(back, QStringLiteral("seat %1's video window is back after the boxes").arg(v.seat));
+            if (back)
+                Check(w->frameGeometry() == v.placed && w->CurrentSize() == v.size,
+                      QStringLiteral("seat %1's video window where it stood, at its size (%2, before %3)")
+                          .arg(v.seat)
+                          .arg(ScreenCheck::Describe(w->frameGeometry()), ScreenCheck::Describe(v.placed)));
+        }
+        // The largest part of a window's view that no other shown window
+        // (the notice) lies over.
+        const auto uncovered = [&](const SeatVideoWindow *w) {
+            QRegion open(OnScreen(w->vshow));
+            for (const QWidget *other : QApplication::topLevelWidgets())
+                if (other != w && other != &f && other->isVisible())
+                    open -= other->frameGeometry();
+            QRect largest;
+            for (const QRect &part : open)
+                if (part.width() * part.height() > largest.width() * largest.height())
+                    largest = part;
+            return largest;
+        };
+        const auto latestShown = [&](const QImage &shot, const SeatVideo &v) {
+            const SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, v.seat);
+            if (!w || !w->isVisible())
+                return 0.0;
+            const QRect part = uncovered(w);
+            if (part.width() < 20 || part.height() < 20)
+                return 0.0;
+            return Share(shot, part, [&](QRgb p) { return ScreenCheck::ChannelDistance(p, v.during.rgb()) < 40; });
+        };
+        const QImage videoBack = ScreenCheck::GrabOutsideSavedUntil(
+            run.out.filePath(QStringLiteral("treasure-video-back.png")), [&](const QImage &shot) {
+                return std::all_of(seatVideos.begin(), seatVideos.end(),
+                                   [&](const SeatVideo &v) { return latestShown(shot, v) > 0.9; });
+            });
+        for (const SeatVideo &v : seatVideos) {
+            const double shown = latestShown(videoBack, v);
+            Check(shown > 0.9, QStringLiteral("seat %1's video window shows the frame that came while the boxes were "
+                                              "up: %2% of its view in sight")
+                                   .arg(v.seat)
+                                   .arg(shown * 100, 0, 'f', 1));
+        }
+    };
     QTimer noticeWatch;
     QObject::connect(&noticeWatch, &QTimer::timeout, [&] {
         if (!noticeSeen || !noticeShot.isNull() || !Forms::HorseNotice(c).isVisible())
             return;
         Settle(300);
         noticeShot = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-notice.png")));
+        seatVideosBack();
         t.clock.stepPerRead = 0.01;
     });
     noticeWatch.start(50);
@@ -358,6 +487,11 @@ int main(int argc, char **argv)
     Check(ScreenCheck::WaitWhileMoving([&] { return r.settlementRuns == 2; }, phaseSteps),
           QStringLiteral("the second hand's sheet followed its boxes"));
     Check(Forms::HeroForm(c).isVisible(), QStringLiteral("历史 is back after the boxes"));
+    for (const SeatVideo &v : seatVideos) {
+        const SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, v.seat);
+        Check(w && w->isVisible() && ScreenCheck::WaitPlaced(w) && w->frameGeometry() == v.placed,
+              QStringLiteral("seat %1's video window is back where it stood after the second hand's boxes").arg(v.seat));
+    }
     // 5, then the waiting prompt with 4 and 3 (at 2 the picks open).
     Check(changes == 2 && digits == QStringList({QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3")}),
           QStringLiteral("the prompt's seconds moved on the screen %1 times, a second at a time (%2)")

@@ -40,16 +40,6 @@ using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 using ScreenCheck::WaitFor;
 
-QByteArray Frame(const QColor &colour)
-{
-    QImage img(160, 120, QImage::Format_RGB32);
-    img.fill(colour);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    img.save(&out, "JPEG", 95);
-    return out.data();
-}
-
 // A click as the player makes it, on the widget.
 // The rows and columns of `shot` in which more than `least` pixels are
 // near `colour`: the box of a large patch of that colour, whatever smaller
@@ -98,7 +88,7 @@ int main(int argc, char **argv)
     const QColor colours[4] = {QColor(230, 60, 40), QColor(40, 200, 80), QColor(50, 90, 230), QColor(240, 200, 30)};
     for (int k = 0; k < 4; ++k) {
         c.table.custom[std::size_t(k)].UserName = names[k];
-        c.video.lastVideoFrame[std::size_t(k)] = Frame(colours[k]);
+        c.video.lastVideoFrame[std::size_t(k)] = ScreenCheck::JpegFrame(colours[k]);
     }
     for (int k = 1; k <= 3; ++k)
         VideoBoxes::RevealBox(c, k);
