@@ -479,7 +479,7 @@ namespace {
 QFont SmallestReadable(const QListWidget *row)
 {
     QFont readable = row->font();
-    readable.setPixelSize(TextFit::kReadablePixels);
+    readable.setPixelSize(TextFit::InkReadablePixels(readable));
     return readable;
 }
 
