@@ -52,28 +52,36 @@ int InkHeight(const QFont &font, const QString &text)
     return std::max(0, end - first);
 }
 
-int InkReadablePixels(const QFont &font)
+int InkReadablePixels(const QFont &font, const QString &text)
 {
+    bool digits = text.isEmpty(), characters = text.isEmpty();
+    for (const QChar ch : text) {
+        digits = digits || ch.isDigit();
+        characters = characters || ch.script() == QChar::Script_Han;
+    }
+    if (!digits && !characters)
+        digits = characters = true;
     // Measured once for each face: drawing the digits takes a while.
     static QHash<QString, int> known;
     QFont face = font;
     face.setPixelSize(kReadablePixels);
-    const QString key = face.key();
+    const QString key = face.key() + QLatin1Char(digits ? 'd' : '-') + QLatin1Char(characters ? 'c' : '-');
     if (const auto at = known.constFind(key); at != known.constEnd())
         return *at;
     int pixels = kReadablePixels;
     for (; pixels < 4 * kReadablePixels; ++pixels) {
         face.setPixelSize(pixels);
-        if (InkHeight(face, kDigits) >= kReadablePixels && InkHeight(face, kCharacters) >= kReadablePixels)
+        if ((!digits || InkHeight(face, kDigits) >= kReadablePixels) &&
+            (!characters || InkHeight(face, kCharacters) >= kReadablePixels))
             break;
     }
     known.insert(key, pixels);
     return pixels;
 }
 
-QFont Readable(QFont font)
+QFont Readable(QFont font, const QString &text)
 {
-    const int least = InkReadablePixels(font);
+    const int least = InkReadablePixels(font, text);
     if (QFontInfo(font).pixelSize() < least)
         font.setPixelSize(least);
     return font;

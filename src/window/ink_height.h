@@ -18,10 +18,12 @@ constexpr int kReadablePixels = 10;
 int InkHeight(const QFont &font, const QString &text);
 // The smallest pixel size of `font` at which its digits and its Chinese
 // characters reach kReadablePixels of ink: at that many pixels the size
-// itself, its digits are two or three pixels shorter.
-int InkReadablePixels(const QFont &font);
+// itself, its digits are two or three pixels shorter. Given the `text` to
+// be drawn, only the kinds it holds count (a line without digits reads
+// smaller); any text may come where none is given.
+int InkReadablePixels(const QFont &font, const QString &text = {});
 // `font`, raised to InkReadablePixels where it would be drawn smaller.
-QFont Readable(QFont font);
+QFont Readable(QFont font, const QString &text = {});
 // The height of a row of text in `font` whose letters do not touch the
 // next row's: its tallest and lowest letters' ink, faint edges and all,
 // and a clear row of pixels.

@@ -34,7 +34,7 @@ QFont FontToFit(QFont font, const QString &text, QSize box)
 
 QFont LineFont(QFont font, const QString &text, QSize box)
 {
-    font = Readable(FontToFit(font, text, box));
+    font = Readable(FontToFit(font, text, box), text);
     const double most = QFontInfo(font).pixelSize() / 10.0;
     for (double closer = 0.25; QFontMetricsF(font).horizontalAdvance(text) > box.width() && closer <= most + 1e-9;
          closer += 0.25)

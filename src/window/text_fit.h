@@ -21,7 +21,7 @@ namespace TextFit {
 QFont FontToFit(QFont font, const QString &text, QSize box);
 
 // The font a one-row text line of `box` is drawn in: `font` made smaller
-// to fit (FontToFit), but never below Readable; a line still too
+// to fit (FontToFit), but never below Readable for its text; a line still too
 // long at that size has its letters drawn a little closer, down to a tenth
 // of their size apart, before anything of it is cut.
 QFont LineFont(QFont font, const QString &text, QSize box);
