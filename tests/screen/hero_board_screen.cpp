@@ -152,13 +152,15 @@ int main(int argc, char **argv)
                 bars << ScreenCheck::Describe(OnScreen(list->verticalScrollBar()));
         Check(bars.size() == 1, QStringLiteral("%1: one scroll bar moves the board's lists [%2]")
                                     .arg(QLatin1String(step.name), bars.join(QStringLiteral("; "))));
-        // Every result in sight, its five digits and its unit, as the
-        // screen shows it.
+        // Every result in sight from top to foot, its five digits and its
+        // unit, as the screen shows it (a line wider than its list is not
+        // whole).
         QStringList inked;
         bool whole = true;
         for (const QListWidget *grade : h.Grade)
             for (int r = 0; r < grade->count(); ++r)
-                if (grade->viewport()->rect().contains(grade->visualItemRect(grade->item(r)))) {
+                if (const QRect line = grade->visualItemRect(grade->item(r));
+                    line.top() >= 0 && line.bottom() <= grade->viewport()->rect().bottom()) {
                     const ScreenCheck::LineInk ink = ScreenCheck::ListLineInk(shot, grade, r);
                     whole = whole && ink.pixels >= 10;
                     if (ink.pixels < 10 || r == RowAtTop(grade))

@@ -183,7 +183,7 @@ int main(int argc, char **argv)
     c.link.handNumber = 1;
     c.results.playerFaces = {{{QStringLiteral("player0"), QStringLiteral("3")},
                               {QStringLiteral("pygmy"), QStringLiteral("12")},
-                              {QStringLiteral("南宫小雨欧阳明月"), QStringLiteral("0")},
+                              {QStringLiteral("南宫小雨欧阳明月星辰"), QStringLiteral("0")},
                               {QStringLiteral("gypsy"), QStringLiteral("19")}}};
 
     // The hand ends with 设置 and 常用语一 open: the phrase window stands
