@@ -88,8 +88,9 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         // The name has the column's width right of the avatar: in the
         // design's 38 pixels a four-character name lost its last character
         // on the small layout, even in the smallest font; and as tall as
-        // its letters with their descenders, which 14 pixels cut.
-        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 44, 29, 77, 20}, ControlSetup::SongFont(10.5, true),
+        // its letters with their descenders, which 14 pixels cut (and, in
+        // a readable size on the small layout, 20 design pixels).
+        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 44, 26, 77, 26}, ControlSetup::SongFont(10.5, true),
                                    kNameColour, QStringLiteral("玩家%1").arg(i));
         Tou[i] = new PictureImage(this);
         Tou[i]->SetStretch(true);
