@@ -120,9 +120,9 @@ Talk &ChatLog(Client &c)
         PopupScale::FollowLayout(c.window.chatLog, std::min(1.0, std::max(c.window.sx, readable)));
         // Its lines are wrapped at 23 double-byte characters: in a size
         // whose characters and digits read, drawn a little closer where the
-        // list's width needs it.
+        // list's width beside the scroll bar of a full log needs it.
         list->setFont(TextFit::LineFont(TextFit::Readable(list->font()), QString(23, QChar(0x56FD)) + QLatin1Char('0'),
-                                        QSize(TextFit::LineWidth(list, false), 0)));
+                                        QSize(TextFit::LineWidth(list, true), 0)));
         // Its lines were wrapped to its width as they came: it shrinks no
         // further than they stay whole.
         PopupScale::KeepReadable(c.window.chatLog, [list = QPointer<QListWidget>(c.window.chatLog->Text1)] {

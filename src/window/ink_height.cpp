@@ -59,8 +59,9 @@ int InkReadablePixels(const QFont &font, const QString &text)
         digits = digits || ch.isDigit();
         characters = characters || ch.script() == QChar::Script_Han;
     }
+    // Latin letters alone read where the Chinese characters do.
     if (!digits && !characters)
-        digits = characters = true;
+        characters = true;
     // Measured once for each face: drawing the digits takes a while.
     static QHash<QString, int> known;
     QFont face = font;

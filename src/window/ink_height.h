@@ -20,7 +20,8 @@ int InkHeight(const QFont &font, const QString &text);
 // characters reach kReadablePixels of ink: at that many pixels the size
 // itself, its digits are two or three pixels shorter. Given the `text` to
 // be drawn, only the kinds it holds count (a line without digits reads
-// smaller); any text may come where none is given.
+// smaller, Latin letters alone as the characters); any text may come where
+// none is given.
 int InkReadablePixels(const QFont &font, const QString &text = {});
 // `font`, raised to InkReadablePixels where it would be drawn smaller.
 QFont Readable(QFont font, const QString &text = {});
