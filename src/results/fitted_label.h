@@ -11,6 +11,9 @@ public:
     using TextLabel::TextLabel;
     // The font the text is drawn in.
     QFont ShownFont() const;
+    // The text as drawn: ending in an ellipsis where the label cannot
+    // hold it in ShownFont.
+    QString ShownText() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -70,8 +70,7 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     PopupClearance::Join(this);
     PopupScale::MayShorten(this);
     PopupScale::KeepReadable(this, [this] {
-        const auto whole = [](const QListWidget *l) { return TextFit::LinesWhole(l, TextFit::InkReadablePixels(l->font())); };
-        return whole(Num) && std::all_of(Grade.begin(), Grade.end(), whole);
+        return TextFit::LinesWhole(Num) && std::all_of(Grade.begin(), Grade.end(), TextFit::LinesWhole);
     });
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
     resize(WindowArt::Size(QStringLiteral("hero_board")));
@@ -89,8 +88,9 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         // The name has the column's width right of the avatar: in the
         // design's 38 pixels a four-character name lost its last character
         // on the small layout, even in the smallest font; and as tall as
-        // its letters with their descenders, which 14 pixels cut.
-        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 44, 29, 77, 20}, ControlSetup::SongFont(10.5, true),
+        // its letters with their descenders, which 14 pixels cut (and, in
+        // a readable size on the small layout, 20 design pixels).
+        ID[i] = Label<FittedLabel>(this, {columnLeft[i] + 44, 26, 77, 26}, ControlSetup::SongFont(10.5, true),
                                    kNameColour, QStringLiteral("玩家%1").arg(i));
         Tou[i] = new PictureImage(this);
         Tou[i]->SetStretch(true);
@@ -99,8 +99,12 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
         sumScore[i]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
     // Row r of every list is hand r + 1: the columns scroll as one, or a
-    // hand's number would stand beside another hand's results.
+    // hand's number would stand beside another hand's results. One scroll
+    // bar moves them all, beside the hand numbers, whose short lines leave
+    // it room: in a result column it took the room of the amounts' unit.
     ListLines::ScrollTogether({Num, Grade[0], Grade[1], Grade[2], Grade[3]});
+    for (QListWidget *grade : Grade)
+        grade->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label2 = Label(this, {32, kFootTop, 97, 25}, ControlSetup::SongFont(12, true), kRed, QStringLiteral("输赢总分："));
     Label1 = Label(this, {16, 32, 90, 14}, ControlSetup::SongFont(10.5, true), kNameColour,
                    QStringLiteral("点击查看明细"));
@@ -146,7 +150,7 @@ void Hero::Form_Load()
     // reads: they keep the smallest size whose digits read on the screen.
     PopupScale::FollowLayout(this, client_.window.sx);
     for (QListWidget *list : findChildren<QListWidget *>())
-        list->setFont(TextFit::InkReadable(list->font()));
+        list->setFont(TextFit::Readable(list->font()));
     // No see-through windows here: the board is drawn opaque.
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     PopupPlace::OverTable(client_, this);

@@ -113,11 +113,16 @@ Talk &ChatLog(Client &c)
     if (!c.window.chatLog) {
         c.window.chatLog = new Talk(c, c.form.get());
         // With the smaller table it shrinks no further than its lines stay
-        // readable: by the table's factor they came out at 9 pixels.
+        // readable (by the table's factor their digits came out at 8
+        // pixels), and never beyond its size on the large table.
         QListWidget *list = c.window.chatLog->Text1;
-        const double readable = double(TextFit::kReadablePixels) / QFontInfo(list->font()).pixelSize();
-        PopupScale::FollowLayout(c.window.chatLog, std::max(c.window.sx, readable));
-        list->setFont(TextFit::Readable(list->font()));
+        const double readable = double(TextFit::InkReadablePixels(list->font())) / QFontInfo(list->font()).pixelSize();
+        PopupScale::FollowLayout(c.window.chatLog, std::min(1.0, std::max(c.window.sx, readable)));
+        // Its lines are wrapped at 23 double-byte characters: in a size
+        // whose characters and digits read, drawn a little closer where the
+        // list's width beside the scroll bar of a full log needs it.
+        list->setFont(TextFit::LineFont(TextFit::Readable(list->font()), QString(23, QChar(0x56FD)) + QLatin1Char('0'),
+                                        QSize(TextFit::LineWidth(list, true), 0)));
         // Its lines were wrapped to its width as they came: it shrinks no
         // further than they stay whole.
         PopupScale::KeepReadable(c.window.chatLog, [list = QPointer<QListWidget>(c.window.chatLog->Text1)] {

@@ -97,18 +97,13 @@ void LayoutCentre(Client &c)
 
     // Two message lines, one under the other, each as high as on the
     // large table: a lower row held its letters only below a readable
-    // size. They still end above the chat box.
-    if (small) {
-        DG::SetHeight(f.Sysmsg[0], 13);
-        DG::SetHeight(f.Sysmsg[1], DG::Height(f.Sysmsg[0]));
-        DG::SetTop(f.Sysmsg[0], 696 * sy - 2);
-        DG::SetTop(f.Sysmsg[1], DG::Top(f.Sysmsg[0]) + DG::Height(f.Sysmsg[0]));
-    } else {
-        DG::SetHeight(f.Sysmsg[0], 13);
-        DG::SetHeight(f.Sysmsg[1], 13);
-        DG::SetTop(f.Sysmsg[0], 696);
-        DG::SetTop(f.Sysmsg[1], 709);
-    }
+    // size. They are as tall as the letters of a readable size (at 13
+    // pixels their tops or feet were cut) and still end above the chat box.
+    constexpr double kRow = 15;
+    DG::SetHeight(f.Sysmsg[0], kRow);
+    DG::SetHeight(f.Sysmsg[1], kRow);
+    DG::SetTop(f.Sysmsg[0], small ? 696 * sy - 2 : 696);
+    DG::SetTop(f.Sysmsg[1], DG::Top(f.Sysmsg[0]) + kRow);
     DG::Move(f.Lbchat, 594 * sx, 694 * sy, 25 * sx, 33 * sy);
     DG::SetWidth(f.Sysmsg[0], 281 * sx);
     DG::SetLeft(f.Sysmsg[0], 312 * sx);

@@ -476,17 +476,17 @@ double MainForm::Pic1HeightTw() const { return DG::Height(Pic1); }
 namespace {
 
 // A row of the message strip's font at the smallest readable size.
-QFont SmallestReadable(const QListWidget *row)
+QFont SmallestReadable(const QListWidget *row, const QString &text)
 {
     QFont readable = row->font();
-    readable.setPixelSize(TextFit::kReadablePixels);
+    readable.setPixelSize(TextFit::InkReadablePixels(readable, text));
     return readable;
 }
 
 // Whether a row of the message strip holds `text` at a readable size.
 bool OneRowHolds(const QListWidget *row, const QString &text)
 {
-    return QFontMetrics(SmallestReadable(row)).horizontalAdvance(text) <= row->contentsRect().width() - 4;
+    return QFontMetrics(SmallestReadable(row, text)).horizontalAdvance(text) <= row->contentsRect().width() - 4;
 }
 
 } // namespace
@@ -514,7 +514,7 @@ void MainForm::PostSystemMessage(const QString &text)
         if (whole.isEmpty()) {
             setLine(0, lineText(1));
         } else {
-            const QFont readable = SmallestReadable(Sysmsg[0]);
+            const QFont readable = SmallestReadable(Sysmsg[0], whole);
             const QFontMetrics metrics(readable);
             auto *up = new QListWidgetItem(metrics.elidedText(whole, Qt::ElideRight, Sysmsg[0]->contentsRect().width() - 4));
             Sysmsg[0]->clear();
@@ -542,7 +542,8 @@ void MainForm::ShowSystemText(const QString &text)
         QListWidget *line = Sysmsg[1]->count() ? Sysmsg[1] : Sysmsg[0];
         QListWidgetItem *item = line->item(0);
         // The item's text stands a few pixels in from the list's edge.
-        item->setFont(TextFit::Readable(TextFit::FontToFit(line->font(), text, QSize(line->viewport()->width() - 4, 0))));
+        item->setFont(
+            TextFit::Readable(TextFit::FontToFit(line->font(), text, QSize(line->viewport()->width() - 4, 0)), text));
         return;
     }
     // Too long for one row even at a readable size: it takes both.
@@ -551,7 +552,7 @@ void MainForm::ShowSystemText(const QString &text)
     QListWidget *upper = Sysmsg[0];
     QListWidget *lower = Sysmsg[1];
     const int room = upper->viewport()->width() - 4;
-    const QFont upperFont = TextFit::Readable(upper->font());
+    const QFont upperFont = TextFit::Readable(upper->font(), text);
     const QFontMetrics metrics(upperFont);
     qsizetype cut = 1;
     while (cut < text.size() && metrics.horizontalAdvance(text.left(cut + 1)) <= room)
@@ -559,7 +560,7 @@ void MainForm::ShowSystemText(const QString &text)
     static const QString kBreaks = QStringLiteral("，；。、！？,;.!?：:");
     // A break that left the second row more than it holds at a readable
     // size would cut its end off.
-    const QFont readable = SmallestReadable(lower);
+    const QFont readable = SmallestReadable(lower, text);
     const auto restFits = [&](qsizetype at) {
         return QFontMetrics(readable).horizontalAdvance(text.mid(at)) <= lower->viewport()->width() - 4;
     };
@@ -573,7 +574,7 @@ void MainForm::ShowSystemText(const QString &text)
     auto *rest = new QListWidgetItem(text.mid(cut), lower);
     rest->setData(Qt::UserRole, text);
     rest->setFont(TextFit::Readable(
-        TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0))));
+        TextFit::FontToFit(lower->font(), rest->text(), QSize(lower->viewport()->width() - 4, 0)), rest->text()));
 }
 
 void MainForm::paintEvent(QPaintEvent *)

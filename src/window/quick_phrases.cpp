@@ -32,11 +32,15 @@ constexpr int kWord2HoverPicture = 503;
 constexpr int kWindowAlpha = 200;
 const QColor kListBackground(192, 255, 255);
 
+// The window's design height and the lists' place in it: below the title
+// strip, a margin of the frame under them.
+constexpr int kHeight = 180, kListTop = 18, kListBottomMargin = 8;
+
 // A list box of the window: both lie at the same place and look the same.
 QListWidget *PhraseList(QWidget *parent)
 {
     auto *list = new QListWidget(parent);
-    list->setGeometry(8, 16, 305, 156);
+    list->setGeometry(8, kListTop, 305, kHeight - kListTop - kListBottomMargin);
     list->setFont(ControlSetup::SongFont(10.5));
     ControlSetup::SetBackColour(list, kListBackground);
     list->setFrameShape(QFrame::NoFrame);
@@ -93,7 +97,7 @@ huifu::huifu(Client &client, QWidget *parent)
 {
     setObjectName(QStringLiteral("huifu"));
     setVisible(false);
-    resize(320, 180);
+    resize(320, kHeight);
     setAutoFillBackground(true);
     Image_Resource::LoadResPicture(kBackgroundPicture, "GIF", this);
     List1 = PhraseList(this);
@@ -120,6 +124,27 @@ void huifu::Form_Load()
     FillList(List2, ini, QStringLiteral("Phrase2"));
 }
 
+void huifu::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitListHeights();
+}
+
+void huifu::FitListHeights()
+{
+    if (!List1 || !List2)
+        return;  // resized while it is being made
+    // The margin below scales with the window, as everything else in it.
+    const int margin = int(std::lround(double(kListBottomMargin) * height() / kHeight));
+    for (QListWidget *list : {List1, List2}) {
+        const int room = height() - list->y() - margin;
+        const int row = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+        const int frame = 2 * list->frameWidth();
+        const int rows = std::max(1, (room - frame) / std::max(1, row));
+        list->resize(list->width(), std::min(room, rows * row + frame));
+    }
+}
+
 void huifu::List1_DblClick() { SendPhrase(List1, 1); }
 void huifu::List2_DblClick() { SendPhrase(List2, 2); }
 
@@ -142,6 +167,10 @@ huifu &PhraseWindow(Client &c)
     if (!w) {
         w = new huifu(c, c.form.get());
         PopupScale::FollowLayout(w, c.window.sx);
+        // Shrunk with the small table, its phrases stay as large as the
+        // table's own text reads.
+        for (QListWidget *list : {w->List1, w->List2})
+            list->setFont(TextFit::Readable(list->font()));
         // A phrase is read whole before it is sent: the window shrinks no
         // further than its lines stay so.
         PopupScale::KeepReadable(w, [lists = std::array{QPointer<QListWidget>(w->List1), QPointer<QListWidget>(w->List2)}] {
@@ -150,6 +179,7 @@ huifu &PhraseWindow(Client &c)
         });
     }
     w->Form_Load();
+    w->FitListHeights();
     return *w;
 }
 

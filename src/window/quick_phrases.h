@@ -23,8 +23,15 @@ public:
     void List1_DblClick();
     void List2_DblClick();
 
-    QListWidget *List1;
-    QListWidget *List2;
+    QListWidget *List1 = nullptr;
+    QListWidget *List2 = nullptr;
+
+    // Each list as tall as a whole number of its lines, in the room the
+    // window's height leaves it: the last line is never shown cut in half.
+    void FitListHeights();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void SendPhrase(QListWidget *list, int listNumber);

@@ -5,16 +5,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace TextFit {
 
@@ -36,96 +32,9 @@ QFont FontToFit(QFont font, const QString &text, QSize box)
     return font;
 }
 
-QFont Readable(QFont font)
-{
-    if (QFontInfo(font).pixelSize() < kReadablePixels)
-        font.setPixelSize(kReadablePixels);
-    return font;
-}
-
-namespace {
-
-// The rows of a picture of `text` in `font` that it darkens by `least`
-// (of 255) or more: the first and one past the last, empty where none.
-std::pair<int, int> InkRows(const QFont &font, const QString &text, int least)
-{
-    const QFontMetrics metrics(font);
-    const int margin = metrics.height();
-    QImage picture(metrics.horizontalAdvance(text) + 2 * margin, 3 * margin, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter p(&picture);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(margin, margin + metrics.ascent(), text);
-    p.end();
-    int first = -1, last = -2;
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        if (std::any_of(row, row + picture.width(), [least](QRgb c) { return 255 - qGray(c) >= least; })) {
-            if (first < 0)
-                first = y;
-            last = y;
-        }
-    }
-    return {first, last + 1};
-}
-
-// What a player reads on the sheets: amounts and Chinese characters; and
-// what reaches highest and lowest in a line (a name's descenders).
-const QString kDigits = QStringLiteral("0123456789");
-const QString kCharacters = QStringLiteral("胡牌总分初始金币");
-const QString kTallest = QStringLiteral("胡牌总分初始金币0123456789gjpqy");
-
-} // namespace
-
-int InkHeight(const QFont &font, const QString &text)
-{
-    const auto [first, end] = InkRows(font, text, 128);
-    return std::max(0, end - first);
-}
-
-int InkReadablePixels(const QFont &font)
-{
-    // Measured once for each face: drawing the digits takes a while.
-    static QHash<QString, int> known;
-    QFont face = font;
-    face.setPixelSize(kReadablePixels);
-    const QString key = face.key();
-    if (const auto at = known.constFind(key); at != known.constEnd())
-        return *at;
-    int pixels = kReadablePixels;
-    for (; pixels < 4 * kReadablePixels; ++pixels) {
-        face.setPixelSize(pixels);
-        if (InkHeight(face, kDigits) >= kReadablePixels && InkHeight(face, kCharacters) >= kReadablePixels)
-            break;
-    }
-    known.insert(key, pixels);
-    return pixels;
-}
-
-QFont InkReadable(QFont font)
-{
-    const int least = InkReadablePixels(font);
-    if (QFontInfo(font).pixelSize() < least)
-        font.setPixelSize(least);
-    return font;
-}
-
-int ClearRowHeight(const QFont &font)
-{
-    static QHash<QString, int> known;
-    if (const auto at = known.constFind(font.key()); at != known.constEnd())
-        return *at;
-    // Any shade counts: two lines whose faint edges meet read as one smear.
-    const auto [first, end] = InkRows(font, kTallest, 1);
-    const int row = std::max(0, end - first) + 1;
-    known.insert(font.key(), row);
-    return row;
-}
-
 QFont LineFont(QFont font, const QString &text, QSize box)
 {
-    font = Readable(FontToFit(font, text, box));
+    font = Readable(FontToFit(font, text, box), text);
     const double most = QFontInfo(font).pixelSize() / 10.0;
     for (double closer = 0.25; QFontMetricsF(font).horizontalAdvance(text) > box.width() && closer <= most + 1e-9;
          closer += 0.25)
@@ -163,12 +72,12 @@ int LineWidth(const QListWidget *list, bool scrolling)
 {
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     int width = list->contentsRect().width() - 2 * margin - 1;
-    if (scrolling)
+    if (scrolling && list->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         width -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     return width;
 }
 
-bool LinesWhole(const QListWidget *list, int leastPixels)
+bool LinesWhole(const QListWidget *list)
 {
     // The lines that fill the height take the scroll bar's room from the
     // width, whether or not it has been laid out yet.
@@ -179,7 +88,7 @@ bool LinesWhole(const QListWidget *list, int leastPixels)
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem *item = list->item(row);
         const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
-        if (QFontInfo(font).pixelSize() < leastPixels ||
+        if (QFontInfo(font).pixelSize() < InkReadablePixels(font) ||
             QFontMetrics(font).horizontalAdvance(item->text().trimmed()) > width)
             return false;
     }
@@ -190,7 +99,7 @@ bool TextsReadable(const QWidget *window)
 {
     for (const QLabel *label : window->findChildren<QLabel *>())
         if (label->isVisibleTo(window) && !label->text().isEmpty() &&
-            QFontInfo(label->font()).pixelSize() < kReadablePixels)
+            QFontInfo(label->font()).pixelSize() < InkReadablePixels(label->font()))
             return false;
     const QList<QListWidget *> lists = window->findChildren<QListWidget *>();
     return std::all_of(lists.begin(), lists.end(),

@@ -1,5 +1,8 @@
 #include "bank_window.h"
 
+#include "window/ink_height.h"
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QListWidget>
@@ -39,32 +42,44 @@ BankWindow::BankWindow(QWidget *owner, const std::vector<Item> &items, double sc
     const auto px = [scale](double v) { return int(std::lround(v * scale)); };
     const auto letters = [&](double size, bool bold) {
         QFont f = font();
-        f.setPixelSize(std::max(kSmallestText, px(size)));
+        f.setPixelSize(std::max(1, px(size)));
         f.setBold(bold);
-        return f;
+        // Shrunk with the table, no smaller than the table's own text
+        // reads: its digits (the counts, F2-F6) stand shorter than its
+        // nominal size.
+        return TextFit::Readable(f);
     };
     title_->setFont(letters(15, true));
     title_->setStyleSheet(QStringLiteral("color: rgb(214, 176, 92); background: transparent;"));
     title_->setGeometry(px(kMargin), px(kFrame), px(kWidth - 2 * kMargin), px(kStrip - kFrame));
     hint_->setFont(letters(13, false));
     hint_->setStyleSheet(QStringLiteral("color: rgb(255, 236, 190); background: transparent;"));
-    hint_->setGeometry(px(kMargin), px(kStrip + 4), px(kWidth - 2 * kMargin), px(20));
+    // Each part as tall as its letters need where the design's pixels,
+    // shrunk with the small table, no longer hold them: the hint's
+    // characters touched the caption strip and the last prop was cut.
+    const int hintHeight = std::max(px(20), QFontMetrics(hint_->font()).height());
+    hint_->setGeometry(px(kMargin), px(kStrip + 4), px(kWidth - 2 * kMargin), hintHeight);
     list_->setFont(letters(14, false));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setStyleSheet(QStringLiteral("QListWidget { background: rgba(0, 0, 0, 90); color: rgb(255, 236, 190);"
                                         " border: 1px solid rgba(230, 200, 120, 150); border-radius: 4px; }"
                                         "QListWidget::item:selected { background: rgba(214, 176, 92, 110); }"));
-    list_->setGeometry(px(kMargin), px(kStrip + 28), px(kWidth - 2 * kMargin), px(122));
+    list_->setGeometry(px(kMargin), hint_->geometry().bottom() + 1 + px(4), px(kWidth - 2 * kMargin), px(122));
     close_->setFont(letters(13, true));
     close_->setCursor(Qt::PointingHandCursor);
     close_->setStyleSheet(QStringLiteral("QPushButton { color: rgb(255, 236, 190); background: qlineargradient(x1:0, "
                                          "y1:0, x2:0, y2:1, stop:0 rgb(128, 80, 40), stop:1 rgb(52, 28, 12));"
                                          " border: 1px solid rgb(214, 176, 92); border-radius: 4px; }"
                                          "QPushButton:hover { background: rgb(150, 96, 48); }"));
-    close_->setGeometry(px(kWidth - kMargin - 70), px(kHeight - kMargin - 26), px(70), px(26));
     connect(close_, &QPushButton::clicked, this, &QWidget::hide);
     Show(items);
-    setFixedSize(px(kWidth), px(kHeight));
+    // The list holds every prop's row; the close button and the window's
+    // foot follow it down.
+    const int rows = list_->count() > 0 ? list_->count() * list_->sizeHintForRow(0) : 0;
+    list_->resize(list_->width(), std::max(list_->height(), rows + 2 * list_->frameWidth() + 4));
+    const int closeTop = std::max(px(kHeight - kMargin - 26), list_->geometry().bottom() + 1 + px(kMargin));
+    close_->setGeometry(px(kWidth - kMargin - 70), closeTop, px(70), px(26));
+    setFixedSize(px(kWidth), closeTop + px(26) + px(kMargin));
 }
 
 void BankWindow::Show(const std::vector<Item> &items)

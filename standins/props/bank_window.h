@@ -21,16 +21,14 @@ public:
         int count = 0;
     };
     // `scale`: the table's layout factor (1 on the large layout); the bank
-    // shrinks with the table, though no letter of it below kSmallestText.
+    // shrinks with the table, though no letter of it smaller than the
+    // table's own text reads (TextFit::Readable).
     BankWindow(QWidget *owner, const std::vector<Item> &items, double scale = 1.0);
     QListWidget *List() const { return list_; }
     QPushButton *CloseButton() const { return close_; }
     QLabel *Title() const { return title_; }
     // The rows again after a prop was used.
     void Show(const std::vector<Item> &items);
-
-    // Pixels: below this a letter of the table's fonts no longer reads.
-    static constexpr int kSmallestText = 10;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -528,7 +528,7 @@ TEST(HeroBoard, LaysOutItsListsAndLabels)
     EXPECT_EQ(Stored(h.Num), QRectF(8, 72, 121, 310));
     EXPECT_EQ(Stored(h.Grade[2]), QRectF(392, 72, 129, 310));
     EXPECT_EQ(Stored(h.Grade[3]), QRectF(528, 72, 121, 310));
-    EXPECT_EQ(Stored(h.ID[1]), QRectF(308, 29, 77, 20));
+    EXPECT_EQ(Stored(h.ID[1]), QRectF(308, 26, 77, 26));
     EXPECT_EQ(Stored(h.Tou[3]), QRectF(528, 24, 41, 41));
     EXPECT_EQ(Stored(h.sumScore[0]), QRectF(144, 408, 113, 25));
     EXPECT_EQ(Stored(h.Image1[1]), QRectF(624, 8, 25, 17));

@@ -1,21 +1,26 @@
 // The chat log in a real window: three chat lines arrive from the server
-// (one of them long enough to wrap, one from the own seat), the chat-log
-// button opens the log over the table, and the screen is photographed into
-// the folder named on the command line. Checked on the picture: the log
-// stands where the toggle places it, it shows what it paints (not covered,
-// not blank), its list holds light text on its dark well, and the message
-// strip under the table shows the last two lines.
+// (one of them long enough to wrap, one from the own seat, two with
+// digits), the chat-log button opens the log over the table, and the
+// screen, read from the X server, is photographed into the folder named on
+// the command line. Checked on the picture: the log stands where the
+// toggle places it, it shows what it paints (not covered, not blank), its
+// list holds light text on its dark well, the message strip under the
+// table shows the last two lines, and the log's title, its lines' and the
+// strip's digits and characters stand ten pixels tall or more.
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "screen_checks.h"
+#include "send_click.h"
 #include "table/gbk.h"
 #include "test_client.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
+#include "window/text_fit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QListWidget>
 #include <QScreen>
@@ -73,28 +78,29 @@ int main(int argc, char **argv)
     c.link.users[0].NickName = QStringLiteral("alice");
 
     const QStringList lines = {
-        QStringLiteral("东方不败说道: 大家好，今天手气怎么样？"),
+        QStringLiteral("东方不败说道: 大家好，今天赢了2580金币？"),
         QStringLiteral("南宫小雨说道: 这一把牌真不错，我已经听牌了，大家小心点出牌吧，别点炮哦 good luck"),
-        QStringLiteral("alice说道: 来吧来吧"),
+        QStringLiteral("alice说道: 来吧来吧 88"),
     };
     const int seats[] = {4, 2, 8};
     for (int i = 0; i < 3; ++i) {
         c.link.recvRing.Append(ChatFrame(seats[i], lines[i]));
         General::ReceiveFrame(c);
     }
-    Q_EMIT f.AnNiu[1]->clicked();
+    SendClick(f.AnNiu[1]);
     Talk &log = Forms::ChatLog(c);
     Check(ScreenCheck::WaitExposed(&log), QStringLiteral("the chat log is exposed"));
-    Settle(800);
+    ScreenCheck::WaitPlaced(&log);
+    Settle(300);
 
-    const QString path = run.SizePath(QStringLiteral("chat-log"));
-    const QImage shot = run.screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    Check(shot.save(path), QStringLiteral("screenshot saved to %1").arg(path));
+    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("chat-log")), [&](const QImage &s) {
+        return ScreenCheck::ShownAsDrawn(s, &log) > 0.9;
+    });
 
-    const QStringList expectedLog = {QStringLiteral(" 东方不败说道: 大家好，今天手气怎么样？"),
+    const QStringList expectedLog = {QStringLiteral(" 东方不败说道: 大家好，今天赢了2580金币？"),
                                      QStringLiteral(" 南宫小雨说道: 这一把牌真不错，我已经听牌了，大"),
                                      QStringLiteral(" 家小心点出牌吧，别点炮哦 good luck"),
-                                     QStringLiteral(" 你说道: 来吧来吧")};
+                                     QStringLiteral(" 你说道: 来吧来吧 88")};
     QStringList shown;
     for (int i = 0; i < log.Text1->count(); ++i)
         shown << log.Text1->item(i)->text();
@@ -128,8 +134,38 @@ int main(int argc, char **argv)
     const QString upper = f.Sysmsg[0]->item(0)->text();
     const bool upperReads = upper == lines[1].left(45) || (upper.endsWith(u'…') && upper.size() > 10 &&
                                                            lines[1].startsWith(upper.chopped(1)));
-    Check(upperReads && f.Sysmsg[1]->item(0)->text() == QStringLiteral("你说道: 来吧来吧"),
+    Check(upperReads && f.Sysmsg[1]->item(0)->text() == QStringLiteral("你说道: 来吧来吧 88"),
           QStringLiteral("the strip shows the last two lines [%1 / %2]").arg(upper, f.Sysmsg[1]->item(0)->text()));
+
+    // What the player reads stands ten pixels tall or more on the screen:
+    // every line of the log, the strip's two rows as their rows draw them
+    // (the font fitted to the row, the end cut to an ellipsis) and the
+    // title on the log's caption strip (the frame's gold line above it and
+    // the well's below left out).
+    QStringList inked;
+    bool tall = true;
+    const auto measure = [&](const ScreenCheck::LineInk &ink) {
+        tall = tall && ink.pixels >= TextFit::kReadablePixels;
+        inked << ink.said;
+    };
+    for (int i = 0; i < log.Text1->count(); ++i)
+        measure(ScreenCheck::ListLineInk(shot, log.Text1, i));
+    for (const QListWidget *row : f.Sysmsg) {
+        const QListWidgetItem *item = row->item(0);
+        const QRect at = row->visualItemRect(item).adjusted(1, 0, -1, 0);
+        const QFont font = TextFit::LineFont(item->data(Qt::FontRole).isValid() ? item->font() : row->font(),
+                                             item->text(), at.size());
+        const QString shown = QFontMetrics(font).elidedText(item->text(), Qt::ElideRight, at.width());
+        measure(ScreenCheck::TextInk(shot, QRect(row->viewport()->mapToGlobal(at.topLeft()), at.size()), font, shown));
+    }
+    const double unit = log.width() / 320.0;
+    const QRect caption(onScreen.left() + int(8 * unit), onScreen.top() + int(3 * unit), int(40 * unit),
+                        int(12 * unit));
+    const int title = ScreenCheck::InkRows(shot, caption, ScreenCheck::InkOver(qRgb(214, 176, 92), shot.pixel(caption.topRight())));
+    tall = tall && title >= TextFit::kReadablePixels;
+    inked << QStringLiteral("\"聊天\" %1 px").arg(title);
+    Check(tall, QStringLiteral("the log's and the strip's text stands ten pixels tall or more [%1]")
+                    .arg(inked.join(QStringLiteral("; "))));
     std::printf("%d failure(s)\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;
 }

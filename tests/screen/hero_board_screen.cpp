@@ -1,13 +1,15 @@
 // The hero board in a real window, opened with 历史 over a table with
-// twelve hands on it (hand n's results read -100n, so a row is read back
-// on the picture by its numbers): the pointer clicks a result line half
-// shown at a column's foot, the wheel turns over the hand numbers, and the
-// board is shortened as the pop-ups give way to the claim buttons. After
-// each (and the sheet a click opens closed again by its close mark), every
-// column shows the same hands from the same top line, the foot's totals lie
-// inside the board, and the screen, read from outside, shows the board as
-// it paints itself. The screenshots go into the folder named on the
-// command line.
+// twenty hands on it, more than its lists show at once (hand n's results
+// read -1000(n + 10), five digits and the unit): the pointer clicks a
+// result line half shown at a column's foot, the wheel turns over the hand
+// numbers and over a result column, and the board is shortened as the
+// pop-ups give way to the claim buttons. After each (and the sheet a click
+// opens closed again by its close mark), every column shows the same hands
+// from the same top line, one scroll bar moves them all, every result
+// line in sight shows whole, digits and unit ten pixels tall or more on
+// the screen, the foot's totals lie inside the board, and the screen, read
+// from outside, shows the board as it paints itself. The screenshots go
+// into the folder named on the command line.
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <cstdio>
@@ -27,6 +30,7 @@
 namespace {
 
 using ScreenCheck::Check;
+using ScreenCheck::OnScreen;
 using ScreenCheck::Settle;
 
 int RowAtTop(const QListWidget *list)
@@ -61,10 +65,10 @@ int main(int argc, char **argv)
         return 1;
 
     Hero &h = Forms::HeroForm(c);
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= 20; ++n) {
         h.Num->addItem(QStringLiteral("%1").arg(n, -12));
         for (QListWidget *grade : h.Grade)
-            grade->addItem(QStringLiteral("%1金币").arg(-100 * n, -9));
+            grade->addItem(QStringLiteral("%1金币").arg(-1000 * (n + 10), -9));
     }
     SendClick(f.AnNiu[6], QPointF(f.AnNiu[6]->width() / 2.0, f.AnNiu[6]->height() / 2.0), ClickRoute::ThroughWindow);
     Check(ScreenCheck::WaitFor([&] { return h.isVisible(); }) && ScreenCheck::WaitExposed(&h),
@@ -97,6 +101,7 @@ int main(int argc, char **argv)
         // As short as the pop-ups' giving way makes it: half its height.
         {"shortened", [&] { h.resize(full.width(), full.height() / 2); }},
         {"wheel-numbers", [&] { wheel(h.Num, -2); }},
+        {"wheel-results", [&] { wheel(h.Grade[2], 1); }},
         {"click-foot",
          [&] {
              SendClick(h.Grade[1]->viewport(), HalfShownLine(h.Grade[1]), ClickRoute::ThroughWindow);
@@ -140,6 +145,29 @@ int main(int argc, char **argv)
         Check(seen > 0.9, QStringLiteral("%1: the board shows as it paints itself (%2% of it)")
                               .arg(QLatin1String(step.name))
                               .arg(int(100 * seen)));
+        // Twenty hands overflow the lists: one scroll bar for them all.
+        QStringList bars;
+        for (const QListWidget *list : {h.Num, h.Grade[0], h.Grade[1], h.Grade[2], h.Grade[3]})
+            if (list->verticalScrollBar()->isVisible())
+                bars << ScreenCheck::Describe(OnScreen(list->verticalScrollBar()));
+        Check(bars.size() == 1, QStringLiteral("%1: one scroll bar moves the board's lists [%2]")
+                                    .arg(QLatin1String(step.name), bars.join(QStringLiteral("; "))));
+        // Every result in sight from top to foot, its five digits and its
+        // unit, as the screen shows it (a line wider than its list is not
+        // whole).
+        QStringList inked;
+        bool whole = true;
+        for (const QListWidget *grade : h.Grade)
+            for (int r = 0; r < grade->count(); ++r)
+                if (const QRect line = grade->visualItemRect(grade->item(r));
+                    line.top() >= 0 && line.bottom() <= grade->viewport()->rect().bottom()) {
+                    const ScreenCheck::LineInk ink = ScreenCheck::ListLineInk(shot, grade, r);
+                    whole = whole && ink.pixels >= 10;
+                    if (ink.pixels < 10 || r == RowAtTop(grade))
+                        inked << ink.said;
+                }
+        Check(whole, QStringLiteral("%1: every result in sight shows whole, ten pixels tall or more [%2]")
+                         .arg(QLatin1String(step.name), inked.join(QStringLiteral("; "))));
     }
     std::printf("%d failure(s)\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

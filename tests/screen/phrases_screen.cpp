@@ -1,15 +1,18 @@
 // The quick phrases in a real window: the phrase window opened by its
 // button over the table, and a speech bubble at every screen position,
-// photographed into the folder named on the command line and checked: each
-// bubble cut to its shape (the key colour nowhere on the screen, the table
-// showing through the corners), its phrase written inside it, the phrase
-// list painted with its lines.
+// read from the X server, photographed into the folder named on the command
+// line and checked: each bubble cut to its shape (the key colour nowhere on
+// the screen, the table showing through the corners), its phrase written
+// inside it, the phrase list painted with its lines, none of them cut at
+// the list's foot, and the window's title and its phrases ten pixels tall
+// or more.
 #include "screen_checks.h"
 #include "send_click.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/quick_phrases.h"
 #include "window/speak_box.h"
+#include "window/text_fit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,9 +75,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < 30; ++i)
             boxes[std::size_t(p)]->tmrFadeIn_Timer();
     }
+    ScreenCheck::WaitPlaced(&w);
     Settle(800);
-    const QImage shot = Grab();
-    Check(shot.save(out), QStringLiteral("screenshot saved to %1").arg(out));
+    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("phrases")), [&](const QImage &s) {
+        return ScreenCheck::ShownAsDrawn(s, &w) > 0.9;
+    });
 
     int keyPixels = 0;
     for (int y = 0; y < shot.height(); ++y)
@@ -105,6 +110,32 @@ int main(int argc, char **argv)
           QStringLiteral("the phrase list has its light background"));
     const int written = DarkPixels(shot, QRect(list.topLeft(), QSize(list.width(), 40)));
     Check(written > 100, QStringLiteral("the phrase list shows its lines (%1 dark pixels)").arg(written));
+
+    // The list ends with a whole line: none shows cut by its foot.
+    const QRect view = w.List2->viewport()->rect();
+    QStringList cut;
+    for (int r = 0; r < w.List2->count(); ++r)
+        if (const QRect line = w.List2->visualItemRect(w.List2->item(r)); line.intersects(view) && !view.contains(line))
+            cut << QStringLiteral("%1 at %2 in %3").arg(w.List2->item(r)->text(), ScreenCheck::Describe(line),
+                                                      ScreenCheck::Describe(view));
+    Check(cut.isEmpty(), QStringLiteral("no phrase shows cut at the list's foot [%1]").arg(cut.join(QStringLiteral("; "))));
+    // Its phrases and its title (on the strip above the list, drawn with
+    // the window's picture) stand ten pixels tall or more on the screen.
+    QStringList inked;
+    bool tall = true;
+    for (int r = 0; r < w.List2->count(); ++r)
+        if (view.contains(w.List2->visualItemRect(w.List2->item(r)))) {
+            const ScreenCheck::LineInk ink = ScreenCheck::ListLineInk(shot, w.List2, r);
+            tall = tall && ink.pixels >= TextFit::kReadablePixels;
+            inked << ink.said;
+        }
+    const QRect window = OnScreen(&w);
+    const QRect strip(window.left() + 4, window.top() + 3, OnScreen(w.List2).left() - window.left() + w.List2->width() / 2,
+                      OnScreen(w.List2).top() - window.top() - 3);
+    const int title = ScreenCheck::InkRows(shot, strip, ScreenCheck::InkOver(qRgb(255, 236, 170), shot.pixel(strip.topRight())));
+    tall = tall && title >= TextFit::kReadablePixels;
+    inked << QStringLiteral("\"常用语 · 双击发送\" %1 px").arg(title);
+    Check(tall, QStringLiteral("the phrase window's text stands ten pixels tall or more [%1]").arg(inked.join(QStringLiteral("; "))));
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

@@ -114,6 +114,24 @@ void CheckBankOnScreen(const ScreenCheck::Run &run, MainForm &f, BankWindow &ban
     Check(small.isEmpty(), QStringLiteral("no letter of the bank below %1 px [%2]")
                                .arg(kSmallestText)
                                .arg(small.join(QStringLiteral("; "))));
+    // As the screen shows them: the digits of its counts (×5) and of its
+    // keys (F2-F6) and its characters, each at least as tall.
+    QStringList inked;
+    bool tall = true;
+    const auto measure = [&](const ScreenCheck::LineInk &ink) {
+        tall = tall && ink.pixels >= kSmallestText;
+        inked << ink.said;
+    };
+    for (const QLabel *label : bank.findChildren<QLabel *>())
+        measure(ScreenCheck::LabelInk(shot, label));
+    for (int row = 0; row < bank.List()->count(); ++row)
+        measure(ScreenCheck::ListLineInk(shot, bank.List(), row));
+    const QPushButton *close = bank.CloseButton();
+    measure(ScreenCheck::TextInk(shot, OnScreen(close).adjusted(4, 3, -4, -3), close->font(), close->text()));
+    Check(tall, QStringLiteral("the bank %1 stands %2 px tall or more on the screen [%3]")
+                    .arg(when)
+                    .arg(kSmallestText)
+                    .arg(inked.join(QStringLiteral("; "))));
 }
 
 void CheckBankClearOfPlay(const ScreenCheck::Run &run, TestClient &t, StandinProps &plugin)

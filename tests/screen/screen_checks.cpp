@@ -12,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -458,6 +461,124 @@ void CheckTileDrawn(const QImage &shot, MainForm &f, int image, const QString &w
     const double match = Match(shot, OnScreen(tile), AloneOnTable(f, tile));
     Check(tile->isVisible() && match > 0.9,
           QStringLiteral("%1: image %2, %3% on the screen as drawn").arg(what).arg(image).arg(int(match * 100)));
+}
+
+int InkRows(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &ink)
+{
+    const QRect box = r & shot.rect();
+    int top = -1, bottom = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (ink(shot.pixel(x, y))) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+std::function<bool(QRgb)> InkOver(QRgb text, QRgb back)
+{
+    return [text, back](QRgb p) { return ChannelDistance(p, text) < ChannelDistance(p, back); };
+}
+
+int LeastInk(const QImage &shot, const QRect &line, const QFont &font, const QString &text,
+             const std::function<bool(QRgb)> &ink)
+{
+    const QRect box = line & shot.rect();
+    if (box.isEmpty())
+        return -1;
+    // A row inked across nearly the whole line is a rule (a cell's edge),
+    // not a letter: it is left out.
+    QImage plain = shot.copy(box);
+    QRgb blank = 0;
+    bool found = false;
+    for (int y = 0; y < plain.height() && !found; ++y)
+        for (int x = 0; x < plain.width() && !found; ++x)
+            if (!ink(plain.pixel(x, y))) {
+                blank = plain.pixel(x, y);
+                found = true;
+            }
+    for (int y = 0; y < plain.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < plain.width(); ++x)
+            inked += ink(plain.pixel(x, y)) ? 1 : 0;
+        if (inked * 10 >= plain.width() * 9)
+            for (int x = 0; x < plain.width(); ++x)
+                plain.setPixel(x, y, blank);
+    }
+    int start = -1;
+    for (int x = 0; x < plain.width() && start < 0; ++x)
+        for (int y = 0; y < plain.height() && start < 0; ++y)
+            if (ink(plain.pixel(x, y)))
+                start = x;
+    if (start < 0)
+        return -1;
+    // 0 none, 1 a digit, 2 a Chinese character.
+    const auto kind = [](QChar ch) { return ch.isDigit() ? 1 : ch.script() == QChar::Script_Han ? 2 : 0; };
+    const QFontMetrics metrics(font);
+    int least = -1;
+    for (qsizetype from = 0; from < text.size();) {
+        const int k = kind(text.at(from));
+        qsizetype to = from + 1;
+        while (to < text.size() && kind(text.at(to)) == k)
+            ++to;
+        if (k != 0) {
+            // The run's own columns, a pixel in from each side: the
+            // neighbours' edges stay out of it.
+            const int left = start + metrics.horizontalAdvance(text.left(from)) + 1;
+            const int right = start + metrics.horizontalAdvance(text.left(to)) - 2;
+            const int rows = InkRows(plain, QRect(QPoint(left, 0), QPoint(right, plain.height() - 1)), ink);
+            least = least < 0 ? rows : std::min(least, rows);
+        }
+        from = to;
+    }
+    return least;
+}
+
+LineInk ListLineInk(const QImage &shot, const QListWidget *list, int row)
+{
+    const QListWidgetItem *item = list->item(row);
+    if (!item)
+        return {-1, QStringLiteral("no line %1").arg(row)};
+    const QString text = item->text();
+    const QRect at = list->visualItemRect(item);
+    if (!list->viewport()->rect().contains(at))
+        return {-1, QStringLiteral("\"%1\" not in sight whole").arg(text.trimmed())};
+    const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : list->font();
+    return TextInk(shot, QRect(list->viewport()->mapToGlobal(at.topLeft()), at.size()), font, text);
+}
+
+LineInk TextInk(const QImage &shot, const QRect &r, const QFont &font, const QString &text)
+{
+    const QRect line = r & shot.rect();
+    // The background is the colour most of the line shows.
+    QHash<QRgb, int> counts;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb back = 0;
+    int most = 0;
+    for (auto c = counts.constBegin(); c != counts.constEnd(); ++c)
+        if (c.value() > most) {
+            most = c.value();
+            back = c.key();
+        }
+    // The text's own colour (a selected line's too) is the one farthest
+    // from the background.
+    QRgb colour = back;
+    for (auto c = counts.constBegin(); c != counts.constEnd(); ++c)
+        if (ChannelDistance(c.key(), back) > ChannelDistance(colour, back))
+            colour = c.key();
+    const int pixels = LeastInk(shot, line, font, text, InkOver(colour, back));
+    return {pixels, QStringLiteral("\"%1\" %2 px").arg(text.trimmed()).arg(pixels)};
+}
+
+LineInk LabelInk(const QImage &shot, const QLabel *label)
+{
+    if (!label->isVisible())
+        return {-1, QStringLiteral("\"%1\" not shown").arg(label->text())};
+    return TextInk(shot, OnScreen(label).intersected(OnScreen(label->window())), label->font(), label->text());
 }
 
 } // namespace ScreenCheck

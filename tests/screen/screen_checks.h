@@ -22,6 +22,7 @@
 
 class MainForm;
 class QLabel;
+class QListWidget;
 class QScreen;
 class QWidget;
 
@@ -201,6 +202,34 @@ QImage GrabSaved(const QString &path);
 
 // Share of the pixels of `r` on the screen that `keep` accepts.
 double Share(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &keep);
+
+// How tall text stands on the screen: the rows of `r` on `shot` in which
+// `ink` accepts a pixel, from the first to the last; 0 where none.
+int InkRows(const QImage &shot, const QRect &r, const std::function<bool(QRgb)> &ink);
+// Pixels of text in colour `text` over `back`, as a player sees its
+// letters: at least half-way from the background to the text's colour.
+std::function<bool(QRgb)> InkOver(QRgb text, QRgb back);
+// How tall the digits and the Chinese characters of `text`, drawn in
+// `font` as one line in `line` (a rectangle of the screen, the text
+// starting at its first column with ink), stand on `shot`: each run of
+// digits and each of characters measured over its own columns, the least
+// of them. -1 where the line shows no ink; 0 where a run's columns show
+// none (cut off, or elided).
+int LeastInk(const QImage &shot, const QRect &line, const QFont &font, const QString &text,
+             const std::function<bool(QRgb)> &ink);
+// LeastInk of `text` in `font` over the colour most of `r` shows (the
+// background), its ink the colour farthest from it, with a note for a
+// check's message: the text and its height, "道具 ×5 9 px".
+struct LineInk {
+    int pixels = -1;
+    QString said;
+};
+LineInk TextInk(const QImage &shot, const QRect &r, const QFont &font, const QString &text);
+// TextInk of the line `row` of `list` where the list shows it; -1 where
+// the line is not in sight whole.
+LineInk ListLineInk(const QImage &shot, const QListWidget *list, int row);
+// TextInk of a label's text where it shows.
+LineInk LabelInk(const QImage &shot, const QLabel *label);
 
 // Checks that tile sprite `image` is shown and that the screen shows at
 // least 90% of it as drawn (nothing covers it).

@@ -5,7 +5,8 @@
 //   window beside the settings, where the notice shows), and with 常用语
 //   opened again and switched while the notice is up: it shows whole;
 // - the sheet's names with descenders ("pygmy", "gypsy") show whole at the
-//   head of their columns;
+//   head of their columns, and every name, a long one too, stands ten
+//   pixels tall or more;
 // - the robots' quick phrases while the sheet is up: their bubbles hide no
 //   line of the sheet;
 // - 聊天 opened over the sheet leaves the own column's 总分 and 最终分 in
@@ -182,7 +183,7 @@ int main(int argc, char **argv)
     c.link.handNumber = 1;
     c.results.playerFaces = {{{QStringLiteral("player0"), QStringLiteral("3")},
                               {QStringLiteral("pygmy"), QStringLiteral("12")},
-                              {QStringLiteral("南宫小雨"), QStringLiteral("0")},
+                              {QStringLiteral("南宫小雨欧阳明月星辰"), QStringLiteral("0")},
                               {QStringLiteral("gypsy"), QStringLiteral("19")}}};
 
     // The hand ends with 设置 and 常用语一 open: the phrase window stands
@@ -281,6 +282,20 @@ int main(int argc, char **argv)
                   .arg(name->height())
                   .arg(free.height()));
     }
+    // Every name with digits or Chinese characters, the long one too, as
+    // tall as a player reads.
+    QStringList names;
+    bool tallNames = true;
+    for (const FittedLabel *name : score.ID) {
+        if (!name->text().contains(QRegularExpression(QStringLiteral("[0-9\\p{Han}]"))))
+            continue;
+        const ScreenCheck::LineInk ink =
+            ScreenCheck::TextInk(shot, OnScreen(name), name->ShownFont(), name->ShownText());
+        tallNames = tallNames && ink.pixels >= 10;
+        names << ink.said;
+    }
+    Check(tallNames, QStringLiteral("the sheet's names stand ten pixels tall or more on the screen [%1]")
+                         .arg(names.join(QStringLiteral("; "))));
 
     // The robots' quick phrases with the sheet up: no bubble hides its lines.
     for (int seat : {kRight, kTop, kLeft})

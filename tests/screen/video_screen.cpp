@@ -272,6 +272,21 @@ int main(int argc, char **argv)
             const QRect br = OnScreen(b);
             Check(r.contains(br) && br.width() > 40, QStringLiteral("a button inside the dialog"));
         }
+        // The buttons' white captions (关闭, 开启, 普通话, 确定, 取消) stand
+        // ten pixels tall or more: the rows holding the strokes' white
+        // itself, not their smoothed edges nor the gloss above them.
+        QStringList inked;
+        bool tall = true;
+        std::vector<PictureImage *> buttons(dlg->Command2.begin(), dlg->Command2.end());
+        buttons.insert(buttons.end(), dlg->Command1.begin(), dlg->Command1.end());
+        for (PictureImage *b : buttons) {
+            const int rows = ScreenCheck::InkRows(shot, OnScreen(b).adjusted(2, 2, -2, -2),
+                                                  [](QRgb p) { return ChannelDistance(p, qRgb(255, 255, 255)) <= 16; });
+            tall = tall && rows >= 10;
+            inked << QStringLiteral("picture %1: %2 px").arg(b->property("picId").toInt()).arg(rows);
+        }
+        Check(tall, QStringLiteral("the settings' buttons' captions stand ten pixels tall or more [%1]")
+                        .arg(inked.join(QStringLiteral("; "))));
     }
     return ScreenCheck::Failures() == 0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "window/design_geometry.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
+#include "window/control_setup.h"
 #include "window/text_fit.h"
 #include "window/word_filter.h"
 
@@ -329,8 +330,10 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
             Talk &log = Forms::ChatLog(c);
             ASSERT_TRUE(log.isVisible());
             // Drawn for the large table, shrunk with the small one, but no
-            // further than its 12-pixel lines stay at 10 pixels.
-            const double k = std::max(s, 10.0 / 12.0);
+            // further than its 12-pixel lines' digits stay ten pixels tall,
+            // and never larger than on the large table.
+            const double k = std::min(
+                1.0, std::max(s, TextFit::InkReadablePixels(ControlSetup::SongFont(9)) / 12.0));
             EXPECT_EQ(log.size(), QSize(qRound(320 * k), qRound(180 * k)));
             EXPECT_EQ(log.Text1->geometry(), DesignGeometry::ToPixels({8 * k, 16 * k, 305 * k, 158 * k}, 1));
             EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);

@@ -163,7 +163,8 @@ TEST(TableButtons, TheRulesButtonOpensThePageInTheBrowserOrSaysThereIsNone)
         QStringList strip;
         for (const QListWidget *line : t->c().form->Sysmsg)
             strip << ListItems(line);
-        EXPECT_EQ(strip.contains(none), !browser) << qPrintable(strip.join(u'|'));
+        // Over both rows where one row does not hold it readably.
+        EXPECT_EQ(strip.join(QString()).contains(none), !browser) << qPrintable(strip.join(u'|'));
         EXPECT_TRUE(TakeSent(*t).empty());
         EXPECT_FALSE(t->c().form->isMinimized());
     }

@@ -119,7 +119,10 @@ QImage DialogButton(QSize size, const QString &caption, int style, bool lit)
         s.border = QColor(0xff, 0xd8, 0x4a);
         s.text = QColor(0xff, 0xf6, 0xb0);
     }
-    return GradientButton(size, caption, s, 0.35, 0.6);
+    // The captions fill most of the button's height: the dialogs shrink
+    // with the small table, and at 0.6 their characters came out 9 pixels
+    // tall there.
+    return GradientButton(size, caption, s, 0.35, 0.74);
 }
 
 QImage PromptButton(const QString &caption, bool hover)

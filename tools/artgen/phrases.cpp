@@ -78,7 +78,9 @@ QImage PhraseWindowBackground()
     p.fillRect(all, g);
     p.setPen(QPen(QColor(214, 176, 92), 2));
     p.drawRect(all.adjusted(1, 1, -1, -1));
-    FitText(p, QRectF(8, 2, 120, 12), QStringLiteral("常用语 · 双击发送"), Sans(true), QColor(255, 236, 170));
+    // As tall as the strip above the list holds: the window shrinks with
+    // the small table, and a 12-pixel title came out 9 pixels tall there.
+    FitText(p, QRectF(8, 3, 200, 14.5), QStringLiteral("常用语 · 双击发送"), Sans(true), QColor(255, 236, 170));
     return img;
 }
 
