@@ -13,6 +13,7 @@
 #include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_stack.h"
+#include "window/show_in_place.h"
 #include "window/stacking.h"
 
 #include <QFontMetrics>
@@ -172,7 +173,7 @@ void ComeBackAfterPanel(Client &c)
     for (const QPointer<QWidget> &w : gaveWay)
         if (w && w->isHidden() && w.data() != static_cast<QWidget *>(r.scoreForm.data()) &&
             PopupClearance::Joined(w))
-            PopupClearance::Open(c, w);
+            ShowInPlace::Open(w, [&] { PopupClearance::Open(c, w); });
 }
 
 // The phase's slides and pauses run one after another on a timer of their
