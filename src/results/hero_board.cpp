@@ -10,6 +10,7 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
+#include "window/show_in_place.h"
 #include "window/table_controls.h"
 #include "window/text_fit.h"
 #include "window/window_art.h"
@@ -204,7 +205,8 @@ void Hero::ShowScore()
 {
     // Over the table and the board, clear of the claim buttons like 战绩's
     // sheet.
-    PopupClearance::OpenOverOthers(client_, &Forms::ScoreForm(client_), PopupPlace::OverTable);
+    Score &score = Forms::ScoreForm(client_);
+    ShowInPlace::Open(&score, [&] { PopupClearance::OpenOverOthers(client_, &score, PopupPlace::OverTable); });
 }
 
 void Hero::Num_DblClick()

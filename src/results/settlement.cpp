@@ -24,6 +24,7 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
+#include "window/show_in_place.h"
 #include "window/table_sight.h"
 
 #include <QListWidget>
@@ -173,8 +174,6 @@ void HandOver(Client &c)
     // ready does not wait for him: the table and the three others play on.
     const bool away = TableSight::OutOfSight(c);
     r.sheetUnseen = away && !l.onlookerMode;
-    if (!away)
-        PopupClearance::Open(c, &score, PopupPlace::OverTable);
     // An onlooker is asked for nothing: 继续 does not answer a watched
     // table, which goes on by itself.
     if (!l.onlookerMode) {
@@ -193,6 +192,12 @@ void HandOver(Client &c)
         r.sheetHeld = true;
         r.sheetShownAt = c.clock.SecondsSinceMidnight();
     }
+    // The sheet comes last, to the table as it stands between hands: the
+    // hand over, its countdown in its place. Opened earlier, it made way
+    // for the hand's claim buttons and clock, and grew and moved once they
+    // went, while the screen still showed the table where it was going.
+    if (!away)
+        ShowInPlace::Open(&score, [&] { PopupClearance::Open(c, &score, PopupPlace::OverTable); });
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {
         if (r.Prop_GameDllState > 0)
@@ -230,7 +235,8 @@ void ShowUnseenSheet(Client &c)
         return;
     // Whole and in the middle, as if it had just come, clear of whatever
     // else is open.
-    PopupClearance::Open(c, &Forms::ScoreForm(c), PopupPlace::CentreOverTable);
+    Score &score = Forms::ScoreForm(c);
+    ShowInPlace::Open(&score, [&] { PopupClearance::Open(c, &score, PopupPlace::CentreOverTable); });
     // The ready's countdown ran on while the table was away: the player
     // sees the seconds it has left.
     if (c.link.readyTimer.on)

@@ -11,6 +11,7 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/quick_phrases.h"
+#include "window/show_in_place.h"
 
 #include <cmath>
 
@@ -64,7 +65,8 @@ void ToggleChatLog(Client &c)
 
 void ShowChatLog(Client &c)
 {
-    PopupClearance::Open(c, &Forms::ChatLog(c), PlaceChatLog);
+    QWidget *log = &Forms::ChatLog(c);
+    ShowInPlace::Open(log, [&] { PopupClearance::Open(c, log, PlaceChatLog); });
     OffSheetTotals(c, &Forms::ChatLog(c));
 }
 
@@ -77,7 +79,8 @@ void ToggleSettings(Client &c)
     // Beside the table like the chat log, and clear of it when the log is
     // open: at the lower right it lay over the clock and the end of the
     // own hand.
-    PopupClearance::Open(c, &Forms::Made(c, c.video.settings), PopupPlace::BesideTable);
+    QWidget *settings = &Forms::Made(c, c.video.settings);
+    ShowInPlace::Open(settings, [&] { PopupClearance::Open(c, settings, PopupPlace::BesideTable); });
 }
 
 } // namespace Operate

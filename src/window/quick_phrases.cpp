@@ -12,6 +12,7 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/popups.h"
+#include "window/show_in_place.h"
 #include "window/text_fit.h"
 
 #include <QFileInfo>
@@ -218,7 +219,7 @@ void TogglePhrases(Client &c, int list)
     if (w.isHidden()) {
         // Where the chat log opens, clear of the phrase buttons, so that
         // they can switch and close the lists.
-        PopupClearance::Open(c, &w, PopupPlace::BesideTable);
+        ShowInPlace::Open(&w, [&] { PopupClearance::Open(c, &w, PopupPlace::BesideTable); });
         mine->show();
         other->hide();
         return;

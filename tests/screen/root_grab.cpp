@@ -7,6 +7,13 @@
 //   root_grab --every MS DIR     a picture every MS milliseconds into DIR,
 //                                named by the wall-clock milliseconds it
 //                                was taken at, until stdin closes
+//   root_grab --changes MS DIR   the same, but a picture that shows what the
+//                                one before showed is not written again, and
+//                                the writing runs beside the reading: a
+//                                loaded machine's slow PNG encoding does not
+//                                stretch the MS between two looks, so a
+//                                picture that stood for a few tens of
+//                                milliseconds is caught
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
@@ -14,11 +21,15 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +88,55 @@ bool StdinOpen()
     return read(STDIN_FILENO, buf, sizeof buf) > 0;
 }
 
+// Writes the pictures handed to it, oldest first, on a thread of its own.
+class Writer {
+public:
+    explicit Writer(QString dir) : dir_(std::move(dir)), thread_([this] { Run(); }) {}
+    ~Writer()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void Add(qint64 at, QImage shot)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.emplace_back(at, std::move(shot));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return done_ || !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            auto [at, shot] = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            // Written under another name and renamed: a reader never meets
+            // half a picture.
+            const QString path = QStringLiteral("%1/%2.png").arg(dir_).arg(at);
+            if (shot.save(path + QStringLiteral(".part"), "PNG", 100))
+                std::rename(qPrintable(path + QStringLiteral(".part")), qPrintable(path));
+        }
+    }
+
+    QString dir_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<qint64, QImage>> queue_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,6 +171,22 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: root_grab OUT.png | root_grab --every MS DIR\n");
+    if (argc == 4 && std::strcmp(argv[1], "--changes") == 0) {
+        const int every = std::max(5, std::atoi(argv[2]));
+        Writer writer(QString::fromLocal8Bit(argv[3]));
+        QImage last;
+        while (StdinOpen()) {
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(every);
+            const qint64 at = QDateTime::currentMSecsSinceEpoch();
+            QImage shot = GrabRoot(d);
+            if (!shot.isNull() && shot != last) {
+                last = shot;
+                writer.Add(at, std::move(shot));
+            }
+            std::this_thread::sleep_until(next);
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: root_grab OUT.png | root_grab --every MS DIR | root_grab --changes MS DIR\n");
     return 2;
 }

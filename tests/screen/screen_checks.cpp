@@ -190,10 +190,11 @@ struct Recorder::Private {
     QProcess grab;
 };
 
-Recorder::Recorder(int everyMs)
+Recorder::Recorder(int everyMs, Keep keep)
     : d(std::make_unique<Private>())
 {
-    d->grab.start(QStringLiteral(MJ_ROOT_GRAB), {QStringLiteral("--every"), QString::number(everyMs), d->dir.path()});
+    d->grab.start(QStringLiteral(MJ_ROOT_GRAB), {keep == Keep::Every ? QStringLiteral("--every") : QStringLiteral("--changes"),
+                                                 QString::number(everyMs), d->dir.path()});
     Check(d->grab.waitForStarted(-1), QStringLiteral("the screen recorder started"));
 }
 

@@ -134,7 +134,11 @@ QImage GrabOutsideSavedUntil(const QString &path, const std::function<bool(const
 // shows while this process runs no events.
 class Recorder {
 public:
-    explicit Recorder(int everyMs = 100);
+    // Which pictures it keeps: every one, or only one that shows something
+    // the one before did not (read at its pace however slowly a loaded
+    // machine writes them).
+    enum class Keep { Every, Changes };
+    explicit Recorder(int everyMs = 100, Keep keep = Keep::Every);
     ~Recorder();
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
