@@ -349,21 +349,27 @@ void OfferKongs(Client &c)
     for (int i : {0, 1, 3, 4})
         f.Operation[std::size_t(i)]->hide();
     const SeatRecord &s = t.custom[POS_SELF];
-    const double h = 0.8 * t.TileH[0];
-    const double w = 0.8 * t.TileW[0];
     for (std::size_t i = 0; i < found.size() && i < f.Gang.size(); ++i) {
         PictureImage *choice = f.Gang[i];
         const int tile = s.Slot[std::size_t(found[i].slot)].Tile;
         Image_Resource::LoadResPicture(
             Image_Resource::PicId(c.pics.tilePicIds, General::TilePicture(General::VIEW_STANDING, tile)), "GIF",
             choice);
-        DG::Move(choice, DG::Left(f.Operation[3]), DG::Top(f.Operation[0]) - 0.8 * double(i) * h, w, h);
+        DG::Set(choice, KongChoicePlace(c, i));
         choice->show();
         Stacking::BringToFront(choice);
         choice->setEnabled(true);
     }
     c.link.turnTimer.Start();
     General::StartCountdown(c, c.link.thinkTime / 2, 0xFF);
+}
+
+QRectF KongChoicePlace(const Client &c, std::size_t i)
+{
+    const MainForm &f = *c.form;
+    const double h = 0.8 * c.table.TileH[0];
+    const double w = 0.8 * c.table.TileW[0];
+    return {DG::Left(f.Operation[3]), DG::Top(f.Operation[0]) - 0.8 * double(i) * h, w, h};
 }
 
 bool HasKongs(Client &c)

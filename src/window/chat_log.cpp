@@ -118,11 +118,6 @@ Talk &ChatLog(Client &c)
         const double readable = double(TextFit::kReadablePixels) / QFontInfo(list->font()).pixelSize();
         PopupScale::FollowLayout(c.window.chatLog, std::max(c.window.sx, readable));
         list->setFont(TextFit::Readable(list->font()));
-        // Its lines were wrapped to its width as they came: it shrinks no
-        // further than they stay whole.
-        PopupScale::KeepReadable(c.window.chatLog, [list = QPointer<QListWidget>(c.window.chatLog->Text1)] {
-            return !list || TextFit::LinesWhole(list);
-        });
     }
     return *c.window.chatLog;
 }

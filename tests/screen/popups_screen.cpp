@@ -31,7 +31,12 @@
 // - With 战绩 and 设置 or 常用语 open, pointing at a portrait or a name shows
 //   the player card.
 // - 聊天, 常用语 and 设置 open in their place whether the own card is up or
-//   not, and 设置 made smaller beside 聊天 grows back once 聊天 closes.
+//   not, and 设置 opened beside 聊天 opens where and as it does alone and
+//   stays so once 聊天 closes.
+// - The whole family in a hand, in two orders with the quit dialog, offers
+//   and kong choices coming and going: no open pop-up moves or shrinks,
+//   none lies over the player's controls, and every text in one stands 10
+//   px of ink or more on the screen.
 // - The windows that are not the table's own, the props plug-in's bank and
 //   the seats' video windows (alone also made big), and beside each of those
 //   pop-ups during the kong offer: the wild tile, the clock, the claim
@@ -67,6 +72,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
@@ -1073,8 +1079,8 @@ void CardsBesideTheSheet(TestClient &t, MainForm &f)
 // 聊天, 常用语 and 设置 open where they open with no player card up when a
 // card at the table's left is up (the pointer went from the portrait
 // straight to the button: they stepped 170-214 px right around the own
-// card, which stands there too); and 设置, made
-// smaller beside 聊天, has its whole size back once 聊天 has closed.
+// card, which stands there too); and 设置, opened beside 聊天, comes where
+// and as it comes alone and stays so once 聊天 has closed.
 void PopUpsOpenInTheirPlace(TestClient &t, MainForm &f)
 {
     Client &c = t.c();
@@ -1120,8 +1126,8 @@ void PopUpsOpenInTheirPlace(TestClient &t, MainForm &f)
     QWidget *w = settings.window();
     const QImage shot = ShotShowing(QStringLiteral("place-settings-after-chat"), {{w}});
     const double own = w && w->isVisible() ? ShowsItself(shot, w) : 0;
-    Check(w && w->isVisible() && OnScreen(w).size() == alone[settings.name].size() && own > 0.9,
-          QStringLiteral("设置 (%1 beside 聊天) has its whole size %2 back once 聊天 closed: %3 (%4 as drawn)")
+    Check(beside == alone[settings.name] && w && w->isVisible() && OnScreen(w) == alone[settings.name] && own > 0.9,
+          QStringLiteral("设置 (%1 beside 聊天) stands at %2 as alone, also once 聊天 closed: %3 (%4 as drawn)")
               .arg(ScreenCheck::Describe(beside), ScreenCheck::Describe(alone[settings.name]),
                    ScreenCheck::Describe(w ? OnScreen(w) : QRect()), Percent(own)));
     close(settings);
@@ -1149,6 +1155,272 @@ void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
           QStringLiteral("the factor lies on the plaque beside its caption (%1 pixels past it, %2 over 倍数)")
               .arg(ink.outside)
               .arg(ink.overCaption));
+}
+
+// How tall the text of `label` stands on the screen: the rows of `shot`
+// over the label that differ from its window drawn without that text. -1
+// where the label is not on the screen as its window draws it (another
+// window lies over it) or holds no picture-free text to look at.
+int LabelInk(const QImage &shot, QLabel *label)
+{
+    QWidget *window = label->window();
+    const QString text = label->text();
+    if (text.isEmpty() || !label->isVisible() || !label->pixmap().isNull())
+        return -1;
+    const QRect at = OnScreen(label) & shot.rect();
+    if (at.isEmpty())
+        return -1;
+    const QRect local(window->mapFromGlobal(at.topLeft()), at.size());
+    const QImage drawn = window->grab(local).toImage();
+    if (Match(shot, at, drawn) < 0.9)
+        return -1;
+    label->setText(QString());
+    const QImage bare = window->grab(local).toImage();
+    label->setText(text);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x)
+            if (ScreenCheck::ChannelDistance(shot.pixel(at.x() + x, at.y() + y), bare.pixel(x, y)) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? -1 : bottom - top + 1;
+}
+
+// The same for a line of a list: the rows over it that differ from the
+// list drawn with that line empty.
+int LineInk(const QImage &shot, QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    const QRect line = list->visualItemRect(item);
+    if (item->text().trimmed().isEmpty() || !list->viewport()->rect().contains(line))
+        return -1;
+    QWidget *window = list->window();
+    const QRect at = QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()) & shot.rect();
+    const QRect local(window->mapFromGlobal(at.topLeft()), at.size());
+    if (at.isEmpty() || Match(shot, at, window->grab(local).toImage()) < 0.9)
+        return -1;
+    const QString text = item->text();
+    const QSignalBlocker quiet(list->model());
+    item->setText(QString());
+    const QImage bare = window->grab(local).toImage();
+    item->setText(text);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x)
+            if (ScreenCheck::ChannelDistance(shot.pixel(at.x() + x, at.y() + y), bare.pixel(x, y)) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? -1 : bottom - top + 1;
+}
+
+// The texts of `w` a player reads (a digit or a Chinese character in them)
+// that stand under ten pixels of ink on the screen, as "text" N px; the
+// first lines of each list and its last in sight stand for the others.
+QStringList SmallInk(const QImage &shot, QWidget *w)
+{
+    static const QRegularExpression read(QStringLiteral("[0-9\\x{4e00}-\\x{9fff}]"));
+    QStringList small;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        if (!label->text().contains(read))
+            continue;
+        if (const int ink = LabelInk(shot, label); ink >= 0 && ink < 10)
+            small << QStringLiteral("\"%1\" %2 px").arg(label->text().left(16)).arg(ink);
+    }
+    for (QListWidget *list : w->findChildren<QListWidget *>()) {
+        if (!list->isVisible() || list->count() == 0)
+            continue;
+        std::vector<int> rows;
+        const int first = std::max(0, list->row(list->itemAt(2, 2)));
+        for (int r = first; r < std::min(list->count(), first + 3); ++r)
+            rows.push_back(r);
+        if (QListWidgetItem *last = list->itemAt(2, list->viewport()->height() - 3))
+            rows.push_back(list->row(last));
+        for (int r : rows) {
+            if (!list->item(r)->text().contains(read))
+                continue;
+            if (const int ink = LineInk(shot, list, r); ink >= 0 && ink < 10)
+                small << QStringLiteral("\"%1\" %2 px").arg(list->item(r)->text().trimmed().left(16)).arg(ink);
+        }
+    }
+    return small;
+}
+
+// The family of the table's pop-ups in a hand, opened and closed by the
+// player's clicks in two orders (each pair of them both ways round, the
+// first opened closing first, then the last), the quit dialog among them
+// and by Esc, while 过 answers an offer, the next comes, 杠 lays out its
+// choices and a choice takes them away. After every step:
+// - every open pop-up stands where and as it opened (none moves or
+//   shrinks), and every opening of a pop-up comes at the same place and
+//   size as its first (the quit dialog included, whatever is open);
+// - none lies over the own hand, the places of the claim buttons, the
+//   clock, the wild tile or the kong choices;
+// - the pop-up just opened is on the screen in front, as it draws itself,
+//   and every text in it a player reads stands 10 px of ink or more.
+void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    for (const TablePopUp &p : TablePopUps(c))
+        if (QWidget *w = p.window(); w && w->isVisible()) {
+            Click(p.button);
+            WaitFor([w] { return !w->isVisible(); });
+        }
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
+             SF::kOwn, 0x87, 0x86);
+    Check(WaitFor([&] { return f.MJ_Image[13]->isVisible(); }), QStringLiteral("the two kongs are dealt"));
+    t.clock.stepPerRead = 0;
+    const auto offer = [&] {
+        Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
+        Check(WaitFor([&] { return f.Operation[2]->isVisible() && f.Operation[4]->isVisible(); }),
+              QStringLiteral("the offer shows 杠 and 过"));
+    };
+    offer();
+    Settle(500);
+
+    // What the player acts on, as the table lays it out for the hand.
+    struct Reserved {
+        QString name;
+        QRect r;
+    };
+    std::vector<Reserved> reserved;
+    for (std::size_t i = 1; i < f.Operation.size(); ++i)
+        reserved.push_back({QStringLiteral("claim button %1").arg(i), OnScreen(f.Operation[i])});
+    reserved.push_back({QStringLiteral("the clock"), OnScreen(f.Time_Img) | OnScreen(f.Number)});
+    reserved.push_back({QStringLiteral("the wild tile"), OnScreen(f.LaiZi)});
+    QRect hand;
+    for (std::size_t i = 0; i < 14; ++i)
+        hand |= OnScreen(f.MJ_Image[i]);
+    hand.setTop(hand.top() - 10);  // a chosen tile stands higher
+    reserved.push_back({QStringLiteral("the own hand"), hand});
+
+    const std::vector<TablePopUp> popups = TablePopUps(c);
+    std::map<QString, QRect> own;    // where each opened first
+    std::map<QString, QRect> since;  // where each open one opened
+    int steps = 0;
+    const auto review = [&](const QString &what) {
+        ++steps;
+        for (const TablePopUp &p : popups) {
+            QWidget *w = p.window();
+            if (!w || !w->isVisible() || !since.count(p.name))
+                continue;
+            const QRect at = OnScreen(w);
+            Check(at == since[p.name], QStringLiteral("%1: %2 stays at %3 (now %4)")
+                                           .arg(what, p.name, ScreenCheck::Describe(since[p.name]),
+                                                ScreenCheck::Describe(at)));
+            QStringList over;
+            for (const Reserved &r : reserved)
+                if (w->frameGeometry().intersects(r.r))
+                    over << QStringLiteral("%1 at %2").arg(r.name, ScreenCheck::Describe(r.r));
+            Check(over.isEmpty(), QStringLiteral("%1: %2 at %3 lies over %4")
+                                      .arg(what, p.name, ScreenCheck::Describe(w->frameGeometry()),
+                                           over.join(QStringLiteral(", "))));
+        }
+    };
+    const auto opened = [&](const TablePopUp &p, const QString &what) {
+        QWidget *w = p.window();
+        Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), what + QStringLiteral(" opens"));
+        w = p.window();
+        if (!w || !w->isVisible())
+            return;
+        ScreenCheck::WaitPlaced(w);
+        Settle(300);
+        const QRect at = OnScreen(w);
+        if (!own.count(p.name))
+            own[p.name] = at;
+        Check(at == own[p.name], QStringLiteral("%1: %2 opens at %3, as first at %4")
+                                     .arg(what, p.name, ScreenCheck::Describe(at), ScreenCheck::Describe(own[p.name])));
+        since[p.name] = at;
+        const QImage shot = ShotShowing(QStringLiteral("hold-%1").arg(steps), {{w}});
+        const double front = ShowsItself(shot, w);
+        Check(front > 0.9, QStringLiteral("%1: %2 in front (%3 as drawn)").arg(what, p.name, Percent(front)));
+        const QStringList small = SmallInk(shot, w);
+        Check(small.isEmpty(), QStringLiteral("%1: %2's texts under 10 px of ink: %3")
+                                   .arg(what, p.name, small.join(QStringLiteral(", "))));
+        review(what);
+    };
+    const auto toggle = [&](const TablePopUp &p) {
+        QWidget *w = p.window();
+        if (w && w->isVisible()) {
+            Click(p.button);
+            Check(WaitFor([w] { return !w->isVisible(); }), p.name + QStringLiteral(" closes"));
+            since.erase(p.name);
+            Settle(300);
+            review(p.name + QStringLiteral(" closed"));
+            return;
+        }
+        Click(p.button);
+        opened(p, p.name);
+    };
+    // What happens on the table meanwhile, one thing after each pop-up.
+    const TablePopUp &quit = popups.back();
+    const std::vector<std::function<void()>> turns{
+        [&] {
+            Click(f.Operation[4]);
+            Check(WaitFor([&] { return ScreenCheck::ShownOnScreen(f.Operation).isNull(); }), QStringLiteral("过 answers"));
+            Settle(300);
+            review(QStringLiteral("过"));
+            offer();
+            Settle(300);
+            review(QStringLiteral("the next offer"));
+        },
+        [&] {
+            Click(f.Operation[2]);
+            Check(WaitFor([&] { return KongChoices(f).isValid(); }), QStringLiteral("杠 lays out its choices"));
+            reserved.push_back({QStringLiteral("the kong choices"), KongChoices(f)});
+            Settle(300);
+            review(QStringLiteral("the kong choices"));
+        },
+        [&] {
+            QWidget *w = quit.window();
+            if (w && w->isVisible())
+                return;
+            Key(QStringLiteral("Escape"));
+            opened(quit, QStringLiteral("Esc"));
+            Key(QStringLiteral("Escape"));
+            Check(WaitFor([&] { return !quit.window()->isVisible(); }), QStringLiteral("Esc closes the quit dialog"));
+            since.erase(quit.name);
+            Settle(300);
+            review(QStringLiteral("Esc again"));
+        },
+        [&] {
+            if (!KongChoices(f).isValid())
+                return;
+            ClickAt(OnScreen(f.Gang[0]).center());
+            Check(WaitFor([&] { return !KongChoices(f).isValid(); }), QStringLiteral("a choice takes the choices away"));
+            Settle(300);
+            review(QStringLiteral("the kong chosen"));
+            offer();
+            Settle(300);
+            review(QStringLiteral("the offer after the kong"));
+        },
+    };
+    std::vector<std::size_t> order(popups.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    for (int round = 0; round < 2; ++round) {
+        std::size_t turn = 0;
+        for (std::size_t i : order) {
+            toggle(popups[i]);
+            turns[turn++ % turns.size()]();
+        }
+        // The first opened closes first, then (reversed) the last.
+        std::vector<std::size_t> closing = order;
+        if (round == 1)
+            std::reverse(closing.begin(), closing.end());
+        for (std::size_t i : closing) {
+            toggle(popups[i]);
+            turns[turn++ % turns.size()]();
+        }
+        std::reverse(order.begin(), order.end());
+    }
+    std::printf("the pop-ups' family: %d steps looked at\n", steps);
 }
 
 } // namespace
@@ -1191,6 +1463,7 @@ int main(int argc, char **argv)
     PopUpsStayPutThroughTurns(t, f);
     CardsBesideTheSheet(t, f);
     PopUpsOpenInTheirPlace(t, f);
+    PopUpsHoldTheirPlace(t, f);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;
