@@ -1295,8 +1295,13 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
     reserved.push_back({QStringLiteral("the clock"), OnScreen(f.Time_Img) | OnScreen(f.Number)});
     reserved.push_back({QStringLiteral("the wild tile"), OnScreen(f.LaiZi)});
     QRect hand;
-    for (std::size_t i = 0; i < 14; ++i)
-        hand |= OnScreen(f.MJ_Image[i]);
+    const SeatRecord &mine = c.table.custom[0];
+    for (int j = 1; j < mine.HandStart + mine.HandCount && j < SeatRecord::kSlots; ++j) {
+        const TileSlot &slot = mine.Slot[std::size_t(j)];
+        if (slot.State != 0 && slot.ImgIndex >= 0 && slot.ImgIndex < int(f.MJ_Image.size()) &&
+            f.MJ_Image[std::size_t(slot.ImgIndex)]->isVisible())
+            hand |= OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]);
+    }
     hand.setTop(hand.top() - 10);  // a chosen tile stands higher
     reserved.push_back({QStringLiteral("the own hand"), hand});
 

@@ -510,12 +510,13 @@ TEST(PopupsInHand, APopUpKeepsItsPlaceAndSizeBesideOthers)
 TEST(PopupsInHand, APopUpOpenedOverTheBoxesStandsClearOfThem)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
-        for (int button : {1, 3, 5, 6}) {
+        for (int button : {1, 3, 8}) {
             SCOPED_TRACE(testing::Message() << screen.width() << " button " << button);
             auto t = DealtOn(screen);
             Client &c = t->c();
             MainForm &f = *c.form;
-            // Where the pop-up opens alone, the panel comes up.
+            // Where the pop-up (one smaller than the boards) opens alone,
+            // the panel comes up.
             SendClick(f.AnNiu[std::size_t(button)]);
             Settle();
             QWidget *w = nullptr;
