@@ -1298,8 +1298,10 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
     const SeatRecord &mine = c.table.custom[0];
     for (int j = 1; j < mine.HandStart + mine.HandCount && j < SeatRecord::kSlots; ++j) {
         const TileSlot &slot = mine.Slot[std::size_t(j)];
+        // (A tile won from a discard still lies in the middle of the table.)
         if (slot.State != 0 && slot.ImgIndex >= 0 && slot.ImgIndex < int(f.MJ_Image.size()) &&
-            f.MJ_Image[std::size_t(slot.ImgIndex)]->isVisible())
+            f.MJ_Image[std::size_t(slot.ImgIndex)]->isVisible() &&
+            OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]).center().y() > OnScreen(f.Pic1).top() + f.Pic1->height() * 2 / 3)
             hand |= OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]);
     }
     hand.setTop(hand.top() - 10);  // a chosen tile stands higher
