@@ -65,10 +65,12 @@ std::vector<QRect> ReservedAs(const Client &c, bool inHand)
     add(f.Number, inHand);
     if (inHand || !f.LZ_Image->isHidden())
         reserved.push_back(OnScreenPx(f.LaiZi));
-    // The kong choices' column, as high as they can rise.
+    // The kong choices' column, as high as the own hand's choices can rise
+    // by its next draw: the whole column of five would leave the boards
+    // above it a few lines.
     if (inHand) {
         QRectF column;
-        for (std::size_t i = 0; i < f.Gang.size(); ++i)
+        for (std::size_t i = 0; i < Operate::KongChoicesHeld(c); ++i)
             column |= Operate::KongChoicePlace(c, i);
         const QWidget *area = f.Gang[0]->parentWidget();
         const QRect px = DesignGeometry::ToPixels(column, DesignGeometry::Unit(area));

@@ -69,6 +69,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -605,6 +606,25 @@ QRect KongChoices(const MainForm &f)
     return ScreenCheck::ShownOnScreen(f.Gang);
 }
 
+// The sheet of a long first hand: kongs, wild-tile kongs, a robbed kong,
+// each with its line in every column.
+void LongSheet(Client &c)
+{
+    std::array<QStringList, 8> lines;
+    for (int k = 0; k < 4; ++k) {
+        QStringList &list = lines[std::size_t(k)];
+        list << QStringLiteral("初始：5000金币") << QStringLiteral("房间底金:  10") << QStringLiteral("庄家")
+             << QStringLiteral("出争　×2") << QStringLiteral("硬胡　×2") << QStringLiteral("杠上炮");
+        for (int n = 0; n < 14; ++n)
+            list << QStringLiteral("%1万回头杠：%2").arg(n % 9 + 1).arg(k ? -10 : 30);
+        list << QStringLiteral("买马之前得分: 3000金币") << QStringLiteral("====================")
+             << QStringLiteral("第一匹马:300金币") << QStringLiteral(" ：没有马可买") << QStringLiteral("====================")
+             << QStringLiteral("总分：300金币") << QStringLiteral("最终分：300金币");
+        lines[std::size_t(k + 4)] << QStringLiteral("最终分：%1金币").arg(k ? -100 : 300);
+    }
+    Forms::ScoreForm(c).SetLists(lines);
+}
+
 // A hand with two concealed kongs: the kong button lays out a choice tile
 // for each, and the player, before choosing, opens the table's pop-ups one
 // at a time.
@@ -848,21 +868,7 @@ void PopUpsStayPutThroughTurns(TestClient &t, MainForm &f)
 {
     namespace SF = SettlementFrames;
     Client &c = t.c();
-    // The sheet of a long first hand: kongs, wild-tile kongs, a robbed
-    // kong, each with its line in every column.
-    std::array<QStringList, 8> lines;
-    for (int k = 0; k < 4; ++k) {
-        QStringList &list = lines[std::size_t(k)];
-        list << QStringLiteral("初始：5000金币") << QStringLiteral("房间底金:  10") << QStringLiteral("庄家")
-             << QStringLiteral("出争　×2") << QStringLiteral("硬胡　×2") << QStringLiteral("杠上炮");
-        for (int n = 0; n < 14; ++n)
-            list << QStringLiteral("%1万回头杠：%2").arg(n % 9 + 1).arg(k ? -10 : 30);
-        list << QStringLiteral("买马之前得分: 3000金币") << QStringLiteral("====================")
-             << QStringLiteral("第一匹马:300金币") << QStringLiteral(" ：没有马可买") << QStringLiteral("====================")
-             << QStringLiteral("总分：300金币") << QStringLiteral("最终分：300金币");
-        lines[std::size_t(k + 4)] << QStringLiteral("最终分：%1金币").arg(k ? -100 : 300);
-    }
-    Forms::ScoreForm(c).SetLists(lines);
+    LongSheet(c);
     OfferEveryClaim(t, f);
     const QImage before = Shot(QStringLiteral("turns-0-offer"));
     const QRect bar = ClaimBar(f), clock = ClockArea(f);
@@ -1157,10 +1163,26 @@ void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
               .arg(ink.overCaption));
 }
 
+// The rows of `at` on `shot` that differ from `bare` (the same place drawn
+// without the text), top to bottom: 0 where the text left no ink at all.
+int InkRows(const QImage &shot, const QRect &at, const QImage &bare)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x)
+            if (ScreenCheck::ChannelDistance(shot.pixel(at.x() + x, at.y() + y), bare.pixel(x, y)) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 // How tall the text of `label` stands on the screen: the rows of `shot`
-// over the label that differ from its window drawn without that text. -1
-// where the label is not on the screen as its window draws it (another
-// window lies over it) or holds no picture-free text to look at.
+// over the label that differ from its window drawn without that text, 0
+// where the text left no ink there. -1 where the label is not on the
+// screen as its window draws it (another window lies over it) or holds no
+// picture-free text to look at.
 int LabelInk(const QImage &shot, QLabel *label)
 {
     QWidget *window = label->window();
@@ -1177,15 +1199,7 @@ int LabelInk(const QImage &shot, QLabel *label)
     label->setText(QString());
     const QImage bare = window->grab(local).toImage();
     label->setText(text);
-    int top = -1, bottom = -1;
-    for (int y = 0; y < at.height(); ++y)
-        for (int x = 0; x < at.width(); ++x)
-            if (ScreenCheck::ChannelDistance(shot.pixel(at.x() + x, at.y() + y), bare.pixel(x, y)) > 60) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                break;
-            }
-    return top < 0 ? -1 : bottom - top + 1;
+    return InkRows(shot, at, bare);
 }
 
 // The same for a line of a list: the rows over it that differ from the
@@ -1206,28 +1220,24 @@ int LineInk(const QImage &shot, QListWidget *list, int row)
     item->setText(QString());
     const QImage bare = window->grab(local).toImage();
     item->setText(text);
-    int top = -1, bottom = -1;
-    for (int y = 0; y < at.height(); ++y)
-        for (int x = 0; x < at.width(); ++x)
-            if (ScreenCheck::ChannelDistance(shot.pixel(at.x() + x, at.y() + y), bare.pixel(x, y)) > 60) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                break;
-            }
-    return top < 0 ? -1 : bottom - top + 1;
+    return InkRows(shot, at, bare);
 }
 
 // The texts of `w` a player reads (a digit or a Chinese character in them)
 // that stand under ten pixels of ink on the screen, as "text" N px; the
 // first lines of each list and its last in sight stand for the others.
-QStringList SmallInk(const QImage &shot, QWidget *w)
+// `measured` counts the texts looked at on the screen.
+QStringList SmallInk(const QImage &shot, QWidget *w, int &measured)
 {
     static const QRegularExpression read(QStringLiteral("[0-9\\x{4e00}-\\x{9fff}]"));
     QStringList small;
+    measured = 0;
     for (QLabel *label : w->findChildren<QLabel *>()) {
         if (!label->text().contains(read))
             continue;
-        if (const int ink = LabelInk(shot, label); ink >= 0 && ink < 10)
+        const int ink = LabelInk(shot, label);
+        measured += ink >= 0;
+        if (ink >= 0 && ink < 10)
             small << QStringLiteral("\"%1\" %2 px").arg(label->text().left(16)).arg(ink);
     }
     for (QListWidget *list : w->findChildren<QListWidget *>()) {
@@ -1242,7 +1252,9 @@ QStringList SmallInk(const QImage &shot, QWidget *w)
         for (int r : rows) {
             if (!list->item(r)->text().contains(read))
                 continue;
-            if (const int ink = LineInk(shot, list, r); ink >= 0 && ink < 10)
+            const int ink = LineInk(shot, list, r);
+            measured += ink >= 0;
+            if (ink >= 0 && ink < 10)
                 small << QStringLiteral("\"%1\" %2 px").arg(list->item(r)->text().trimmed().left(16)).arg(ink);
         }
     }
@@ -1261,7 +1273,7 @@ QStringList SmallInk(const QImage &shot, QWidget *w)
 //   clock, the wild tile or the kong choices;
 // - the pop-up just opened is on the screen in front, as it draws itself,
 //   and every text in it a player reads stands 10 px of ink or more.
-void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
+void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &rounds)
 {
     namespace SF = SettlementFrames;
     Client &c = t.c();
@@ -1270,6 +1282,8 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
             Click(p.button);
             WaitFor([w] { return !w->isVisible(); });
         }
+    // Lines in 战绩 whose ink is looked at, also when the family runs alone.
+    LongSheet(c);
     t.clock.stepPerRead = 0.05;
     Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
     DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
@@ -1347,9 +1361,14 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
         const QImage shot = ShotShowing(QStringLiteral("hold-%1").arg(steps), {{w}});
         const double front = ShowsItself(shot, w);
         Check(front > 0.9, QStringLiteral("%1: %2 in front (%3 as drawn)").arg(what, p.name, Percent(front)));
-        const QStringList small = SmallInk(shot, w);
-        Check(small.isEmpty(), QStringLiteral("%1: %2's texts under 10 px of ink: %3")
-                                   .arg(what, p.name, small.join(QStringLiteral(", "))));
+        // Each of them holds text the player reads, and in front it is all
+        // in sight: a look that found none looked at nothing.
+        int measured = 0;
+        const QStringList small = SmallInk(shot, w, measured);
+        Check(measured > 0 && small.isEmpty(), QStringLiteral("%1: %2's texts under 10 px of ink (%3 looked at): %4")
+                                                   .arg(what, p.name)
+                                                   .arg(measured)
+                                                   .arg(small.join(QStringLiteral(", "))));
         review(what);
     };
     const auto toggle = [&](const TablePopUp &p) {
@@ -1408,16 +1427,20 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
             review(QStringLiteral("the offer after the kong"));
         },
     };
-    std::vector<std::size_t> order(popups.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    for (int round = 0; round < 2; ++round) {
+    // Round 0 opens them in their order and closes the first opened first;
+    // round 1 opens them the other way round and closes the last opened
+    // first: between them every two meet both ways round.
+    for (int round : rounds) {
+        std::vector<std::size_t> order(popups.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        if (round == 1)
+            std::reverse(order.begin(), order.end());
         std::size_t turn = 0;
         for (std::size_t i : order) {
             toggle(popups[i]);
             turns[turn++ % turns.size()]();
         }
-        // The first opened closes first, then (reversed) the last.
         std::vector<std::size_t> closing = order;
         if (round == 1)
             std::reverse(closing.begin(), closing.end());
@@ -1425,7 +1448,6 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
             toggle(popups[i]);
             turns[turn++ % turns.size()]();
         }
-        std::reverse(order.begin(), order.end());
     }
     std::printf("the pop-ups' family: %d steps looked at\n", steps);
 }
@@ -1434,13 +1456,22 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f)
 
 int main(int argc, char **argv)
 {
-    const ScreenCheck::Run run(argc, argv);
+    const ScreenCheck::Run run(argc, argv, "OUTPUT-FOLDER [rest|family|family-both]");
     if (run.exitCode)
         return run.exitCode;
     outDir = run.out.path();
     QDir().mkpath(outDir);
     std::printf("screen %dx%d, %s\n", run.size.width(), run.size.height(),
                 ScreenCheck::UnderWindowManager() ? "with a window manager" : "bare");
+    // Which checks run: every one (the default), all but the pop-ups'
+    // family ("rest"), or the family alone, in both of its rounds
+    // ("family-both") or in the one this display takes ("family": the
+    // four displays of a run share the two rounds, each size and each
+    // display meeting both).
+    const QString part = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("all");
+    const bool family = part != QStringLiteral("rest"), others = !part.startsWith(QStringLiteral("family"));
+    const int shard = (ScreenCheck::UnderWindowManager() ? 1 : 0) ^ (run.size.width() < 1024 ? 1 : 0);
+    const std::vector<int> rounds = part == QStringLiteral("family") ? std::vector<int>{shard} : std::vector<int>{0, 1};
 
     TestClient t;
     t.app.screen = run.size;
@@ -1454,23 +1485,31 @@ int main(int argc, char **argv)
     while (f.Pic1->childAt(bare) && bare.y() > 10)
         bare.ry() -= 7;
 
-    EscToggles(c, f, bare);
-    EscFromTheChatBox(c, f);
-    EscFromThePopUps(c, f, bare);
-    QuitDialogStaysOnTop(c, f);
-    SheetShowsNoSelection(c);
-    SettingsWithoutTitleBar(c, f);
-    EndPromptStaysOnTop(c, f);
-    BubblesLeaveNothing(c);
-    MultiplierOnItsPlaque(t, f);
-    SheetThroughOfferAndQuitDialog(t, f, bare);
-    KongChoicesBesideThePopUps(t, f);
-    KongChoicesBesidePairsAndTheCard(t, f);
-    OthersWindowsBesideThePopUps(t, f);
-    PopUpsStayPutThroughTurns(t, f);
-    CardsBesideTheSheet(t, f);
-    PopUpsOpenInTheirPlace(t, f);
-    PopUpsHoldTheirPlace(t, f);
+    QElapsedTimer took;
+    took.start();
+    if (others) {
+        EscToggles(c, f, bare);
+        EscFromTheChatBox(c, f);
+        EscFromThePopUps(c, f, bare);
+        QuitDialogStaysOnTop(c, f);
+        SheetShowsNoSelection(c);
+        SettingsWithoutTitleBar(c, f);
+        EndPromptStaysOnTop(c, f);
+        BubblesLeaveNothing(c);
+        MultiplierOnItsPlaque(t, f);
+        SheetThroughOfferAndQuitDialog(t, f, bare);
+        KongChoicesBesideThePopUps(t, f);
+        KongChoicesBesidePairsAndTheCard(t, f);
+        OthersWindowsBesideThePopUps(t, f);
+        PopUpsStayPutThroughTurns(t, f);
+        CardsBesideTheSheet(t, f);
+        PopUpsOpenInTheirPlace(t, f);
+        std::printf("the table's windows: %lld s\n", took.restart() / 1000);
+    }
+    if (family) {
+        PopUpsHoldTheirPlace(t, f, rounds);
+        std::printf("the pop-ups' family: %lld s\n", took.restart() / 1000);
+    }
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;
