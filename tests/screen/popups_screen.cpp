@@ -1289,13 +1289,16 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
     DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
              SF::kOwn, 0x87, 0x86);
     Check(WaitFor([&] { return f.MJ_Image[13]->isVisible(); }), QStringLiteral("the two kongs are dealt"));
-    t.clock.stepPerRead = 0;
     const auto offer = [&] {
         Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
         Check(WaitFor([&] { return f.Operation[2]->isVisible() && f.Operation[4]->isVisible(); }),
               QStringLiteral("the offer shows 杠 and 过"));
     };
+    // The first offer waits behind the deal's announcements, which run on
+    // the test's clock (a game's first hand has more of them); the offers'
+    // seconds then stand still.
     offer();
+    t.clock.stepPerRead = 0;
     Settle(500);
 
     // What the player acts on, as the table lays it out for the hand.

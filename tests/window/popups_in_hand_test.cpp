@@ -14,6 +14,7 @@
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_clearance.h"
+#include "window/popup_scale.h"
 #include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
 
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QListWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -400,6 +402,50 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
             }
         }
     }
+}
+
+// 战绩 and 历史 opened in a hand, before any kong is laid out and as two
+// wait to be chosen, stand nearly at their whole height, or at what the
+// table leaves above the claim buttons: the kong choices' place kept free
+// is that of the choices the hand can come to, not a column of five (which
+// left them about 200 px tall at 800 x 600, three lines to a list).
+TEST(PopupsInHand, TheBoardsOpenNearTheirWholeHeightBesideTheKongChoicesPlace)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)})
+        for (const bool kongs : {false, true}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << (kongs ? " with two kongs" : " without kongs"));
+            auto t = DealtOn(screen, kongs ? kTwoKongs : kHand);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            Forms::ScoreForm(c).SetLists(PlayedSheet());
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+            Settle();
+            for (const std::size_t button : {std::size_t(5), std::size_t(6)}) {
+                SendClick(f.AnNiu[button]);
+                Settle();
+                QWidget &board = button == 5 ? static_cast<QWidget &>(Forms::ScoreForm(c)) : Forms::HeroForm(c);
+                ExpectOpenAndClear(f, board, button == 5 ? "the sheet" : "the hero board");
+                // (The sheet's whole height, its hand's-end rows below the
+                // lists, never fits above the claim buttons.)
+                const int room = OnScreen(f.Operation[4]).top() - OnScreen(f.Pic1).top();
+                const int whole = std::min(PopupScale::WholeHeight(&board), room);
+                EXPECT_GE(board.height(), 0.7 * whole) << (button == 5 ? "the sheet" : "the hero board") << " opens "
+                                                       << board.height() << " of " << whole << " px tall";
+                if (kongs) {
+                    // The choices it left room for come where it left it.
+                    SendClick(f.Operation[2]);
+                    Settle();
+                    ASSERT_TRUE(AnyShown(f.Gang));
+                    ExpectOpenAndClear(f, board, "the board beside the choices");
+                    SendClick(f.Gang[0]);
+                    Settle();
+                    Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+                    Settle();
+                }
+                SendClick(f.AnNiu[button]);
+                Settle();
+            }
+        }
 }
 
 } // namespace
