@@ -60,6 +60,7 @@
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
 #include "video/video_boxes.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_place.h"
@@ -69,6 +70,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1226,15 +1228,18 @@ int LineInk(const QImage &shot, QListWidget *list, int row)
 // The texts of `w` a player reads (a digit or a Chinese character in them)
 // that stand under ten pixels of ink on the screen, as "text" N px; the
 // first lines of each list and its last in sight stand for the others.
-// `measured` counts the texts looked at on the screen.
-QStringList SmallInk(const QImage &shot, QWidget *w, int &measured)
+// Texts under `hidden` (a window that stays over it) are left out;
+// `readable` counts the others on show, `measured` those looked at on the
+// screen.
+QStringList SmallInk(const QImage &shot, QWidget *w, const QRect &hidden, int &readable, int &measured)
 {
     static const QRegularExpression read(QStringLiteral("[0-9\\x{4e00}-\\x{9fff}]"));
     QStringList small;
-    measured = 0;
+    readable = measured = 0;
     for (QLabel *label : w->findChildren<QLabel *>()) {
-        if (!label->text().contains(read))
+        if (!label->text().contains(read) || !label->isVisible() || OnScreen(label).intersects(hidden))
             continue;
+        ++readable;
         const int ink = LabelInk(shot, label);
         measured += ink >= 0;
         if (ink >= 0 && ink < 10)
@@ -1250,8 +1255,11 @@ QStringList SmallInk(const QImage &shot, QWidget *w, int &measured)
         if (QListWidgetItem *last = list->itemAt(2, list->viewport()->height() - 3))
             rows.push_back(list->row(last));
         for (int r : rows) {
-            if (!list->item(r)->text().contains(read))
+            const QRect line = list->visualItemRect(list->item(r));
+            if (!list->item(r)->text().contains(read) ||
+                QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()).intersects(hidden))
                 continue;
+            ++readable;
             const int ink = LineInk(shot, list, r);
             measured += ink >= 0;
             if (ink >= 0 && ink < 10)
@@ -1282,8 +1290,16 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
             Click(p.button);
             WaitFor([w] { return !w->isVisible(); });
         }
-    // Lines in 战绩 whose ink is looked at, also when the family runs alone.
+    // Seated, with lines in 战绩 whose ink is looked at, also when the
+    // family runs alone.
+    SeatTable(t, 0, "player1");
+    c.link.loggedIn = true;
     LongSheet(c);
+    // The phrases (where the list was not read before) and the chat log
+    // hold lines too.
+    QFile::copy(QStringLiteral(MJ_CHAT_INI), t.app.folder.filePath(QStringLiteral("chat.ini")));
+    for (int n = 1; n <= 12; ++n)
+        Forms::AddChatLogLine(c, QStringLiteral("玩家%1说:第%1句话 123").arg(n));
     t.clock.stepPerRead = 0.05;
     Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
     DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
@@ -1325,6 +1341,7 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
     reserved.push_back({QStringLiteral("the own hand"), hand});
 
     const std::vector<TablePopUp> popups = TablePopUps(c);
+    const TablePopUp &quit = popups.back();
     std::map<QString, QRect> own;    // where each opened first
     std::map<QString, QRect> since;  // where each open one opened
     int steps = 0;
@@ -1361,17 +1378,28 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
         Check(at == own[p.name], QStringLiteral("%1: %2 opens at %3, as first at %4")
                                      .arg(what, p.name, ScreenCheck::Describe(at), ScreenCheck::Describe(own[p.name])));
         since[p.name] = at;
-        const QImage shot = ShotShowing(QStringLiteral("hold-%1").arg(steps), {{w}});
-        const double front = ShowsItself(shot, w);
-        Check(front > 0.9, QStringLiteral("%1: %2 in front (%3 as drawn)").arg(what, p.name, Percent(front)));
-        // Each of them holds text the player reads, and in front it is all
-        // in sight: a look that found none looked at nothing.
-        int measured = 0;
-        const QStringList small = SmallInk(shot, w, measured);
-        Check(measured > 0 && small.isEmpty(), QStringLiteral("%1: %2's texts under 10 px of ink (%3 looked at): %4")
-                                                   .arg(what, p.name)
-                                                   .arg(measured)
-                                                   .arg(small.join(QStringLiteral(", "))));
+        // In front of every other pop-up, but the quit dialog, which stays
+        // over them all while it is open.
+        QRect above;
+        if (QWidget *q = quit.window(); q && q != w && q->isVisible())
+            above = OnScreen(q);
+        double front = 0;
+        const QImage shot = ShotUntil(QStringLiteral("hold-%1").arg(steps), [&](const QImage &s) {
+            return (front = ScreenCheck::ShownAsDrawn(s, w, above)) > 0.9;
+        });
+        Check(front > 0.9, QStringLiteral("%1: %2 in front (%3 as drawn%4)")
+                               .arg(what, p.name, Percent(front),
+                                    above.isNull() ? QString() : QStringLiteral(" beside the quit dialog")));
+        // In front, its texts are in sight: a look that measured none of
+        // them looked at nothing. (Words drawn in a picture are no text.)
+        int readable = 0, measured = 0;
+        const QStringList small = SmallInk(shot, w, above, readable, measured);
+        Check((readable == 0 || measured > 0) && small.isEmpty(),
+              QStringLiteral("%1: %2's texts under 10 px of ink (%3 of %4 looked at): %5")
+                  .arg(what, p.name)
+                  .arg(measured)
+                  .arg(readable)
+                  .arg(small.join(QStringLiteral(", "))));
         review(what);
     };
     const auto toggle = [&](const TablePopUp &p) {
@@ -1388,7 +1416,6 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
         opened(p, p.name);
     };
     // What happens on the table meanwhile, one thing after each pop-up.
-    const TablePopUp &quit = popups.back();
     const std::vector<std::function<void()>> turns{
         [&] {
             Click(f.Operation[4]);
@@ -1515,5 +1542,6 @@ int main(int argc, char **argv)
     }
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    std::fflush(stdout);
     return ScreenCheck::Failures() ? 1 : 0;
 }
