@@ -1210,10 +1210,12 @@ int LineInk(const QImage &shot, QListWidget *list, int row)
 {
     QListWidgetItem *item = list->item(row);
     const QRect line = list->visualItemRect(item);
-    if (item->text().trimmed().isEmpty() || !list->viewport()->rect().contains(line))
+    if (item->text().trimmed().isEmpty() || line.top() < 0 || line.bottom() >= list->viewport()->height())
         return -1;
     QWidget *window = list->window();
-    const QRect at = QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()) & shot.rect();
+    // (A line wider than the list is looked at where the list shows it.)
+    const QRect at = QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()) &
+                     QRect(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size()) & shot.rect();
     const QRect local(window->mapFromGlobal(at.topLeft()), at.size());
     if (at.isEmpty() || Match(shot, at, window->grab(local).toImage()) < 0.9)
         return -1;
@@ -1248,17 +1250,22 @@ QStringList SmallInk(const QImage &shot, QWidget *w, const QRect &hidden, int &r
     for (QListWidget *list : w->findChildren<QListWidget *>()) {
         if (!list->isVisible() || list->count() == 0)
             continue;
+        // The first three whole lines in sight that nothing stays over,
+        // and the last.
         std::vector<int> rows;
-        const int first = std::max(0, list->row(list->itemAt(2, 2)));
-        for (int r = first; r < std::min(list->count(), first + 3); ++r)
-            rows.push_back(r);
-        if (QListWidgetItem *last = list->itemAt(2, list->viewport()->height() - 3))
-            rows.push_back(list->row(last));
-        for (int r : rows) {
+        for (int r = std::max(0, list->row(list->itemAt(2, 2))); r < list->count(); ++r) {
             const QRect line = list->visualItemRect(list->item(r));
-            if (!list->item(r)->text().contains(read) ||
-                QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()).intersects(hidden))
-                continue;
+            if (line.top() >= list->viewport()->height())
+                break;
+            if (line.top() >= 0 && line.bottom() < list->viewport()->height() && list->item(r)->text().contains(read) &&
+                !QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()).intersects(hidden)) {
+                if (rows.size() == 4)
+                    rows.back() = r;
+                else
+                    rows.push_back(r);
+            }
+        }
+        for (int r : rows) {
             ++readable;
             const int ink = LineInk(shot, list, r);
             measured += ink >= 0;
