@@ -1277,17 +1277,19 @@ QStringList SmallInk(const QImage &shot, QWidget *w, const QRect &hidden, int &r
 }
 
 // The family of the table's pop-ups in a hand, opened and closed by the
-// player's clicks in two orders (each pair of them both ways round, the
-// first opened closing first, then the last), the quit dialog among them
-// and by Esc, while 过 answers an offer, the next comes, 杠 lays out its
-// choices and a choice takes them away. After every step:
+// player's clicks in the given `rounds` of orders (between the two, each
+// pair of them both ways round, the first opened closing first, then the
+// last), the quit dialog among them and by Esc, while 过 answers an offer,
+// the next comes, 杠 lays out its choices and a choice takes them away.
+// After every step:
 // - every open pop-up stands where and as it opened (none moves or
 //   shrinks), and every opening of a pop-up comes at the same place and
 //   size as its first (the quit dialog included, whatever is open);
 // - none lies over the own hand, the places of the claim buttons, the
 //   clock, the wild tile or the kong choices;
-// - the pop-up just opened is on the screen in front, as it draws itself,
-//   and every text in it a player reads stands 10 px of ink or more.
+// - the pop-up just opened is on the screen in front, as it draws itself
+//   (but where the open quit dialog stays over it), and every text in it a
+//   player reads stands 10 px of ink or more, measured on the screen.
 void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &rounds)
 {
     namespace SF = SettlementFrames;
@@ -1356,8 +1358,14 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
         ++steps;
         for (const TablePopUp &p : popups) {
             QWidget *w = p.window();
-            if (!w || !w->isVisible() || !since.count(p.name))
+            if (!since.count(p.name))
                 continue;
+            // Only the player closes one.
+            Check(w && w->isVisible(), QStringLiteral("%1: %2 stays open").arg(what, p.name));
+            if (!w || !w->isVisible()) {
+                since.erase(p.name);
+                continue;
+            }
             const QRect at = OnScreen(w);
             Check(at == since[p.name], QStringLiteral("%1: %2 stays at %3 (now %4)")
                                            .arg(what, p.name, ScreenCheck::Describe(since[p.name]),
