@@ -1418,6 +1418,10 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
         review(what);
     };
     const auto toggle = [&](const TablePopUp &p) {
+        // A click on a phrase button, opening or closing the phrases (which
+        // stand where the chat log does), puts the chat log away.
+        if (p.name == QStringLiteral("常用语一"))
+            since.erase(QStringLiteral("聊天"));
         QWidget *w = p.window();
         if (w && w->isVisible()) {
             Click(p.button);
