@@ -65,14 +65,11 @@ Hero::Hero(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::Fra
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("英雄榜"));
     setVisible(false);
-    // Wherever it shows, it gives way to the claim buttons and the hand,
-    // but it is no smaller than its hands' amounts read whole: it gives up
-    // the foot of its lists (which scroll) first, its text at its size.
+    // Where it opens clear of the claim buttons and the hand only shorter,
+    // it gives up the foot of its lists (which scroll), its text at its
+    // size.
     PopupClearance::Join(this);
-    PopupScale::MayShorten(this);
-    PopupScale::KeepReadable(this, [this] {
-        return TextFit::LinesWhole(Num) && std::all_of(Grade.begin(), Grade.end(), TextFit::LinesWhole);
-    });
+    PopupScale::MayShorten(this, WindowArt::Size(QStringLiteral("hero_board")).height() - (kListHeight - kListLeastHeight));
     WindowArt::ShowAsBackground(this, QStringLiteral("hero_board"));
     resize(WindowArt::Size(QStringLiteral("hero_board")));
 
@@ -206,7 +203,7 @@ void Hero::ShowScore()
     // Over the table and the board, clear of the claim buttons like 战绩's
     // sheet.
     Score &score = Forms::ScoreForm(client_);
-    ShowInPlace::Open(&score, [&] { PopupClearance::OpenOverOthers(client_, &score, PopupPlace::OverTable); });
+    ShowInPlace::Open(&score, [&] { PopupClearance::Open(client_, &score, PopupPlace::OverTable); });
 }
 
 void Hero::Num_DblClick()

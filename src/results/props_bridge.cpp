@@ -167,15 +167,13 @@ void SetBankState(Client &c, int state)
     }
     // The plug-in places its bank where it likes, knowing nothing of the
     // clock, the claim buttons or the wild tile; to the player it is one of
-    // the table's pop-ups, and it stays clear of them as they do (at the
+    // the table's pop-ups, and it opens clear of them as they do (at the
     // size its plug-in made it).
     const std::vector<QWidget *> before = ShownOverTable(c);
     c.results.Prop_Dll->setbankstate(state);
     for (QWidget *w : ShownOverTable(c))
-        if (std::find(before.begin(), before.end(), w) == before.end()) {
-            PopupScale::KeepsItsSize(w);
+        if (std::find(before.begin(), before.end(), w) == before.end())
             PopupClearance::Open(c, w);
-        }
 }
 
 void SetKeyDown(Client &c, int &keyCode)

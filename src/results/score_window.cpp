@@ -87,11 +87,11 @@ Score::Score(Client &client, QWidget *parent) : QWidget(parent, Qt::Tool | Qt::F
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("战绩板"));
     setVisible(false);
-    // Wherever it shows, it gives way to the claim buttons and the hand,
-    // but it is no smaller than its amounts read whole.
+    // Where it opens clear of the claim buttons and the hand only shorter,
+    // it gives up the foot of its lists (which scroll), its text at its
+    // size.
     PopupClearance::Join(this);
-    PopupScale::KeepReadable(this, [this] { return linesWhole_; });
-    PopupScale::MayShorten(this);
+    PopupScale::MayShorten(this, kHeightTw - kUpperHeightTw);
     // The places below are the design's twips.
     DG::SetUnit(this, kTw);
     WindowArt::ShowAsBackground(this, QStringLiteral("score_board"));
@@ -272,13 +272,13 @@ void Score::FitLists()
         return;  // resized while it is being made
     // The upper lists share one size so that they stay level line for
     // line; each lower box holds one line of its own.
-    linesWhole_ = SheetFit::FitLines(std::span(State).first<4>()).whole;
+    SheetFit::FitLines(std::span(State).first<4>());
     for (std::size_t k = 4; k < State.size(); ++k)
-        linesWhole_ = SheetFit::FitLines(std::span(State).subspan(k, 1)).whole && linesWhole_;
+        SheetFit::FitLines(std::span(State).subspan(k, 1));
     for (QListWidget *list : State)
         list->doItemsLayout();
     // Where the upper lists must scroll (a sheet shortened beside the claim
-    // buttons or the chat log), they show the hand's end, the totals a
+    // buttons), they show the hand's end, the totals a
     // player looks for (总分 and 最终分), rather than its first lines;
     // until the player scrolls them.
     if (!showEnd_)

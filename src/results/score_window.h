@@ -64,8 +64,6 @@ private:
     void Synchronise(int k);
     Client &client_;
     bool synchronising_ = false;
-    // Whether every line of the lists reads whole at the size they have.
-    bool linesWhole_ = true;
     // The upper lists show their end whenever they scroll, until the player
     // scrolls them.
     bool showEnd_ = true;

@@ -102,7 +102,7 @@ struct Candidate {
     Operate::KongKind kind;
 };
 
-std::vector<Candidate> FindKongs(Client &c)
+std::vector<Candidate> FindKongs(const Client &c, int mask)
 {
     using K = Operate::KongKind;
     const TableState &t = c.table;
@@ -110,7 +110,6 @@ std::vector<Candidate> FindKongs(Client &c)
     const int S = std::max<int>(s.HandStart, 0);
     const int E = std::min<int>(s.HandStart + s.HandCount, SeatRecord::kSlots);
     auto T = [&](int j) { return int(s.Slot[std::size_t(j)].Tile); };
-    const int mask = t.offerMask;
     std::vector<Candidate> found;
 
     if (mask & OP_SINGLE_GANG) {
@@ -333,7 +332,7 @@ void OfferKongs(Client &c)
 {
     TableState &t = c.table;
     MainForm &f = *c.form;
-    const std::vector<Candidate> found = FindKongs(c);
+    const std::vector<Candidate> found = FindKongs(c, c.table.offerMask);
     t.kongChoiceCount = int(found.size());
     for (std::size_t i = 0; i < found.size(); ++i)
         t.kongChoices[i] = std::int16_t(found[i].slot);
@@ -349,15 +348,13 @@ void OfferKongs(Client &c)
     for (int i : {0, 1, 3, 4})
         f.Operation[std::size_t(i)]->hide();
     const SeatRecord &s = t.custom[POS_SELF];
-    const double h = 0.8 * t.TileH[0];
-    const double w = 0.8 * t.TileW[0];
     for (std::size_t i = 0; i < found.size() && i < f.Gang.size(); ++i) {
         PictureImage *choice = f.Gang[i];
         const int tile = s.Slot[std::size_t(found[i].slot)].Tile;
         Image_Resource::LoadResPicture(
             Image_Resource::PicId(c.pics.tilePicIds, General::TilePicture(General::VIEW_STANDING, tile)), "GIF",
             choice);
-        DG::Move(choice, DG::Left(f.Operation[3]), DG::Top(f.Operation[0]) - 0.8 * double(i) * h, w, h);
+        DG::Set(choice, KongChoicePlace(c, i));
         choice->show();
         Stacking::BringToFront(choice);
         choice->setEnabled(true);
@@ -366,15 +363,31 @@ void OfferKongs(Client &c)
     General::StartCountdown(c, c.link.thinkTime / 2, 0xFF);
 }
 
+std::size_t KongChoicesHeld(const Client &c)
+{
+    // Those of the own draw, the one-tile and the concealed kongs; one on a
+    // discard comes alone or with a second. A draw adds at most one.
+    const std::size_t held = FindKongs(c, OP_SINGLE_GANG | OP_ANGANG).size() + 1;
+    return std::min(std::max<std::size_t>(held, 2), c.form ? c.form->Gang.size() : held);
+}
+
+QRectF KongChoicePlace(const Client &c, std::size_t i)
+{
+    const MainForm &f = *c.form;
+    const double h = 0.8 * c.table.TileH[0];
+    const double w = 0.8 * c.table.TileW[0];
+    return {DG::Left(f.Operation[3]), DG::Top(f.Operation[0]) - 0.8 * double(i) * h, w, h};
+}
+
 bool HasKongs(Client &c)
 {
-    return !FindKongs(c).empty();
+    return !FindKongs(c, c.table.offerMask).empty();
 }
 
 int RedDragonKongSlot(Client &c)
 {
     const SeatRecord &s = c.table.custom[POS_SELF];
-    for (const Candidate &k : FindKongs(c)) {
+    for (const Candidate &k : FindKongs(c, c.table.offerMask)) {
         // The search offers a red dragon that is the wild tile as the wild
         // tile: the same one-tile kong.
         const bool wildRed = k.kind == KongKind::LaiZi && s.Slot[std::size_t(k.slot)].Tile == TILE_HONGZHONG;

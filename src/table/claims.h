@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRectF>
+
+#include <cstddef>
+
 struct Client;
 
 // Where the own answer to a claim offer stands (TableState::turnState).
@@ -40,6 +44,13 @@ void PutAwayClaimChoices(Client &c);
 // (sorted) hand, sends the only one at once, or shows the candidates as
 // choices with half the think time to choose.
 void OfferKongs(Client &c);
+// How many kong choices the own hand can come to lay out by its next
+// draw: those it holds the makings of, one more, and at least the two a
+// choice takes.
+std::size_t KongChoicesHeld(const Client &c);
+// Where the kong's `i`th choice tile stands, in design units of the table
+// area: a column rising from the claim buttons' row at 杠's left.
+QRectF KongChoicePlace(const Client &c, std::size_t i);
 
 // The player chose kong candidate i: sends the request its tiles call for.
 // False when the candidate fits no kong and nothing was sent.

@@ -123,11 +123,6 @@ Talk &ChatLog(Client &c)
         // list's width beside the scroll bar of a full log needs it.
         list->setFont(TextFit::LineFont(TextFit::Readable(list->font()), QString(23, QChar(0x56FD)) + QLatin1Char('0'),
                                         QSize(TextFit::LineWidth(list, true), 0)));
-        // Its lines were wrapped to its width as they came: it shrinks no
-        // further than they stay whole.
-        PopupScale::KeepReadable(c.window.chatLog, [list = QPointer<QListWidget>(c.window.chatLog->Text1)] {
-            return !list || TextFit::LinesWhole(list);
-        });
     }
     return *c.window.chatLog;
 }

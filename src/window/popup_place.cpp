@@ -144,4 +144,14 @@ void BesideTable(Client &c, QWidget *w)
     MoveTw(w, left, OwnHandTopTw(c) - GeometryTw(w).height());
 }
 
+void BesideTableRight(Client &c, QWidget *w)
+{
+    if (!c.form || !w)
+        return;
+    const MainForm &f = *c.form;
+    const double right = f.WindowTw().left() + f.Pic1LeftTw() + f.Pic1WidthTw() - 8 * c.window.sx * kTw;
+    const QRectF own = GeometryTw(w);
+    MoveTw(w, right - own.width(), OwnHandTopTw(c) - own.height());
+}
+
 } // namespace PopupPlace

@@ -43,5 +43,7 @@ void OverTable(Client &c, QWidget *w);
 // ending just above the own hand, clear of the claim buttons, the clock,
 // the message lines and the phrase buttons.
 void BesideTable(Client &c, QWidget *w);
+// The same at the table area's right edge (the settings).
+void BesideTableRight(Client &c, QWidget *w);
 
 } // namespace PopupPlace

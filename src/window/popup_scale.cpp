@@ -21,19 +21,12 @@ namespace DG = DesignGeometry;
 namespace {
 
 constexpr const char *kFactor = "popupScale";
-constexpr const char *kShrunk = "popupShrunk";
-constexpr const char *kWhole = "popupWholeSize";
 constexpr const char *kOriginalBack = "popupOriginalBackground";
 constexpr const char *kOriginalBackFor = "popupOriginalBackgroundFor";
-// The part below which the window's lines no longer read whole, found by
-// the last step that tried it, and the height below which they no longer
-// do in a window that shortens.
-constexpr const char *kFloor = "popupReadableFloor";
-constexpr const char *kShortens = "popupShortens";
-constexpr const char *kShortFloor = "popupShortFloor";
-constexpr const char *kKeepsSize = "popupKeepsSize";
-// A pop-up shrinks no further: below half its size it is no longer read.
-constexpr double kSmallest = 0.5;
+// A window that may shorten: its least height in design units, and its
+// whole height in pixels once it has been shortened.
+constexpr const char *kLeastHeight = "popupLeastHeight";
+constexpr const char *kWholeHeight = "popupWholeHeight";
 
 void ScaleFont(QWidget *w, double factor)
 {
@@ -113,83 +106,6 @@ void Rescale(QWidget *window, double factor, std::optional<QSize> size = std::nu
     window->setPalette(palette);
 }
 
-// Sizes the window to `part` of its whole size, from the whole size each
-// time, so that shrinking and growing back leave no pixel off.
-void SizeTo(QWidget *window, double part)
-{
-    part = std::clamp(part, kSmallest, 1.0);
-    const double now = PopupScale::Shrunk(window);
-    if (std::abs(part - now) < 1e-9)
-        return;
-    if (!window->property(kWhole).isValid())
-        window->setProperty(kWhole, window->size());
-    const QSize whole = window->property(kWhole).toSize();
-    window->setProperty(kShrunk, part);
-    Rescale(window, part / now, Scaled(whole, part));
-}
-
-int TallHeight(const QWidget *window)
-{
-    return PopupScale::TallHeight(window);
-}
-
-// Holds what a window says of its own lines (KeepReadable).
-class ReadableTest : public QObject {
-public:
-    static constexpr const char *kName = "popupReadableTest";
-    ReadableTest(std::function<bool()> whole, QObject *parent) : QObject(parent), whole_(std::move(whole))
-    {
-        setObjectName(QLatin1String(kName));
-    }
-    bool Whole() const { return whole_(); }
-
-private:
-    std::function<bool()> whole_;
-};
-
-const ReadableTest *TestOf(const QWidget *window)
-{
-    // It has no meta-object of its own: found by its name.
-    return dynamic_cast<const ReadableTest *>(
-        window->findChild<QObject *>(QLatin1String(ReadableTest::kName), Qt::FindDirectChildrenOnly));
-}
-
-// One step off the height of a window that shortens, while its lines stay
-// whole.
-bool ShortenBy(QWidget *window, double step, const ReadableTest *test)
-{
-    const int height = window->height();
-    const int shorter = std::max(int(std::lround(TallHeight(window) * kSmallest)), int(std::lround(height * step)));
-    const QVariant floor = window->property(kShortFloor);
-    if (shorter >= height || (floor.isValid() && shorter < floor.toInt()))
-        return false;
-    if (!window->property(kWhole).isValid())
-        window->setProperty(kWhole, window->size());
-    window->resize(window->width(), shorter);
-    if (!test || test->Whole())
-        return true;
-    window->resize(window->width(), height);
-    window->setProperty(kShortFloor, height);
-    return false;
-}
-
-// One step off the whole window, contents and all, while its lines stay
-// whole.
-bool ScaleBy(QWidget *window, double step, const ReadableTest *test)
-{
-    const double now = PopupScale::Shrunk(window);
-    const double part = std::max(kSmallest, now * step);
-    const QVariant floor = window->property(kFloor);
-    if (part > now - 1e-9 || (floor.isValid() && part < floor.toDouble() + 1e-9))
-        return false;
-    SizeTo(window, part);
-    if (!test || test->Whole())
-        return true;
-    SizeTo(window, now);
-    window->setProperty(kFloor, now);
-    return false;
-}
-
 } // namespace
 
 namespace PopupScale {
@@ -203,38 +119,10 @@ void FollowLayout(QWidget *window, double factor)
         Rescale(window, factor);
 }
 
-void ShrinkTo(QWidget *window, double part)
-{
-    if (!window)
-        return;
-    // Shown again at another size, it may try every step anew: its lines
-    // may have changed since.
-    window->setProperty(kFloor, QVariant());
-    window->setProperty(kShortFloor, QVariant());
-    // Its whole height back first: the sizes below scale from it.
-    if (window->height() != TallHeight(window))
-        window->resize(window->width(), TallHeight(window));
-    SizeTo(window, part);
-}
-
-double Shrunk(const QWidget *window)
-{
-    const QVariant v = window ? window->property(kShrunk) : QVariant();
-    return v.isValid() ? v.toDouble() : 1.0;
-}
-
-void KeepReadable(QWidget *window, std::function<bool()> whole)
-{
-    if (!window || !whole)
-        return;
-    delete const_cast<ReadableTest *>(TestOf(window));
-    new ReadableTest(std::move(whole), window);
-}
-
-void MayShorten(QWidget *window)
+void MayShorten(QWidget *window, double leastHeight)
 {
     if (window)
-        window->setProperty(kShortens, true);
+        window->setProperty(kLeastHeight, leastHeight);
 }
 
 double HeightGivenUp(const QWidget *window, double designHeight, double most)
@@ -246,88 +134,37 @@ double HeightGivenUp(const QWidget *window, double designHeight, double most)
     return cut > 1.5 * unit ? cut : 0.0;
 }
 
-void KeepsItsSize(QWidget *window)
-{
-    if (window)
-        window->setProperty(kKeepsSize, true);
-}
-
-bool SizeKept(const QWidget *window)
-{
-    return window && window->property(kKeepsSize).toBool();
-}
-
-bool ShrinkBy(QWidget *window, double step)
-{
-    if (!window || SizeKept(window))
-        return false;
-    // The window fits its lines to its new size as it is resized: where
-    // they no longer read whole, it goes back to the size that held them.
-    const ReadableTest *test = TestOf(window);
-    if (!window->property(kShortens).toBool())
-        return ScaleBy(window, step, test);
-    // One that may shorten gives up height alone first, its text at its
-    // size. As short as its lines allow, it is made smaller as a whole,
-    // from its whole height at that size, to shorten again from there.
-    if (ShortenBy(window, step, test))
-        return true;
-    const int height = window->height();
-    window->resize(window->width(), TallHeight(window));
-    if (ScaleBy(window, step, test)) {
-        window->setProperty(kShortFloor, QVariant());
-        return true;
-    }
-    window->resize(window->width(), height);
-    return false;
-}
-
-bool AtSmallest(const QWidget *window)
-{
-    if (!window)
-        return false;
-    if (SizeKept(window))
-        return true;
-    const bool scaled = window->property(kFloor).isValid() || Shrunk(window) <= kSmallest + 1e-9;
-    if (!window->property(kShortens).toBool())
-        return scaled;
-    return scaled && (window->property(kShortFloor).isValid() ||
-                      window->height() <= int(std::lround(TallHeight(window) * kSmallest)));
-}
-
-bool IsWhole(const QWidget *window)
-{
-    return window && Shrunk(window) >= 1.0 - 1e-9 && window->height() == TallHeight(window);
-}
-
-int TallHeight(const QWidget *window)
-{
-    // The height the window has at its part of its whole size, shortened or
-    // not.
-    const QVariant whole = window->property(kWhole);
-    return whole.isValid() ? Scaled(whole.toSize(), Shrunk(window)).height() : window->height();
-}
-
-QSize WholeSize(const QWidget *window)
-{
-    const QVariant whole = window->property(kWhole);
-    return whole.isValid() ? whole.toSize() : window->size();
-}
-
 bool ShortenTo(QWidget *window, int height)
 {
-    if (!window || !window->property(kShortens).toBool() || height < TallHeight(window) / 4 ||
-        height > TallHeight(window))
+    const QVariant least = window ? window->property(kLeastHeight) : QVariant();
+    if (!least.isValid())
         return false;
-    if (!window->property(kWhole).isValid())
-        window->setProperty(kWhole, window->size());
+    const QVariant whole = window->property(kWholeHeight);
+    const int tall = whole.isValid() ? whole.toInt() : window->height();
+    if (height > tall || height < int(std::ceil(least.toDouble() / DesignGeometry::Unit(window))))
+        return false;
+    window->setProperty(kWholeHeight, tall);
     window->resize(window->width(), height);
     return true;
+}
+
+void ShowWhole(QWidget *window)
+{
+    const QVariant whole = window ? window->property(kWholeHeight) : QVariant();
+    if (whole.isValid() && window->height() != whole.toInt())
+        window->resize(window->width(), whole.toInt());
+}
+
+int WholeHeight(const QWidget *window)
+{
+    const QVariant whole = window ? window->property(kWholeHeight) : QVariant();
+    return whole.isValid() ? whole.toInt() : window ? window->height() : 0;
 }
 
 double Factor(const QWidget *window)
 {
     const QVariant v = window ? window->property(kFactor) : QVariant();
-    return (v.isValid() ? v.toDouble() : 1.0) * Shrunk(window);
+    return v.isValid() ? v.toDouble() : 1.0;
 }
 
 } // namespace PopupScale

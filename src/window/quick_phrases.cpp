@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "table/ini_file.h"
 #include "table/resource_pictures.h"
+#include "window/chat_log.h"
 #include "window/control_setup.h"
 #include "window/main_form.h"
 #include "window/popup_clearance.h"
@@ -91,6 +92,14 @@ void SendPhraseLine(Client &c, int listNumber, int item, const QString &phrase)
     General::SendCommand(c, rec);
 }
 
+// Its own place: beside the chat log's at the table's left, so that the
+// two open together lie side by side.
+void BesideChatLog(Client &c, QWidget *w)
+{
+    PopupPlace::BesideTable(c, w);
+    w->move(w->pos() + QPoint(PopupPlace::OuterPx(&Forms::ChatLog(c)).width() + int(std::lround(8 * c.window.sx)), 0));
+}
+
 } // namespace
 
 huifu::huifu(Client &client, QWidget *parent)
@@ -172,12 +181,6 @@ huifu &PhraseWindow(Client &c)
         // table's own text reads.
         for (QListWidget *list : {w->List1, w->List2})
             list->setFont(TextFit::Readable(list->font()));
-        // A phrase is read whole before it is sent: the window shrinks no
-        // further than its lines stay so.
-        PopupScale::KeepReadable(w, [lists = std::array{QPointer<QListWidget>(w->List1), QPointer<QListWidget>(w->List2)}] {
-            return std::all_of(lists.begin(), lists.end(),
-                               [](const QListWidget *l) { return !l || !l->isVisibleTo(l->window()) || TextFit::LinesWhole(l); });
-        });
     }
     w->Form_Load();
     w->FitListHeights();
@@ -217,9 +220,9 @@ void TogglePhrases(Client &c, int list)
     QListWidget *mine = list == 1 ? w.List1 : w.List2;
     QListWidget *other = list == 1 ? w.List2 : w.List1;
     if (w.isHidden()) {
-        // Where the chat log opens, clear of the phrase buttons, so that
-        // they can switch and close the lists.
-        ShowInPlace::Open(&w, [&] { PopupClearance::Open(c, &w, PopupPlace::BesideTable); });
+        // Beside where the chat log opens, clear of the phrase buttons, so
+        // that they can switch and close the lists.
+        ShowInPlace::Open(&w, [&] { PopupClearance::Open(c, &w, BesideChatLog); });
         mine->show();
         other->hide();
         return;

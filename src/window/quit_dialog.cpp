@@ -66,9 +66,6 @@ frmExit::frmExit(Client &client, QWidget *parent)
     pbCancel = ControlSetup::DialogButton(this, {180, 106, 65, 30});
     connect(pbCloseMe, &PictureImage::clicked, this, &frmExit::pbCloseMe_Click);
     connect(pbCancel, &PictureImage::clicked, this, &frmExit::pbCancel_Click);
-    // Its question is read before it is answered: it shrinks no further
-    // than its words stay readable.
-    PopupScale::KeepReadable(this, [this] { return TextFit::TextsReadable(this); });
 }
 
 void frmExit::Form_Load()

@@ -54,6 +54,7 @@
 #include "window/player_card.h"
 #include "window/popup_clearance.h"
 #include "window/popup_scale.h"
+#include "window/popup_stack.h"
 #include "window/quick_phrases.h"
 #include "window/quit_dialog.h"
 #include "window/speak_box.h"
@@ -380,7 +381,7 @@ public:
         // One that may give up height (the sheet) is measured at its height
         // before that.
         ScreenCheck::Check(std::abs(popup->width() - want.width()) <= 1 &&
-                               std::abs(PopupScale::TallHeight(popup) - want.height()) <= 1,
+                               std::abs(PopupScale::WholeHeight(popup) - want.height()) <= 1,
                            QStringLiteral("%1 measures %2x%3, its design's %4x%5 by the layout's %6")
                                .arg(name)
                                .arg(popup->width())
@@ -609,28 +610,17 @@ private:
                                                      .arg(int(same * 100))
                                                      .arg(over.join(QStringLiteral(", "))));
         }
-        // Two that both fit nowhere clear of the controls lie one over the
-        // other, and only once the one placed last can shrink no further
-        // with its lines readable (the other, tried too, keeps the size it
-        // had): the one on top is looked at whole, the one under it where
-        // it shows.
+        // Two may lie one over the other, each at its own place and size:
+        // the one opened last is looked at whole, the one under it where it
+        // shows.
         const bool onEachOther = shown.size() == 2 && OnScreen(shown[0]).intersects(OnScreen(shown[1]));
         // The card the player points at shows over a board that leaves it
         // no room beside it, on top, rather than not at all.
         const bool cardOverBoard = onEachOther && std::any_of(shown.begin(), shown.end(), [this](const QWidget *w) {
             return w == f_.information.data();
         });
-        if (onEachOther) {
+        if (onEachOther)
             ++overlaps_;
-            Check(cardOverBoard || PopupScale::AtSmallest(shown[0]) || PopupScale::AtSmallest(shown[1]),
-                  QStringLiteral("%1: the two lie on each other only at their smallest readable sizes (%2 %3x%4, %5 %6x%7)")
-                      .arg(what, shownNames[0])
-                      .arg(shown[0]->width())
-                      .arg(shown[0]->height())
-                      .arg(shownNames[1])
-                      .arg(shown[1]->width())
-                      .arg(shown[1]->height()));
-        }
         struct Shown {
             int controls = 0;
             QStringList covered;  // controls that do not show as drawn
@@ -660,9 +650,13 @@ private:
             }
         }
         const std::size_t top = onEachOther && !seen[0].covered.isEmpty() ? 1 : 0;
-        if (onEachOther)
+        if (onEachOther) {
             std::printf("%s: %s lies over %s\n", qPrintable(what), qPrintable(shownNames[qsizetype(top)]),
                         qPrintable(shownNames[qsizetype(1 - top)]));
+            // The quit question stays in front of all.
+            Check(cardOverBoard || top == (PopupStack::IsAnswerWindow(shown[0]) ? 0U : 1U),
+                  QStringLiteral("%1: the one opened last lies in front, the quit question over all").arg(what));
+        }
         for (std::size_t k = 0; k < shown.size(); ++k) {
             QWidget *w = shown[k];
             const QString &name = shownNames[qsizetype(k)];

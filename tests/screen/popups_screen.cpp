@@ -31,7 +31,12 @@
 // - With 战绩 and 设置 or 常用语 open, pointing at a portrait or a name shows
 //   the player card.
 // - 聊天, 常用语 and 设置 open in their place whether the own card is up or
-//   not, and 设置 made smaller beside 聊天 grows back once 聊天 closes.
+//   not, and 设置 opened beside 聊天 opens where and as it does alone and
+//   stays so once 聊天 closes.
+// - The whole family in a hand, in two orders with the quit dialog, offers
+//   and kong choices coming and going: no open pop-up moves or shrinks,
+//   none lies over the player's controls, and every text in one stands 10
+//   px of ink or more on the screen.
 // - The windows that are not the table's own, the props plug-in's bank and
 //   the seats' video windows (alone also made big), and beside each of those
 //   pop-ups during the kong offer: the wild tile, the clock, the claim
@@ -55,6 +60,7 @@
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
 #include "video/video_boxes.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_place.h"
@@ -64,9 +70,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWindow>
 
@@ -599,6 +608,25 @@ QRect KongChoices(const MainForm &f)
     return ScreenCheck::ShownOnScreen(f.Gang);
 }
 
+// The sheet of a long first hand: kongs, wild-tile kongs, a robbed kong,
+// each with its line in every column.
+void LongSheet(Client &c)
+{
+    std::array<QStringList, 8> lines;
+    for (int k = 0; k < 4; ++k) {
+        QStringList &list = lines[std::size_t(k)];
+        list << QStringLiteral("初始：5000金币") << QStringLiteral("房间底金:  10") << QStringLiteral("庄家")
+             << QStringLiteral("出争　×2") << QStringLiteral("硬胡　×2") << QStringLiteral("杠上炮");
+        for (int n = 0; n < 14; ++n)
+            list << QStringLiteral("%1万回头杠：%2").arg(n % 9 + 1).arg(k ? -10 : 30);
+        list << QStringLiteral("买马之前得分: 3000金币") << QStringLiteral("====================")
+             << QStringLiteral("第一匹马:300金币") << QStringLiteral(" ：没有马可买") << QStringLiteral("====================")
+             << QStringLiteral("总分：300金币") << QStringLiteral("最终分：300金币");
+        lines[std::size_t(k + 4)] << QStringLiteral("最终分：%1金币").arg(k ? -100 : 300);
+    }
+    Forms::ScoreForm(c).SetLists(lines);
+}
+
 // A hand with two concealed kongs: the kong button lays out a choice tile
 // for each, and the player, before choosing, opens the table's pop-ups one
 // at a time.
@@ -842,21 +870,7 @@ void PopUpsStayPutThroughTurns(TestClient &t, MainForm &f)
 {
     namespace SF = SettlementFrames;
     Client &c = t.c();
-    // The sheet of a long first hand: kongs, wild-tile kongs, a robbed
-    // kong, each with its line in every column.
-    std::array<QStringList, 8> lines;
-    for (int k = 0; k < 4; ++k) {
-        QStringList &list = lines[std::size_t(k)];
-        list << QStringLiteral("初始：5000金币") << QStringLiteral("房间底金:  10") << QStringLiteral("庄家")
-             << QStringLiteral("出争　×2") << QStringLiteral("硬胡　×2") << QStringLiteral("杠上炮");
-        for (int n = 0; n < 14; ++n)
-            list << QStringLiteral("%1万回头杠：%2").arg(n % 9 + 1).arg(k ? -10 : 30);
-        list << QStringLiteral("买马之前得分: 3000金币") << QStringLiteral("====================")
-             << QStringLiteral("第一匹马:300金币") << QStringLiteral(" ：没有马可买") << QStringLiteral("====================")
-             << QStringLiteral("总分：300金币") << QStringLiteral("最终分：300金币");
-        lines[std::size_t(k + 4)] << QStringLiteral("最终分：%1金币").arg(k ? -100 : 300);
-    }
-    Forms::ScoreForm(c).SetLists(lines);
+    LongSheet(c);
     OfferEveryClaim(t, f);
     const QImage before = Shot(QStringLiteral("turns-0-offer"));
     const QRect bar = ClaimBar(f), clock = ClockArea(f);
@@ -1073,8 +1087,8 @@ void CardsBesideTheSheet(TestClient &t, MainForm &f)
 // 聊天, 常用语 and 设置 open where they open with no player card up when a
 // card at the table's left is up (the pointer went from the portrait
 // straight to the button: they stepped 170-214 px right around the own
-// card, which stands there too); and 设置, made
-// smaller beside 聊天, has its whole size back once 聊天 has closed.
+// card, which stands there too); and 设置, opened beside 聊天, comes where
+// and as it comes alone and stays so once 聊天 has closed.
 void PopUpsOpenInTheirPlace(TestClient &t, MainForm &f)
 {
     Client &c = t.c();
@@ -1120,8 +1134,8 @@ void PopUpsOpenInTheirPlace(TestClient &t, MainForm &f)
     QWidget *w = settings.window();
     const QImage shot = ShotShowing(QStringLiteral("place-settings-after-chat"), {{w}});
     const double own = w && w->isVisible() ? ShowsItself(shot, w) : 0;
-    Check(w && w->isVisible() && OnScreen(w).size() == alone[settings.name].size() && own > 0.9,
-          QStringLiteral("设置 (%1 beside 聊天) has its whole size %2 back once 聊天 closed: %3 (%4 as drawn)")
+    Check(beside == alone[settings.name] && w && w->isVisible() && OnScreen(w) == alone[settings.name] && own > 0.9,
+          QStringLiteral("设置 (%1 beside 聊天) stands at %2 as alone, also once 聊天 closed: %3 (%4 as drawn)")
               .arg(ScreenCheck::Describe(beside), ScreenCheck::Describe(alone[settings.name]),
                    ScreenCheck::Describe(w ? OnScreen(w) : QRect()), Percent(own)));
     close(settings);
@@ -1151,17 +1165,362 @@ void MultiplierOnItsPlaque(TestClient &t, MainForm &f)
               .arg(ink.overCaption));
 }
 
+// The rows of `at` on `shot` that differ from `bare` (the same place drawn
+// without the text), top to bottom: 0 where the text left no ink at all.
+int InkRows(const QImage &shot, const QRect &at, const QImage &bare)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < at.height(); ++y)
+        for (int x = 0; x < at.width(); ++x)
+            if (ScreenCheck::ChannelDistance(shot.pixel(at.x() + x, at.y() + y), bare.pixel(x, y)) > 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// How tall the text of `label` stands on the screen: the rows of `shot`
+// over the label that differ from its window drawn without that text, 0
+// where the text left no ink there. -1 where the label is not on the
+// screen as its window draws it (another window lies over it) or holds no
+// picture-free text to look at.
+int LabelInk(const QImage &shot, QLabel *label)
+{
+    QWidget *window = label->window();
+    const QString text = label->text();
+    if (text.isEmpty() || !label->isVisible() || !label->pixmap().isNull())
+        return -1;
+    const QRect at = OnScreen(label) & shot.rect();
+    if (at.isEmpty())
+        return -1;
+    const QRect local(window->mapFromGlobal(at.topLeft()), at.size());
+    const QImage drawn = window->grab(local).toImage();
+    if (Match(shot, at, drawn) < 0.9)
+        return -1;
+    label->setText(QString());
+    const QImage bare = window->grab(local).toImage();
+    label->setText(text);
+    return InkRows(shot, at, bare);
+}
+
+// The same for a line of a list: the rows over it that differ from the
+// list drawn with that line empty.
+int LineInk(const QImage &shot, QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    const QRect line = list->visualItemRect(item);
+    if (item->text().trimmed().isEmpty() || line.top() < 0 || line.bottom() >= list->viewport()->height())
+        return -1;
+    QWidget *window = list->window();
+    // (A line wider than the list is looked at where the list shows it.)
+    const QRect at = QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()) &
+                     QRect(list->viewport()->mapToGlobal(QPoint(0, 0)), list->viewport()->size()) & shot.rect();
+    const QRect local(window->mapFromGlobal(at.topLeft()), at.size());
+    if (at.isEmpty() || Match(shot, at, window->grab(local).toImage()) < 0.9)
+        return -1;
+    const QString text = item->text();
+    const QSignalBlocker quiet(list->model());
+    item->setText(QString());
+    const QImage bare = window->grab(local).toImage();
+    item->setText(text);
+    return InkRows(shot, at, bare);
+}
+
+// The texts of `w` a player reads (a digit or a Chinese character in them)
+// that stand under ten pixels of ink on the screen, as "text" N px; the
+// first lines of each list and its last in sight stand for the others.
+// Texts under `hidden` (a window that stays over it) are left out;
+// `readable` counts the others on show, `measured` those looked at on the
+// screen.
+QStringList SmallInk(const QImage &shot, QWidget *w, const QRect &hidden, int &readable, int &measured)
+{
+    static const QRegularExpression read(QStringLiteral("[0-9\\x{4e00}-\\x{9fff}]"));
+    QStringList small;
+    readable = measured = 0;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        if (!label->text().contains(read) || !label->isVisible() || OnScreen(label).intersects(hidden))
+            continue;
+        ++readable;
+        const int ink = LabelInk(shot, label);
+        measured += ink >= 0;
+        if (ink >= 0 && ink < 10)
+            small << QStringLiteral("\"%1\" %2 px").arg(label->text().left(16)).arg(ink);
+    }
+    for (QListWidget *list : w->findChildren<QListWidget *>()) {
+        if (!list->isVisible() || list->count() == 0)
+            continue;
+        // The first three whole lines in sight that nothing stays over,
+        // and the last.
+        std::vector<int> rows;
+        for (int r = std::max(0, list->row(list->itemAt(2, 2))); r < list->count(); ++r) {
+            const QRect line = list->visualItemRect(list->item(r));
+            if (line.top() >= list->viewport()->height())
+                break;
+            if (line.top() >= 0 && line.bottom() < list->viewport()->height() && list->item(r)->text().contains(read) &&
+                !QRect(list->viewport()->mapToGlobal(line.topLeft()), line.size()).intersects(hidden)) {
+                if (rows.size() == 4)
+                    rows.back() = r;
+                else
+                    rows.push_back(r);
+            }
+        }
+        for (int r : rows) {
+            ++readable;
+            const int ink = LineInk(shot, list, r);
+            measured += ink >= 0;
+            if (ink >= 0 && ink < 10)
+                small << QStringLiteral("\"%1\" %2 px").arg(list->item(r)->text().trimmed().left(16)).arg(ink);
+        }
+    }
+    return small;
+}
+
+// The family of the table's pop-ups in a hand, opened and closed by the
+// player's clicks in the given `rounds` of orders (between the two, each
+// pair of them both ways round, the first opened closing first, then the
+// last), the quit dialog among them and by Esc, while 过 answers an offer,
+// the next comes, 杠 lays out its choices and a choice takes them away.
+// After every step:
+// - every open pop-up stands where and as it opened (none moves or
+//   shrinks), and every opening of a pop-up comes at the same place and
+//   size as its first (the quit dialog included, whatever is open);
+// - none lies over the own hand, the places of the claim buttons, the
+//   clock, the wild tile or the kong choices;
+// - the pop-up just opened is on the screen in front, as it draws itself
+//   (but where the open quit dialog stays over it), and every text in it a
+//   player reads stands 10 px of ink or more, measured on the screen.
+void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &rounds)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    for (const TablePopUp &p : TablePopUps(c))
+        if (QWidget *w = p.window(); w && w->isVisible()) {
+            Click(p.button);
+            WaitFor([w] { return !w->isVisible(); });
+        }
+    // Seated, with lines in 战绩 whose ink is looked at, also when the
+    // family runs alone.
+    SeatTable(t, 0, "player1");
+    c.link.loggedIn = true;
+    LongSheet(c);
+    // The phrases (where the list was not read before) and the chat log
+    // hold lines too.
+    QFile::copy(QStringLiteral(MJ_CHAT_INI), t.app.folder.filePath(QStringLiteral("chat.ini")));
+    for (int n = 1; n <= 12; ++n)
+        Forms::AddChatLogLine(c, QStringLiteral("玩家%1说:第%1句话 123").arg(n));
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
+             SF::kOwn, 0x87, 0x86);
+    Check(WaitFor([&] { return f.MJ_Image[13]->isVisible(); }), QStringLiteral("the two kongs are dealt"));
+    const auto offer = [&] {
+        Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
+        Check(WaitFor([&] { return f.Operation[2]->isVisible() && f.Operation[4]->isVisible(); }),
+              QStringLiteral("the offer shows 杠 and 过"));
+    };
+    // The first offer waits behind the deal's announcements, which run on
+    // the test's clock (a game's first hand has more of them); the offers'
+    // seconds then stand still.
+    offer();
+    t.clock.stepPerRead = 0;
+    Settle(500);
+
+    // What the player acts on, as the table lays it out for the hand.
+    struct Reserved {
+        QString name;
+        QRect r;
+    };
+    std::vector<Reserved> reserved;
+    for (std::size_t i = 1; i < f.Operation.size(); ++i)
+        reserved.push_back({QStringLiteral("claim button %1").arg(i), OnScreen(f.Operation[i])});
+    reserved.push_back({QStringLiteral("the clock"), OnScreen(f.Time_Img) | OnScreen(f.Number)});
+    reserved.push_back({QStringLiteral("the wild tile"), OnScreen(f.LaiZi)});
+    QRect hand;
+    const SeatRecord &mine = c.table.custom[0];
+    for (int j = 1; j < mine.HandStart + mine.HandCount && j < SeatRecord::kSlots; ++j) {
+        const TileSlot &slot = mine.Slot[std::size_t(j)];
+        // (A tile won from a discard still lies in the middle of the table.)
+        if (slot.State != 0 && slot.ImgIndex >= 0 && slot.ImgIndex < int(f.MJ_Image.size()) &&
+            f.MJ_Image[std::size_t(slot.ImgIndex)]->isVisible() &&
+            OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]).center().y() > OnScreen(f.Pic1).top() + f.Pic1->height() * 2 / 3)
+            hand |= OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]);
+    }
+    hand.setTop(hand.top() - 10);  // a chosen tile stands higher
+    reserved.push_back({QStringLiteral("the own hand"), hand});
+
+    const std::vector<TablePopUp> popups = TablePopUps(c);
+    const TablePopUp &quit = popups.back();
+    std::map<QString, QRect> own;    // where each opened first
+    std::map<QString, QRect> since;  // where each open one opened
+    int steps = 0;
+    const auto review = [&](const QString &what) {
+        ++steps;
+        for (const TablePopUp &p : popups) {
+            QWidget *w = p.window();
+            if (!since.count(p.name))
+                continue;
+            // Only the player closes one.
+            Check(w && w->isVisible(), QStringLiteral("%1: %2 stays open").arg(what, p.name));
+            if (!w || !w->isVisible()) {
+                since.erase(p.name);
+                continue;
+            }
+            const QRect at = OnScreen(w);
+            Check(at == since[p.name], QStringLiteral("%1: %2 stays at %3 (now %4)")
+                                           .arg(what, p.name, ScreenCheck::Describe(since[p.name]),
+                                                ScreenCheck::Describe(at)));
+            QStringList over;
+            for (const Reserved &r : reserved)
+                if (w->frameGeometry().intersects(r.r))
+                    over << QStringLiteral("%1 at %2").arg(r.name, ScreenCheck::Describe(r.r));
+            Check(over.isEmpty(), QStringLiteral("%1: %2 at %3 lies over %4")
+                                      .arg(what, p.name, ScreenCheck::Describe(w->frameGeometry()),
+                                           over.join(QStringLiteral(", "))));
+        }
+    };
+    const auto opened = [&](const TablePopUp &p, const QString &what) {
+        QWidget *w = p.window();
+        Check(WaitFor([&] { return p.window() && p.window()->isVisible(); }), what + QStringLiteral(" opens"));
+        w = p.window();
+        if (!w || !w->isVisible())
+            return;
+        ScreenCheck::WaitPlaced(w);
+        Settle(300);
+        const QRect at = OnScreen(w);
+        if (!own.count(p.name))
+            own[p.name] = at;
+        Check(at == own[p.name], QStringLiteral("%1: %2 opens at %3, as first at %4")
+                                     .arg(what, p.name, ScreenCheck::Describe(at), ScreenCheck::Describe(own[p.name])));
+        since[p.name] = at;
+        // In front of every other pop-up, but the quit dialog, which stays
+        // over them all while it is open.
+        QRect above;
+        if (QWidget *q = quit.window(); q && q != w && q->isVisible())
+            above = OnScreen(q);
+        double front = 0;
+        const QImage shot = ShotUntil(QStringLiteral("hold-%1").arg(steps), [&](const QImage &s) {
+            return (front = ScreenCheck::ShownAsDrawn(s, w, above)) > 0.9;
+        });
+        Check(front > 0.9, QStringLiteral("%1: %2 in front (%3 as drawn%4)")
+                               .arg(what, p.name, Percent(front),
+                                    above.isNull() ? QString() : QStringLiteral(" beside the quit dialog")));
+        // In front, its texts are in sight: a look that measured none of
+        // them looked at nothing. (Words drawn in a picture are no text.)
+        int readable = 0, measured = 0;
+        const QStringList small = SmallInk(shot, w, above, readable, measured);
+        Check((readable == 0 || measured > 0) && small.isEmpty(),
+              QStringLiteral("%1: %2's texts under 10 px of ink (%3 of %4 looked at): %5")
+                  .arg(what, p.name)
+                  .arg(measured)
+                  .arg(readable)
+                  .arg(small.join(QStringLiteral(", "))));
+        review(what);
+    };
+    const auto toggle = [&](const TablePopUp &p) {
+        // A click on a phrase button, opening or closing the phrases (which
+        // stand where the chat log does), puts the chat log away.
+        if (p.name == QStringLiteral("常用语一"))
+            since.erase(QStringLiteral("聊天"));
+        QWidget *w = p.window();
+        if (w && w->isVisible()) {
+            Click(p.button);
+            Check(WaitFor([w] { return !w->isVisible(); }), p.name + QStringLiteral(" closes"));
+            since.erase(p.name);
+            Settle(300);
+            review(p.name + QStringLiteral(" closed"));
+            return;
+        }
+        Click(p.button);
+        opened(p, p.name);
+    };
+    // What happens on the table meanwhile, one thing after each pop-up.
+    const std::vector<std::function<void()>> turns{
+        [&] {
+            Click(f.Operation[4]);
+            Check(WaitFor([&] { return ScreenCheck::ShownOnScreen(f.Operation).isNull(); }), QStringLiteral("过 answers"));
+            Settle(300);
+            review(QStringLiteral("过"));
+            offer();
+            Settle(300);
+            review(QStringLiteral("the next offer"));
+        },
+        [&] {
+            Click(f.Operation[2]);
+            Check(WaitFor([&] { return KongChoices(f).isValid(); }), QStringLiteral("杠 lays out its choices"));
+            reserved.push_back({QStringLiteral("the kong choices"), KongChoices(f)});
+            Settle(300);
+            review(QStringLiteral("the kong choices"));
+        },
+        [&] {
+            QWidget *w = quit.window();
+            if (w && w->isVisible())
+                return;
+            Key(QStringLiteral("Escape"));
+            opened(quit, QStringLiteral("Esc"));
+            Key(QStringLiteral("Escape"));
+            Check(WaitFor([&] { return !quit.window()->isVisible(); }), QStringLiteral("Esc closes the quit dialog"));
+            since.erase(quit.name);
+            Settle(300);
+            review(QStringLiteral("Esc again"));
+        },
+        [&] {
+            if (!KongChoices(f).isValid())
+                return;
+            ClickAt(OnScreen(f.Gang[0]).center());
+            Check(WaitFor([&] { return !KongChoices(f).isValid(); }), QStringLiteral("a choice takes the choices away"));
+            Settle(300);
+            review(QStringLiteral("the kong chosen"));
+            offer();
+            Settle(300);
+            review(QStringLiteral("the offer after the kong"));
+        },
+    };
+    // Round 0 opens them in their order and closes the first opened first;
+    // round 1 opens them the other way round and closes the last opened
+    // first: between them every two meet both ways round.
+    for (int round : rounds) {
+        std::vector<std::size_t> order(popups.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        if (round == 1)
+            std::reverse(order.begin(), order.end());
+        std::size_t turn = 0;
+        for (std::size_t i : order) {
+            toggle(popups[i]);
+            turns[turn++ % turns.size()]();
+        }
+        std::vector<std::size_t> closing = order;
+        if (round == 1)
+            std::reverse(closing.begin(), closing.end());
+        for (std::size_t i : closing) {
+            toggle(popups[i]);
+            turns[turn++ % turns.size()]();
+        }
+    }
+    std::printf("the pop-ups' family: %d steps looked at\n", steps);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const ScreenCheck::Run run(argc, argv);
+    const ScreenCheck::Run run(argc, argv, "OUTPUT-FOLDER [rest|family|family-both]");
     if (run.exitCode)
         return run.exitCode;
     outDir = run.out.path();
     QDir().mkpath(outDir);
     std::printf("screen %dx%d, %s\n", run.size.width(), run.size.height(),
                 ScreenCheck::UnderWindowManager() ? "with a window manager" : "bare");
+    // Which checks run: every one (the default), all but the pop-ups'
+    // family ("rest"), or the family alone, in both of its rounds
+    // ("family-both") or in the one this display takes ("family": the
+    // four displays of a run share the two rounds, each size and each
+    // display meeting both).
+    const QString part = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("all");
+    const bool family = part != QStringLiteral("rest"), others = !part.startsWith(QStringLiteral("family"));
+    const int shard = (ScreenCheck::UnderWindowManager() ? 1 : 0) ^ (run.size.width() < 1024 ? 1 : 0);
+    const std::vector<int> rounds = part == QStringLiteral("family") ? std::vector<int>{shard} : std::vector<int>{0, 1};
 
     TestClient t;
     t.app.screen = run.size;
@@ -1175,23 +1534,33 @@ int main(int argc, char **argv)
     while (f.Pic1->childAt(bare) && bare.y() > 10)
         bare.ry() -= 7;
 
-    EscToggles(c, f, bare);
-    EscFromTheChatBox(c, f);
-    EscFromThePopUps(c, f, bare);
-    QuitDialogStaysOnTop(c, f);
-    SheetShowsNoSelection(c);
-    SettingsWithoutTitleBar(c, f);
-    EndPromptStaysOnTop(c, f);
-    BubblesLeaveNothing(c);
-    MultiplierOnItsPlaque(t, f);
-    SheetThroughOfferAndQuitDialog(t, f, bare);
-    KongChoicesBesideThePopUps(t, f);
-    KongChoicesBesidePairsAndTheCard(t, f);
-    OthersWindowsBesideThePopUps(t, f);
-    PopUpsStayPutThroughTurns(t, f);
-    CardsBesideTheSheet(t, f);
-    PopUpsOpenInTheirPlace(t, f);
+    QElapsedTimer took;
+    took.start();
+    if (others) {
+        EscToggles(c, f, bare);
+        EscFromTheChatBox(c, f);
+        EscFromThePopUps(c, f, bare);
+        QuitDialogStaysOnTop(c, f);
+        SheetShowsNoSelection(c);
+        SettingsWithoutTitleBar(c, f);
+        EndPromptStaysOnTop(c, f);
+        BubblesLeaveNothing(c);
+        MultiplierOnItsPlaque(t, f);
+        SheetThroughOfferAndQuitDialog(t, f, bare);
+        KongChoicesBesideThePopUps(t, f);
+        KongChoicesBesidePairsAndTheCard(t, f);
+        OthersWindowsBesideThePopUps(t, f);
+        PopUpsStayPutThroughTurns(t, f);
+        CardsBesideTheSheet(t, f);
+        PopUpsOpenInTheirPlace(t, f);
+        std::printf("the table's windows: %lld s\n", took.restart() / 1000);
+    }
+    if (family) {
+        PopUpsHoldTheirPlace(t, f, rounds);
+        std::printf("the pop-ups' family: %lld s\n", took.restart() / 1000);
+    }
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
+    std::fflush(stdout);
     return ScreenCheck::Failures() ? 1 : 0;
 }

@@ -9,9 +9,9 @@
 //   pixels tall or more;
 // - the robots' quick phrases while the sheet is up: their bubbles hide no
 //   line of the sheet;
-// - 聊天 opened over the sheet leaves the own column's 总分 and 最终分 in
-//   sight (shown, not scrolled away nor under the log), between hands and
-//   in the next hand with the claim buttons up;
+// - 聊天 opened over the sheet opens in front of it and whole, and the sheet keeps its place and size with its own column's
+//   总分 and 最终分 in sight once the log closes, between hands and in the
+//   next hand with the claim buttons up;
 // - in that hand, the top edge of 战绩 lifted above the claim buttons runs
 //   across none of the top players' portraits and labels;
 // - the dice factor 12 stands in the middle of its plaque;
@@ -134,15 +134,30 @@ std::vector<QRect> OwnTotals(const Score &score)
     return rows;
 }
 
-// 聊天 opened with the sheet up, by its button: it lies over none of the
-// own column's totals, which the screen shows as the sheet draws them.
+// 聊天 opened with the sheet up, by its button: it opens in front of the
+// sheet and whole (where the two overlap, the last opened lies in front);
+// the sheet keeps its place and size, its own column's 总分 and 最终分 in
+// its lists (shown, not scrolled away), and shows them again as it draws
+// them once the log is closed.
 void CheckChatOverSheet(MainForm &f, Client &c, const ScreenCheck::Run &run, const QString &moment)
 {
     Score &score = Forms::ScoreForm(c);
-    SendClick(f.AnNiu[1]);
     Talk &log = Forms::ChatLog(c);
+    const QRect sheetAt = score.frameGeometry();
+    SendClick(f.AnNiu[1]);
     Check(WaitFor([&] { return log.isVisible(); }), QStringLiteral("%1: 聊天 opens the chat log").arg(moment));
     ScreenCheck::WaitPlaced(&log);
+    double front = 0;
+    ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("chat-over-sheet-") + moment),
+                                       [&](const QImage &s) { return (front = ScreenCheck::ShownAsDrawn(s, &log)) > 0.9; });
+    Check(front > 0.9 && score.isVisible() && score.frameGeometry() == sheetAt,
+          QStringLiteral("%1: the chat log at %2 in front of the sheet (%3% as drawn), the sheet staying at %4 (%5)")
+              .arg(moment, Describe(log.frameGeometry()))
+              .arg(int(front * 100))
+              .arg(Describe(sheetAt), Describe(score.frameGeometry())));
+    SendClick(f.AnNiu[1]);
+    WaitFor([&] { return !log.isVisible(); });
+
     const std::vector<QRect> totals = OwnTotals(score);
     const QImage drawn = ScreenCheck::Drawn(&score);
     const auto totalsShown = [&](const QImage &shot) {
@@ -152,19 +167,14 @@ void CheckChatOverSheet(MainForm &f, Client &c, const ScreenCheck::Run &run, con
                 least = std::min(least, ScreenCheck::Match(shot, r, drawn.copy(r.translated(-OnScreen(&score).topLeft()))));
         return least;
     };
-    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("chat-over-sheet-") + moment),
+    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("chat-closed-over-sheet-") + moment),
                                                            [&](const QImage &s) { return totalsShown(s) > 0.9; });
-    QStringList under;
-    for (const QRect &r : totals)
-        if (r.isEmpty() || log.frameGeometry().intersects(r))
-            under << (r.isEmpty() ? QStringLiteral("a line scrolled away") : Describe(r));
-    Check(under.isEmpty() && totalsShown(shot) > 0.9,
-          QStringLiteral("%1: the chat log at %2 leaves the own 总分 and 最终分 in sight (%3% as drawn) [%4]")
-              .arg(moment, Describe(log.frameGeometry()))
+    const bool scrolled = std::any_of(totals.begin(), totals.end(), [](const QRect &r) { return r.isEmpty(); });
+    Check(!scrolled && totalsShown(shot) > 0.9,
+          QStringLiteral("%1: the own 总分 and 最终分 in sight once the log closes (%2% as drawn)%3")
+              .arg(moment)
               .arg(int(totalsShown(shot) * 100))
-              .arg(under.join(QStringLiteral("; "))));
-    SendClick(f.AnNiu[1]);
-    WaitFor([&] { return !log.isVisible(); });
+              .arg(scrolled ? QStringLiteral(", a line scrolled away") : QString()));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The pop-ups a player opens during a hand open when he asks, clear of what
-// he must answer: they move clear of the claim buttons and the kong
-// choices, or shrink; an offer never closes one, and none opens later by
-// itself; and two of them never lie on each other where there is room.
+// The pop-ups a player opens during a hand open when he asks, at a place of
+// their own clear of what he must answer (the claim buttons' and the kong
+// choices' places, the clock, the hand); an offer never closes or moves one,
+// and none opens later by itself.
 #include "../table/hand_fixture.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QListWidget>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -195,8 +196,9 @@ TEST(PopupsInHand, ARowOfTheHeroBoardOpensTheSheetClearOfTheOffer)
         const Score &score = Forms::ScoreForm(c);
         ExpectOpenAndClear(f, score, "the sheet of a past hand");
 
-        // Asked for again with nothing to give way to (the offer answered,
-        // the hero board closed), it has its whole size.
+        // Opened by 战绩 with the offer answered and the board closed, it
+        // comes where and as the board's row opened it: a place of its own.
+        const QRect fromRow = score.frameGeometry();
         SendClick(f.Operation[4]);
         SendClick(f.AnNiu[6]);
         Settle();
@@ -205,7 +207,7 @@ TEST(PopupsInHand, ARowOfTheHeroBoardOpensTheSheetClearOfTheOffer)
         SendClick(f.AnNiu[5]);
         Settle();
         EXPECT_TRUE(score.isVisible());
-        EXPECT_EQ(PopupScale::Shrunk(&score), 1.0);
+        EXPECT_EQ(score.frameGeometry(), fromRow);
     }
 }
 
@@ -248,6 +250,8 @@ TEST(PopupsInHand, TheBoardsStayClearOfTheKongChoices)
     }
 }
 
+// Each opens at its own place, which the other's being open does not move:
+// 聊天 at the table's left, 设置 at its right.
 TEST(PopupsInHand, TheSettingsAndTheChatLogOpenSideBySide)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
@@ -337,8 +341,8 @@ std::array<QStringList, 8> PlayedSheet()
     return lists;
 }
 
-// Shrunk to stay clear of an offer, beside another pop-up, the sheet and
-// 历史 stay big enough that every amount reads whole.
+// Opened clear of an offer, beside another pop-up, the sheet and 历史 show
+// every amount whole.
 TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
@@ -366,8 +370,7 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
                 EXPECT_TRUE(CutLines(score.State[k], true).isEmpty())
                     << "sheet list " << k << ": " << qPrintable(CutLines(score.State[k], true).join(QStringLiteral("; ")));
             if (other == 8) {
-                // The quit question gave way to the sheet without growing
-                // too small to read.
+                // The quit question keeps its size beside the sheet.
                 ASSERT_TRUE(c.window.quitDialog && c.window.quitDialog->isVisible());
                 for (const QLabel *label : c.window.quitDialog->findChildren<QLabel *>()) {
                     if (label->isVisible() && !label->text().isEmpty()) {
@@ -376,9 +379,8 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
                 }
             }
             if (other == 8) {
-                // 历史 after the quit question: the board may shrink no
-                // further, and the question gives way no smaller than it
-                // reads, lying under the board where there is no room.
+                // 历史 after the quit question: the board reads whole, and
+                // the question keeps its size.
                 SendClick(f.AnNiu[5]);
                 SendClick(f.AnNiu[6]);
                 Settle();
@@ -400,6 +402,50 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
             }
         }
     }
+}
+
+// 战绩 and 历史 opened in a hand, before any kong is laid out and as two
+// wait to be chosen, stand nearly at their whole height, or at what the
+// table leaves above the claim buttons: the kong choices' place kept free
+// is that of the choices the hand can come to, not a column of five (which
+// left them about 200 px tall at 800 x 600, three lines to a list).
+TEST(PopupsInHand, TheBoardsOpenNearTheirWholeHeightBesideTheKongChoicesPlace)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)})
+        for (const bool kongs : {false, true}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << (kongs ? " with two kongs" : " without kongs"));
+            auto t = DealtOn(screen, kongs ? kTwoKongs : kHand);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            Forms::ScoreForm(c).SetLists(PlayedSheet());
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+            Settle();
+            for (const std::size_t button : {std::size_t(5), std::size_t(6)}) {
+                SendClick(f.AnNiu[button]);
+                Settle();
+                QWidget &board = button == 5 ? static_cast<QWidget &>(Forms::ScoreForm(c)) : Forms::HeroForm(c);
+                ExpectOpenAndClear(f, board, button == 5 ? "the sheet" : "the hero board");
+                // (The sheet's whole height, its hand's-end rows below the
+                // lists, never fits above the claim buttons.)
+                const int room = OnScreen(f.Operation[4]).top() - OnScreen(f.Pic1).top();
+                const int whole = std::min(PopupScale::WholeHeight(&board), room);
+                EXPECT_GE(board.height(), 0.7 * whole) << (button == 5 ? "the sheet" : "the hero board") << " opens "
+                                                       << board.height() << " of " << whole << " px tall";
+                if (kongs) {
+                    // The choices it left room for come where it left it.
+                    SendClick(f.Operation[2]);
+                    Settle();
+                    ASSERT_TRUE(AnyShown(f.Gang));
+                    ExpectOpenAndClear(f, board, "the board beside the choices");
+                    SendClick(f.Gang[0]);
+                    Settle();
+                    Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG, 30));
+                    Settle();
+                }
+                SendClick(f.AnNiu[button]);
+                Settle();
+            }
+        }
 }
 
 } // namespace
@@ -473,12 +519,12 @@ TEST(PopupsInHand, ThePopUpsOpenInTheirPlaceWithTheOwnCardUp)
     }
 }
 
-// A pop-up made smaller for room has its whole size back once the room is
-// there (设置 stayed small after the other window had closed, its title
-// smeared): beside 战绩 during an offer, and beside 聊天.
-TEST(PopupsInHand, APopUpMadeSmallerForRoomGrowsBack)
+// A pop-up keeps the place and size it opened at whatever else opens or
+// closes: 设置 opened beside 战绩 during an offer, or beside 聊天, comes where
+// and as it comes alone, and stays so once the other has closed (it shrank
+// for the other and came back another size, its title smeared).
+TEST(PopupsInHand, APopUpKeepsItsPlaceAndSizeBesideOthers)
 {
-    int shrank = 0;
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
         for (int other : {5, 1}) {
             SCOPED_TRACE(testing::Message() << screen.width() << " beside button " << other);
@@ -490,18 +536,53 @@ TEST(PopupsInHand, APopUpMadeSmallerForRoomGrowsBack)
             SendClick(f.AnNiu[3]);
             Settle();
             ASSERT_TRUE(c.video.settings && c.video.settings->isVisible());
-            const QSize alone = c.video.settings->size();
+            const QRect alone = c.video.settings->frameGeometry();
             SendClick(f.AnNiu[3]);
             SendClick(f.AnNiu[std::size_t(other)]);
             SendClick(f.AnNiu[3]);
             Settle();
             ASSERT_TRUE(c.video.settings->isVisible());
-            shrank += !PopupScale::IsWhole(c.video.settings);
+            EXPECT_EQ(c.video.settings->frameGeometry(), alone);
             SendClick(f.AnNiu[std::size_t(other)]);
             Settle();
-            EXPECT_EQ(c.video.settings->size(), alone);
-            EXPECT_TRUE(PopupScale::IsWhole(c.video.settings));
+            EXPECT_EQ(c.video.settings->frameGeometry(), alone);
         }
     }
-    EXPECT_GT(shrank, 0) << "设置 made room for another somewhere";
+}
+
+// The treasure boxes' panel is reserved for its seconds: a pop-up opened
+// meanwhile stands clear of it (it was placed as if the panel were not
+// there, over the boxes).
+TEST(PopupsInHand, APopUpOpenedOverTheBoxesStandsClearOfThem)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        for (int button : {1, 3, 8}) {
+            SCOPED_TRACE(testing::Message() << screen.width() << " button " << button);
+            auto t = DealtOn(screen);
+            Client &c = t->c();
+            MainForm &f = *c.form;
+            // Where the pop-up (one smaller than the boards) opens alone,
+            // the panel comes up.
+            SendClick(f.AnNiu[std::size_t(button)]);
+            Settle();
+            QWidget *w = nullptr;
+            for (const TablePopUp &p : TablePopUps(c))
+                if (p.button == f.AnNiu[std::size_t(button)])
+                    w = p.window();
+            ASSERT_TRUE(w && w->isVisible());
+            const QRect alone = w->frameGeometry();
+            SendClick(f.AnNiu[std::size_t(button)]);
+            Settle();
+            ASSERT_FALSE(w->isVisible());
+            auto *panel = new QWidget(f.Pic1);
+            panel->setGeometry(QRect(f.Pic1->mapFromGlobal(alone.topLeft()), alone.size()) & f.Pic1->rect());
+            panel->show();
+            c.results.boxBackdrop = panel;
+            SendClick(f.AnNiu[std::size_t(button)]);
+            Settle();
+            ASSERT_TRUE(w->isVisible());
+            EXPECT_FALSE(w->frameGeometry().intersects(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())))
+                << "opened at " << w->x() << "," << w->y();
+        }
+    }
 }
