@@ -35,7 +35,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -210,7 +210,8 @@ int main(int argc, char **argv)
             QTimer::singleShot(0, &f, [&] {
                 f.activateWindow();
                 f.Pic1->setFocus();
-                QTest::keyClick(f.Pic1, Qt::Key_F1);
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+                QApplication::sendEvent(f.Pic1, &down);
                 Check(c.link.bossHidden, QStringLiteral("F1 hides the table"));
                 const QString why = ScreenCheck::BringBack(f, [&] { return !c.link.bossHidden; });
                 Check(why.isEmpty(), QStringLiteral("the table is back (%1)").arg(why));

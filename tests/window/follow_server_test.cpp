@@ -253,22 +253,23 @@ TEST(FollowTheServer, AQuestionsClockStartsWholeHoweverLongItsFrameWaited)
         t->clock.stepPerRead = 0.05;
         const double came = t->clock.now;
         for (std::size_t i = 0; i < held.size(); ++i) {
+            if (i + 1 == held.size())
+                t->clock.stepPerRead = 0;  // from here the clock moves as the case says
             General::ReceiveFrame(c);
             General::DispatchCommand(c);
         }
-        t->clock.stepPerRead = 0;
         ASSERT_GT(t->clock.now - came, 1.0) << "the question waited behind the animation";
         EXPECT_EQ(c.link.countdown, k.seconds);
-        EXPECT_EQ(c.form->Number->text(), QString::number(k.seconds)) << "the clock's first value";
+        EXPECT_EQ(c.form->Number->text().toStdString(), std::to_string(k.seconds)) << "the clock's first value";
         EXPECT_FALSE(c.form->Number->isHidden());
         // Its first second: a whole second from the question's showing,
         // in the 20 ticks of a second (the 出争 clock counts in those).
         t->clock.now += 0.95;
         t->Tick(20);
-        EXPECT_EQ(c.form->Number->text(), QString::number(k.seconds));
+        EXPECT_EQ(c.form->Number->text().toStdString(), std::to_string(k.seconds));
         t->clock.now += 0.1;
         t->Tick(20);
-        EXPECT_EQ(c.form->Number->text(), QString::number(k.seconds - 1));
+        EXPECT_EQ(c.form->Number->text().toStdString(), std::to_string(k.seconds - 1));
     }
 }
 
