@@ -200,7 +200,7 @@ void ReadyCountdownStep(Client &c)
 {
     Operate::SheetHoldStep(c);
     LinkState &l = c.link;
-    if (!l.loggedIn || !l.readyTimer.on)
+    if (!l.loggedIn || !l.readyTimer.on || Operate::SheetOnItsWay(c))
         return;
     const double now = c.clock.SecondsSinceMidnight();
     if (!SecondPassed(now, l.readyStamp))

@@ -82,6 +82,12 @@ struct LinkState {
     // of its last second; a reading below the stamp means midnight passed.
     int countdown = 0;
     double turnStamp = 0, readyStamp = 0;
+    // The ready countdown waits with its full seconds for the sheet it
+    // came with to reach the screen (the clock reading when it started,
+    // below 0 when it waits for nothing): a busy machine or window manager
+    // can take seconds to put a new window up, and those are not the
+    // player's.
+    double readyHeldSince = -1;
     bool chuZhengActive = false;
     std::array<bool, 2> chuZhengHover{};
     bool bossHidden = false;  // the boss key hid the table

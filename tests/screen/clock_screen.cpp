@@ -2,9 +2,8 @@
 // the real clock, and reads from the X server's screen, from outside the
 // client, the first value of every clock the player meets: each question
 // (the own turn, a claim offer, the kong choices, the 出争 question) and
-// the sheet's countdown to the next hand. Each question's clock shows its
-// full seconds when the question appears; the sheet's first value is
-// printed.
+// the sheet's countdown to the next hand. Each clock shows its full seconds
+// when its question or the sheet appears.
 //
 // The table deals its frames at once, so they wait behind the table's
 // animations as they do on a busy machine: every hand is announced as 连赖,
@@ -12,7 +11,12 @@
 // the replacement tile's question), a pong and a win; the seats are
 // shuffled between hands; the link drops in every hand (the questions
 // come again after the reconnect); in the second hand the player hides the
-// table with F1 at a question and comes back.
+// table with F1 at a question and comes back. The table runs the props
+// plug-in, whose treasure boxes come before the horse notice and the sheet.
+// Under a window manager, the manager is held still from the horse notice
+// on until a while after the sheet was asked to show, as a busy machine
+// holds it: the sheet reaches the screen seconds after the client showed
+// it, and its clock must not have counted them.
 //
 // The player answers every question once its first value is read: 胡, 杠
 // (the first of its choices), 碰, else the tile drawn last in his own turn,
@@ -28,6 +32,7 @@
 #include "server_books.h"
 #include "test_client.h"
 #include "link/commands.h"
+#include "results/horse_notice.h"
 #include "table/claims.h"
 #include "table/tiles.h"
 #include "window/main_form.h"
@@ -37,7 +42,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -118,6 +125,7 @@ int main(int argc, char **argv)
     o.shuffleEvery = 1;
     o.dropAtFrame = 40;
     o.timeoutLimit = 30000;
+    o.props = true;
     GameServer server(o);
     if (!server.Listen()) {
         std::fprintf(stderr, "the server does not listen\n");
@@ -131,6 +139,7 @@ int main(int argc, char **argv)
     platform::RecordingSoundSystem sound;
     Client c({&clock, &appRecorder, &hall, &sound});
     c.link.hallTitle = QStringLiteral("Tolvane");
+    c.results.Prop_Dir = QStringLiteral(MJ_PLUGIN_DIR);
     MainForm &f = *c.form;
 
     std::vector<Reading> readings;
@@ -225,10 +234,33 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &f, answer);
     };
 
+    // The window manager, held still from the horse notice on (once the
+    // notice is on the screen) until a while after the sheet was shown.
+    const QString manager = qEnvironmentVariable("MJ_WINDOW_MANAGER_PID");
+    bool managerHeld = false;
+    const auto holdManager = [&](bool hold) {
+        if (manager.isEmpty() || hold == managerHeld)
+            return;
+        managerHeld = hold;
+        QProcess::execute(QStringLiteral("kill"), {hold ? QStringLiteral("-STOP") : QStringLiteral("-CONT"), manager});
+    };
+    int sheets = 0, heldForSheet = 0;
+    QTimer noticeWatch;
+    noticeWatch.setInterval(20);
+    QObject::connect(&noticeWatch, &QTimer::timeout, [&] {
+        if (!c.results.horseNoticeUp || heldForSheet > sheets || !Forms::HorseNoticeLoaded(c))
+            return;
+        const QWindow *notice = Forms::HorseNotice(c).windowHandle();
+        if (!notice || !notice->isExposed())
+            return;
+        heldForSheet = sheets + 1;
+        holdManager(true);
+    });
+    noticeWatch.start();
+
     // The sheet: the screen is recorded from outside from the hand's end
     // on, and the clock is read in the first picture that shows the sheet.
     std::unique_ptr<ScreenCheck::Recorder> recorder;
-    int sheets = 0;
     int kongs = 0, lianLai = 0, shuffles = 0, reconnects = 0;
     const auto handEnds = [&] {
         const wire::InfoRecord &info = c.link.info;
@@ -248,11 +280,14 @@ int main(int argc, char **argv)
     c.results.onSheet = [&](const QString &) {
         const int hand = ++sheets;
         Score &score = Forms::ScoreForm(c);
+        QTimer::singleShot(2500, &f, [&] { holdManager(false); });
         QTimer::singleShot(0, &f, [&, hand] {
             const QRect sheetRect = OnScreen(&score);
             const QImage sheetDrawn = ScreenCheck::Drawn(&score);
             // Until a picture after the sheet's paint is in.
-            ScreenCheck::WaitFor([&] { return recorder && recorder->Pictures() >= 4; });
+            ScreenCheck::WaitExposed(&score);
+            const int before = recorder ? recorder->Pictures() : 0;
+            ScreenCheck::WaitFor([&] { return recorder && recorder->Pictures() >= before + 4; });
             ScreenCheck::Settle(1200);
             std::optional<int> first;
             bool seen = false;
@@ -269,21 +304,21 @@ int main(int argc, char **argv)
                 recorder.reset();
             }
             Check(seen, QStringLiteral("hand %1: the sheet appears on the screen").arg(hand));
-            // Measured, not yet held to its 15: the sheet can reach the
-            // screen a second after its clock started.
-            std::printf("hand %d: the sheet's countdown: first value with the sheet on the screen %s of %d\n", hand,
-                        first ? qPrintable(QString::number(*first)) : "none", kReadySeconds);
+            note(QStringLiteral("hand %1: the sheet's countdown").arg(hand), kReadySeconds, first);
             if (hand < kHands && c.link.readyTimer.on)
                 SendClick(f.AnNiu[2], f.AnNiu[2]->rect().center(), ClickRoute::ThroughWindow);
         });
     };
 
-    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$1$0$").arg(server.Port())))
         return 1;
     const auto moves = [&] { return FramesExchanged(server) + qint64(readings.size()); };
     Check(ScreenCheck::WaitWhileMoving([&] { return sheets >= kHands && !recorder; }, moves),
           QStringLiteral("%1 hands played").arg(kHands));
+    holdManager(false);
     Check(backAgain || !ScreenCheck::UnderWindowManager(), QStringLiteral("the player hid the table and came back"));
+    Check(heldForSheet >= kHands || manager.isEmpty(),
+          QStringLiteral("the window manager was held still at every hand's end (%1)").arg(heldForSheet));
 
     Check(lianLai >= kHands, QStringLiteral("every hand announced as 连赖 (%1)").arg(lianLai));
     Check(kongs >= 1, QStringLiteral("a kong with its die (%1)").arg(kongs));
