@@ -297,10 +297,12 @@ bool SheetOnItsWay(Client &c)
     const QWidget *sheet = Forms::ScoreLoaded(c) ? &Forms::ScoreForm(c) : nullptr;
     const bool coming = platform::HasDisplay() && sheet && sheet->isVisible() && sheet->windowHandle() &&
                         !sheet->windowHandle()->isExposed() && !TableSight::OutOfSight(c);
-    if (coming && held < kReadySeconds)
+    if (coming && held < kReadySeconds) {
+        // Its first second starts over at every look until the sheet is up.
+        l.readyStamp = now;
         return true;
+    }
     l.readyHeldSince = -1;
-    l.readyStamp = now;
     return false;
 }
 
