@@ -3,9 +3,11 @@
 # of its handling, over HANDS hands (default 3) against the stand-in server
 # at its own pace: the seat shuffle before every hand, a dropped link in
 # every hand, every hand announced as 连赖, the third hand played with the
-# table hidden. Prints the table of lags, how late a question's clock would
-# start if it started at its dispatch, and how long after the table decided
-# each question it went out. Takes about a minute and a half per hand.
+# table hidden. Prints the table of lags, how long after its frame arrived
+# each question showed (its clock starts whole then), the latest its
+# time-out can leave against the table's patience, and how long after the
+# table decided each question it went out. Takes about a minute and a half
+# per hand.
 #
 #   bench/frame_lag.sh [HANDS] [SEED]
 set -euo pipefail

@@ -10,14 +10,17 @@
 // For every frame: the seconds it waited in the receive ring (behind the
 // handling of earlier frames, their animations and waits) and the seconds
 // its own handling took. For every question to the player (a claim offer,
-// the 出争 question): how late its clock would start if it started at the
-// dispatch, and the seconds it shows, counted from the arrival; and, as
-// the server tells it, how long after the table decided the question it
-// went out (where the table's patience used to start). The player
-// answers each question 1.5 s after it shows (with 过, or the tile drawn
-// last in the own turn) and presses 继续 on each sheet.
+// the 出争 question): how long its frame waited before the question showed
+// and the seconds its clock then shows (its full seconds: a clock starts
+// whole when its question shows), hence the latest its time-out can leave
+// counted from the frame's arrival, beside the table's patience (the
+// countdown and the patience past it, counted by the server from the
+// sending); and, as the server tells it, how long after the table decided
+// the question it went out. The player answers each question 1.5 s after
+// it shows (with 过, or the tile drawn last in the own turn) and presses
+// 继续 on each sheet.
 //
-//   frame_lag [--hands N] [--seed S] [--drop-at-frame K] [--offer-seconds S]
+//   frame_lag [--hands N] [--seed S] [--drop-at-frame K] [--offer-seconds S] [--patience MS]
 #include "link/commands.h"
 #include "platform/clock.h"
 #include "table/claims.h"
@@ -82,6 +85,8 @@ int main(int argc, char **argv)
                  QStringLiteral("n"), QStringLiteral("30")});
     p.addOption({QStringLiteral("offer-seconds"), QStringLiteral("Each question's countdown."), QStringLiteral("s"),
                  QStringLiteral("10")});
+    p.addOption({QStringLiteral("patience"), QStringLiteral("The table's patience past a question's countdown."),
+                 QStringLiteral("ms"), QStringLiteral("20000")});
     p.process(app);
     const int hands = p.value(QStringLiteral("hands")).toInt();
     const int hiddenHand = std::min(3, hands);
@@ -111,6 +116,7 @@ int main(int argc, char **argv)
                   QStringLiteral("--hands"), QString::number(hands), QStringLiteral("--shuffle-every"), QStringLiteral("1"),
                   QStringLiteral("--drop-at-frame"), p.value(QStringLiteral("drop-at-frame")),
                   QStringLiteral("--offer-seconds"), p.value(QStringLiteral("offer-seconds")),
+                  QStringLiteral("--patience"), p.value(QStringLiteral("patience")),
                   QStringLiteral("--lian-lai"), QStringLiteral("--report-asks")});
     if (!server.waitForStarted()) {
         std::fprintf(stderr, "the stand-in server does not start\n");
@@ -212,14 +218,20 @@ int main(int argc, char **argv)
         std::printf("%-17s %5zu %9.3f %9.3f %9.3f %9.3f\n", qPrintable(kind), v.size(), sum / double(v.size()), max,
                     maxWait, maxHandling);
     }
-    double lateMax = 0, lateSum = 0;
+    double lateMax = 0, lateSum = 0, lastMax = 0;
     for (const Ask &a : asks) {
         lateMax = std::max(lateMax, a.waited);
         lateSum += a.waited;
+        // The clock shows its seconds, runs down to 0, and the time-out
+        // leaves at the second after.
+        lastMax = std::max(lastMax, a.waited + a.shown + 1.0);
     }
-    std::printf("questions: a clock started at the dispatch would start %.3f s late on average, %.3f s at most;\n"
-                "  counted from the arrival it shows the seconds left then\n",
-                asks.empty() ? 0.0 : lateSum / double(asks.size()), lateMax);
+    const double patience = p.value(QStringLiteral("offer-seconds")).toDouble() +
+                            p.value(QStringLiteral("patience")).toDouble() / 1000.0;
+    std::printf("questions: shown %.3f s after their frame's arrival on average, %.3f s at most; each clock starts\n"
+                "  whole then, so the latest time-out leaves %.3f s after its frame's arrival; the table waits %.0f s\n"
+                "  from its sending (%.3f s to spare)\n",
+                asks.empty() ? 0.0 : lateSum / double(asks.size()), lateMax, lastMax, patience, patience - lastMax);
     for (const Ask &a : asks)
         if (a.waited >= 1.0)
             std::printf("  hand %d: waited %.2f s, %d s offered, %d shown\n", a.hand, a.waited, a.seconds, a.shown);

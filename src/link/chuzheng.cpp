@@ -1,7 +1,6 @@
 #include "client.h"
 #include "table/claim_bubble.h"
 #include "link/command_handlers.h"
-#include "link/countdowns.h"
 #include "table/claims.h"
 #include "table/countdown_clock.h"
 #include "table/resource_pictures.h"
@@ -35,9 +34,7 @@ void AskChuZheng(Client &c)
     int seconds = l.Msg[100];
     if (seconds <= 2)
         seconds = 8;
-    seconds = SecondsFromArrival(c, seconds);
-    l.countdown = l.bossHidden ? 1 : seconds;
-    ShowCountdown(c, l.countdown, 0xFF00);
+    StartQuestionClock(c, seconds, 0xFF00);
     l.chuZhengActive = true;
     l.chuZhengTicks = 0;
 }

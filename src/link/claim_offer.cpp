@@ -1,7 +1,6 @@
 #include "client.h"
 #include "link/command_handlers.h"
 #include "link/commands.h"
-#include "link/countdowns.h"
 #include "platform/clock.h"
 #include "table/claims.h"
 #include "table/countdown_clock.h"
@@ -51,10 +50,7 @@ void OnClaimOffer(Client &c)
     int seconds = c.link.Msg[100];
     if (seconds < 2)
         seconds = 8;
-    // The server counts the offer from when it sent it; so does the clock.
-    seconds = SecondsFromArrival(c, seconds);
-    c.link.countdown = c.link.bossHidden ? 1 : seconds;
-    ShowCountdown(c, c.link.countdown, 0xFF00);
+    StartQuestionClock(c, seconds, 0xFF00);
     c.link.turnTimer.Start();
 }
 

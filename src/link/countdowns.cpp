@@ -93,18 +93,6 @@ void BossAfterTimeouts(Client &c)
 
 } // namespace
 
-int SecondsFromArrival(Client &c, int seconds)
-{
-    LinkState &l = c.link;
-    const double now = c.clock.SecondsSinceMidnight();
-    const double waited = SecondsWaited(c);
-    const int whole = int(waited);
-    l.turnStamp = now - (waited - whole);
-    l.questionArrival = now - waited;
-    l.questionSeconds = seconds;
-    return std::max(1, seconds - whole);
-}
-
 bool QuestionOpen(const Client &c)
 {
     const LinkState &l = c.link;
@@ -127,14 +115,14 @@ void QuestionBackInSight(Client &c)
     LinkState &l = c.link;
     if (!QuestionOpen(c))
         return;
-    double since = c.clock.SecondsSinceMidnight() - l.questionArrival;
+    double since = c.clock.SecondsSinceMidnight() - l.questionAskedAt;
     if (since < 0)
-        since += 86400.0;  // midnight passed since the frame came
+        since += 86400.0;  // midnight passed since it was asked
     const int whole = int(since);
     if (l.questionSeconds - whole < 1)
         return;  // its time is up: the hidden table's second answers it
     l.countdown = l.questionSeconds - whole;
-    // Its seconds fall due as they do for the server, from the arrival.
+    // Its seconds fall due as they would have in sight, from its asking.
     l.turnStamp = c.clock.SecondsSinceMidnight() - (since - whole);
     l.chuZhengTicks = 0;
     constexpr unsigned kRed = 0xFF, kGreen = 0xFF00;
@@ -212,7 +200,7 @@ void ReadyCountdownStep(Client &c)
 {
     Operate::SheetHoldStep(c);
     LinkState &l = c.link;
-    if (!l.loggedIn || !l.readyTimer.on)
+    if (!l.loggedIn || !l.readyTimer.on || Operate::SheetOnItsWay(c))
         return;
     const double now = c.clock.SecondsSinceMidnight();
     if (!SecondPassed(now, l.readyStamp))

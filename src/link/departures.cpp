@@ -72,6 +72,7 @@ void StartNextHandCountdown(Client &c)
     MainForm &f = *c.form;
     l.readyTimer.Start();
     l.readyStamp = c.clock.SecondsSinceMidnight();
+    l.readyHeldSince = -1;  // no sheet comes with it
     if (l.bossHidden)
         l.countdown = 1;
     else

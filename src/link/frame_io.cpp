@@ -111,16 +111,6 @@ void ReadFrame(Client &c)
     }
 }
 
-double SecondsWaited(const Client &c)
-{
-    if (c.link.frameArrival < 0)
-        return 0;
-    double d = c.clock.SecondsSinceMidnight() - c.link.frameArrival;
-    if (d < 0)
-        d += 86400.0;  // midnight passed while the frame waited
-    return d;
-}
-
 void ResetNetBuffers(Client &c)
 {
     c.link.recvRing.Clear();

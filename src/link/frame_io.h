@@ -33,10 +33,6 @@ void ReadFrame(Client &c);
 // program (after bringing the hall back); nothing is dropped or overwritten.
 void StoreArrival(Client &c, std::span<const std::uint8_t> bytes);
 
-// Seconds the frame being dispatched waited between its arrival on the
-// socket and its dispatch (0 when its arrival is not known).
-double SecondsWaited(const Client &c);
-
 // Empties the receive and send rings.
 void ResetNetBuffers(Client &c);
 

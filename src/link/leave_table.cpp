@@ -111,6 +111,7 @@ void ForgetTheTable(Client &c)
     l.chuZhengHover = {};
     l.countdown = 0;
     l.turnStamp = l.readyStamp = 0;
+    l.readyHeldSince = -1;
     l.opponentCount = 0;
     l.randomSeating = false;
     l.tableClosed = false;

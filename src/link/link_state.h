@@ -48,9 +48,10 @@ struct LinkState {
     wire::ByteRing proxyReply{wire::PROXY_RING_SIZE};
     // When each frame of the receive ring came whole off the socket (clock
     // seconds, by the frame's place in the ring; below 0 none known), and
-    // that reading for the frame being dispatched. A question's countdown
-    // runs from its arrival: a frame that waited behind a pause of the
-    // table must not start its clock later than the server started his.
+    // that reading for the frame being dispatched: how long a frame waited
+    // behind the table's pauses, for the tools that time the link. No
+    // clock counts from it: a question's seconds are the player's from
+    // when the table shows it.
     std::array<double, wire::RING_SIZE / wire::FRAME_SIZE> arrivedAt = [] {
         std::array<double, wire::RING_SIZE / wire::FRAME_SIZE> a{};
         a.fill(-1);
@@ -81,15 +82,21 @@ struct LinkState {
     // of its last second; a reading below the stamp means midnight passed.
     int countdown = 0;
     double turnStamp = 0, readyStamp = 0;
+    // The ready countdown waits with its full seconds for the sheet it
+    // came with to reach the screen (the clock reading when it started,
+    // below 0 when it waits for nothing): a busy machine or window manager
+    // can take seconds to put a new window up, and those are not the
+    // player's.
+    double readyHeldSince = -1;
     bool chuZhengActive = false;
     std::array<bool, 2> chuZhengHover{};
     bool bossHidden = false;  // the boss key hid the table
-    // The last question of the server (an offer, an own turn, 出争): the
-    // seconds it gives the player and the clock reading of its frame's
-    // arrival. What it still has is counted from there, also when the
+    // The last question put to the player (an offer, an own turn, the kong
+    // choices, 出争): its full seconds and the clock reading when the table
+    // put it up. What it still has is counted from there, also when the
     // table comes back from hiding.
     int questionSeconds = 0;
-    double questionArrival = 0;
+    double questionAskedAt = 0;
 
     // Every soft timer of the main tick, for the steps that treat them alike.
     std::array<wire::SoftTimer *, 8> SoftTimers()

@@ -13,6 +13,7 @@
 #include "results/score_window.h"
 #include "results/settlement_sheet.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/props_plugin.h"
 #include "results/props_bridge.h"
 #include "table/countdown_clock.h"
@@ -28,6 +29,7 @@
 #include "window/table_sight.h"
 
 #include <QListWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -100,12 +102,14 @@ bool ShowHorseNotice(Client &c, const Total::SheetInput &in)
     return stayed;
 }
 
-// The clock to the next hand's ready, with the sheet on the screen.
+// The clock to the next hand's ready, with the sheet: it shows its 15 at
+// once and counts its first second from when the sheet is on the screen.
 void StartReadyClock(Client &c)
 {
     LinkState &l = c.link;
     l.readyTimer.Start();
     l.readyStamp = c.clock.SecondsSinceMidnight();
+    l.readyHeldSince = l.readyStamp;
     l.countdown = kReadySeconds;
     General::ShowReadyCountdown(c);
 }
@@ -284,6 +288,31 @@ void KeepHandEnd(Client &c)
     kept.wealthText = t.wealthText;
     kept.winnerSeat = t.winnerSeat;
     c.results.keptHandEnd = kept;
+}
+
+bool SheetOnItsWay(Client &c)
+{
+    LinkState &l = c.link;
+    if (l.readyHeldSince < 0)
+        return false;
+    const double now = c.clock.SecondsSinceMidnight();
+    double held = now - l.readyHeldSince;
+    if (held < 0)
+        held += 86400.0;  // the clock went back to 0 at midnight
+    // Asked to show, not yet shown by the display. A sheet that never comes
+    // (closed by the player, a table taken away, a display that never
+    // shows it) holds the ready no longer than its own seconds: the others
+    // wait for it.
+    const QWidget *sheet = Forms::ScoreLoaded(c) ? &Forms::ScoreForm(c) : nullptr;
+    const bool coming = platform::HasDisplay() && sheet && sheet->isVisible() && sheet->windowHandle() &&
+                        !sheet->windowHandle()->isExposed() && !TableSight::OutOfSight(c);
+    if (coming && held < kReadySeconds) {
+        // Its first second starts over at every look until the sheet is up.
+        l.readyStamp = now;
+        return true;
+    }
+    l.readyHeldSince = -1;
+    return false;
 }
 
 void SheetHoldStep(Client &c)

@@ -32,6 +32,11 @@ void ShowUnseenSheet(Client &c);
 // will come (the server ended the game).
 void ClearNextHandPrompt(Client &c);
 
+// Before the ready countdown's step of the main tick: true while the sheet
+// that came with the countdown is on its way to the screen, its 15 held;
+// once it is there (or will not come), its first second counts from then.
+bool SheetOnItsWay(Client &c);
+
 // A step of the main tick: an onlooker's sheet, kept over the next hand he
 // watches, goes once a player's countdown would have run out.
 void SheetHoldStep(Client &c);

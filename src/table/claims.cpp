@@ -360,7 +360,7 @@ void OfferKongs(Client &c)
         choice->setEnabled(true);
     }
     c.link.turnTimer.Start();
-    General::StartCountdown(c, c.link.thinkTime / 2, 0xFF);
+    General::StartQuestionClock(c, c.link.thinkTime / 2, 0xFF);
 }
 
 std::size_t KongChoicesHeld(const Client &c)

@@ -34,13 +34,19 @@ void ShowSecond(Client &c)
     ControlSetup::SetForeColour(f.Number, n <= 5 ? QColor(255, 0, 0) : QColor(0, 255, 0));
 }
 
-void StartCountdown(Client &c, int seconds, unsigned rgb)
+void StartQuestionClock(Client &c, int seconds, unsigned rgb)
 {
     LinkState &l = c.link;
-    l.countdown = seconds;
-    l.turnStamp = c.clock.SecondsSinceMidnight();
+    const double now = c.clock.SecondsSinceMidnight();
+    // Counted from the moment the player can see the question, not from
+    // when its frame came: whatever it waited behind the table's own
+    // animations is no time the player had.
+    l.questionSeconds = seconds;
+    l.questionAskedAt = now;
+    l.countdown = l.bossHidden ? 1 : seconds;
+    l.turnStamp = now;
     l.turnTimer.ticks = 0;
-    ShowCountdown(c, seconds, rgb);
+    ShowCountdown(c, l.countdown, rgb);
 }
 
 void ShowReadyCountdown(Client &c)

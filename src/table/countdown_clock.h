@@ -10,9 +10,11 @@ namespace General {
 void ShowCountdown(Client &c, int seconds, unsigned rgb);
 // Red in the last five seconds, green before.
 void ShowSecond(Client &c);
-// A question's clock starts now with `seconds`, shown in the given colour;
-// its next second passes a whole second from now.
-void StartCountdown(Client &c, int seconds, unsigned rgb);
+// A question's clock (a claim offer, the kong choices, the 出争 question)
+// starts now, as the question is put on the table, with its full `seconds`
+// (the hidden table's single second while the table is hidden), shown in
+// the given colour; its next second passes a whole second from now.
+void StartQuestionClock(Client &c, int seconds, unsigned rgb);
 // The seconds left as ShowSecond colours them, with the digits and the clock
 // picture shown and in front: whatever clears the table while the ready
 // countdown runs must not leave the player without it.

@@ -8,6 +8,7 @@
 #include "open_question.h"
 #include "player_click.h"
 #include "settlement_frames.h"
+#include "link/frame_io.h"
 #include "link/other_exit.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
@@ -232,6 +233,8 @@ TEST(HiddenTable, TheReadyGoesByItsCountdownAndTheSheetWaitsForTheReturn)
 // An offer or the 出争 question that came to the hidden table got its single
 // second; the player who is back in that second finds it with its seconds,
 // untouched by the automatic play, and his click sends what he clicked.
+// Seconds its frame waited in the ring before (behind an animation of the
+// table) are none of them: he never saw it.
 TEST(HiddenTable, AClockThatStartedAwayRunsItsSecondsOnTheReturn)
 {
     struct Case {
@@ -239,14 +242,19 @@ TEST(HiddenTable, AClockThatStartedAwayRunsItsSecondsOnTheReturn)
         RawFrame question;
         std::function<QWidget *(Client &)> button;
         int cmd, at, answer;  // the frame's command and the value that holds the answer
+        double waited;        // in the ring before its dispatch
     };
     RawFrame chuZheng;
     chuZheng.Cmd(CMD_CHUZHENG).Set(6, {kOwn}).Set(10, {0, 1}).Set(100, {6});
     const std::vector<Case> cases{
         {"a pong offer", OfferFrame(kOwn, OP_PENG | OP_PASS, 6), [](Client &c) { return c.form->Operation[1]; },
-         CMD_CLAIM, 0, OP_PENG},
+         CMD_CLAIM, 0, OP_PENG, 0},
         {"the 出争 question", chuZheng, [](Client &c) { return c.form->imgChuZheng[1]; },
-         CMD_CHUZHENG, 1, 1},
+         CMD_CHUZHENG, 1, 1, 0},
+        {"a pong offer that waited 3 s", OfferFrame(kOwn, OP_PENG | OP_PASS, 6),
+         [](Client &c) { return c.form->Operation[1]; }, CMD_CLAIM, 0, OP_PENG, 3.0},
+        {"the 出争 question that waited 3 s", chuZheng, [](Client &c) { return c.form->imgChuZheng[1]; },
+         CMD_CHUZHENG, 1, 1, 3.0},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -257,7 +265,10 @@ TEST(HiddenTable, AClockThatStartedAwayRunsItsSecondsOnTheReturn)
         Dispatch(*t, DiscardFrame(kRight, 0x25));
         TakeSent(*t);
         PressF1(c);
-        Dispatch(*t, k.question);
+        General::StoreArrival(c, k.question.bytes);
+        t->clock.now += k.waited;
+        General::ReceiveFrame(c);
+        General::DispatchCommand(c);
         EXPECT_EQ(c.link.countdown, 1) << "the hidden table's second";
         Restore(c);
         EXPECT_EQ(c.link.countdown, 6);

@@ -2,8 +2,8 @@
 // moves it makes for a player who let his time pass: the old offer or
 // question closes with its clock, the tiles go where the server put them,
 // nothing is sent for the turn that is gone, and the next click counts.
-// A question's clock runs from the frame's arrival on the socket, however
-// long the frame waited behind the table's pauses.
+// A question's clock starts whole when the table shows the question,
+// however long its frame waited behind the table's animations.
 #include "../table/hand_fixture.h"
 #include "open_question.h"
 #include "player_click.h"
@@ -208,38 +208,68 @@ TEST(FollowTheServer, AQuestionTheServerAnsweredClosesWithTheNextFrame)
     }
 }
 
-// The clock of a question starts when its frame came off the socket: the
-// seconds it waited in the ring behind a pause of the table are gone, as
-// they are gone on the server's clock. It never starts below one second.
-TEST(FollowTheServer, TheClockRunsFromTheFramesArrival)
+// The frames of a busy machine: the question came right behind the wild
+// tile's 连赖 announcement or a kong's tumbling die and waited in the ring
+// while it played. Its clock still starts at its full seconds when the
+// question shows, and its first second lasts a whole second from there.
+TEST(FollowTheServer, AQuestionsClockStartsWholeHoweverLongItsFrameWaited)
 {
+    const std::vector<int> kongHand = {0x41, 0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29};
     struct Case {
-        double waited;
-        bool chuZheng;
-        int countdown;
-    } cases[] = {{0.2, false, 10}, {4.5, false, 6}, {14.0, false, 1}, {0.2, true, 10}, {3.0, true, 7}};
+        const char *name;
+        std::vector<int> hand;
+        bool lianLai;  // held behind the wild tile's announcement, else behind the own kong's die
+        RawFrame question;
+        int seconds;
+    } cases[] = {
+        {"an own turn behind the 连赖 announcement", kHand, true, OfferFrame(kOwn, OP_PASS, 10), 10},
+        {"the 出争 question behind the 连赖 announcement", kHand, true, ChuZhengQuestion(12), 12},
+        {"the replacement tile's offer behind the kong's die", kongHand, false, OfferFrame(kOwn, OP_PASS, 10), 10},
+        {"an offer of 1 s (its 8) behind the kong's die", kongHand, false, OfferFrame(kOwn, OP_PASS, 1), 8},
+    };
     for (const Case &k : cases) {
-        SCOPED_TRACE(::testing::Message() << "waited " << k.waited << (k.chuZheng ? " 出争" : " offer"));
-        auto t = InOwnTurn();
+        SCOPED_TRACE(k.name);
+        auto t = PlayingClient(0, kOwn);
         Client &c = t->c();
+        c.form->show();
+        std::vector<RawFrame> held;
+        if (k.lianLai) {
+            Dispatch(*t, DealFrame({k.hand.begin(), k.hand.begin() + 12}));
+            for (int seat : {kOwn, kRight, kTop, 8})
+                Dispatch(*t, DrawFrame(seat, seat == kOwn ? k.hand[12] : 0));
+            Dispatch(*t, DrawFrame(kOwn, k.hand[13]));
+            held = {LaiZiFrame(kWild, kFlipped, 1), k.question};
+        } else {
+            DealHand(*t, k.hand, kOwn, kOwn, kWild, kFlipped);
+            Dispatch(*t, OfferFrame(kOwn, OP_ANGANG | OP_PASS, 10));
+            ASSERT_TRUE(Click(c.form->Operation[2]));  // the one kong goes out at once
+            held = {ClaimFrame(kOwn, OP_ANGANG, 0x41, 0x41, 0x41, 3), DrawFrame(kOwn, 0x29), k.question};
+        }
         c.link.readyTimer.Stop();  // the fixture's seating leaves it on; the two share the digits
-        t->clock.stepPerRead = 0;  // the clock moves only as the case says
-        const RawFrame f = k.chuZheng ? ChuZhengQuestion(10) : OfferFrame(kOwn, OP_PASS, 10);
-        General::StoreArrival(c, f.bytes);
-        t->clock.now += k.waited;
-        General::ReceiveFrame(c);
-        General::DispatchCommand(c);
-        EXPECT_EQ(c.link.countdown, k.countdown);
-        if (k.chuZheng)
-            continue;
-        // The next second falls due a whole second after the arrival.
-        const double toNext = 1.0 - (k.waited - int(k.waited));
-        t->clock.now += toNext - 0.05;
-        t->Tick();
-        EXPECT_EQ(c.link.countdown, k.countdown);
+        // All of them came at once; each animation takes the clock on
+        // as it reads it, as a busy machine's would.
+        for (const RawFrame &f : held)
+            General::StoreArrival(c, f.bytes);
+        t->clock.stepPerRead = 0.05;
+        const double came = t->clock.now;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (i + 1 == held.size())
+                t->clock.stepPerRead = 0;  // from here the clock moves as the case says
+            General::ReceiveFrame(c);
+            General::DispatchCommand(c);
+        }
+        ASSERT_GT(t->clock.now - came, 1.0) << "the question waited behind the animation";
+        EXPECT_EQ(c.link.countdown, k.seconds);
+        EXPECT_EQ(c.form->Number->text().toStdString(), std::to_string(k.seconds)) << "the clock's first value";
+        EXPECT_FALSE(c.form->Number->isHidden());
+        // Its first second: a whole second from the question's showing,
+        // in the 20 ticks of a second (the 出争 clock counts in those).
+        t->clock.now += 0.95;
+        t->Tick(20);
+        EXPECT_EQ(c.form->Number->text().toStdString(), std::to_string(k.seconds));
         t->clock.now += 0.1;
-        t->Tick();
-        EXPECT_EQ(c.link.countdown, k.countdown - 1);
+        t->Tick(20);
+        EXPECT_EQ(c.form->Number->text().toStdString(), std::to_string(k.seconds - 1));
     }
 }
 
