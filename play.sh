@@ -27,6 +27,10 @@
 #                              tables in all (default 1)
 #   ./play.sh --red-dragons    four red dragons (红中) in the set: each is laid
 #                              alone as a kong, the player's through 杠
+#
+# A windowed run keeps what the client prints in a log of its own, shown
+# when the client fails. MJ_PLAY_BIN=DIR plays the programs in DIR as they
+# are, without the build.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -58,11 +62,17 @@ while (($#)); do
 done
 [ -n "${DISPLAY:-}" ] || offscreen=1
 
-bash scripts/deps.sh
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
-cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release -DMJ_TESTS=OFF -DMJ_BENCH=OFF >/dev/null
-cmake --build build/play -j "$(nproc)" >/dev/null
-bin=build/play/bin
+# MJ_PLAY_BIN names programs already built (the tests' own), played as
+# they are.
+if [ -n "${MJ_PLAY_BIN:-}" ]; then
+  bin=$MJ_PLAY_BIN
+else
+  bash scripts/deps.sh
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/morvane-ccache}"
+  cmake -S . -B build/play -G Ninja -DCMAKE_BUILD_TYPE=Release -DMJ_TESTS=OFF -DMJ_BENCH=OFF >/dev/null
+  cmake --build build/play -j "$(nproc)" >/dev/null
+  bin=build/play/bin
+fi
 
 work=$(mktemp -d)
 # The programs started here keep the client's one-instance lock and the
@@ -261,17 +271,34 @@ elif ((offscreen)); then
     fi
   fi
 else
+  # What the client prints (the web engine's start-up among it) goes to a
+  # log of the run: the terminal shows it only when the client fails.
+  "$bin/standin-hall" "${hall_args[@]}" 2>"$work/client.log" &
+  hall=$!
+  pids+=("$hall")
   # Each hand as the server ends it, with its amounts and totals, printed
-  # while the game goes on, so the player can check the sheet's money.
-  (tail -n +1 -F "$work/server.log" 2>/dev/null |
+  # while the game goes on, so the player can check the sheet's money. The
+  # follower stops by itself once the hall has ended: killed under its
+  # subshell, the subshell would report it "Terminated".
+  (tail -n +1 -F --pid="$hall" "$work/server.log" 2>/dev/null |
     grep --line-buffered -E '^table: hand [0-9]+: .*; scores: |^table: .*(leaves|lacks|fee|game|link is|is back)' |
     sed -u 's/^table: //') &
-  pids+=($!)
-  "$bin/standin-hall" "${hall_args[@]}" &
-  pids+=($!)
-  wait $!
-  # The server's whole log outlives the run's folder.
+  follower=$!
+  pids+=("$follower")
+  rc=0
+  wait "$hall" || rc=$?
+  wait "$follower" || true
+  # The server's whole log outlives the run's folder, and so do the
+  # client's messages when it failed.
   kept="${XDG_STATE_HOME:-$HOME/.local/state}/morvane"
-  mkdir -p "$kept" && cp "$work/server.log" "$kept/server-$(date +%Y%m%d-%H%M%S).log" &&
-    echo "the server's log: $(ls -t "$kept"/server-*.log | head -n1)"
+  stamp=$(date +%Y%m%d-%H%M%S)
+  mkdir -p "$kept" && cp "$work/server.log" "$kept/server-$stamp.log" &&
+    echo "the server's log: $kept/server-$stamp.log"
+  if ((rc != 0)); then
+    cp "$work/client.log" "$kept/client-$stamp.log"
+    echo "the client failed ($rc); its last messages:" >&2
+    tail -n 20 "$work/client.log" >&2
+    echo "the client's messages: $kept/client-$stamp.log" >&2
+    exit "$rc"
+  fi
 fi

@@ -163,6 +163,11 @@ void MainForm::Tou_Click(int Index)
     l.whisperPrefix = QStringLiteral("你对") + target + QStringLiteral("说:");
     Chat->setText(l.whisperPrefix + typed);
     Chat->setCursorPosition(int(Chat->text().size()));
+    // The keys the player now types are for the box, wherever the keyboard
+    // was: one of the table's own windows opened last (the chat log, the
+    // phrases) keeps it after a click on the table where no window manager
+    // hands it over, and the line would go there.
+    activateWindow();
     Chat->setFocus();
 }
 

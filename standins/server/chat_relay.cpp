@@ -12,14 +12,12 @@ constexpr std::size_t kMarkerAt = 236;  // four bytes; 272 or 260 would be a plu
 // The line travels as the client composed it: its speaker's seat mask in
 // byte 6 (the client's own at this table), the text from byte 16, value(1)
 // the whisper's target (0: the whole table). The only seated client is
-// the one connected, so a public line comes straight back to it, and a
-// whisper only when it names the client's own seat.
+// the one connected, and it spoke the line: a public line comes straight
+// back to it, and so does a whisper, so that its speaker sees it went (the
+// robot it names reads nothing).
 void GameServer::RelayChat(const wire::Frame &f)
 {
     const int clientMask = 1 << ownIndex_;
-    const int target = f[wire::FrameAt::Values + 3];
-    if (target != 0 && target != clientMask)
-        return;
     wire::Frame out = f;
     if (options_.table)
         out[wire::FrameAt::Seat] = std::uint8_t(clientMask);

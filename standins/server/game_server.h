@@ -328,7 +328,7 @@ private:
     FrameBuilder ReadyFrame(const Player &who) const;
     void OnClientContinue(const wire::Frame &f);
     // A chat line from the client goes back to every seated client (here
-    // the one); a whisper only to the player it names.
+    // the one); a whisper to the player it names and to its speaker.
     void RelayChat(const wire::Frame &f);
     bool SendAwayShortPlayers();
     // One of the robots, chosen at random, leaves and a newcomer sits down.

@@ -1,7 +1,7 @@
 // A chat line typed in the real client (offscreen) travels to the stand-in
 // server over loopback and comes back into the client's own chat log and
-// message strip, as every line does; a whisper to a robot is not relayed
-// back.
+// message strip, as every line does; a whisper to a robot comes back to
+// its speaker too, so he sees that it went.
 #include "game_server.h"
 #include "loopback.h"
 #include "test_client.h"
@@ -63,15 +63,17 @@ TEST(ChatEndToEnd, ATypedLineComesBackFromTheServerIntoTheLog)
     EXPECT_TRUE(f.Chat->text().isEmpty());
     EXPECT_EQ(c.window.chatBlinkCount, 0) << "the own line does not flash the chat button";
 
-    // A whisper to the left robot stays with it; the public line after it
-    // is the next one back.
+    // A whisper to the left robot comes back to its speaker, ahead of the
+    // public line after it.
     ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }));
     Q_EMIT f.Tou[1]->clicked();
     TypeLine(f, QStringLiteral("psst"));
     ASSERT_TRUE(WaitUntil([&] { return c.link.chatAllowed; }));
     TypeLine(f, QStringLiteral("again"));
     ASSERT_TRUE(WaitUntil([&] { return LogLines(c).contains(QStringLiteral(" 你说道: again")); }));
-    EXPECT_EQ(LogLines(c), (QStringList{QStringLiteral(" 你说道: hello table"), QStringLiteral(" 你说道: again")}));
+    EXPECT_EQ(LogLines(c), (QStringList{QStringLiteral(" 你说道: hello table"),
+                                        QStringLiteral(" 你对%1说:psst").arg(c.link.users[1].NickName),
+                                        QStringLiteral(" 你说道: again")}));
 }
 
 } // namespace

@@ -1,0 +1,190 @@
+// A whisper written as a player writes one, in a real window against the
+// stand-in server on loopback: the X server's own pointer (xdotool) opens
+// the chat log with 聊天 (its window takes the keyboard) and then clicks the
+// left player's picture; its keyboard types a line and Enter, so the keys
+// go wherever the click left the keyboard. The table shows its web page, as
+// it does when the login answer names one. Checked:
+//
+// - the click puts 你对 name 说: in the chat box, the typed keys land there
+//   and the line goes out as a whisper to that player's seat, the text as
+//   the client composes it (own name, 对, name, 说:, the line);
+// - the server sends the line back to its speaker, and his chat log shows
+//   it, ahead of the public line he sends next.
+//
+// Screenshots from outside go into the folder named on the command line.
+#include "game_server.h"
+#include "page_server.h"
+#include "screen_checks.h"
+#include "table/gbk.h"
+#include "test_client.h"
+#include "window/chat_log.h"
+#include "window/main_form.h"
+#include "window/table_controls.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+using ScreenCheck::Check;
+using ScreenCheck::OnScreen;
+using ScreenCheck::WaitFor;
+
+// The X server's own pointer and keyboard. However long a loaded machine
+// takes to run the program, it is waited for.
+void Xdo(const QStringList &args)
+{
+    QProcess x;
+    x.start(QStringLiteral("xdotool"), args);
+    Check(x.waitForFinished(-1) && x.exitCode() == 0, QStringLiteral("xdotool %1").arg(args.join(QLatin1Char(' '))));
+}
+
+// The chat frame's text, as the server's description of a frame shows its
+// payload from byte 16.
+QString PayloadHex(const QString &text)
+{
+    return QStringLiteral("@16=") + QString::fromLatin1(QByteArray::fromStdString(Gbk::Encode(text)).toHex());
+}
+
+QStringList LogLines(Client &c)
+{
+    QStringList lines;
+    for (int i = 0; Forms::ChatLogLoaded(c) && i < c.window.chatLog->Text1->count(); ++i)
+        lines << c.window.chatLog->Text1->item(i)->text();
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const ScreenCheck::Run run(argc, argv);
+    if (run.exitCode)
+        return run.exitCode;
+    std::printf("screen %s %s\n", qPrintable(run.tag), ScreenCheck::UnderWindowManager() ? "wm" : "bare");
+
+    PageServer pages;
+    Check(pages.Port() != 0, QStringLiteral("the page server listens"));
+
+    GameServer::Options o;
+    o.table = true;
+    o.pagesPort = pages.Port();
+    o.seed = 7;
+    o.hands = 1;
+    o.paceMs = 10;
+    o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 200;
+    o.timeoutLimit = 250;  // the turns that run out meanwhile do not hide the table
+    o.patienceMs = 600000;
+    GameServer server(o);
+    if (!server.Listen()) {
+        std::fprintf(stderr, "the server does not listen\n");
+        return 1;
+    }
+    QStringList chatsIn;
+    QObject::connect(&server, &GameServer::FrameReceived, [&](const QString &line) {
+        if (line.startsWith(QStringLiteral("CMD_CHAT ")))
+            chatsIn << line;
+    });
+
+    // The keys this program hears: each comes to one of its windows once.
+    struct KeyCount : QObject {
+        qsizetype presses = 0;
+        bool eventFilter(QObject *watched, QEvent *e) override
+        {
+            presses += e->type() == QEvent::KeyPress && watched->isWindowType();
+            return false;
+        }
+    } keys;
+    qApp->installEventFilter(&keys);
+
+    TestClient t;
+    t.app.screen = run.size;
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+        return 1;
+    Check(WaitFor([&] {
+              return c.table.custom[1].Seat != 0 && !c.link.users[0].NickName.isEmpty() &&
+                     !c.link.users[1].NickName.isEmpty() && f.Tou[1]->isVisible() && !f.Tou[1]->pixmap().isNull();
+          }),
+          QStringLiteral("seated beside the robots, the left player's picture shown"));
+    ScreenCheck::WaitManagerCaughtUp();
+    ScreenCheck::WaitExposed(&f);
+    const QString own = c.link.users[0].NickName;
+    const QString left = c.link.users[1].NickName;
+    const int leftSeat = c.table.custom[1].Seat;
+
+    // The chat log first, as a player reads it before he answers.
+    const QPoint chatButton = OnScreen(f.AnNiu[1]).center();
+    Xdo({QStringLiteral("mousemove"), QString::number(chatButton.x()), QString::number(chatButton.y())});
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Check(WaitFor([&] { return Forms::ChatLogLoaded(c) && c.window.chatLog->isVisible(); }) &&
+              ScreenCheck::WaitExposed(c.window.chatLog),
+          QStringLiteral("聊天 opens the chat log"));
+    ScreenCheck::WaitManagerCaughtUp();
+
+    const QPoint picture = OnScreen(f.Tou[1]).center();
+    Xdo({QStringLiteral("mousemove"), QString::number(picture.x()), QString::number(picture.y())});
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    const QString prefix = QStringLiteral("你对%1说:").arg(left);
+    const bool prefixed = WaitFor([&] { return f.Chat->text() == prefix; });
+    Check(prefixed, QStringLiteral("the click on %1's picture puts [%2] in the box").arg(left, f.Chat->text()));
+
+    // Typed keys go to the window that the X server gives the keyboard: one
+    // of this program's, which then hears every key, or they are lost to it.
+    // Once heard, they show in the box when the box has the focus.
+    const QString line = QStringLiteral("see you later");
+    ScreenCheck::WaitManagerCaughtUp();
+    Xdo({QStringLiteral("type"), line});
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    focus.waitForFinished(-1);
+    const WId keyboard = focus.readAllStandardOutput().trimmed().toULongLong();
+    bool ours = false;
+    for (const QWindow *w : QGuiApplication::allWindows())
+        ours = ours || (w->handle() && w->winId() == keyboard);
+    Check(ours, QStringLiteral("the keyboard is with a window of the client (0x%1)").arg(keyboard, 0, 16));
+    const bool heard = ours && WaitFor([&] { return keys.presses >= line.size(); });
+    const bool typed = heard && WaitFor([&] { return f.Chat->text() == prefix + line; });
+    const QImage drawnBox = ScreenCheck::Drawn(f.Chat);
+    ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("whisper-typed")), [&](const QImage &shot) {
+        return ScreenCheck::Match(shot, OnScreen(f.Chat), drawnBox) > 0.97;
+    });
+    Check(typed, QStringLiteral("the typed keys land in the box: [%1]").arg(f.Chat->text()));
+    Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString sent = own + QStringLiteral("对%1说:").arg(left) + line;
+    const auto whisperIn = [&] {
+        for (const QString &in : chatsIn)
+            if (in.contains(QStringLiteral(" v=0,%1,0,0 ").arg(leftSeat)) && in.contains(PayloadHex(sent)))
+                return true;
+        return false;
+    };
+    const bool arrived = typed && WaitFor(whisperIn);
+    Check(arrived, QStringLiteral("the typed line reaches the server as a whisper to %1 (seat %2): [%3]")
+                       .arg(left)
+                       .arg(leftSeat)
+                       .arg(chatsIn.join(QStringLiteral(" | "))));
+    // A public line after it: once it is back, the whisper, sent back
+    // before it, stands above it in the strip.
+    const QString back = QStringLiteral("你对%1说:").arg(left) + line;
+    const QString after = QStringLiteral("ok");
+    bool shown = false;
+    if (arrived && WaitFor([&] { return c.link.chatAllowed; })) {
+        Xdo({QStringLiteral("type"), after});
+        Xdo({QStringLiteral("key"), QStringLiteral("Return")});
+        const QString afterBack = QStringLiteral(" 你说道: ") + after;
+        shown = WaitFor([&] { return LogLines(c).endsWith(afterBack); }) &&
+                LogLines(c).mid(LogLines(c).size() - 2) == QStringList{u' ' + back, afterBack};
+    }
+    Check(shown, QStringLiteral("the whisper comes back to its speaker, before the next line: the log holds [%1]")
+                     .arg(LogLines(c).join(QStringLiteral(" | "))));
+    Check(f.Chat->text().isEmpty(), QStringLiteral("the box is empty again [%1]").arg(f.Chat->text()));
+    ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("whisper-back")));
+
+    std::printf("%d failure(s)\n", ScreenCheck::Failures());
+    return ScreenCheck::Failures() == 0 ? 0 : 1;
+}
