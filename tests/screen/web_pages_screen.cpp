@@ -25,6 +25,7 @@
 #include "window/main_form.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
@@ -273,10 +274,16 @@ int main(int argc, char **argv)
         Check(!AnyMenuShown(), QStringLiteral("no context menu opened"));
         Grab().save(run.out.filePath(QStringLiteral("web-right-click.png")));
 
-        // The seat shuffle with its page under the banner.
+        // The seat shuffle with its page under the banner, recorded from the
+        // X server from before the banner comes until the page is drawn: the
+        // box under the banner shows the table or the page, never the
+        // engine's blank white before the page is drawn.
         RawFrame shuffle;
         shuffle.Cmd(CMD_CONTINUE).Set(11, {1}).Set(13, {1}).Set(15, {0});
         s.client->link.readyCountdownPending = -1;
+        auto recorder = std::make_unique<ScreenCheck::Recorder>(20, ScreenCheck::Recorder::Keep::Changes);
+        ScreenCheck::WaitFor([&recorder] { return recorder->Pictures() > 0; });
+        const qint64 shuffleAt = QDateTime::currentMSecsSinceEpoch();
         Arrive(*s.client, {shuffle.bytes});
         General::ReceiveFrame(*s.client);
         General::DispatchCommand(*s.client);
@@ -290,6 +297,33 @@ int main(int argc, char **argv)
               QStringLiteral("the shuffle page (%1) fills %2% of its place under the banner")
                   .arg(f.WebBrowser2->LocationURL().toString())
                   .arg(int(ShareOf(shot, ad, kShufflePage) * 100)));
+        // Every picture shows the box as the table was before the shuffle or
+        // as the page: a blank of any colour (the engine's white, a black
+        // hole) is neither.
+        const auto pictures = recorder->Stop();
+        QStringList blank;
+        for (const auto &[at, picture] : pictures) {
+            const double asTable = ScreenCheck::Match(picture, ad, pictures.front().second.copy(ad));
+            const double asPage = ShareOf(picture, ad, kShufflePage);
+            if (asTable > 0.95 || asPage > 0.6)
+                continue;
+            const QString name = run.out.filePath(QStringLiteral("web-shuffle-blank-at%1ms.png").arg(at - shuffleAt));
+            if (blank.size() < 3)
+                picture.save(name);
+            blank << QStringLiteral("%1 ms: %2% as the table, %3% the page's colour, %4% white%5")
+                         .arg(at - shuffleAt)
+                         .arg(int(asTable * 100))
+                         .arg(int(asPage * 100))
+                         .arg(int(ScreenCheck::Share(picture, ad, [](QRgb p) { return ChannelDistance(p, 0xffffffff) <= 20; }) * 100))
+                         .arg(blank.size() < 3 ? QStringLiteral(" (%1)").arg(name) : QString());
+        }
+        Check(!pictures.empty() && blank.isEmpty(),
+              QStringLiteral("the box under the shuffle banner at %1 shows the table or the page, never a blank: %2 of "
+                             "%3 pictures show it blank%4")
+                  .arg(ScreenCheck::Describe(ad))
+                  .arg(blank.size())
+                  .arg(pictures.size())
+                  .arg(blank.isEmpty() ? QString() : QStringLiteral(":\n  ") + blank.mid(0, 8).join(QStringLiteral("\n  "))));
         Check(!s.app.Ended() && s.app.boxes.empty(), QStringLiteral("the client ran on without a message"));
     }
 

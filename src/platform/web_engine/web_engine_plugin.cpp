@@ -22,7 +22,12 @@ public:
         // history on disk, and no folder shared with another running client.
         auto *profile = new QWebEngineProfile(host);
         auto *view = new QWebEngineView(host);
-        view->setPage(new QWebEnginePage(profile, view));
+        auto *page = new QWebEnginePage(profile, view);
+        // Until the page has drawn its first picture, and wherever it draws
+        // nothing, the window's own picture shows through: an opaque
+        // background stood as a blank white box over the table until then.
+        page->setBackgroundColor(Qt::transparent);
+        view->setPage(page);
         view->setContextMenuPolicy(Qt::NoContextMenu);
         QObject::connect(view->page(), &QWebEnginePage::loadingChanged, view,
                          [loaded = std::move(loaded), failed = std::move(failed)](const QWebEngineLoadingInfo &info) {
