@@ -63,7 +63,8 @@ QString TimeOutLine(const Client &c)
     const QStringList wordings =
         c.link.bossHidden ? QStringList{QStringLiteral("您已连续超时%1次，牌桌已隐藏，回到牌桌即恢复"),
                                         QStringLiteral("连续超时%1次，牌桌已隐藏，回到牌桌即恢复"),
-                                        QStringLiteral("超时%1次，牌桌已隐藏，回桌即恢复")}
+                                        QStringLiteral("超时%1次，牌桌已隐藏，回桌即恢复"),
+                                        QStringLiteral("超时%1次，牌桌已隐藏")}
                           : QStringList{QStringLiteral("您已连续超时%1次，由系统代您出牌"),
                                         QStringLiteral("超时%1次，由系统代您出牌")};
     for (const QString &wording : wordings) {

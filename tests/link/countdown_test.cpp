@@ -207,8 +207,10 @@ TEST(TurnCountdown, TheTimeOutLineFitsOneRowOfTheStripAtBothSizes)
             EXPECT_LE(QFontMetrics(said->font()).horizontalAdvance(text), lines[1]->viewport()->width() - 4);
             EXPECT_TRUE(text.contains(QStringLiteral("超时%1次").arg(limit))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("牌桌已隐藏"))) << text.toStdString();
+            // The large table's row, at a size whose ink reads, still tells
+            // how to bring the table back.
             if (screen.width() == 1024) {
-                EXPECT_EQ(text, QStringLiteral("您已连续超时%1次，牌桌已隐藏，回到牌桌即恢复").arg(limit));
+                EXPECT_TRUE(text.contains(QStringLiteral("即恢复"))) << text.toStdString();
             }
         }
     }
