@@ -92,14 +92,6 @@ void SendPhraseLine(Client &c, int listNumber, int item, const QString &phrase)
     General::SendCommand(c, rec);
 }
 
-// Its own place: beside the chat log's at the table's left, so that the
-// two open together lie side by side.
-void BesideChatLog(Client &c, QWidget *w)
-{
-    PopupPlace::BesideTable(c, w);
-    w->move(w->pos() + QPoint(PopupPlace::OuterPx(&Forms::ChatLog(c)).width() + int(std::lround(8 * c.window.sx)), 0));
-}
-
 } // namespace
 
 huifu::huifu(Client &client, QWidget *parent)
@@ -220,9 +212,10 @@ void TogglePhrases(Client &c, int list)
     QListWidget *mine = list == 1 ? w.List1 : w.List2;
     QListWidget *other = list == 1 ? w.List2 : w.List1;
     if (w.isHidden()) {
-        // Beside where the chat log opens, clear of the phrase buttons, so
-        // that they can switch and close the lists.
-        ShowInPlace::Open(&w, [&] { PopupClearance::Open(c, &w, BesideChatLog); });
+        // Where the chat log opens (the buttons put the log away), clear
+        // of the phrase buttons, so that they can switch and close the
+        // lists.
+        ShowInPlace::Open(&w, [&] { PopupClearance::Open(c, &w, PopupPlace::BesideTable); });
         mine->show();
         other->hide();
         return;

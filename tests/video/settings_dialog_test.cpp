@@ -11,6 +11,7 @@
 #include "video/seat_video_window.h"
 #include "video/settings_dialog.h"
 #include "video/video_boxes.h"
+#include "window/chat_log.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
 #include "send_click.h"
@@ -20,9 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -96,30 +99,48 @@ TEST(SettingsDialog, LoadsItsRowsInPlaceWithTheirPictures)
 
 TEST(SettingsDialog, TheSettingsButtonShowsPlacesAndHidesIt)
 {
-    Settings s;
-    VosSet &d = s.Open();
-    ASSERT_TRUE(d.isVisible());
-    MainForm &f = *s.c.form;
-    const QRectF own = PopupPlace::GeometryTw(&d);
-    const QRectF table = f.WindowTw();
-    // Where the chat log opens, at the table's left edge, ending above the
-    // own hand (its tiles' top 564, a chosen tile 10 pixels higher, a gap
-    // of 4): at the lower right it lay over the clock and the hand's end.
-    EXPECT_NEAR(own.top(), f.Pic1TopTw() + table.top() + (564 - 10 - 4) * 15 - own.height(), 15);
-    EXPECT_NEAR(own.left(), f.Pic1LeftTw() + table.left() + 8 * 15, 15);
+    for (QSize screen : {kLargeScreen, kSmallScreen}) {
+        SCOPED_TRACE(screen.width());
+        Settings s(screen);
+        MainForm &f = *s.c.form;
+        // The chat log open first keeps its place at the table's left.
+        SendClick(f.AnNiu[1]);
+        const QWidget &log = Forms::ChatLog(s.c);
+        ASSERT_TRUE(log.isVisible());
+        const QRect logAt = PopupPlace::OuterPx(&log);
 
-    f.AnNiu_Click(3);
-    EXPECT_FALSE(d.isVisible());
-    f.AnNiu_Click(3);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(Forms::LoadedSettings(s.c), &d);  // loaded once, then only shown and hidden
+        f.AnNiu_Click(3);
+        VosSet &d = *Forms::LoadedSettings(s.c);
+        ASSERT_TRUE(d.isVisible());
+        const QRectF own = PopupPlace::GeometryTw(&d);
+        const QRectF table = f.WindowTw();
+        // Near the table's lower right, its right edge 8 pixels in from the
+        // table area's, ending above the own hand (its tiles' top 564, a
+        // chosen tile 10 pixels higher, a gap of 4): the chat log and the
+        // phrases keep the left, and the two open side by side. Where the
+        // screen ends before the table does (the tests' screen is 800
+        // pixels wide), it stands at the screen's edge, in sight.
+        const double sx = s.c.window.sx, sy = s.c.window.sy;
+        const double screenRight = (f.screen()->geometry().right() + 1) * 15.0;
+        EXPECT_NEAR(own.bottom(), f.Pic1TopTw() + table.top() + (564 * sy - 10 - 4 * sy) * 15, 15);
+        EXPECT_NEAR(own.right(),
+                    std::min(f.Pic1LeftTw() + table.left() + f.Pic1WidthTw() - 8 * sx * 15, screenRight), 15);
+        EXPECT_FALSE(PopupPlace::OuterPx(&d).intersects(PopupPlace::OuterPx(&log)));
+        EXPECT_EQ(PopupPlace::OuterPx(&log), logAt) << "the chat log stays where it opened";
 
-    // The bare table and the boss key hide it with the other pop-ups.
-    f.Pic1_Click();
-    EXPECT_FALSE(d.isVisible());
-    f.AnNiu_Click(3);
-    f.Pic1_KeyDown(112, 0);
-    EXPECT_FALSE(d.isVisible());
+        f.AnNiu_Click(3);
+        EXPECT_FALSE(d.isVisible());
+        f.AnNiu_Click(3);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Forms::LoadedSettings(s.c), &d);  // loaded once, then only shown and hidden
+
+        // The bare table and the boss key hide it with the other pop-ups.
+        f.Pic1_Click();
+        EXPECT_FALSE(d.isVisible());
+        f.AnNiu_Click(3);
+        f.Pic1_KeyDown(112, 0);
+        EXPECT_FALSE(d.isVisible());
+    }
 }
 
 TEST(SettingsDialog, SoundRowsSwitchTheSoundModuleAndCancelSwitchesThemBack)

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace {
@@ -318,12 +319,29 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
             const auto toggle = [&] { SendClick(label ? static_cast<QWidget *>(f.Lbchat) : f.AnNiu[1]); };
             // At the table's left edge, ending above the own hand: its
             // tiles' top (564), a chosen tile 10 pixels higher, a gap of 4.
-            const auto expected = [&] {
+            // On the small table the log, as wide as its readable lines
+            // need, reaches there into the claim buttons' row, which is
+            // kept free from the hand's start: it ends just above the row.
+            const auto expectPlaced = [&] {
+                const Talk &log = Forms::ChatLog(c);
                 const QRectF w = f.WindowTw();
                 const double x0 = w.left() + f.Pic1LeftTw(), y0 = w.top() + f.Pic1TopTw();
                 const double handTopPx = 564 * s - 10 - 4 * s;
-                return QPointF(x0 + 8 * s * 15,
-                               y0 + handTopPx * 15 - PopupPlace::GeometryTw(&Forms::ChatLog(c)).height());
+                const QRectF at = PopupPlace::GeometryTw(&log);
+                EXPECT_NEAR(at.left(), x0 + 8 * s * 15, 15);
+                QRect bar;
+                for (std::size_t i = 1; i < f.Operation.size(); ++i)
+                    bar |= QRect(f.Operation[i]->mapToGlobal(QPoint()), f.Operation[i]->size());
+                const QRect low = log.frameGeometry().translated(
+                    0, int(std::lround((y0 + handTopPx * 15 - at.bottom()) / 15)));
+                const bool meetsBar = low.intersects(bar);
+                EXPECT_EQ(meetsBar, screen == kSmallScreen);
+                if (!meetsBar) {
+                    EXPECT_NEAR(at.top(), y0 + handTopPx * 15 - at.height(), 15);
+                } else {
+                    EXPECT_LT(log.frameGeometry().bottom(), bar.top());
+                    EXPECT_GE(log.frameGeometry().bottom(), bar.top() - 4) << "lifted higher than clears the row";
+                }
             };
             toggle();
             ASSERT_TRUE(Forms::ChatLogLoaded(c));
@@ -336,16 +354,14 @@ TEST(ChatLog, TheToggleShowsAndPlacesTheLogAfreshAndHidesIt)
                 1.0, std::max(s, TextFit::InkReadablePixels(ControlSetup::SongFont(9)) / 12.0));
             EXPECT_EQ(log.size(), QSize(qRound(320 * k), qRound(180 * k)));
             EXPECT_EQ(log.Text1->geometry(), DesignGeometry::ToPixels({8 * k, 16 * k, 305 * k, 158 * k}, 1));
-            EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
-            EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
+            expectPlaced();
             toggle();
             EXPECT_FALSE(log.isVisible());
             // The table moved: the next opening follows it.
             f.SetWindowTw(f.WindowTw().translated(1500, 750));
             toggle();
             EXPECT_TRUE(log.isVisible());
-            EXPECT_NEAR(PopupPlace::GeometryTw(&log).left(), expected().x(), 15);
-            EXPECT_NEAR(PopupPlace::GeometryTw(&log).top(), expected().y(), 15);
+            expectPlaced();
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "send_click.h"
 #include "table_popups.h"
 #include "window/design_geometry.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/quit_dialog.h"
 #include "window/table_controls.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -52,19 +54,28 @@ bool Shown(const Client &c)
 }
 
 // Over the middle of the table window; while the player plays a hand,
-// lifted no more than clears the row where the claim buttons come, so
-// that an offer finds it out of their way.
+// lifted just clear of his controls that the middle would cover, no
+// higher: the claim buttons' row and, above the kong button, the place the
+// kong's choices come to, both kept free from the hand's start, so that an
+// offer or the choices find it out of their way.
 void ExpectOverTheMiddle(const Client &c, const QWidget &d, double offY)
 {
     if (!c.table.inHand || c.link.onlookerMode) {
         EXPECT_LE(std::abs(offY), kPx);
         return;
     }
-    const QWidget *bar = c.form->Operation[1];
-    const int barTop = bar->mapToGlobal(QPoint(0, 0)).y();
-    EXPECT_LE(d.frameGeometry().bottom(), barTop) << "clear of the claim buttons' row";
-    EXPECT_LE(offY, kPx);
-    EXPECT_GE(offY, -40 * kPx);
+    const QRect at = d.frameGeometry();
+    const QRect centred = at.translated(0, int(std::lround(-offY / kPx)));
+    int firstMet = std::numeric_limits<int>::max();
+    for (const QRect &r : PopupClearance::Reserved(c)) {
+        EXPECT_FALSE(at.intersects(r)) << "over a control kept free at " << r.x() << "," << r.y();
+        if (centred.intersects(r))
+            firstMet = std::min(firstMet, r.top());
+    }
+    const int barTop = c.form->Operation[1]->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LE(firstMet, barTop) << "centred, it would lie over the claim buttons' row";
+    EXPECT_LT(at.bottom(), firstMet);
+    EXPECT_GE(at.bottom(), firstMet - 4) << "lifted higher than clears the controls";
 }
 
 TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
@@ -103,6 +114,7 @@ TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
         const QPointF off = PopupPlace::GeometryTw(&d).center() - PopupPlace::GeometryTw(c.form.get()).center();
         EXPECT_LE(std::abs(off.x()), kPx);
         ExpectOverTheMiddle(c, d, off.y());
+        const QSize whole = d.size();
 
         // Hidden, not unloaded; shown again, its warning follows the hand
         // as it is then.
@@ -118,6 +130,7 @@ TEST(QuitDialog, TheExitButtonAndEscToggleItOverTheMiddleOfTheTableWindow)
         const QPointF moved = PopupPlace::GeometryTw(&d).center() - PopupPlace::GeometryTw(c.form.get()).center();
         EXPECT_LE(std::abs(moved.x()), kPx);
         ExpectOverTheMiddle(c, d, moved.y());
+        EXPECT_EQ(d.size(), whole) << "its own size, in a hand and between hands alike";
         EXPECT_TRUE(TakeSent(*t).empty());
     }
 }
