@@ -26,6 +26,7 @@
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/quit_dialog.h"
 #include "window/stacking.h"
 
@@ -156,9 +157,24 @@ void CheckQuitDialog(MainForm &f, Client &c, const QString &path)
         ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return Match(s, OnScreen(d), drawn) > 0.97; });
     const double same = Match(shot, OnScreen(d), drawn);
     shot.save(path);
-    const QPoint off = OnScreen(d).center() - OnScreen(&f).center();
-    Check(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
-          QStringLiteral("the dialog is centred on the table window (off by %1,%2)").arg(off.x()).arg(off.y()));
+    // Centred on the table window; in a hand lifted, where centred it would
+    // lie over the player's own controls (the claim row, the kong choices'
+    // places), just clear of the highest of them and no higher.
+    const QRect at = OnScreen(d);
+    const QPoint off = at.center() - OnScreen(&f).center();
+    const QRect centred = at.translated(0, -off.y());
+    const std::vector<QRect> reserved = PopupClearance::Reserved(c);
+    int lowest = centred.bottom();
+    for (const QRect &r : reserved)
+        if (r.intersects(centred))
+            lowest = std::min(lowest, r.top() - 1);
+    Check(std::abs(off.x()) <= 1 && std::abs(at.bottom() - lowest) <= 4 &&
+              std::none_of(reserved.begin(), reserved.end(),
+                           [&](const QRect &r) { return r.intersects(at); }),
+          QStringLiteral("the dialog is centred on the table window, lifted clear of the own controls only as far as they need "
+                         "(off by %1,%2)")
+              .arg(off.x())
+              .arg(off.y()));
     Check(same > 0.97, QStringLiteral("the dialog is on the screen as drawn, nothing over it (%1%)").arg(int(same * 100)));
     const QColor ink = d->Label2->palette().color(QPalette::WindowText);
     const QRect warning = OnScreen(d->Label2);

@@ -742,7 +742,9 @@ int main(int argc, char **argv)
     Click(f.AnNiu[1]);
     // Shrunk with the table, but no further than its 12-pixel lines stay at
     // 10 pixels.
-    checks.Check(QStringLiteral("chat log"), client.window.chatLog, {320, 180}, std::max(client.window.sx, 10.0 / 12.0));
+    // Its 23 characters a line read only at its whole width: it keeps its
+    // large-table size on the small table too.
+    checks.Check(QStringLiteral("chat log"), client.window.chatLog, {320, 180}, 1.0);
     Click(f.AnNiu[1]);
     Check(WaitFor([&] { return !client.window.chatLog || !client.window.chatLog->isVisible(); }),
           QStringLiteral("聊天 closes the chat log again"));
