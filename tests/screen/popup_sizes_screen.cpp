@@ -653,8 +653,14 @@ private:
         if (onEachOther) {
             std::printf("%s: %s lies over %s\n", qPrintable(what), qPrintable(shownNames[qsizetype(top)]),
                         qPrintable(shownNames[qsizetype(1 - top)]));
-            // The quit question stays in front of all.
-            Check(cardOverBoard || top == (PopupStack::IsAnswerWindow(shown[0]) ? 0U : 1U),
+            // The quit question stays in front of all, and the phrases, which
+            // the player keeps over the table while he picks a line, in front
+            // of the boards.
+            const auto always = [](const QWidget *w) {
+                return PopupStack::IsAnswerWindow(w) || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            };
+            const std::size_t front = always(shown[0]) && !always(shown[1]) ? 0U : 1U;
+            Check(cardOverBoard || top == front,
                   QStringLiteral("%1: the one opened last lies in front, the quit question over all").arg(what));
         }
         for (std::size_t k = 0; k < shown.size(); ++k) {
