@@ -1,7 +1,8 @@
 // A whisper written as a player writes one, in a real window against the
 // stand-in server on loopback: the X server's own pointer (xdotool) opens
-// the chat log with 聊天 (its window takes the keyboard) and then clicks the
-// left player's picture; its keyboard types a line and Enter, so the keys
+// the chat log with 聊天 (its window takes the keyboard), rests on the left
+// player's picture until his card shows (at 800x600 over the picture) and
+// clicks there; its keyboard types a line and Enter, so the keys
 // go wherever the click left the keyboard. The table shows its web page, as
 // it does when the login answer names one. Checked:
 //
@@ -19,6 +20,7 @@
 #include "test_client.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/table_controls.h"
 
 #include <QLineEdit>
@@ -74,11 +76,11 @@ int main(int argc, char **argv)
     o.table = true;
     o.pagesPort = pages.Port();
     o.seed = 7;
-    o.hands = 1;
     o.paceMs = 10;
+    // The hands play on under the talk (no end of the game asks for an
+    // answer meanwhile), and the turns that run out do not hide the table.
     o.handPaceMs = o.drawPauseMs = o.robotThinkMs = 200;
-    o.timeoutLimit = 250;  // the turns that run out meanwhile do not hide the table
-    o.patienceMs = 600000;
+    o.timeoutLimit = 250;
     GameServer server(o);
     if (!server.Listen()) {
         std::fprintf(stderr, "the server does not listen\n");
@@ -90,12 +92,15 @@ int main(int argc, char **argv)
             chatsIn << line;
     });
 
-    // The keys this program hears: each comes to one of its windows once.
-    struct KeyCount : QObject {
+    // The keys and buttons this program hears: each comes to one of its
+    // windows once.
+    struct InputCount : QObject {
         qsizetype presses = 0;
+        qsizetype releases = 0;
         bool eventFilter(QObject *watched, QEvent *e) override
         {
             presses += e->type() == QEvent::KeyPress && watched->isWindowType();
+            releases += e->type() == QEvent::MouseButtonRelease && watched->isWindowType();
             return false;
         }
     } keys;
@@ -129,10 +134,26 @@ int main(int argc, char **argv)
 
     const QPoint picture = OnScreen(f.Tou[1]).center();
     Xdo({QStringLiteral("mousemove"), QString::number(picture.x()), QString::number(picture.y())});
+    // The pointer on the picture shows that player's card, and the player
+    // clicks once he sees it: at 800x600 it stands over the picture.
+    Check(WaitFor([&] { return PlayerCard::Shown(c); }) && ScreenCheck::WaitExposed(f.information),
+          QStringLiteral("the pointer on %1's picture shows the card").arg(left));
+    ScreenCheck::WaitManagerCaughtUp();
+    ScreenCheck::GrabOutsideSaved(run.DisplayPath(QStringLiteral("whisper-card")));
+    const qsizetype released = keys.releases;
     Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    // The button comes back up in whichever window took the click; a click
+    // on the picture has by then put the prefix in the box.
     const QString prefix = QStringLiteral("你对%1说:").arg(left);
-    const bool prefixed = WaitFor([&] { return f.Chat->text() == prefix; });
-    Check(prefixed, QStringLiteral("the click on %1's picture puts [%2] in the box").arg(left, f.Chat->text()));
+    const bool prefixed = WaitFor([&] { return keys.releases > released; }) && f.Chat->text() == prefix;
+    Check(prefixed, QStringLiteral("the click on %1's picture puts [%2] in the box (the card %3 under the pointer)")
+                        .arg(left, f.Chat->text(),
+                             OnScreen(f.information).contains(picture) ? QStringLiteral("stands")
+                                                                       : QStringLiteral("does not stand")));
+    if (!prefixed) {
+        std::printf("%d failure(s)\n", ScreenCheck::Failures());
+        return 1;
+    }
 
     // Typed keys go to the window that the X server gives the keyboard: one
     // of this program's, which then hears every key, or they are lost to it.
