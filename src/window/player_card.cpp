@@ -38,8 +38,11 @@ TextLabel *RowLabel(QWidget *parent, int left, int row, int width, const QColor 
 } // namespace
 
 Information::Information(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
 {
+    // The card only tells: on the small table it stands over the very
+    // picture that shows it, and a click there is for the picture (a
+    // whisper to that player), not swallowed by the card.
     // Opaque: this system has no see-through windows for its pop-ups.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Information"));
