@@ -654,12 +654,14 @@ private:
             std::printf("%s: %s lies over %s\n", qPrintable(what), qPrintable(shownNames[qsizetype(top)]),
                         qPrintable(shownNames[qsizetype(1 - top)]));
             // The quit question stays in front of all, and the phrases, which
-            // the player keeps over the table while he picks a line, in front
-            // of the boards.
-            const auto always = [](const QWidget *w) {
-                return PopupStack::IsAnswerWindow(w) || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            // stay over the table while the player picks a line, in front of
+            // a board opened after them.
+            const auto keptOver = [&](const QWidget *w, const QWidget *under) {
+                return PopupStack::IsAnswerWindow(w) ||
+                       (w == c_.window.phraseWindow.data() &&
+                        (under == c_.results.scoreForm.data() || under == c_.results.heroForm.data()));
             };
-            const std::size_t front = always(shown[0]) && !always(shown[1]) ? 0U : 1U;
+            const std::size_t front = keptOver(shown[0], shown[1]) ? 0U : 1U;
             Check(cardOverBoard || top == front,
                   QStringLiteral("%1: the one opened last lies in front, the quit question over all").arg(what));
         }
