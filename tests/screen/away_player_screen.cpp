@@ -18,10 +18,9 @@
 // for a ready that the client will never send (the server waiting, the
 // sheet made, no countdown running, no ready sent). Screenshots go into the
 // folder named on the command line.
-#include "game_server.h"
 #include "held_clock.h"
+#include "played_table.h"
 #include "screen_checks.h"
-#include "test_client.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "window/main_form.h"
@@ -29,7 +28,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace {
 
@@ -97,31 +95,15 @@ int main(int argc, char **argv)
         return run.exitCode;
     const bool wm = ScreenCheck::UnderWindowManager();
 
-    GameServer::Options o;
-    o.table = true;
-    o.seed = 13;
-    o.paceMs = 50;
-    o.thinkTime = 1;
+    GameServer::Options o = ScreenCheck::LeftAloneTable(13);
     o.offerSeconds = 2;  // the turns run out soon
-    o.timeoutLimit = 3;
-    o.handPaceMs = 100;
-    o.drawPauseMs = 100;
-    o.robotThinkMs = 100;
     o.nextHandDelayMs = 500;
-    o.patienceMs = 600000;
     o.readyPatienceMs = 0;  // the table waits for the client's ready for ever
-    GameServer server(o);
-    if (!server.Listen())
-        return 1;
-
     HeldClock clock;
-    AppRecorder appRecorder;
-    appRecorder.screen = run.size;
-    HallRecorder hall;
-    platform::RecordingSoundSystem sound;
-    Client client({&clock, &appRecorder, &hall, &sound});
-    client.link.hallTitle = QStringLiteral("Tolvane");
-    MainForm &f = *client.form;
+    ScreenCheck::PlayedTable played(run, o, clock);
+    GameServer &server = played.server;
+    Client &client = played.client;
+    MainForm &f = played.form;
     LinkState &l = client.link;
 
     Watch watch{server, client};
@@ -136,14 +118,14 @@ int main(int argc, char **argv)
     QObject::connect(&looker, &QTimer::timeout, [&] { watch.Look(); });
     looker.start();
 
-    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+    if (!played.Open())
         return 1;
 
     // 1. Left alone for three hands: the table hides itself where it can,
     // and the game goes on.
     const auto handsOr = [&](int hands) {
         return WaitFor([&] { return (server.HandsFinished() >= hands && watch.readyHand >= hands) || watch.stalled ||
-                                    appRecorder.Ended(); },
+                                    played.app.Ended(); },
                        kHangMs);
     };
     handsOr(3);
@@ -231,8 +213,7 @@ int main(int argc, char **argv)
               QStringLiteral("战绩 shows the sheet of the hand played while away (%1%)").arg(int(sheetShown * 100)));
     }
     Check(!watch.stalled, QStringLiteral("the table never waited for a ready that would not come"));
-    Check(!appRecorder.Ended(), QStringLiteral("the client ran on"));
+    Check(!played.app.Ended(), QStringLiteral("the client ran on"));
 
-    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
-    return ScreenCheck::Failures() ? 1 : 0;
+    return ScreenCheck::Verdict();
 }

@@ -6,16 +6,13 @@
 // countdown's digits in sight during the wait, the shuffle banner in sight,
 // and neither the sheet nor the call to press 继续 left over the next hand. The PNGs go to the folder named on the command
 // line.
-#include "game_server.h"
 #include "list_items.h"
-#include "loopback.h"
+#include "played_table.h"
 #include "quick_table.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "table/seat.h"
 #include "screen_checks.h"
-#include "server_books.h"
-#include "test_client.h"
 #include "window/main_form.h"
 #include "window/table_controls.h"
 
@@ -89,40 +86,31 @@ int main(int argc, char **argv)
     // time-outs would hide the table as the boss key does, which a player
     // at the window never lets happen.
     o.timeoutLimit = 30000;
-    GameServer server(o);
-    if (!server.Listen()) {
-        std::fprintf(stderr, "the server does not listen\n");
-        return 1;
-    }
-
-    TestClient t;
-    t.app.screen = run.size;
     // Waits and countdowns pass quickly while the hands are played; the
     // clock stands still while a picture is taken.
+    FakeClock clock;
     constexpr double kPlaying = 0.05;
-    t.clock.stepPerRead = kPlaying;
-    Client &c = t.c();
-    MainForm &f = *c.form;
+    clock.stepPerRead = kPlaying;
+    ScreenCheck::PlayedTable played(run, o, clock);
+    GameServer &server = played.server;
+    Client &c = played.client;
+    MainForm &f = played.form;
     int sheets = 0;
     engine::HandResult lastResult;
     c.results.onSheet = [&](const QString &line) {
         ++sheets;
-        t.clock.stepPerRead = 0;
+        clock.stepPerRead = 0;
         lastResult = server.CurrentHand()->Result();
         std::printf("%s\n", qPrintable(line));
     };
-    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+    if (!played.Open())
         return 1;
 
     // The waits on the game follow it: they fail only when it stops, however
-    // slowly a loaded machine plays it. The client's clock moves as it reads
-    // it: a turn or a countdown it waits out moves the game on though no
-    // frame goes (a thousand readings to the clock's second).
-    const auto frames = [&server, &t] { return FramesExchanged(server) + qint64(t.clock.now * 1000); };
+    // slowly a loaded machine plays it.
+    const auto frames = [&] { return ScreenCheck::Progress(server, clock); };
     for (int hand = 1; hand <= 2; ++hand) {
-        Check(ScreenCheck::WaitWhileMoving([&] { return sheets >= hand; }, frames),
-              QStringLiteral("hand %1 is settled").arg(hand));
-        if (sheets < hand)
+        if (!ScreenCheck::HandSettled(hand, sheets, frames))
             break;
         Settle();
 
@@ -151,7 +139,7 @@ int main(int argc, char **argv)
 
         // The robots say they are ready; the own ready is still to come from
         // the countdown, which stays in sight.
-        t.clock.stepPerRead = 0;
+        clock.stepPerRead = 0;
         Check(ScreenCheck::WaitWhileMoving(
                   [&] { return !f.OK[1]->isHidden() && !f.OK[2]->isHidden() && !f.OK[3]->isHidden(); }, frames),
               QStringLiteral("hand %1: the robots are ready").arg(hand));
@@ -166,7 +154,7 @@ int main(int argc, char **argv)
 
         // The last seconds turn red; then the ready goes out by itself.
         while (c.link.readyTimer.on && c.link.countdown > 3) {
-            t.clock.now += 1.0;
+            clock.now += 1.0;
             Settle(120);
         }
         Settle();
@@ -180,7 +168,7 @@ int main(int argc, char **argv)
         // still up when the ready goes out; the banner that says why the
         // table waits must not lie under it.
         Check(score.isVisible(), QStringLiteral("the sheet is up until the ready goes out"));
-        t.clock.stepPerRead = kPlaying;
+        clock.stepPerRead = kPlaying;
         Check(ScreenCheck::WaitWhileMoving([&] { return f.ImgShuffle->isVisible(); }, frames),
               QStringLiteral("the seat shuffle starts"));
         Settle();
@@ -217,8 +205,7 @@ int main(int argc, char **argv)
               QStringLiteral("nothing painted on the empty upper message line (%1)")
                   .arg(ListItems(f.Sysmsg[0]).join(QStringLiteral(" | "))));
     }
-    Check(!t.app.Ended() && t.app.boxes.empty(), QStringLiteral("the client did not end"));
+    Check(!played.app.Ended() && played.app.boxes.empty(), QStringLiteral("the client did not end"));
 
-    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
-    return ScreenCheck::Failures() ? 1 : 0;
+    return ScreenCheck::Verdict();
 }

@@ -23,14 +23,13 @@
 // else 过; 出争 he declines; on the sheet he presses 继续.
 //
 //   clock_screen OUTPUT-FOLDER
-#include "game_server.h"
+#include "played_table.h"
 #include "quick_table.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
 #include "send_click.h"
 #include "server_books.h"
-#include "test_client.h"
 #include "link/commands.h"
 #include "results/horse_notice.h"
 #include "table/claims.h"
@@ -126,21 +125,11 @@ int main(int argc, char **argv)
     o.dropAtFrame = 40;
     o.timeoutLimit = 30000;
     o.props = true;
-    GameServer server(o);
-    if (!server.Listen()) {
-        std::fprintf(stderr, "the server does not listen\n");
-        return 1;
-    }
-
     platform::SystemClock clock;
-    AppRecorder appRecorder;
-    appRecorder.screen = run.size;
-    HallRecorder hall;
-    platform::RecordingSoundSystem sound;
-    Client c({&clock, &appRecorder, &hall, &sound});
-    c.link.hallTitle = QStringLiteral("Tolvane");
-    c.results.Prop_Dir = QStringLiteral(MJ_PLUGIN_DIR);
-    MainForm &f = *c.form;
+    ScreenCheck::PlayedTable played(run, o, clock);
+    GameServer &server = played.server;
+    Client &c = played.client;
+    MainForm &f = played.form;
 
     std::vector<Reading> readings;
     const auto note = [&](const QString &what, int full, std::optional<int> first) {
@@ -310,7 +299,7 @@ int main(int argc, char **argv)
         });
     };
 
-    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$1$0$").arg(server.Port())))
+    if (!played.Open(QStringLiteral(MJ_PLUGIN_DIR)))
         return 1;
     const auto moves = [&] { return FramesExchanged(server) + qint64(readings.size()); };
     Check(ScreenCheck::WaitWhileMoving([&] { return sheets >= kHands && !recorder; }, moves),
@@ -325,6 +314,5 @@ int main(int argc, char **argv)
     Check(shuffles >= 1, QStringLiteral("a seat shuffle (%1)").arg(shuffles));
     Check(reconnects >= 1, QStringLiteral("a reconnect (%1)").arg(reconnects));
     std::printf("%zu clocks read\n", readings.size());
-    std::printf("%d failures\n", ScreenCheck::Failures());
-    return ScreenCheck::Failures() == 0 ? 0 : 1;
+    return ScreenCheck::Verdict();
 }

@@ -10,17 +10,14 @@
 // hand as the sheet comes: the lists may scroll, the table must not move.
 //
 // Pictures of any fault go to the folder named on the command line.
-#include "game_server.h"
+#include "played_table.h"
 #include "quick_table.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
-#include "server_books.h"
-#include "test_client.h"
 #include "window/main_form.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QImage>
 #include <QListWidget>
@@ -32,9 +29,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -106,18 +101,13 @@ int main(int argc, char **argv)
 
     GameServer::Options o = QuickTable(7, 3);
     o.timeoutLimit = 30000;
-    GameServer server(o);
-    if (!server.Listen()) {
-        std::fprintf(stderr, "the server does not listen\n");
-        return 1;
-    }
-
-    TestClient t;
-    t.app.screen = run.size;
+    FakeClock clock;
     constexpr double kPlaying = 0.05;
-    t.clock.stepPerRead = kPlaying;
-    Client &c = t.c();
-    MainForm &f = *c.form;
+    clock.stepPerRead = kPlaying;
+    ScreenCheck::PlayedTable played(run, o, clock);
+    GameServer &server = played.server;
+    Client &c = played.client;
+    MainForm &f = played.form;
 
     enum class Stage { Playing, NoticeUp, Released, SheetUp };
     Stage stage = Stage::Playing;
@@ -129,7 +119,7 @@ int main(int argc, char **argv)
     tipMa &notice = Forms::HorseNotice(c);
     ScreenCheck::EventProbe noticeShown(QEvent::Show, [&] {
         // The notice's seconds wait while the recorder starts.
-        t.clock.stepPerRead = 0;
+        clock.stepPerRead = 0;
         stage = Stage::NoticeUp;
         recorder = std::make_unique<ScreenCheck::Recorder>(20, ScreenCheck::Recorder::Keep::Changes);
     });
@@ -142,12 +132,12 @@ int main(int argc, char **argv)
         before = ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &notice) > 0.9; });
         tableBefore = TableOnScreen(f, run.size);
         releasedAt = QDateTime::currentMSecsSinceEpoch();
-        t.clock.stepPerRead = kPlaying;
+        clock.stepPerRead = kPlaying;
     });
     poll.start(20);
     c.results.onSheet = [&](const QString &) {
         ++sheets;
-        t.clock.stepPerRead = 0;
+        clock.stepPerRead = 0;
         stage = Stage::SheetUp;
         // The player turns the wheel over the table as the sheet comes: over
         // where its lists stand and over the own hand, before the client
@@ -164,14 +154,12 @@ int main(int argc, char **argv)
         }
         QProcess::execute(QStringLiteral("xdotool"), args);
     };
-    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+    if (!played.Open())
         return 1;
 
-    const auto frames = [&server, &t] { return FramesExchanged(server) + qint64(t.clock.now * 1000); };
+    const auto frames = [&] { return ScreenCheck::Progress(server, clock); };
     for (int hand = 1; hand <= 2; ++hand) {
-        Check(ScreenCheck::WaitWhileMoving([&] { return sheets >= hand; }, frames),
-              QStringLiteral("hand %1 is settled").arg(hand));
-        if (sheets < hand)
+        if (!ScreenCheck::HandSettled(hand, sheets, frames))
             break;
         Score &score = Forms::ScoreForm(c);
         ScreenCheck::WaitManagerCaughtUp();
@@ -268,10 +256,9 @@ int main(int argc, char **argv)
                                    .arg(looked - moved.size())
                                    .arg(looked)
                                    .arg(moved.isEmpty() ? QString() : QStringLiteral(":\n  ") + moved.join(QStringLiteral("\n  "))));
-        t.clock.stepPerRead = kPlaying;
+        clock.stepPerRead = kPlaying;
         stage = Stage::Playing;
     }
 
-    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
-    return ScreenCheck::Failures() ? 1 : 0;
+    return ScreenCheck::Verdict();
 }

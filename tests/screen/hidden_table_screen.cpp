@@ -19,9 +19,8 @@
 //   bare display the sheet stays.
 //
 // Screenshots of each step go into the folder named on the command line.
-#include "game_server.h"
+#include "played_table.h"
 #include "screen_checks.h"
-#include "test_client.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "window/main_form.h"
@@ -33,7 +32,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -67,33 +65,17 @@ int main(int argc, char **argv)
         return run.exitCode;
     const bool wm = ScreenCheck::UnderWindowManager();
 
-    GameServer::Options o;
-    o.table = true;
-    o.seed = 11;
+    // The player's turns run out at once.
+    GameServer::Options o = ScreenCheck::LeftAloneTable(11);
     o.hands = 2;  // the sheet is not covered by the game's end
-    o.paceMs = 50;
-    o.thinkTime = 1;  // the player's turns run out at once
-    o.offerSeconds = 1;
-    o.timeoutLimit = 3;
-    o.handPaceMs = 100;
-    o.drawPauseMs = 100;
-    o.robotThinkMs = 100;
-    o.patienceMs = 600000;
-    GameServer server(o);
-    if (!server.Listen())
-        return 1;
-
     platform::SystemClock clock;
-    AppRecorder appRecorder;
-    appRecorder.screen = run.size;
-    HallRecorder hall;
-    platform::RecordingSoundSystem sound;
-    Client client({&clock, &appRecorder, &hall, &sound});
-    client.link.hallTitle = QStringLiteral("Tolvane");
-    MainForm &f = *client.form;
+    ScreenCheck::PlayedTable played(run, o, clock);
+    GameServer &server = played.server;
+    Client &client = played.client;
+    MainForm &f = played.form;
     LinkState &l = client.link;
 
-    if (!ScreenCheck::OpenTable(f, QStringLiteral("ann$pw$127.0.0.1$%1$一号桌$0$$$$$0$$$0$0$").arg(server.Port())))
+    if (!played.Open())
         return 1;
     // The window manager maps, unmaps and the client paints when a loaded
     // machine lets them: each look reads the screen again until it shows
@@ -269,8 +251,7 @@ int main(int argc, char **argv)
                   QStringLiteral("隐藏 leaves the table and its sheet in sight (%1%)").arg(int(still * 100)));
         }
     }
-    Check(!appRecorder.Ended(), QStringLiteral("the client ran on"));
+    Check(!played.app.Ended(), QStringLiteral("the client ran on"));
 
-    std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
-    return ScreenCheck::Failures() ? 1 : 0;
+    return ScreenCheck::Verdict();
 }

@@ -2,7 +2,6 @@
 
 #include "window/main_form.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -377,17 +376,6 @@ QString Describe(const QRect &r)
 QRect OnScreen(const QWidget *w)
 {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
-
-QByteArray JpegFrame(const QColor &colour)
-{
-    QImage img(160, 120, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    img.save(&out, "JPEG", 95);
-    return bytes;
 }
 
 int ChannelDistance(QRgb a, QRgb b)

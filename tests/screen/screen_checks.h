@@ -98,9 +98,6 @@ QRect ShownOnScreen(const Widgets &widgets)
 QString Describe(const QRect &r);
 
 int ChannelDistance(QRgb a, QRgb b);
-// A video frame as the relay and the camera deliver it: a JPEG of one
-// colour, which a view showing it paints all over.
-QByteArray JpegFrame(const QColor &colour);
 // Share of the pixels of `r` in `shot` that match, within a small
 // tolerance, the same pixels of `expected`, which was drawn for `r`,
 // leaving out those within `leaveOut` (where something may cover it).

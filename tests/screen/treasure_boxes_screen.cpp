@@ -13,6 +13,7 @@
 // time, each second looked for on the screen. The PNGs go to the folder
 // named on the command line.
 #include "../table/hand_fixture.h"
+#include "../video/jpeg_frame.h"
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/hero_board.h"
@@ -186,7 +187,7 @@ int main(int argc, char **argv)
         {1, QColor(40, 200, 80), QColor(200, 60, 220), QPointF(l.Prop_BoxPos[2][0], l.Prop_BoxPos[2][1]), {}},
     };
     for (SeatVideo &v : seatVideos) {
-        c.video.lastVideoFrame[std::size_t(v.seat)] = ScreenCheck::JpegFrame(v.before);
+        c.video.lastVideoFrame[std::size_t(v.seat)] = JpegFrame(v.before);
         VideoBoxes::RevealBox(c, v.seat);
         SendClick(f.ImCmd[std::size_t(4 * v.seat + 1)]);
         SeatVideoWindow *w = VideoBoxes::LoadedSeatWindow(c, v.seat);
@@ -213,7 +214,7 @@ int main(int argc, char **argv)
         Check(r.boxBackdrop && v.placed.intersects(OnScreen(r.boxBackdrop)),
               QStringLiteral("seat %1's video window stood on the box panel (%2)").arg(v.seat).arg(ScreenCheck::Describe(v.placed)));
         // Its frames keep coming while the boxes are up.
-        const QByteArray frame = ScreenCheck::JpegFrame(v.during);
+        const QByteArray frame = JpegFrame(v.during);
         c.video.lastVideoFrame[std::size_t(v.seat)] = frame;
         VideoBoxes::ShowInSeatWindow(c, v.seat, frame);
     }

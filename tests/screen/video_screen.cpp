@@ -3,6 +3,7 @@
 // pointer, a seat video window beside the table, then the settings dialog
 // opened over the table. Each state is photographed into the folder named
 // on the command line and checked on the screen.
+#include "../video/jpeg_frame.h"
 #include "screen_checks.h"
 #include "send_click.h"
 #include "table_popups.h"
@@ -19,7 +20,6 @@
 #include "window/table_controls.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QScreen>
 #include <QWindow>
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     const QColor colours[4] = {QColor(230, 60, 40), QColor(40, 200, 80), QColor(50, 90, 230), QColor(240, 200, 30)};
     for (int k = 0; k < 4; ++k) {
         c.table.custom[std::size_t(k)].UserName = names[k];
-        c.video.lastVideoFrame[std::size_t(k)] = ScreenCheck::JpegFrame(colours[k]);
+        c.video.lastVideoFrame[std::size_t(k)] = JpegFrame(colours[k]);
     }
     for (int k = 1; k <= 3; ++k)
         VideoBoxes::RevealBox(c, k);

@@ -1,26 +1,14 @@
 #pragma once
 
 #include "../window/window_fixture.h"
+#include "jpeg_frame.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QColor>
 #include <QImage>
 #include <QWidget>
-
-// A frame as the video component delivers it here: a JPEG of one colour.
-inline QByteArray JpegFrame(const QColor &colour, QSize size = {160, 120})
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    img.save(&out, "JPEG", 95);
-    return bytes;
-}
 
 // What a widget paints, read back from the widget itself.
 inline QColor PaintedCentre(QWidget *w)
