@@ -41,7 +41,6 @@ public:
     // not its line box, in the box's middle. A caption drawn into a picture
     // shrank with the smaller table until it no longer read.
     void SetCaption(const QString &text, const QColor &colour);
-    QString Caption() const { return caption_; }
 
 Q_SIGNALS:
     void clicked();
