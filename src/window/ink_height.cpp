@@ -13,6 +13,12 @@ namespace TextFit {
 
 namespace {
 
+// Where InkRows draws the baseline of its picture.
+int Baseline(const QFontMetrics &metrics)
+{
+    return metrics.height() + metrics.ascent();
+}
+
 // The rows of a picture of `text` in `font` that it darkens by `least`
 // (of 255) or more: the first and one past the last, empty where none.
 std::pair<int, int> InkRows(const QFont &font, const QString &text, int least)
@@ -24,7 +30,7 @@ std::pair<int, int> InkRows(const QFont &font, const QString &text, int least)
     QPainter p(&picture);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(margin, margin + metrics.ascent(), text);
+    p.drawText(margin, Baseline(metrics), text);
     p.end();
     int first = -1, last = -2;
     for (int y = 0; y < picture.height(); ++y) {
@@ -50,6 +56,15 @@ int InkHeight(const QFont &font, const QString &text)
 {
     const auto [first, end] = InkRows(font, text, 128);
     return std::max(0, end - first);
+}
+
+InkSpan InkRowsOf(const QFont &font, const QString &text)
+{
+    const auto [first, end] = InkRows(font, text, 128);
+    if (end <= first)
+        return {};
+    const int baseline = Baseline(QFontMetrics(font));
+    return {first - baseline, end - baseline};
 }
 
 int InkReadablePixels(const QFont &font, const QString &text)

@@ -16,6 +16,14 @@ constexpr int kReadablePixels = 10;
 // The rows of pixels that `text` in `font` darkens by at least half, as it
 // is drawn on the screen: what a player sees of its letters' height.
 int InkHeight(const QFont &font, const QString &text);
+// The rows that InkHeight counts, from the first to one past the last,
+// counted from the baseline (negative above it); both 0 where there are
+// none: where to put the baseline to set the letters themselves in a box.
+struct InkSpan {
+    int first = 0;
+    int end = 0;
+};
+InkSpan InkRowsOf(const QFont &font, const QString &text);
 // The smallest pixel size of `font` at which its digits and its Chinese
 // characters reach kReadablePixels of ink: at that many pixels the size
 // itself, its digits are two or three pixels shorter. Given the `text` to

@@ -35,6 +35,7 @@ using DesignGeometry::kTw;
 const QColor kCyan(128, 255, 255);
 const QColor kGreen(0, 255, 0);
 const QColor kListGreen(128, 255, 128);
+const QColor kPhraseCaption(255, 226, 140);
 
 QTimer *MakeTimer(QObject *parent, int ms)
 {
@@ -362,8 +363,14 @@ void MainForm::BuildPlayerInfo()
     Location = Label(t, {760, 668, 161, 25}, ControlSetup::SongFont(12), kGreen, true);
     imgword1 = Image(t, {640, 659, 57, 13}, false, true);
     imgword2 = Image(t, {640, 675, 57, 13}, false, true);
-    WindowArt::SetHandPointer(imgword1);
-    WindowArt::SetHandPointer(imgword2);
+    // The buttons write their captions over the strip and over their lit
+    // pictures, which hold none: drawn into the strip they shrank with the
+    // small table to letters seven pixels tall.
+    for (PictureImage *word : {imgword1, imgword2}) {
+        word->setFont(ControlSetup::SongFont(9, true));
+        word->SetCaption(word == imgword1 ? QStringLiteral("常用语一") : QStringLiteral("常用语二"), kPhraseCaption);
+        WindowArt::SetHandPointer(word);
+    }
 }
 
 void MainForm::BuildCentre()

@@ -2,10 +2,13 @@
 
 #include "window/design_geometry.h"
 #include "window/stacking.h"
+#include "window/text_fit.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 PictureImage::PictureImage(QWidget *parent) : QLabel(parent)
@@ -52,18 +55,44 @@ void PictureImage::leaveEvent(QEvent *)
     Q_EMIT mouseLeave();
 }
 
+void PictureImage::SetCaption(const QString &text, const QColor &colour)
+{
+    caption_ = text;
+    captionColour_ = colour;
+    update();
+}
+
 void PictureImage::paintEvent(QPaintEvent *e)
 {
     if (isEnabled() || !plainWhenDisabled_ || pixmap().isNull()) {
         QLabel::paintEvent(e);
-        return;
+    } else {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (hasScaledContents())
+            p.drawPixmap(rect(), pixmap());
+        else
+            p.drawPixmap(0, 0, pixmap());
     }
+    if (!caption_.isEmpty())
+        PaintCaption();
+}
+
+void PictureImage::PaintCaption()
+{
+    const QFont font = TextFit::LineFont(this->font(), caption_, QSize(width(), 0));
+    const QFontMetricsF metrics(font);
+    const TextFit::InkSpan ink = TextFit::InkRowsOf(font, caption_);
+    const double left = std::round((width() - metrics.horizontalAdvance(caption_)) / 2);
+    const int baseline = (height() - (ink.end - ink.first)) / 2 - ink.first;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (hasScaledContents())
-        p.drawPixmap(rect(), pixmap());
-    else
-        p.drawPixmap(0, 0, pixmap());
+    p.setFont(font);
+    // A dark edge below and right keeps the letters apart from a lit
+    // picture under them.
+    p.setPen(QColor(0, 0, 0, 150));
+    p.drawText(QPointF(left + 1, baseline + 1), caption_);
+    p.setPen(captionColour_);
+    p.drawText(QPointF(left, baseline), caption_);
 }
 
 TextLabel::TextLabel(QWidget *parent) : QLabel(parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -34,6 +35,12 @@ public:
     // A picture that only stops taking clicks when disabled, drawn in its
     // own colours rather than greyed.
     void SetPlainWhenDisabled(bool on) { plainWhenDisabled_ = on; }
+    // Text written over whatever picture the box shows, in its font made
+    // as large as a player reads (however small the box is scaled) and
+    // drawn a little closer where the box's width needs it; its letters,
+    // not its line box, in the box's middle. A caption drawn into a picture
+    // shrank with the smaller table until it no longer read.
+    void SetCaption(const QString &text, const QColor &colour);
 
 Q_SIGNALS:
     void clicked();
@@ -51,8 +58,12 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void PaintCaption();
+
     bool plainWhenDisabled_ = false;
     bool secondOfDouble_ = false;  // the press was a double click's second
+    QString caption_;
+    QColor captionColour_;
 };
 
 // A caption on a transparent background.

@@ -7,9 +7,10 @@
 // opens closed again by its close mark), every column shows the same hands
 // from the same top line, one scroll bar moves them all, every result
 // line in sight shows whole, digits and unit ten pixels tall or more on
-// the screen, the foot's totals lie inside the board, and the screen, read
-// from outside, shows the board as it paints itself. The screenshots go
-// into the folder named on the command line.
+// the screen, as does the title on the plaque at its top, the foot's
+// totals lie inside the board, and the screen, read from outside, shows
+// the board as it paints itself. The screenshots go into the folder named
+// on the command line.
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
@@ -17,6 +18,7 @@
 #include "send_click.h"
 #include "test_client.h"
 #include "window/main_form.h"
+#include "window/popup_scale.h"
 #include "window/table_controls.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -48,6 +51,19 @@ QPointF HalfShownLine(const QListWidget *list)
             return QPointF(line.left() + 8, line.top() + 2);
     }
     return QPointF(8, view.bottom() - 2);
+}
+
+// Where the title plaque's inside (within its gold rim) lies on the
+// screen: the plaque is part of the board's picture, at (276, 5) sized
+// 108 x 20 on the board as designed, scaled with it.
+QRect TitleOnScreen(const Hero &h)
+{
+    const double factor = PopupScale::Factor(&h);
+    const QRectF inside = QRectF(276, 5, 108, 20).adjusted(3, 1.5, -3, -1.5);
+    const QPoint at = OnScreen(&h).topLeft();
+    const int left = int(std::ceil(inside.left() * factor)), top = int(std::ceil(inside.top() * factor));
+    return QRect(at + QPoint(left, top), at + QPoint(int(std::floor(inside.right() * factor)) - 1,
+                                                     int(std::floor(inside.bottom() * factor)) - 1));
 }
 
 } // namespace
@@ -168,6 +184,16 @@ int main(int argc, char **argv)
                 }
         Check(whole, QStringLiteral("%1: every result in sight shows whole, ten pixels tall or more [%2]")
                          .arg(QLatin1String(step.name), inked.join(QStringLiteral("; "))));
+        // The title on the plaque at the board's top, inside the plaque's
+        // rim, as the board's picture is scaled with the table.
+        const QRect title = TitleOnScreen(h);
+        QFont titleFont = h.font();
+        titleFont.setPixelSize(title.height());
+        const ScreenCheck::LineInk ink = ScreenCheck::TextInk(shot, title, titleFont, QStringLiteral("英雄榜"));
+        Check(ink.pixels >= 10, QStringLiteral("%1: the board's title stands ten pixels tall or more [%2]")
+                                    .arg(QLatin1String(step.name),
+                                         ink.pixels < 0 ? QStringLiteral("no ink at %1").arg(ScreenCheck::Describe(title))
+                                                        : ink.said));
     }
     std::printf("%d failure(s)\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

@@ -5,13 +5,14 @@
 // the screen, the table showing through the corners), its phrase written
 // inside it, the phrase list painted with its lines, none of them cut at
 // the list's foot, and the window's title and its phrases ten pixels tall
-// or more.
+// or more, as are the phrase buttons' captions, on the strip and lit.
 #include "screen_checks.h"
 #include "send_click.h"
 #include "test_client.h"
 #include "window/main_form.h"
 #include "window/quick_phrases.h"
 #include "window/speak_box.h"
+#include "window/table_controls.h"
 #include "window/text_fit.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -136,6 +138,32 @@ int main(int argc, char **argv)
     tall = tall && title >= TextFit::kReadablePixels;
     inked << QStringLiteral("\"常用语 · 双击发送\" %1 px").arg(title);
     Check(tall, QStringLiteral("the phrase window's text stands ten pixels tall or more [%1]").arg(inked.join(QStringLiteral("; "))));
+
+    // The phrase buttons' captions on the strip, and again once the pointer
+    // has passed over them and they show their lit pictures, stand ten
+    // pixels tall or more; a button that shows no ink at all has lost them.
+    const std::pair<PictureImage *, QString> words[] = {{f.imgword1, QStringLiteral("常用语一")},
+                                                        {f.imgword2, QStringLiteral("常用语二")}};
+    const auto checkCaptions = [&](const QImage &s, const QString &state) {
+        QStringList said;
+        bool read = true;
+        for (const auto &[word, caption] : words) {
+            const ScreenCheck::LineInk ink = ScreenCheck::TextInk(s, OnScreen(word), word->font(), caption);
+            read = read && ink.pixels >= TextFit::kReadablePixels;
+            said << (ink.pixels < 0 ? QStringLiteral("\"%1\" no ink").arg(caption) : ink.said);
+        }
+        Check(read, QStringLiteral("the phrase buttons' captions %1 stand ten pixels tall or more [%2]")
+                        .arg(state, said.join(QStringLiteral("; "))));
+    };
+    checkCaptions(shot, QStringLiteral("on the strip"));
+    for (const auto &[word, caption] : words)
+        SendMove(word);
+    Check(WaitFor([&] { return c.window.word1Loaded && c.window.word2Loaded; }),
+          QStringLiteral("the pointer over the phrase buttons lights them"));
+    const QImage lit = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("phrases-lit")), [&](const QImage &s) {
+        return ScreenCheck::ShownAsDrawn(s, f.imgword1) > 0.9 && ScreenCheck::ShownAsDrawn(s, f.imgword2) > 0.9;
+    });
+    checkCaptions(lit, QStringLiteral("lit"));
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include <QByteArray>
 
@@ -107,13 +106,14 @@ TEST_F(WebPages, LoginPageLoadsOutOfSightThenCoversTheBird)
         EXPECT_EQ(loads.complete, 1);
         EXPECT_EQ(loads.failed, 0);
         // On the picture, 2 pixels in (unscaled), its width and its foot
-        // kept, its top below the phrase strip: none of the strip under it.
+        // kept, its top at the phrase strip's foot on the screen: none of
+        // the strip under it, and no row of the picture between the two.
         const QRectF bird = Stored(f.Bird);
         const QRectF strip = Stored(f.imgLocation);
-        const double top = std::ceil(strip.bottom());
+        const double top = strip.bottom();
         EXPECT_EQ(Stored(f.WebBrowser1), QRectF(bird.left() + 2, top, 82 * t->c().window.sx,
                                                 bird.top() + 2 + 80 * t->c().window.sy - top));
-        EXPECT_FALSE(f.WebBrowser1->geometry().intersects(f.imgLocation->geometry()));
+        EXPECT_EQ(f.WebBrowser1->geometry().top(), f.imgLocation->geometry().bottom() + 1);
         EXPECT_TRUE(f.WebBrowser1->isVisibleTo(f.Pic1));
         EXPECT_TRUE(Stacking::IsAbove(f.WebBrowser1, f.Bird));
         EXPECT_FALSE(t->c().link.page1Failed);

@@ -52,10 +52,10 @@ std::vector<AnimationFrame> WildTileAnimation();
 
 // The quick phrases: the speech bubble of a screen position (0 own, 1 left,
 // 2 top, 3 right) on the key colour magenta; the phrase window's
-// background; the caption of phrase button 1 or 2.
+// background; the lit plate of a phrase button.
 QImage SpeechBubble(int position);
 QImage PhraseWindowBackground();
-QImage PhraseButton(int list, bool lit);
+QImage PhraseButton();
 
 // The table window's own pictures by name ("table", "plain", "skin",
 // "kuang", ...), which the client reads as res/art/<name>.

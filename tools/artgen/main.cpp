@@ -140,10 +140,10 @@ std::map<int, Picture> Catalogue()
     Add(all, 884, [] { return art::Horse(); });
     Add(all, 890, [] { return art::PromptWord(); });
 
-    // The quick phrases: the buttons' lit captions, the phrase window, the
-    // four speech bubbles.
-    Add(all, 501, [] { return art::PhraseButton(1, true); });
-    Add(all, 503, [] { return art::PhraseButton(2, true); });
+    // The quick phrases: the buttons' lit plates (each button writes its
+    // caption over its own), the phrase window, the four speech bubbles.
+    Add(all, 501, [] { return art::PhraseButton(); });
+    Add(all, 503, [] { return art::PhraseButton(); });
     Add(all, 505, [] { return art::PhraseWindowBackground(); });
     for (int k = 0; k < 4; ++k)
         Add(all, 511 + k, [=] { return art::SpeechBubble(k); });

@@ -1,4 +1,4 @@
-// The quick phrases: the lit captions of the two phrase buttons, the
+// The quick phrases: the lit plate of the two phrase buttons, the
 // phrase window's background and the four speech bubbles.
 #include "art.h"
 
@@ -84,14 +84,20 @@ QImage PhraseWindowBackground()
     return img;
 }
 
-QImage PhraseButton(int list, bool lit)
+// The lit plate under a phrase button's caption, which the button writes
+// itself at a size that reads on either table.
+QImage PhraseButton()
 {
     QImage img = Canvas(57, 13);
     QPainter p(&img);
     Prepare(p);
-    const QString caption = list == 1 ? QStringLiteral("常用语一") : QStringLiteral("常用语二");
-    const QColor fill = lit ? QColor(255, 236, 120) : QColor(214, 176, 92);
-    FitText(p, QRectF(1, 0, 55, 13), caption, Sans(true), fill, QColor(40, 20, 8), lit ? 1.2 : 0.8);
+    const QRectF plate(0.5, 0.5, 56, 12);
+    QLinearGradient g(plate.topLeft(), plate.bottomLeft());
+    g.setColorAt(0, QColor(128, 70, 22, 235));
+    g.setColorAt(1, QColor(70, 32, 8, 235));
+    p.setPen(QPen(QColor(36, 16, 4), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(plate, 4, 4);
     return img;
 }
 

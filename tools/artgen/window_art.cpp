@@ -237,18 +237,12 @@ QImage NumberPlaque(int w, int h, int numberLeft, const QString &caption, const 
     return img;
 }
 
-// The strip under the table's place name. Its left end carries the
-// captions of the two quick-phrase buttons, which lie over it without a
-// picture of their own until the pointer first passes over them.
+// The strip under the table's place name and the two quick-phrase
+// buttons, which write their own captions over it: drawn here, they
+// shrank with the small table until they no longer read.
 QImage LocationStrip()
 {
-    QImage img = Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
-    QPainter p(&img);
-    Prepare(p);
-    const QString captions[2] = {QStringLiteral("常用语一"), QStringLiteral("常用语二")};
-    for (int i = 0; i < 2; ++i)
-        Caption(p, QRectF(8, 5 + 16 * i, 57, 13), captions[i], 11, kGold);
-    return img;
+    return Plaque(394, 39, QString(), QColor(20, 40, 30, 200), QColor(4, 14, 8, 200), Qt::white, 0);
 }
 
 QImage WildTilePanel(const QString &title)
@@ -551,8 +545,11 @@ void Ornament(QPainter &p, const QRectF &r, const QString &title)
         p.drawLine(knot + QPointF(side * 8, 0), knot + QPointF(side * 40, 0));
     }
     p.restore();
+    // The title fills the plaque: the hero board shrinks with the small
+    // table, and at seven tenths of the plaque its letters came out eight
+    // pixels tall there.
     const QImage plaque =
-        Plaque(int(r.width()), int(r.height()), title, QColor(150, 40, 30), QColor(80, 16, 10), kGold, r.height() * 0.7);
+        Plaque(int(r.width()), int(r.height()), title, QColor(150, 40, 30), QColor(80, 16, 10), kGold, r.height() * 0.85);
     p.drawImage(r.topLeft(), plaque);
 }
 
