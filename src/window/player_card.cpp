@@ -38,11 +38,15 @@ TextLabel *RowLabel(QWidget *parent, int left, int row, int width, const QColor 
 } // namespace
 
 Information::Information(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                          Qt::X11BypassWindowManagerHint)
 {
-    // The card only tells: on the small table it stands over the very
-    // picture that shows it, and a click there is for the picture (a
-    // whisper to that player), not swallowed by the card.
+    // The card only tells: it stands over the very picture that shows it,
+    // and a click there is for the picture (a whisper to that player), not
+    // swallowed by the card. A window manager would put the card in a
+    // frame of its own, which lets no click through however the card is
+    // shaped, and place it as it likes: the card stays out of its hands,
+    // as a tip does.
     // Opaque: this system has no see-through windows for its pop-ups.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Information"));
