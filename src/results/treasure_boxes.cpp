@@ -15,7 +15,6 @@
 #include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_stack.h"
-#include "window/show_in_place.h"
 #include "window/stacking.h"
 
 #include <QFontMetrics>
@@ -183,7 +182,7 @@ void ComeBackAfterPanel(Client &c)
             VideoBoxes::BringSeatWindowBack(c, seat->Seat());
         else if (w && w->isHidden() && w.data() != static_cast<QWidget *>(r.scoreForm.data()) &&
                  PopupClearance::Joined(w))
-            ShowInPlace::Open(w, [&] { PopupClearance::Open(c, w); });
+            PopupClearance::Open(c, w);
     }
 }
 

@@ -10,7 +10,6 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/quick_phrases.h"
-#include "window/show_in_place.h"
 
 namespace Operate {
 
@@ -30,7 +29,7 @@ void ShowChatLog(Client &c)
     // the lower middle of the table it hid the own hand, and on the small
     // layout the phrase buttons too).
     QWidget *log = &Forms::ChatLog(c);
-    ShowInPlace::Open(log, [&] { PopupClearance::Open(c, log, PopupPlace::BesideTable); });
+    PopupClearance::Open(c, log, PopupPlace::BesideTable);
 }
 
 void ToggleSettings(Client &c)
@@ -42,7 +41,7 @@ void ToggleSettings(Client &c)
     // At the table's right, the chat log and the phrases keeping the left
     // (the clearance keeps it off the clock and the claim buttons there).
     QWidget *settings = &Forms::Made(c, c.video.settings);
-    ShowInPlace::Open(settings, [&] { PopupClearance::Open(c, settings, PopupPlace::BesideTableRight); });
+    PopupClearance::Open(c, settings, PopupPlace::BesideTableRight);
 }
 
 } // namespace Operate

@@ -23,7 +23,6 @@
 #include "window/popups.h"
 #include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
-#include "window/show_in_place.h"
 #include "window/stacking.h"
 #include "window/table_sight.h"
 
@@ -47,7 +46,7 @@ void ToggleOverTable(Client &c, QWidget *w)
         w->hide();
         return;
     }
-    ShowInPlace::Open(w, [&] { PopupClearance::Open(c, w, PopupPlace::OverTable); });
+    PopupClearance::Open(c, w, PopupPlace::OverTable);
 }
 
 // The rules page on the game service's web site, in the system's browser.
