@@ -258,16 +258,11 @@ private:
         return true;
     }
 
-    // A key goes first to the control with the focus in the window the
-    // window system gave the key to, or to that window when none of its
-    // controls has it; from there it may travel up. That window need not
-    // be the one the program holds active: without a window manager the X
-    // server can hand the keys to the chat log while the table is still
-    // the active window (and the other way round), and the first Esc was
-    // lost there.
+    // A key goes first to the control with the focus, or to the window
+    // when no control has it; from there it may travel up.
     static bool FirstReceiver(const QWidget *receiver)
     {
-        const QWidget *focus = receiver->window()->focusWidget();
+        const QWidget *focus = QApplication::focusWidget();
         return focus ? receiver == focus : receiver->isWindow();
     }
 

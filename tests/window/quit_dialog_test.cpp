@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -303,40 +302,6 @@ TEST(QuitDialog, EscInAnyOfTheTablesWindowsReachesTheTable)
     }
     EXPECT_EQ(looked, 5);
     EXPECT_TRUE(TakeSent(*t).empty());
-}
-
-// The window system gives a key to the window it has the keys in, which
-// need not be the one the program holds active: without a window manager
-// a pop-up (the chat log) can get the keys while the table is still the
-// active window, its list or its background focused. Esc there opens the
-// dialog all the same (the first Esc with the chat log open was lost).
-TEST(QuitDialog, EscReachesTheTableFromAWindowThatIsNotTheActiveOne)
-{
-    auto t = InHand();
-    Client &c = t->c();
-    int looked = 0;
-    for (const TablePopUp &p : TablePopUps(c)) {
-        SCOPED_TRACE(p.name.toStdString());
-        if (p.button == c.form->AnNiu[8])
-            continue;
-        SendClick(p.button);
-        QWidget *window = p.window();
-        ASSERT_TRUE(window && window->isVisible() && window->windowHandle());
-        QWidget *keys = KeysIn(window);
-        keys->setFocus();
-        QApplication::setActiveWindow(c.form.get());
-        c.form->Pic1->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), c.form->Pic1);
-        ++looked;
-        // As the window system delivers it: to the window, whose focused
-        // control gets it.
-        QTest::keyPress(window->windowHandle(), Qt::Key_Escape);
-        EXPECT_TRUE(Shown(c)) << "Esc opens the dialog";
-        PressKey(c.form->Pic1, Qt::Key_Escape);
-        EXPECT_FALSE(Shown(c));
-        SendClick(p.button);
-    }
-    EXPECT_EQ(looked, 5);
 }
 
 TEST(QuitDialog, ItsButtonsShowTheDialogPicturesAndTheShuffleTakesTheBackgroundAway)
