@@ -10,6 +10,7 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
+#include "window/show_in_place.h"
 #include "window/table_controls.h"
 #include "window/text_fit.h"
 #include "window/window_art.h"
@@ -202,7 +203,7 @@ void Hero::ShowScore()
     // Over the table and the board, clear of the claim buttons like 战绩's
     // sheet.
     Score &score = Forms::ScoreForm(client_);
-    PopupClearance::Open(client_, &score, PopupPlace::OverTable);
+    ShowInPlace::Open(&score, [&] { PopupClearance::Open(client_, &score, PopupPlace::OverTable); });
 }
 
 void Hero::Num_DblClick()

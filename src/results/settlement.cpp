@@ -25,6 +25,7 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
+#include "window/show_in_place.h"
 #include "window/table_sight.h"
 
 #include <QListWidget>
@@ -200,7 +201,7 @@ void HandOver(Client &c)
     // for the hand's claim buttons and clock, and grew and moved once they
     // went, while the screen still showed the table where it was going.
     if (!away)
-        PopupClearance::Open(c, &score, PopupPlace::OverTable);
+        ShowInPlace::Open(&score, [&] { PopupClearance::Open(c, &score, PopupPlace::OverTable); });
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {
         if (r.Prop_GameDllState > 0)
@@ -239,7 +240,7 @@ void ShowUnseenSheet(Client &c)
     // Whole and in the middle, as if it had just come, clear of whatever
     // else is open.
     Score &score = Forms::ScoreForm(c);
-    PopupClearance::Open(c, &score, PopupPlace::CentreOverTable);
+    ShowInPlace::Open(&score, [&] { PopupClearance::Open(c, &score, PopupPlace::CentreOverTable); });
     // The ready's countdown ran on while the table was away: the player
     // sees the seconds it has left.
     if (c.link.readyTimer.on)

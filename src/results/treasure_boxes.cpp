@@ -15,6 +15,7 @@
 #include "window/main_form.h"
 #include "window/popup_clearance.h"
 #include "window/popup_stack.h"
+#include "window/show_in_place.h"
 #include "window/stacking.h"
 
 #include <QFontMetrics>
@@ -182,7 +183,7 @@ void ComeBackAfterPanel(Client &c)
             VideoBoxes::BringSeatWindowBack(c, seat->Seat());
         else if (w && w->isHidden() && w.data() != static_cast<QWidget *>(r.scoreForm.data()) &&
                  PopupClearance::Joined(w))
-            PopupClearance::Open(c, w);
+            ShowInPlace::Open(w, [&] { PopupClearance::Open(c, w); });
     }
 }
 

@@ -12,11 +12,9 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -191,56 +189,6 @@ void PlaceOwn(Client &c, QWidget *w)
         w->move(*spot);
 }
 
-// Keeps the hide and the show that only put a placed window on the display
-// from those who watch it: for them it was shown once, and it neither
-// closed nor opened again.
-class Unseen final : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == QEvent::Hide || event->type() == QEvent::Show;
-    }
-};
-
-// Runs `open`, which shows the hidden window `w` and puts it in its place
-// (moving it, making it shorter where it finds no room), with `w` kept off
-// the display meanwhile; then puts it on the display where `open` left it.
-// Mapped first and moved after, a window carries along, until it has
-// painted, whatever the screen held where it was mapped: the table, moved
-// or doubled, in the window's rectangle. A window already on the display
-// (the plug-in's bank, shown by its plug-in) moves with its picture:
-// `open` runs as it is.
-void OffDisplayUntilPlaced(QWidget *w, const std::function<void()> &open)
-{
-    if (!w->isWindow() || w->isVisible() || w->testAttribute(Qt::WA_DontShowOnScreen)) {
-        open();
-        return;
-    }
-    // Shown for the program, not for the display: it is placed and sized
-    // as any shown window (the table's pop-ups have no frame of the window
-    // manager's to wait for), and no request to map it leaves.
-    w->setAttribute(Qt::WA_DontShowOnScreen, true);
-    open();
-    const bool shown = w->isVisible();
-    Unseen unseen;
-    w->installEventFilter(&unseen);
-    if (shown)
-        w->hide();
-    w->setAttribute(Qt::WA_DontShowOnScreen, false);
-    if (shown) {
-        // Kept off the display, its window took none of the moves and sizes
-        // it was given: it gets the last before it is mapped, or the window
-        // manager frames it at a size it leaves at once. Mapped where it now
-        // stands, as it now is, the screen keeps the table there until the
-        // window's first picture replaces it.
-        if (QWindow *native = w->windowHandle())
-            native->setGeometry(w->geometry());
-        w->show();
-        w->raise();
-    }
-    w->removeEventFilter(&unseen);
-}
-
 // Forgets a pop-up's place when it closes; brings the pop-up the player
 // clicks into to the front.
 class PopupWatch : public QObject {
@@ -298,16 +246,13 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
         w->raise();
         return;
     }
-    OffDisplayUntilPlaced(w, [&] {
-        PopupScale::ShowWhole(w);
-        // Shown first: a window manager's frame counts only once it has one.
-        w->show();
-        w->raise();
-        if (place)
-            place(c, w);
-        PlaceOwn(c, w);
-    });
-    // Set once it is on the display: putting it there hid it a moment.
+    PopupScale::ShowWhole(w);
+    // Shown first: a window manager's frame counts only once it has one.
+    w->show();
+    w->raise();
+    if (place)
+        place(c, w);
+    PlaceOwn(c, w);
     w->setProperty(kPlaced, true);
     // The player card is no reason to stand elsewhere: the card goes.
     if (QWidget *card = c.form->information.data(); card && card != w && card->isVisible() &&

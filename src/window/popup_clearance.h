@@ -36,8 +36,8 @@ bool Joined(const QWidget *w);
 // Opens `w` (made one of them) and brings it to the front. One not open yet
 // comes at its whole size, placed by `place` (once shown, so that a window
 // manager's frame counts) or where it was, then at the nearest place clear
-// of what is reserved, and reaches the display only there. One already
-// open stays where and as it is. A player card it comes over goes.
+// of what is reserved. One already open stays where and as it is. A player
+// card it comes over goes.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
 // What is reserved now, on the screen.

@@ -10,6 +10,7 @@
 #include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/quick_phrases.h"
+#include "window/show_in_place.h"
 
 namespace Operate {
 
@@ -29,7 +30,7 @@ void ShowChatLog(Client &c)
     // the lower middle of the table it hid the own hand, and on the small
     // layout the phrase buttons too).
     QWidget *log = &Forms::ChatLog(c);
-    PopupClearance::Open(c, log, PopupPlace::BesideTable);
+    ShowInPlace::Open(log, [&] { PopupClearance::Open(c, log, PopupPlace::BesideTable); });
 }
 
 void ToggleSettings(Client &c)
@@ -41,7 +42,7 @@ void ToggleSettings(Client &c)
     // At the table's right, the chat log and the phrases keeping the left
     // (the clearance keeps it off the clock and the claim buttons there).
     QWidget *settings = &Forms::Made(c, c.video.settings);
-    PopupClearance::Open(c, settings, PopupPlace::BesideTableRight);
+    ShowInPlace::Open(settings, [&] { PopupClearance::Open(c, settings, PopupPlace::BesideTableRight); });
 }
 
 } // namespace Operate

@@ -13,6 +13,7 @@
 #include "window/popup_place.h"
 #include "window/popup_scale.h"
 #include "window/popups.h"
+#include "window/show_in_place.h"
 #include "window/text_fit.h"
 
 #include <QFileInfo>
@@ -214,7 +215,7 @@ void TogglePhrases(Client &c, int list)
         // Where the chat log opens (the buttons put the log away), clear
         // of the phrase buttons, so that they can switch and close the
         // lists.
-        PopupClearance::Open(c, &w, PopupPlace::BesideTable);
+        ShowInPlace::Open(&w, [&] { PopupClearance::Open(c, &w, PopupPlace::BesideTable); });
         mine->show();
         other->hide();
         return;

@@ -23,6 +23,7 @@
 #include "window/popups.h"
 #include "window/quit_dialog.h"
 #include "window/seat_shuffle.h"
+#include "window/show_in_place.h"
 #include "window/stacking.h"
 #include "window/table_sight.h"
 
@@ -46,7 +47,7 @@ void ToggleOverTable(Client &c, QWidget *w)
         w->hide();
         return;
     }
-    PopupClearance::Open(c, w, PopupPlace::OverTable);
+    ShowInPlace::Open(w, [&] { PopupClearance::Open(c, w, PopupPlace::OverTable); });
 }
 
 // The rules page on the game service's web site, in the system's browser.
