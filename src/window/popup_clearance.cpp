@@ -202,7 +202,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide && watched->property(kOpened).toBool()) {
+        // (A pop-up hidden while off the display is only being put there
+        // where it was placed, and keeps its place.)
+        if (event->type() == QEvent::Hide && watched->property(kOpened).toBool() &&
+            !static_cast<QWidget *>(watched)->testAttribute(Qt::WA_DontShowOnScreen)) {
             watched->setProperty(kPlaced, QVariant());
         } else if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
             QWidget *window = static_cast<QWidget *>(watched)->window();

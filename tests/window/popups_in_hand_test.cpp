@@ -2,6 +2,7 @@
 // their own clear of what he must answer (the claim buttons' and the kong
 // choices' places, the clock, the hand); an offer never closes or moves one,
 // and none opens later by itself.
+#include "../results/settlement_frames.h"
 #include "../table/hand_fixture.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
@@ -502,6 +503,32 @@ TEST(PopupsInHand, TheBoardsOpenedEarlyStayClearOfEveryKongChoiceTheHandComesTo)
             }
             TakeSent(*t);
         }
+    }
+}
+
+// 战绩 opened in a hand stands shorter, above the kong choices' place;
+// the hand's end brings up the sheet that is open already, and it keeps
+// where and as it stands (it grew to its whole height over the table's
+// middle, the words the player was reading jumping away).
+TEST(PopupsInHand, TheSheetOpenInAHandKeepsItsPlaceAndSizeAsTheHandEnds)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 30));
+        Settle();
+        SendClick(f.AnNiu[5]);
+        Settle();
+        const Score &score = Forms::ScoreForm(c);
+        ASSERT_TRUE(score.isVisible());
+        const QRect opened = score.frameGeometry();
+        SettlementFrames::EndHand(*t);
+        Settle();
+        ASSERT_FALSE(c.table.inHand);
+        EXPECT_TRUE(score.isVisible());
+        EXPECT_EQ(score.frameGeometry(), opened);
     }
 }
 
