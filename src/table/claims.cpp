@@ -363,14 +363,6 @@ void OfferKongs(Client &c)
     General::StartQuestionClock(c, c.link.thinkTime / 2, 0xFF);
 }
 
-std::size_t KongChoicesHeld(const Client &c)
-{
-    // Those of the own draw, the one-tile and the concealed kongs; one on a
-    // discard comes alone or with a second. A draw adds at most one.
-    const std::size_t held = FindKongs(c, OP_SINGLE_GANG | OP_ANGANG).size() + 1;
-    return std::min(std::max<std::size_t>(held, 2), c.form ? c.form->Gang.size() : held);
-}
-
 QRectF KongChoicePlace(const Client &c, std::size_t i)
 {
     const MainForm &f = *c.form;

@@ -44,10 +44,6 @@ void PutAwayClaimChoices(Client &c);
 // (sorted) hand, sends the only one at once, or shows the candidates as
 // choices with half the think time to choose.
 void OfferKongs(Client &c);
-// How many kong choices the own hand can come to lay out by its next
-// draw: those it holds the makings of, one more, and at least the two a
-// choice takes.
-std::size_t KongChoicesHeld(const Client &c);
 // Where the kong's `i`th choice tile stands, in design units of the table
 // area: a column rising from the claim buttons' row at 杠's left.
 QRectF KongChoicePlace(const Client &c, std::size_t i);

@@ -65,12 +65,13 @@ std::vector<QRect> ReservedAs(const Client &c, bool inHand)
     add(f.Number, inHand);
     if (inHand || !f.LZ_Image->isHidden())
         reserved.push_back(OnScreenPx(f.LaiZi));
-    // The kong choices' column, as high as the own hand's choices can rise
-    // by its next draw: the whole column of five would leave the boards
-    // above it a few lines.
+    // The kong choices' whole column: any hand can come to five choices
+    // (the wild tile, a red dragon, three of the flipped tile and two fours
+    // take thirteen tiles), and a board opened before its draws stays open
+    // over them.
     if (inHand) {
         QRectF column;
-        for (std::size_t i = 0; i < Operate::KongChoicesHeld(c); ++i)
+        for (std::size_t i = 0; i < f.Gang.size(); ++i)
             column |= Operate::KongChoicePlace(c, i);
         const QWidget *area = f.Gang[0]->parentWidget();
         const QRect px = DesignGeometry::ToPixels(column, DesignGeometry::Unit(area));
@@ -201,7 +202,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide && watched->property(kOpened).toBool()) {
+        // (A pop-up hidden while off the display is only being put there
+        // where it was placed, and keeps its place.)
+        if (event->type() == QEvent::Hide && watched->property(kOpened).toBool() &&
+            !static_cast<QWidget *>(watched)->testAttribute(Qt::WA_DontShowOnScreen)) {
             watched->setProperty(kPlaced, QVariant());
         } else if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
             QWidget *window = static_cast<QWidget *>(watched)->window();

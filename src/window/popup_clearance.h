@@ -16,9 +16,8 @@ struct Client;
 //
 // The player's own controls are reserved from the hand's start, on show or
 // not: the own hand, the claim buttons, the 出争 answers, the clock, the
-// wild tile and the kong choices' column (as high as the hand's choices
-// can rise by its next draw); between hands those of them on
-// show; during the treasure boxes' seconds, their panel too.
+// wild tile and the kong choices' whole column; between hands those of
+// them on show; during the treasure boxes' seconds, their panel too.
 //
 // A pop-up opens at a place of its own, at its size in the layout: where it
 // wants to stand, or the nearest place clear of what is reserved (one that

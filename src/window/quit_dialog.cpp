@@ -20,6 +20,8 @@
 
 #include <QPalette>
 
+#include <vector>
+
 namespace DG = DesignGeometry;
 
 namespace {
@@ -36,6 +38,27 @@ const QColor kPlainBackground(14, 66, 38);
 bool WarningDue(const Client &c)
 {
     return c.table.inHand && !c.results.handScored && !c.link.onlookerMode;
+}
+
+// Over the middle of the table window, lifted just clear of the player's
+// own controls the middle would cover (the claim row and the kong choices'
+// column above it), still centred across: stepped aside instead, it stood
+// over a board the player was reading. Where lifting leaves the table the
+// clearance finds it a place.
+void LiftClearOfControls(Client &c, QWidget &dialog)
+{
+    const std::vector<QRect> reserved = PopupClearance::Reserved(c);
+    QRect at = PopupPlace::OuterPx(&dialog);
+    for (bool met = true; met;) {
+        met = false;
+        for (const QRect &r : reserved)
+            if (at.intersects(r)) {
+                at.moveBottom(r.top() - 1);
+                met = true;
+            }
+    }
+    if (at.top() >= c.form->Pic1->mapToGlobal(QPoint(0, 0)).y())
+        dialog.move(at.topLeft());
 }
 
 TextLabel *Line(QWidget *parent, const QRectF &place, const QColor &colour, const QString &text)
@@ -146,6 +169,7 @@ void ToggleQuitDialog(Client &c)
     frmExit &dialog = Forms::QuitDialog(c);
     PopupPlace::CentreOverWindow(c, &dialog);
     PopupPlace::ClearOfOwnHand(c, &dialog);
+    LiftClearOfControls(c, dialog);
     dialog.Label2->setVisible(WarningDue(c));
     PopupClearance::Open(c, &dialog);
 }

@@ -649,10 +649,20 @@ private:
                     seen[k].coveredClear << line;
             }
         }
-        const std::size_t top = onEachOther && !seen[0].covered.isEmpty() ? 1 : 0;
+        // The one in front is the one the part they share shows as it draws
+        // it (a corner over the other covers none of that one's controls).
+        std::size_t top = 0;
         if (onEachOther) {
-            std::printf("%s: %s lies over %s\n", qPrintable(what), qPrintable(shownNames[qsizetype(top)]),
-                        qPrintable(shownNames[qsizetype(1 - top)]));
+            const QRect both = OnScreen(shown[0]) & OnScreen(shown[1]);
+            const auto shownThere = [&](QWidget *w) {
+                return ScreenCheck::Match(shot, both, ScreenCheck::Drawn(w).copy(both.translated(-OnScreen(w).topLeft())));
+            };
+            const double under = shownThere(shown[0]);
+            const double over = shownThere(shown[1]);
+            top = over >= under ? 1 : 0;
+            std::printf("%s: %s lies over %s (%d%% against %d%% as drawn where both stand)\n", qPrintable(what),
+                        qPrintable(shownNames[qsizetype(top)]), qPrintable(shownNames[qsizetype(1 - top)]),
+                        int(std::max(under, over) * 100), int(std::min(under, over) * 100));
             // The quit question stays in front of all, and the phrases, which
             // stay over the table while the player picks a line, in front of
             // a board opened after them.

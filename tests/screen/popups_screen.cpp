@@ -33,6 +33,8 @@
 // - 聊天, 常用语 and 设置 open in their place whether the own card is up or
 //   not, and 设置 opened beside 聊天 opens where and as it does alone and
 //   stays so once 聊天 closes.
+// - 战绩 and 历史 opened before the hand holds a kong stay where they
+//   opened, over none of the five kong choices the hand comes to.
 // - The whole family in a hand, in two orders with the quit dialog, offers
 //   and kong choices coming and going: no open pop-up moves or shrinks,
 //   none lies over the player's controls, and every text in one stands 10
@@ -52,6 +54,7 @@
 #include "results/props_bridge.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
+#include "table/resets.h"
 #include "plaque_ink.h"
 #include "screen_checks.h"
 #include "standin_props.h"
@@ -1501,6 +1504,97 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
     std::printf("the pop-ups' family: %d steps looked at\n", steps);
 }
 
+// 战绩 and 历史 opened as a hand begins, before it holds the makings of a
+// kong; the hand then draws its way to five kong choices (a fourth tile,
+// another, three of the flipped tile, the wild tile, a red dragon). Each
+// time 杠 lays them out, both boards stand where they opened and lie over
+// none of the choices, which the screen shows as the table draws them.
+void LaterKongChoicesBesideOpenBoards(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    for (const TablePopUp &p : TablePopUps(c))
+        if (QWidget *w = p.window(); w && w->isVisible()) {
+            Click(p.button);
+            WaitFor([w] { return !w->isVisible(); });
+        }
+    SeatTable(t, 0, "player1");
+    c.link.loggedIn = true;
+    LongSheet(c);
+    // The table cleared as the player's ready clears it: the hand before
+    // ended in no sheet.
+    NewGame::NextHandReset(c);
+    t.clock.stepPerRead = 0.05;
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    DealHand(t, {0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x86, 0x86, 0x27, 0x28, 0x29, 0x45, 0x23, 0x24}, SF::kOwn,
+             SF::kOwn, 0x87, 0x86);
+    Check(WaitFor([&] { return f.MJ_Image[13]->isVisible(); }), QStringLiteral("a hand without a kong is dealt"));
+    const auto offer = [&](int mask) {
+        Dispatch(t, OfferFrame(SF::kOwn, mask, 30));
+        Check(WaitFor([&] { return f.Operation[4]->isVisible(); }), QStringLiteral("the offer shows 过"));
+    };
+    offer(OP_PASS);
+    t.clock.stepPerRead = 0;
+    Settle(500);
+    std::vector<std::pair<QString, QWidget *>> boards;
+    for (const std::size_t button : {std::size_t(5), std::size_t(6)}) {
+        Click(f.AnNiu[button]);
+        QWidget *board = button == 5 ? static_cast<QWidget *>(&Forms::ScoreForm(c)) : &Forms::HeroForm(c);
+        Check(WaitFor([board] { return board->isVisible(); }), QStringLiteral("board %1 opens").arg(button));
+        ScreenCheck::WaitPlaced(board);
+        boards.emplace_back(button == 5 ? QStringLiteral("战绩") : QStringLiteral("历史"), board);
+    }
+    Settle(300);
+    std::vector<QRect> opened;
+    for (const auto &b : boards)
+        opened.push_back(OnScreen(b.second));
+
+    const struct {
+        int out, in;
+    } turns[] = {{0x45, 0x41}, {0x27, 0x81}, {0x28, 0x86}, {0x29, 0x87}, {0x23, 0x15}};
+    int choices = 0;
+    for (const auto &turn : turns) {
+        // The server's frames of the turn settle the question that waits.
+        Dispatch(t, DiscardFrame(SF::kOwn, turn.out));
+        Dispatch(t, DrawFrame(2));
+        Dispatch(t, DiscardFrame(2, 0x49));
+        Dispatch(t, DrawFrame(SF::kOwn, turn.in));
+        offer(OP_PASS | OP_ANGANG | OP_SINGLE_GANG);
+        if (++choices < 2)
+            continue;  // a lone kong is sent at once
+        Click(f.Operation[2]);
+        const auto shown = [&f] {
+            return int(std::count_if(f.Gang.begin(), f.Gang.end(), [](const QWidget *g) { return g->isVisible(); }));
+        };
+        Check(WaitFor([&] { return shown() == choices; }), QStringLiteral("杠 lays out %1 choices").arg(choices));
+        Settle(300);
+        const QRect laid = KongChoices(f);
+        const QRect inTable(f.mapFromGlobal(laid.topLeft()), laid.size());
+        double seen = 0;
+        ShotUntil(QStringLiteral("later-kong-%1").arg(choices), [&](const QImage &s) {
+            return (seen = Match(s, laid, ScreenCheck::Drawn(&f).copy(inTable))) > 0.95;
+        });
+        Check(seen > 0.95, QStringLiteral("the %1 kong choices in sight beside the boards opened before them (%2 as drawn)")
+                               .arg(choices)
+                               .arg(Percent(seen)));
+        for (std::size_t b = 0; b < boards.size(); ++b) {
+            QWidget *w = boards[b].second;
+            Check(w->isVisible() && OnScreen(w) == opened[b],
+                  QStringLiteral("%1 stays at %2 (now %3)")
+                      .arg(boards[b].first, ScreenCheck::Describe(opened[b]), ScreenCheck::Describe(OnScreen(w))));
+            Check(!w->frameGeometry().intersects(laid),
+                  QStringLiteral("%1 at %2 lies over none of %3 kong choices at %4")
+                      .arg(boards[b].first, ScreenCheck::Describe(w->frameGeometry()))
+                      .arg(choices)
+                      .arg(ScreenCheck::Describe(laid)));
+        }
+    }
+    for (const auto &b : boards) {
+        Click(f.AnNiu[b.second == &Forms::ScoreForm(c) ? 5 : 6]);
+        WaitFor([w = b.second] { return !w->isVisible(); });
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1557,6 +1651,7 @@ int main(int argc, char **argv)
     }
     if (family) {
         PopUpsHoldTheirPlace(t, f, rounds);
+        LaterKongChoicesBesideOpenBoards(t, f);
         std::printf("the pop-ups' family: %lld s\n", took.restart() / 1000);
     }
 

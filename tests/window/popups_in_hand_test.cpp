@@ -2,6 +2,7 @@
 // their own clear of what he must answer (the claim buttons' and the kong
 // choices' places, the clock, the hand); an offer never closes or moves one,
 // and none opens later by itself.
+#include "../results/settlement_frames.h"
 #include "../table/hand_fixture.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
@@ -10,7 +11,9 @@
 #include "table_popups.h"
 #include "text_ink.h"
 #include "video/settings_dialog.h"
+#include "table/claims.h"
 #include "window/chat_log.h"
+#include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
 #include "window/popup_clearance.h"
@@ -405,10 +408,9 @@ TEST(PopupsInHand, TheBoardsShrinkNoFurtherThanTheirAmountsRead)
 }
 
 // 战绩 and 历史 opened in a hand, before any kong is laid out and as two
-// wait to be chosen, stand nearly at their whole height, or at what the
-// table leaves above the claim buttons: the kong choices' place kept free
-// is that of the choices the hand can come to, not a column of five (which
-// left them about 200 px tall at 800 x 600, three lines to a list).
+// wait to be chosen, stand as tall as the table leaves them above the kong
+// choices' column of five (or at their whole height where that is less):
+// they give up no more height than the choices any hand can come to take.
 TEST(PopupsInHand, TheBoardsOpenNearTheirWholeHeightBesideTheKongChoicesPlace)
 {
     for (const QSize screen : {QSize(1024, 768), QSize(800, 600)})
@@ -425,11 +427,12 @@ TEST(PopupsInHand, TheBoardsOpenNearTheirWholeHeightBesideTheKongChoicesPlace)
                 Settle();
                 QWidget &board = button == 5 ? static_cast<QWidget &>(Forms::ScoreForm(c)) : Forms::HeroForm(c);
                 ExpectOpenAndClear(f, board, button == 5 ? "the sheet" : "the hero board");
-                // (The sheet's whole height, its hand's-end rows below the
-                // lists, never fits above the claim buttons.)
-                const int room = OnScreen(f.Operation[4]).top() - OnScreen(f.Pic1).top();
+                const QWidget *area = f.Gang[0]->parentWidget();
+                const QRect highest = DesignGeometry::ToPixels(Operate::KongChoicePlace(c, f.Gang.size() - 1),
+                                                               DesignGeometry::Unit(area));
+                const int room = area->mapToGlobal(highest.topLeft()).y() - OnScreen(f.Pic1).top();
                 const int whole = std::min(PopupScale::WholeHeight(&board), room);
-                EXPECT_GE(board.height(), 0.7 * whole) << (button == 5 ? "the sheet" : "the hero board") << " opens "
+                EXPECT_GE(board.height(), 0.9 * whole) << (button == 5 ? "the sheet" : "the hero board") << " opens "
                                                        << board.height() << " of " << whole << " px tall";
                 if (kongs) {
                     // The choices it left room for come where it left it.
@@ -446,6 +449,87 @@ TEST(PopupsInHand, TheBoardsOpenNearTheirWholeHeightBesideTheKongChoicesPlace)
                 Settle();
             }
         }
+}
+
+// 战绩 and 历史 opened as a hand begins, before it holds the makings of a
+// kong, keep clear of every kong choice the hand comes to as it draws: a
+// fourth tile, another, three of the flipped tile, the wild tile and a red
+// dragon lay out five. Once open they move for none of them.
+TEST(PopupsInHand, TheBoardsOpenedEarlyStayClearOfEveryKongChoiceTheHandComesTo)
+{
+    const std::vector<int> noKongYet = {0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x86, 0x86, 0x27, 0x28, 0x29, 0x45, 0x23, 0x24};
+    // Each turn throws a tile away and draws one that adds a choice.
+    const struct {
+        int out, in;
+    } turns[] = {{0x45, 0x41}, {0x27, 0x81}, {0x28, 0x86}, {0x29, 0x87}, {0x23, 0x15}};
+    constexpr int kRight = 2;
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen, noKongYet);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        Forms::ScoreForm(c).SetLists(PlayedSheet());
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 30));
+        Settle();
+        SendClick(f.AnNiu[5]);
+        SendClick(f.AnNiu[6]);
+        Settle();
+        const std::vector<std::pair<const char *, QWidget *>> boards{{"the sheet", &Forms::ScoreForm(c)},
+                                                                     {"the hero board", &Forms::HeroForm(c)}};
+        std::vector<QRect> opened;
+        for (const auto &[name, board] : boards) {
+            ExpectOpenAndClear(f, *board, name);
+            opened.push_back(board->frameGeometry());
+        }
+        std::size_t choices = 0;
+        for (const auto &turn : turns) {
+            SCOPED_TRACE(testing::Message() << "drew " << std::hex << turn.in);
+            Dispatch(*t, DiscardFrame(kOwn, turn.out));
+            Dispatch(*t, DrawFrame(kRight));
+            Dispatch(*t, DiscardFrame(kRight, 0x49));
+            Dispatch(*t, DrawFrame(kOwn, turn.in));
+            Dispatch(*t, OfferFrame(kOwn, OP_PASS | OP_ANGANG | OP_SINGLE_GANG, 30));
+            Settle();
+            ++choices;
+            if (choices < 2)
+                continue;  // a lone kong is sent at once
+            SendClick(f.Operation[2]);
+            Settle();
+            ASSERT_EQ(std::size_t(std::count_if(f.Gang.begin(), f.Gang.end(), [](const QWidget *g) { return !g->isHidden(); })),
+                      choices);
+            for (std::size_t b = 0; b < boards.size(); ++b) {
+                ExpectOpenAndClear(f, *boards[b].second, boards[b].first);
+                EXPECT_EQ(boards[b].second->frameGeometry(), opened[b]) << boards[b].first << " stays as it opened";
+            }
+            TakeSent(*t);
+        }
+    }
+}
+
+// 战绩 opened in a hand stands shorter, above the kong choices' place;
+// the hand's end brings up the sheet that is open already, and it keeps
+// where and as it stands (it grew to its whole height over the table's
+// middle, the words the player was reading jumping away).
+TEST(PopupsInHand, TheSheetOpenInAHandKeepsItsPlaceAndSizeAsTheHandEnds)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        Dispatch(*t, OfferFrame(kOwn, OP_PASS, 30));
+        Settle();
+        SendClick(f.AnNiu[5]);
+        Settle();
+        const Score &score = Forms::ScoreForm(c);
+        ASSERT_TRUE(score.isVisible());
+        const QRect opened = score.frameGeometry();
+        SettlementFrames::EndHand(*t);
+        Settle();
+        ASSERT_FALSE(c.table.inHand);
+        EXPECT_TRUE(score.isVisible());
+        EXPECT_EQ(score.frameGeometry(), opened);
+    }
 }
 
 } // namespace
