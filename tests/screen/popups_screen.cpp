@@ -1279,6 +1279,22 @@ QStringList SmallInk(const QImage &shot, QWidget *w, const QRect &hidden, int &r
     return small;
 }
 
+// Every pop-up closed by its button, as the player closes it, and the
+// player seated with lines in 战绩 whose ink is looked at, also when a part
+// of the family runs alone.
+void SeatedWithNothingOpen(TestClient &t)
+{
+    Client &c = t.c();
+    for (const TablePopUp &p : TablePopUps(c))
+        if (QWidget *w = p.window(); w && w->isVisible()) {
+            Click(p.button);
+            WaitFor([w] { return !w->isVisible(); });
+        }
+    SeatTable(t, 0, "player1");
+    c.link.loggedIn = true;
+    LongSheet(c);
+}
+
 // The family of the table's pop-ups in a hand, opened and closed by the
 // player's clicks in the given `rounds` of orders (between the two, each
 // pair of them both ways round, the first opened closing first, then the
@@ -1297,16 +1313,7 @@ void PopUpsHoldTheirPlace(TestClient &t, MainForm &f, const std::vector<int> &ro
 {
     namespace SF = SettlementFrames;
     Client &c = t.c();
-    for (const TablePopUp &p : TablePopUps(c))
-        if (QWidget *w = p.window(); w && w->isVisible()) {
-            Click(p.button);
-            WaitFor([w] { return !w->isVisible(); });
-        }
-    // Seated, with lines in 战绩 whose ink is looked at, also when the
-    // family runs alone.
-    SeatTable(t, 0, "player1");
-    c.link.loggedIn = true;
-    LongSheet(c);
+    SeatedWithNothingOpen(t);
     // The phrases (where the list was not read before) and the chat log
     // hold lines too.
     QFile::copy(QStringLiteral(MJ_CHAT_INI), t.app.folder.filePath(QStringLiteral("chat.ini")));
@@ -1513,14 +1520,7 @@ void LaterKongChoicesBesideOpenBoards(TestClient &t, MainForm &f)
 {
     namespace SF = SettlementFrames;
     Client &c = t.c();
-    for (const TablePopUp &p : TablePopUps(c))
-        if (QWidget *w = p.window(); w && w->isVisible()) {
-            Click(p.button);
-            WaitFor([w] { return !w->isVisible(); });
-        }
-    SeatTable(t, 0, "player1");
-    c.link.loggedIn = true;
-    LongSheet(c);
+    SeatedWithNothingOpen(t);
     // The table cleared as the player's ready clears it: the hand before
     // ended in no sheet.
     NewGame::NextHandReset(c);
