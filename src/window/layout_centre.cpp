@@ -44,6 +44,9 @@ void LayoutCentre(Client &c)
         ControlSetup::SetFontSize(f.Number, 12);
         DG::SetLeft(f.Number, DG::Left(f.Time_Img) + 48 * sx + 2);
     }
+    // The digits' box reaches to the clock plaque's right edge: 24 pixels
+    // wide it cut both digits of an offer's 30 seconds.
+    DG::SetWidth(f.Number, DG::Left(f.Time_Img) + DG::Width(f.Time_Img) - DG::Left(f.Number) - 2 * sx);
     // The right seat's ready mark stands below the clock: on the small
     // layout the panel keeps its full height, and the clock under it
     // reached down over the mark.
