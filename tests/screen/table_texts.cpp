@@ -158,6 +158,12 @@ ShownText PictureWords(const QImage &shot, const QString &what, const QLabel *pi
             if (ink(shot.pixel(x, y)))
                 t.inked |= QRect(x, y, 1, 1);
     t.ink.inked = rows > 0;
+    // Letters that reach the edge of their place run into something else
+    // drawn there (a seal's ring, the next word), or past it.
+    if (rows > 0 && (t.inked.top() == box.top() || t.inked.bottom() == box.bottom())) {
+        t.whole = false;
+        t.over << QStringLiteral("ink reaches the edge of %1").arg(Describe(box));
+    }
     // Words of one kind: all Chinese characters, or all digits.
     (text.front().isDigit() ? t.ink.digits : t.ink.characters) = rows;
     return t;
