@@ -294,7 +294,8 @@ int main(int argc, char **argv)
         seated << QStringLiteral("ready mark of position %1").arg(i);
     seated << QStringLiteral("place") << QStringLiteral("wealth factor") << QStringLiteral("rule 1")
            << QStringLiteral("message line 1") << QStringLiteral("chat box") << QStringLiteral("button 退出")
-           << QStringLiteral("phrase button 常用语一") << QStringLiteral("wealth plaque");
+           << QStringLiteral("phrase button 常用语一") << QStringLiteral("wealth plaque")
+           << QStringLiteral("props bank 道具");
     const QString textsShot = QString::fromLocal8Bit(argv[1]).replace(QStringLiteral(".png"), QStringLiteral("-texts"));
     CheckTableTexts(t.c(), textsShot + QStringLiteral("-seated.png"), QStringLiteral("seated"), seated);
 

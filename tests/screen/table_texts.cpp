@@ -221,6 +221,10 @@ std::vector<ShownText> TableTexts(const QImage &shot, Client &c)
         if (f.AnNiu[i]->isVisible())
             texts.push_back(PictureWords(shot, QStringLiteral("button %1").arg(buttons[i]), f.AnNiu[i], buttons[i],
                                          QRectF(0.08, 0.1, 0.84, 0.8), {white, litText}, qRgb(0x0c, 0x22, 0x48)));
+    if (f.Bank->isVisible())
+        texts.push_back(PictureWords(shot, QStringLiteral("props bank 道具"), f.Bank, QStringLiteral("道具"),
+                                     QRectF(0.08, 0.1, 0.84, 0.8), {qRgb(0x7a, 0x20, 0x06), qRgb(0xa0, 0x10, 0x06)},
+                                     qRgb(0xff, 0xf4, 0xc0)));
     const QRgb gold = qRgb(214, 176, 92);
     if (f.LaiZi->isVisible())
         texts.push_back(PictureWords(shot, QStringLiteral("wild-tile plaque"), f.LaiZi, QStringLiteral("赖子"),
