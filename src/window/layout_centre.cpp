@@ -44,6 +44,9 @@ void LayoutCentre(Client &c)
         ControlSetup::SetFontSize(f.Number, 12);
         DG::SetLeft(f.Number, DG::Left(f.Time_Img) + 48 * sx + 2);
     }
+    // The digits' box reaches to the clock plaque's right edge: 24 pixels
+    // wide it cut both digits of an offer's 30 seconds.
+    DG::SetWidth(f.Number, DG::Left(f.Time_Img) + DG::Width(f.Time_Img) - DG::Left(f.Number) - 2 * sx);
     // The right seat's ready mark stands below the clock: on the small
     // layout the panel keeps its full height, and the clock under it
     // reached down over the mark.
@@ -143,9 +146,13 @@ void LayoutCentre(Client &c)
         QWidget *w;
         double smallLeft, largeLeft, smallTop, largeTop;
     };
+    // On the small table they stand in the large table's order, the dice
+    // over 倍数 over 财富, below the dealer's marker (which keeps its
+    // size): in the design's order the dice and 倍数 lay over 财富, and
+    // both captions over each other. 财富 comes where its number goes.
     const Place places[] = {
-        {f.imgBeishu, 10, 10, 311, 248}, {f.lblDifen, 74, 62, 312, 249},   {f.Imgwealth, 10, 10, 290, 280},
-        {f.lbwealth, 56, 62, 282, 282},  {f.imgsezi[0], 25, 25, 279, 221}, {f.imgsezi[1], 55, 55, 279, 221},
+        {f.imgBeishu, 10, 10, 320, 248}, {f.lblDifen, 74, 62, 321, 249},   {f.Imgwealth, 10, 10, 359, 280},
+        {f.lbwealth, 56, 62, 351, 282},  {f.imgsezi[0], 25, 25, 288, 221}, {f.imgsezi[1], 55, 55, 288, 221},
     };
     for (const Place &p : places) {
         DG::Move(p.w, (small ? p.smallLeft : p.largeLeft) * sx, (small ? p.smallTop : p.largeTop) * sy);

@@ -6,6 +6,7 @@
 #include "window/layout.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
+#include "window/text_fit.h"
 
 #include <algorithm>
 
@@ -146,6 +147,13 @@ void LayoutSeats(Client &c)
             ControlSetup::SetFontSize(f.Level[0], 8);
         }
     }
+    // The coins are what a coin player checks most, and a 9-point font
+    // (8 on the small table) drew their digits 8 or 9 pixels tall: every
+    // line of a player's information is at least as large as it reads,
+    // digits and characters alike, whatever a name holds.
+    for (const auto *labels : {&f.Nid, &f.Cash, &f.Level})
+        for (TextLabel *label : *labels)
+            label->setFont(TextFit::Readable(label->font()));
     c.link.namesArrived = false;
     LayoutPlayerInfo(c);
 
@@ -195,10 +203,17 @@ void LayoutPlayerInfo(Client &c)
     DG::Move(f.Location, 760 * sx, 668 * sy);
     // The phrase buttons keep their box when the lit picture comes: at its
     // own size 常用语一 ran under 道具 on the small layout.
-    for (PictureImage *word : {f.imgword1, f.imgword2})
+    // Each is as tall as its caption's letters at a readable size, up to
+    // the step from one to the next: 13 pixels scaled to 10 cut the
+    // letters' tops and feet on the small layout.
+    double wordHeight = 13 * sy;
+    for (PictureImage *word : {f.imgword1, f.imgword2}) {
         word->SetStretch(true);
-    DG::Move(f.imgword1, 640 * sx, 659 * sy, 57 * sx, 13 * sy);
-    DG::Move(f.imgword2, 640 * sx, 675 * sy, 57 * sx, 13 * sy);
+        const QFont font = TextFit::LineFont(word->font(), word->Caption(), QSize(int(57 * sx), 0));
+        wordHeight = std::max(wordHeight, std::min(16 * sy, TextFit::InkHeight(font, word->Caption()) + 2.0));
+    }
+    DG::Move(f.imgword1, 640 * sx, 659 * sy, 57 * sx, wordHeight);
+    DG::Move(f.imgword2, 640 * sx, 675 * sy, 57 * sx, wordHeight);
     f.imgLocation->SetStretch(true);
     DG::Move(f.imgLocation, 632 * sx, 654 * sy, 394 * sx, 39 * sy);
 }

@@ -78,9 +78,14 @@ void PictureImage::paintEvent(QPaintEvent *e)
         PaintCaption();
 }
 
+QFont PictureImage::CaptionFont() const
+{
+    return TextFit::LineFont(font(), caption_, QSize(width(), 0));
+}
+
 void PictureImage::PaintCaption()
 {
-    const QFont font = TextFit::LineFont(this->font(), caption_, QSize(width(), 0));
+    const QFont font = CaptionFont();
     const QFontMetricsF metrics(font);
     const TextFit::InkSpan ink = TextFit::InkRowsOf(font, caption_);
     const double left = std::round((width() - metrics.horizontalAdvance(caption_)) / 2);

@@ -41,6 +41,10 @@ public:
     // not its line box, in the box's middle. A caption drawn into a picture
     // shrank with the smaller table until it no longer read.
     void SetCaption(const QString &text, const QColor &colour);
+    const QString &Caption() const { return caption_; }
+    const QColor &CaptionColour() const { return captionColour_; }
+    // The font the caption is drawn in at the box's present width.
+    QFont CaptionFont() const;
 
 Q_SIGNALS:
     void clicked();

@@ -474,9 +474,21 @@ std::function<bool(QRgb)> InkOver(QRgb text, QRgb back)
 int LeastInk(const QImage &shot, const QRect &line, const QFont &font, const QString &text,
              const std::function<bool(QRgb)> &ink)
 {
+    const KindInk kinds = InkOfKinds(shot, line, font, text, ink);
+    if (!kinds.inked)
+        return -1;
+    if (kinds.digits < 0 || kinds.characters < 0)
+        return std::max(kinds.digits, kinds.characters);
+    return std::min(kinds.digits, kinds.characters);
+}
+
+KindInk InkOfKinds(const QImage &shot, const QRect &line, const QFont &font, const QString &text,
+                   const std::function<bool(QRgb)> &ink)
+{
+    KindInk kinds;
     const QRect box = line & shot.rect();
     if (box.isEmpty())
-        return -1;
+        return kinds;
     // A row inked across nearly the whole line is a rule (a cell's edge),
     // not a letter: it is left out.
     QImage plain = shot.copy(box);
@@ -502,11 +514,11 @@ int LeastInk(const QImage &shot, const QRect &line, const QFont &font, const QSt
             if (ink(plain.pixel(x, y)))
                 start = x;
     if (start < 0)
-        return -1;
+        return kinds;
+    kinds.inked = true;
     // 0 none, 1 a digit, 2 a Chinese character.
     const auto kind = [](QChar ch) { return ch.isDigit() ? 1 : ch.script() == QChar::Script_Han ? 2 : 0; };
     const QFontMetrics metrics(font);
-    int least = -1;
     for (qsizetype from = 0; from < text.size();) {
         const int k = kind(text.at(from));
         qsizetype to = from + 1;
@@ -518,11 +530,36 @@ int LeastInk(const QImage &shot, const QRect &line, const QFont &font, const QSt
             const int left = start + metrics.horizontalAdvance(text.left(from)) + 1;
             const int right = start + metrics.horizontalAdvance(text.left(to)) - 2;
             const int rows = InkRows(plain, QRect(QPoint(left, 0), QPoint(right, plain.height() - 1)), ink);
+            int &least = k == 1 ? kinds.digits : kinds.characters;
             least = least < 0 ? rows : std::min(least, rows);
         }
         from = to;
     }
-    return least;
+    return kinds;
+}
+
+KindInk InkOverBare(const QImage &shot, const QRect &at, const QImage &bare, QRgb colour, const QFont &font,
+                    const QString &text, QRect *inked)
+{
+    QRect covered;
+    // What is ink is decided pixel by pixel against what lies under it;
+    // the letters are then measured on that mask.
+    QImage mask(at.size(), QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (int y = 0; y < at.height() && y < bare.height(); ++y)
+        for (int x = 0; x < at.width() && x < bare.width(); ++x) {
+            const QPoint p = at.topLeft() + QPoint(x, y);
+            if (!shot.rect().contains(p))
+                continue;
+            const QRgb seen = shot.pixel(p);
+            if (ChannelDistance(seen, colour) < ChannelDistance(seen, bare.pixel(x, y))) {
+                mask.setPixel(x, y, qRgb(0, 0, 0));
+                covered |= QRect(p, QSize(1, 1));
+            }
+        }
+    if (inked)
+        *inked = covered;
+    return InkOfKinds(mask, mask.rect(), font, text, [](QRgb p) { return qRed(p) == 0; });
 }
 
 LineInk ListLineInk(const QImage &shot, const QListWidget *list, int row)

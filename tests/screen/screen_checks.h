@@ -218,6 +218,25 @@ std::function<bool(QRgb)> InkOver(QRgb text, QRgb back);
 // none (cut off, or elided).
 int LeastInk(const QImage &shot, const QRect &line, const QFont &font, const QString &text,
              const std::function<bool(QRgb)> &ink);
+// The same, each kind apart: the least height of the runs of digits and,
+// apart, of the Chinese characters (-1 for a kind the text does not hold,
+// 0 where a run's columns show none); `inked` false where the line shows
+// no ink at all.
+struct KindInk {
+    bool inked = false;
+    int digits = -1;
+    int characters = -1;
+};
+KindInk InkOfKinds(const QImage &shot, const QRect &line, const QFont &font, const QString &text,
+                   const std::function<bool(QRgb)> &ink);
+// InkOfKinds of `text` in `font` drawn in `colour` at `at` on `shot`, where
+// `bare` (as large as `at`) is the same place drawn without the text: a
+// pixel is ink where it stands nearer the text's colour than what lies
+// under the text there, whatever picture that is.
+// Where `inked` is given, it gets the rectangle of the screen the ink
+// covers (empty where there is none).
+KindInk InkOverBare(const QImage &shot, const QRect &at, const QImage &bare, QRgb colour, const QFont &font,
+                    const QString &text, QRect *inked = nullptr);
 // LeastInk of `text` in `font` over the colour most of `r` shows (the
 // background), its ink the colour farthest from it, with a note for a
 // check's message: the text and its height, "道具 ×5 9 px".

@@ -6,10 +6,13 @@
 // pointer lights the score and hero buttons and leaves each for the window
 // it opened: once that window is closed, the button shows its normal
 // picture again. Every button lights under the pointer as drawn.
+#include "../table/hand_fixture.h"
+#include "../table/table_fixture.h"
 #include "results/hero_board.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
+#include "table_texts.h"
 #include "test_client.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -19,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -60,6 +64,65 @@ const Layout kSmall = {
     {243.75, 571.875, 195.3125, 25.78125},
     {731.25, 531.25, 64.0625, 62.5},
 };
+
+// Four players with long names and large purses, the robots ready, the
+// table's wealth and dice rules on, and a line of chat in the strip: what a
+// coin player reads at a seated table.
+void SeatRichTable(TestClient &t)
+{
+    const std::string accounts[4] = {"player1", "bot_a", "bot_b", "bot_c"};
+    const QString names[4] = {QStringLiteral("东方不败"), QStringLiteral("南山老翁"), QStringLiteral("西门吹雪"),
+                              QStringLiteral("北斗七星")};
+    Profile own;
+    own.seat = 15;  // the own profile, before the seats are known
+    own.account = accounts[0];
+    own.nickname = names[0];
+    own.gold = 98765432u;
+    Dispatch(t, ProfileFrame(own));
+    for (int i = 0; i < 4; ++i)
+        Dispatch(t, SeatNameFrame(1 << i, accounts[i]));
+    for (int i = 0; i < 4; ++i) {
+        Profile p;
+        p.seat = 1 << i;
+        p.account = accounts[i];
+        p.nickname = names[i];
+        p.ready = i > 0;
+        p.gold = 12345678u + 1111111u * unsigned(i);
+        p.wealth = 500;
+        p.diceRule = 1;
+        Dispatch(t, ProfileFrame(p));
+    }
+    RawFrame chat;
+    chat.Cmd(CMD_CHAT).Set(6, {2});
+    Dispatch(t, PutText(chat, 16, Gbk::Encode(QStringLiteral("南山老翁说道: 第8局加油"))));
+}
+
+// The texts that must be among those measured at a moment.
+void CheckAmong(const std::vector<ScreenCheck::ShownText> &texts, const QStringList &wanted, const QString &moment)
+{
+    QStringList missing;
+    for (const QString &w : wanted)
+        if (std::none_of(texts.begin(), texts.end(), [&w](const ScreenCheck::ShownText &t) { return t.what == w; }))
+            missing << w;
+    Check(missing.isEmpty(), QStringLiteral("%1: %2 texts measured, none missing [%3]")
+                                 .arg(moment)
+                                 .arg(texts.size())
+                                 .arg(missing.join(QStringLiteral(", "))));
+}
+
+// Every text the table shows at `moment`, read on the screen from outside
+// once the window shows all of them as it draws itself.
+void CheckTableTexts(Client &c, const QString &path, const QString &moment, const QStringList &wanted)
+{
+    MainForm &f = *c.form;
+    Settle(300);
+    const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+        path, [&f](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &f) > 0.97; });
+    std::vector<ScreenCheck::ShownText> texts = ScreenCheck::TableTexts(shot, c);
+    ScreenCheck::MarkCovered(texts, f);
+    CheckAmong(texts, wanted, moment);
+    ScreenCheck::CheckTextsRead(texts, moment);
+}
 
 QImage Region(const QPixmap &picture, const QRect &r)
 {
@@ -215,6 +278,45 @@ int main(int argc, char **argv)
                   .arg(i)
                   .arg(button->property("picId").toInt()));
     }
+
+    // Every text of a seated table, then of a hand under way, reads on
+    // the screen: ten pixels of ink or more, digits and characters each.
+    t.clock.stepPerRead = 0.05;
+    QCursor::setPos(run.screen, f.Pic1->mapToGlobal(bare));
+    SeatRichTable(t);
+    f.Chat->setText(QStringLiteral("明天8点再来"));
+    f.Chat->clearFocus();
+    QStringList seated;
+    for (int i = 0; i < 4; ++i)
+        seated << QStringLiteral("name of position %1").arg(i) << QStringLiteral("coins of position %1").arg(i)
+               << QStringLiteral("level of position %1").arg(i);
+    for (int i = 1; i < 4; ++i)
+        seated << QStringLiteral("ready mark of position %1").arg(i);
+    seated << QStringLiteral("place") << QStringLiteral("wealth factor") << QStringLiteral("rule 1")
+           << QStringLiteral("message line 1") << QStringLiteral("chat box") << QStringLiteral("button 退出")
+           << QStringLiteral("phrase button 常用语一") << QStringLiteral("wealth plaque")
+           << QStringLiteral("props bank 道具");
+    const QString textsShot = QString::fromLocal8Bit(argv[1]).replace(QStringLiteral(".png"), QStringLiteral("-texts"));
+    CheckTableTexts(t.c(), textsShot + QStringLiteral("-seated.png"), QStringLiteral("seated"), seated);
+
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {1}).Set(15, {2});
+    Dispatch(t, settled);
+    Dispatch(t, HandStartFrame(1, 6, 6, 1));
+    DealHand(t, {0x41, 0x41, 0x41, 0x42, 0x81, 0x82, 0x83, 0x84, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, 1, 1, 0x87, 0x86);
+    Dispatch(t, OfferFrame(1, OP_PASS | OP_ANGANG, 30));
+    Check(WaitFor([&f] { return f.Number->isVisible() && f.LaiZi->isVisible(); }),
+          QStringLiteral("the hand shows its clock and its wild tile"));
+    t.clock.stepPerRead = 0;  // the clock's seconds stand still while they are read
+    QStringList hand = seated;
+    // The doubled dice take the place of the rules' captions.
+    hand.removeIf([](const QString &w) {
+        return w.startsWith(QStringLiteral("ready mark")) || w.startsWith(QStringLiteral("rule"));
+    });
+    hand << QStringLiteral("clock") << QStringLiteral("dice factor") << QStringLiteral("dealer's wind")
+         << QStringLiteral("wild-tile plaque") << QStringLiteral("compass position 0") << QStringLiteral("dealer marker")
+         << QStringLiteral("dice plaque");
+    CheckTableTexts(t.c(), textsShot + QStringLiteral("-hand.png"), QStringLiteral("in a hand"), hand);
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

@@ -2,11 +2,13 @@
 // layouts (the values the layout stores, before any rounding), whether it
 // shows, and what it shows.
 #include "window_fixture.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -82,15 +84,17 @@ const Place kPlaces[] = {
     {CONTROL(Cash[3]), {852, 40, 161, 17}, {665.625, 31.25, 161, 17}},
     {CONTROL(Level[3]), {852, 64, 161, 17}, {665.625, 50, 161, 17}},
     {CONTROL(Location), {760, 668, 161, 25}, {593.75, 521.875, 161, 25}},
-    {CONTROL(imgword1), {640, 659, 57, 13}, {500, 514.84375, 44.53125, 10.15625}},
-    {CONTROL(imgword2), {640, 675, 57, 13}, {500, 527.34375, 44.53125, 10.15625}},
+    // As tall as their captions' letters, up to the step between them.
+    {CONTROL(imgword1), {640, 659, 57, 14}, {500, 514.84375, 44.53125, 12.5}},
+    {CONTROL(imgword2), {640, 675, 57, 14}, {500, 527.34375, 44.53125, 12.5}},
     {CONTROL(imgLocation), {632, 654, 394, 39}, {493.75, 510.9375, 307.8125, 30.46875}},
     // Centre and own panel.
     {CONTROL(Time_Img), {922, 242, 81, 38}, {726, 217.5, 63.28125, 29.6875}},
     // The compass scales with the table, at its left edge.
     {CONTROL(ZhiNan), {4, 430, 77, 77}, {3.125, 335.9375, 60.15625, 60.15625}},
     {CONTROL(Host), {6, 192, 32, 32}, {6, 192, 32, 32}},
-    {CONTROL(Number), {970, 247, 24, 24}, {765.5, 221.40625, 18.75, 18.75}},
+    // To the clock plaque's right edge, less 2: two digits fit.
+    {CONTROL(Number), {970, 247, 31, 24}, {765.5, 221.40625, 22.21875, 18.75}},
     {CONTROL(Operation[0]), {358, 461, 50, 71}, {279.6875, 360.15625, 39.0625, 55.46875}},
     {CONTROL(Operation[1]), {408, 461, 50, 71}, {318.75, 360.15625, 39.0625, 55.46875}},
     {CONTROL(Operation[2]), {458, 461, 50, 71}, {357.8125, 360.15625, 39.0625, 55.46875}},
@@ -108,12 +112,14 @@ const Place kPlaces[] = {
     {CONTROL(WebBrowser1), {938, 682, 82, 80}, {733.25, 533.25, 64.0625, 62.5}},
     {CONTROL(vcap1), {10, 668, 85, 83}, {7.8125, 521.875, 66.40625, 64.84375}},
     {CONTROL(Proponeself), {0, 658, 100, 118}, {-2.1875, 511.875, 81.40625, 99.84375}},
-    {CONTROL(imgBeishu), {10, 248, 80, 29}, {7.8125, 242.96875, 80, 29}},
-    {CONTROL(lblDifen), {62, 249, 60, 28}, {57.8125, 243.75, 60, 28}},
-    {CONTROL(Imgwealth), {10, 280, 80, 29}, {7.8125, 226.5625, 80, 29}},
-    {CONTROL(lbwealth), {62, 282, 60, 28}, {43.75, 220.3125, 60, 28}},
-    {CONTROL(imgsezi[0]), {25, 221, 24, 24}, {19.53125, 217.96875, 24, 24}},
-    {CONTROL(imgsezi[1]), {55, 221, 24, 24}, {42.96875, 217.96875, 24, 24}},
+    // On the small layout the dice, 倍数 and 财富 one under the other below
+    // the dealer's marker (6, 192, 32 x 32), none over another.
+    {CONTROL(imgBeishu), {10, 248, 80, 29}, {7.8125, 250, 80, 29}},
+    {CONTROL(lblDifen), {62, 249, 60, 28}, {57.8125, 250.78125, 60, 28}},
+    {CONTROL(Imgwealth), {10, 280, 80, 29}, {7.8125, 280.46875, 80, 29}},
+    {CONTROL(lbwealth), {62, 282, 60, 28}, {43.75, 274.21875, 60, 28}},
+    {CONTROL(imgsezi[0]), {25, 221, 24, 24}, {19.53125, 225, 24, 24}},
+    {CONTROL(imgsezi[1]), {55, 221, 24, 24}, {42.96875, 225, 24, 24}},
     {CONTROL(lbfont[0]), {424, 280, 179, 27}, {321.25, 218.75, 179, 27}},
     {CONTROL(lbfont[1]), {424, 312, 179, 27}, {321.25, 243.75, 179, 27}},
     {CONTROL(lbfont[2]), {424, 344, 179, 27}, {321.25, 268.75, 179, 27}},
@@ -307,6 +313,7 @@ struct Text {
     bool bold;
     QColor colour;
     Qt::Alignment align;
+    bool readable = false;  // raised to a size that reads where the design's is smaller
 };
 
 void PrintTo(const Text &t, std::ostream *os) { *os << t.name; }
@@ -315,13 +322,15 @@ const QColor kCyan(128, 255, 255), kGreen(0, 255, 0), kYellow(255, 255, 0), kLis
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 
 const Text kTexts[] = {
-    {CONTROL(Nid[0]), "", 0, 0, false, kCyan, kLeft},
-    {CONTROL(Nid[2]), "", 0, 0, false, kCyan, kLeft},
-    {CONTROL(Cash[0]), "", 0, 0, false, kCyan, kLeft},
-    {CONTROL(Cash[1]), "", 0, 8, false, kCyan, kLeft},
-    {CONTROL(Cash[3]), "", 0, 8, false, kCyan, kLeft},
-    {CONTROL(Level[0]), "宋体", 10.5, 8, false, kCyan, kLeft},
-    {CONTROL(Level[2]), "宋体", 10.5, 8, false, kCyan, kLeft},
+    // The players' information, digits included, never below a size that
+    // reads (the platform's 9 points drew the coins' digits 9 pixels tall).
+    {CONTROL(Nid[0]), "", 0, 0, false, kCyan, kLeft, true},
+    {CONTROL(Nid[2]), "", 0, 0, false, kCyan, kLeft, true},
+    {CONTROL(Cash[0]), "", 0, 0, false, kCyan, kLeft, true},
+    {CONTROL(Cash[1]), "", 0, 8, false, kCyan, kLeft, true},
+    {CONTROL(Cash[3]), "", 0, 8, false, kCyan, kLeft, true},
+    {CONTROL(Level[0]), "宋体", 10.5, 8, false, kCyan, kLeft, true},
+    {CONTROL(Level[2]), "宋体", 10.5, 8, false, kCyan, kLeft, true},
     {CONTROL(Location), "宋体", 12, 10, false, kGreen, kLeft},
     {CONTROL(Number), "宋体", 18, 12, false, kGreen, Qt::AlignCenter},
     {CONTROL(lblDifen), "宋体", 18, 18, false, kGreen, kLeft},
@@ -341,7 +350,12 @@ void CheckText(const Text &k, MainForm &f, double points)
     const QFont font = w->font();
     const QFont platform = QApplication::font();
     EXPECT_EQ(font.families().value(0), *k.family ? QString::fromUtf8(k.family) : platform.family());
-    EXPECT_EQ(font.pointSizeF(), points > 0 ? points : platform.pointSizeF());
+    QFont design = font;
+    design.setPointSizeF(points > 0 ? points : platform.pointSizeF());
+    if (k.readable)
+        EXPECT_EQ(QFontInfo(font).pixelSize(), QFontInfo(TextFit::Readable(design)).pixelSize());
+    else
+        EXPECT_EQ(font.pointSizeF(), design.pointSizeF());
     EXPECT_EQ(font.bold(), k.bold);
     EXPECT_EQ(w->palette().color(QPalette::Text), k.colour);
     if (auto *label = qobject_cast<QLabel *>(w)) {

@@ -4,11 +4,13 @@
 #include "window_fixture.h"
 #include "table/picture_ids.h"
 #include "window/layout.h"
+#include "window/text_fit.h"
 #include "window/window_art.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -165,8 +167,11 @@ TEST(Fonts, TheWindowsOwnSizeIsNotPassedOn)
     const double platform = QApplication::font().pointSizeF();
     EXPECT_EQ(f.ownFontPointSize, 10);
     EXPECT_EQ(f.font().pointSizeF(), platform);
-    EXPECT_EQ(f.Nid[0]->font().pointSizeF(), platform);
-    EXPECT_EQ(f.Cash[0]->font().pointSizeF(), platform);
+    // The players' information: the platform's font, only raised to a
+    // size whose digits and characters read.
+    const int readable = QFontInfo(TextFit::Readable(QApplication::font())).pixelSize();
+    EXPECT_EQ(QFontInfo(f.Nid[0]->font()).pixelSize(), readable);
+    EXPECT_EQ(QFontInfo(f.Cash[0]->font()).pixelSize(), readable);
     EXPECT_EQ(f.Sysmsg[0]->font().pointSizeF(), platform);
 }
 

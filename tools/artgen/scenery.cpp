@@ -111,7 +111,10 @@ QImage Compass(int ownSeatIndex)
                                         QPointF(62, c.y())};
     for (int k = 0; k < 4; ++k) {
         const int seat = (ownSeatIndex - k) & 3;
-        const qreal size = k == 0 ? 21 : 15;
+        // The others' winds as large as the disc leaves room for: at 15
+        // they shrank with the small table to letters six to nine pixels
+        // tall.
+        const qreal size = k == 0 ? 21 : 20;
         const QRectF box(places[std::size_t(k)].x() - size / 2, places[std::size_t(k)].y() - size / 2, size, size);
         if (k == 0) {
             p.setPen(QPen(QColor(0xff, 0xd8, 0x4a), 1.2));

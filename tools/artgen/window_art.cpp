@@ -337,25 +337,28 @@ QImage Strip(int w, int h)
 
 QImage ReadyMark()
 {
-    // A round seal: a check over the word for "ready".
+    // A round seal: a check over the word for "ready". The table shows
+    // it at 41 x 49, under a third of this size: the word takes the lower
+    // third, large enough to read there (drawn 26 high under a seal of the
+    // whole width it shrank to letters seven pixels tall).
     QImage img = Canvas(142, 158);
     QPainter p(&img);
     Prepare(p);
-    const QPointF c(71, 71);
-    QRadialGradient g(c + QPointF(-18, -20), 80);
+    const QPointF c(71, 48);
+    QRadialGradient g(c + QPointF(-12, -13), 54);
     g.setColorAt(0, QColor(255, 120, 100));
     g.setColorAt(1, QColor(170, 20, 20));
-    p.setPen(QPen(QColor(255, 230, 160), 6));
+    p.setPen(QPen(QColor(255, 230, 160), 5));
     p.setBrush(g);
-    p.drawEllipse(c, 64, 64);
+    p.drawEllipse(c, 42, 42);
     QPainterPath check;
-    check.moveTo(38, 72);
-    check.lineTo(62, 98);
-    check.lineTo(106, 44);
-    p.setPen(QPen(Qt::white, 15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    check.moveTo(49, 49);
+    check.lineTo(65, 66);
+    check.lineTo(94, 30);
+    p.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(check);
-    Caption(p, QRectF(20, 128, 102, 30), QStringLiteral("准备"), 26, QColor(255, 236, 160));
+    Caption(p, QRectF(2, 104, 138, 54), QStringLiteral("准备"), 46, QColor(255, 236, 160));
     return img;
 }
 
