@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "client.h"
+#include "link/command_handlers.h"
 #include "link/commands.h"
 #include "link/frame_io.h"
 #include "platform/app.h"
@@ -200,6 +201,13 @@ void TurnCountdownStep(Client &c)
 void ReadyCountdownStep(Client &c)
 {
     Operate::SheetHoldStep(c);
+    // The clear that waited for the sheet, now that it is on the screen
+    // (or will not come), unless the table was cleared meanwhile.
+    if (c.results.clearAfterSheet && !Operate::SheetComing(c)) {
+        c.results.clearAfterSheet = false;
+        if (!c.table.tableCleared)
+            ClearWhenOthersReady(c);
+    }
     LinkState &l = c.link;
     if (!l.loggedIn || !l.readyTimer.on || Operate::SheetOnItsWay(c))
         return;

@@ -107,6 +107,7 @@ void ForgetTheTable(Client &c)
     l.bossHidden = false;
     c.window.timeoutnum = 0;
     c.results.sheetUnseen = false;
+    c.results.clearAfterSheet = false;
     c.results.promptUnseen = false;
     l.chuZhengHover = {};
     l.countdown = 0;

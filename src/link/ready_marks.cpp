@@ -7,6 +7,7 @@
 #include "table/picture_ids.h"
 #include "table/resets.h"
 #include "table/resource_pictures.h"
+#include "results/settlement.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
 
@@ -47,7 +48,10 @@ void OnReady(Client &c)
 // countdown ends. While the props plug-in still holds the hand's results
 // (its treasure boxes over the finished hand), or the sheet is still being
 // made (the others may be quicker than the horse notice), the table waits:
-// the settlement run asks again once the sheet is shown.
+// the settlement run asks again once the sheet is shown. A sheet shown and
+// not yet on the screen holds the clear too, until the main tick finds it
+// there: cleared first, the table round the sheet's place would show the
+// next hand's while inside it the finished hand still stood.
 void ClearWhenOthersReady(Client &c)
 {
     LinkState &l = c.link;
@@ -55,6 +59,9 @@ void ClearWhenOthersReady(Client &c)
     if (c.results.Prop_ScoreState == 1 || c.results.propSheetDue || c.results.sheetInMaking)
         return;
     if (f.OK[1]->isHidden() || f.OK[2]->isHidden() || f.OK[3]->isHidden() || !l.gameStarted)
+        return;
+    c.results.clearAfterSheet = Operate::SheetComing(c);
+    if (c.results.clearAfterSheet)
         return;
     Image_Resource::LoadResPicture(c.pics.buttonPicIds[kContinuePicture], "GIF", f.AnNiu[2]);
     // While the own ready is still to come, the strip asks the player to

@@ -166,6 +166,10 @@ struct ResultsState {
     // may be waiting, until the sheet is filled. A clear for the next hand
     // meanwhile would empty the hand's amounts under it.
     bool sheetInMaking = false;
+    // The others were all ready while the sheet was on its way to the
+    // screen: the table clears for the next hand once the sheet stands
+    // painted over it.
+    bool clearAfterSheet = false;
     // An onlooker keeps the sheet as long as a player may before his
     // countdown runs out: from this clock reading, while sheetHeld.
     bool sheetHeld = false;

@@ -290,6 +290,13 @@ void KeepHandEnd(Client &c)
     c.results.keptHandEnd = kept;
 }
 
+bool SheetComing(const Client &c)
+{
+    const QWidget *sheet = c.results.scoreForm.data();
+    return platform::HasDisplay() && sheet && sheet->isVisible() && sheet->windowHandle() &&
+           !sheet->windowHandle()->isExposed() && !TableSight::OutOfSight(c);
+}
+
 bool SheetOnItsWay(Client &c)
 {
     LinkState &l = c.link;
@@ -303,10 +310,7 @@ bool SheetOnItsWay(Client &c)
     // (closed by the player, a table taken away, a display that never
     // shows it) holds the ready no longer than its own seconds: the others
     // wait for it.
-    const QWidget *sheet = Forms::ScoreLoaded(c) ? &Forms::ScoreForm(c) : nullptr;
-    const bool coming = platform::HasDisplay() && sheet && sheet->isVisible() && sheet->windowHandle() &&
-                        !sheet->windowHandle()->isExposed() && !TableSight::OutOfSight(c);
-    if (coming && held < kReadySeconds) {
+    if (SheetComing(c) && held < kReadySeconds) {
         // Its first second starts over at every look until the sheet is up.
         l.readyStamp = now;
         return true;
@@ -365,7 +369,7 @@ void ShowSettlement(Client &c)
         c.results.onSheet(SheetLine(c));
     // The others' ready marks that came while the plug-in held the results
     // or the sheet was being made: the table is cleared for the next hand
-    // only now, under the finished sheet.
+    // only now, under the finished sheet, once it stands on the screen.
     General::ClearWhenOthersReady(c);
 }
 

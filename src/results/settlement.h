@@ -32,6 +32,13 @@ void ShowUnseenSheet(Client &c);
 // will come (the server ended the game).
 void ClearNextHandPrompt(Client &c);
 
+// The sheet has been asked to show and the display has not shown it yet.
+// Whatever would change the table under it waits meanwhile: the window is
+// mapped over the table with the screen's old pixels in it until it paints,
+// and a table changed round it then shows the finished hand, the horse
+// notice and the clock inside its place, cut at its edges.
+bool SheetComing(const Client &c);
+
 // Before the ready countdown's step of the main tick: true while the sheet
 // that came with the countdown is on its way to the screen, its 15 held;
 // once it is there (or will not come), its first second counts from then.

@@ -9,13 +9,24 @@
 // them. The player turns the wheel over the sheet's lists and over the own
 // hand as the sheet comes: the lists may scroll, the table must not move.
 //
+// With "props" the table runs the props plug-in: its treasure boxes come
+// before the notice, the player has opened the chat log, 战绩 and 历史 in
+// the hand, and three hands end. Whatever the order, no picture shows the
+// screen torn between two moments: the table cleared for the next hand
+// round the sheet's place while inside it the finished hand, the notice or
+// the clock still stand.
+//
+//   hand_end_screen OUTPUT-FOLDER [props]
+//
 // Pictures of any fault go to the folder named on the command line.
 #include "played_table.h"
 #include "quick_table.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "screen_checks.h"
+#include "window/chat_log.h"
 #include "window/main_form.h"
 
 #include <QDateTime>
@@ -29,6 +40,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +54,8 @@ using ScreenCheck::OnScreen;
 constexpr int kSame = 12;
 // A picture may differ from them in a few pixels (a letter's edge).
 constexpr int kStrayPixels = 40;
+// More than this on each side of the sheet's edge make a torn picture.
+constexpr int kTornPixels = 200;
 
 // What a recorded picture shows that none of the references do, leaving
 // out `leaveOut`.
@@ -81,6 +96,43 @@ QStringList LineRows(const QImage &shot, const QRect &within, QRgb line)
     return rows;
 }
 
+// A picture torn between two moments: round the sheet's place the table as
+// it stands once the sheet has come (and as it never stood before), while
+// inside that place the screen still holds what it held before (and what
+// the sheet never shows).
+struct Torn {
+    int newOutside = 0;
+    int oldInside = 0;
+    QRect where;
+};
+
+Torn TornPixels(const QImage &shot, const QRect &sheet, const std::vector<const QImage *> &old,
+                const std::vector<const QImage *> &now, const std::vector<QRect> &leaveOut)
+{
+    Torn t;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            if (std::any_of(leaveOut.begin(), leaveOut.end(), [x, y](const QRect &r) { return r.contains(x, y); }))
+                continue;
+            const auto same = [&](const QImage *r) {
+                return ScreenCheck::ChannelDistance(line[x], r->pixel(x, y)) <= kSame;
+            };
+            const bool isOld = std::any_of(old.begin(), old.end(), same);
+            const bool isNew = std::any_of(now.begin(), now.end(), same);
+            if (sheet.contains(x, y)) {
+                if (isOld && !isNew) {
+                    ++t.oldInside;
+                    t.where |= QRect(x, y, 1, 1);
+                }
+            } else if (isNew && !isOld) {
+                ++t.newOutside;
+            }
+        }
+    }
+    return t;
+}
+
 // The screen as the table draws itself, no window over it.
 QImage TableOnScreen(MainForm &f, QSize screen)
 {
@@ -95,12 +147,15 @@ QImage TableOnScreen(MainForm &f, QSize screen)
 
 int main(int argc, char **argv)
 {
-    const ScreenCheck::Run run(argc, argv);
+    const ScreenCheck::Run run(argc, argv, "OUTPUT-FOLDER [props]");
     if (run.exitCode)
         return run.exitCode;
+    const bool props = argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("props");
+    const int hands = props ? 3 : 2;
 
-    GameServer::Options o = QuickTable(7, 3);
+    GameServer::Options o = QuickTable(7, hands + 1);
     o.timeoutLimit = 30000;
+    o.props = props;
     FakeClock clock;
     constexpr double kPlaying = 0.05;
     clock.stepPerRead = kPlaying;
@@ -115,6 +170,7 @@ int main(int argc, char **argv)
     QImage before, tableBefore;
     qint64 releasedAt = 0;
     int sheets = 0;
+    bool dealt = false;  // this hand's tiles are in the own hand
 
     tipMa &notice = Forms::HorseNotice(c);
     ScreenCheck::EventProbe noticeShown(QEvent::Show, [&] {
@@ -137,6 +193,7 @@ int main(int argc, char **argv)
     poll.start(20);
     c.results.onSheet = [&](const QString &) {
         ++sheets;
+        dealt = false;
         clock.stepPerRead = 0;
         stage = Stage::SheetUp;
         // The player turns the wheel over the table as the sheet comes: over
@@ -154,11 +211,41 @@ int main(int argc, char **argv)
         }
         QProcess::execute(QStringLiteral("xdotool"), args);
     };
-    if (!played.Open())
+    // With props, the player opens the chat log, 战绩 and 历史 once his
+    // tiles are dealt; the hand waits for him on a clock held still.
+    c.link.onDispatched = [&] {
+        if (props && !dealt && c.table.inHand && c.table.custom[0].HandCount > 0) {
+            dealt = true;
+            clock.stepPerRead = 0;
+        }
+    };
+    const auto press = [&](QWidget *button, const std::function<QWidget *()> &opened, const QString &name) {
+        const QPoint at = OnScreen(button).center();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                      QString::number(at.y()), QStringLiteral("click"),
+                                                      QStringLiteral("1")});
+        const bool open = ScreenCheck::WaitFor([&] { return opened() && opened()->isVisible(); }) &&
+                          ScreenCheck::WaitPlaced(opened());
+        Check(open, QStringLiteral("%1 opens before the hand's end").arg(name));
+    };
+    const auto openWindows = [&](int hand) {
+        if (!ScreenCheck::WaitFor([&] { return dealt; })) {
+            Check(false, QStringLiteral("hand %1 is dealt").arg(hand));
+            return;
+        }
+        press(f.AnNiu[5], [&]() -> QWidget * { return c.results.scoreForm.data(); }, QStringLiteral("战绩"));
+        press(f.AnNiu[6], [&]() -> QWidget * { return c.results.heroForm.data(); }, QStringLiteral("历史"));
+        press(f.AnNiu[1], [&]() -> QWidget * { return c.window.chatLog.data(); }, QStringLiteral("聊天"));
+        clock.stepPerRead = kPlaying;
+    };
+    if (!played.Open(props ? QStringLiteral(MJ_PLUGIN_DIR) : QString()))
         return 1;
 
     const auto frames = [&] { return ScreenCheck::Progress(server, clock); };
-    for (int hand = 1; hand <= 2; ++hand) {
+    int looks = 0;
+    for (int hand = 1; hand <= hands; ++hand) {
+        if (props)
+            openWindows(hand);
         if (!ScreenCheck::HandSettled(hand, sheets, frames))
             break;
         Score &score = Forms::ScoreForm(c);
@@ -215,6 +302,13 @@ int main(int argc, char **argv)
         for (const QWidget *w : {static_cast<const QWidget *>(f.Sysmsg[0]), static_cast<const QWidget *>(f.Sysmsg[1]),
                                  static_cast<const QWidget *>(f.Number), static_cast<const QWidget *>(f.Time_Img)})
             labels.push_back(OnScreen(w));
+        // The others' ready marks come when they say so, the notice up or not.
+        for (const QWidget *mark : f.OK)
+            labels.push_back(OnScreen(mark));
+        // The past hands' board takes this hand's row as the sheet is made.
+        std::vector<QRect> changing;
+        if (Forms::HeroLoaded(c) && Forms::HeroForm(c).isVisible())
+            changing.push_back(OnScreen(&Forms::HeroForm(c)));
         // The bottom panel's gold line: the first row above the message
         // lines that is gold at the table's left edge.
         int lineY = OnScreen(f.Sysmsg[0]).top();
@@ -222,12 +316,29 @@ int main(int argc, char **argv)
                               qBlue(table.pixel(2, lineY)) < 130))
             --lineY;
         const QRgb lineColour = table.pixel(2, lineY);
-        QStringList moved;
+        QStringList moved, torn;
         int looked = 0;
         for (const auto &[at, shot] : pictures) {
             if (at < releasedAt || at > afterAt)
                 continue;
             ++looked;
+            {
+                std::vector<QRect> still = labels;
+                still.insert(still.end(), changing.begin(), changing.end());
+                const Torn t = TornPixels(shot, sheetRect, {&before, &tableBefore}, {&after, &table}, still);
+                if (t.newOutside > kTornPixels && t.oldInside > kTornPixels) {
+                    const QString name =
+                        run.DisplayPath(QStringLiteral("hand%1-torn-at%2ms").arg(hand).arg(at - releasedAt));
+                    shot.save(name);
+                    torn << QStringLiteral("%1 ms after the notice: the table round the sheet's place as after it "
+                                           "(%2 pixels), inside it as before (%3 pixels in %4) (%5)")
+                                .arg(at - releasedAt)
+                                .arg(t.newOutside)
+                                .arg(t.oldInside)
+                                .arg(Describe(t.where))
+                                .arg(name);
+                }
+            }
             std::vector<QRect> leaveOut = labels;
             if (sheetDrawn(shot))
                 leaveOut.insert(leaveOut.end(), lists.begin(), lists.end());
@@ -250,6 +361,13 @@ int main(int argc, char **argv)
                          .arg(name);
         }
         before.save(run.DisplayPath(QStringLiteral("hand%1-notice").arg(hand)));
+        looks += looked;
+        Check(torn.isEmpty(), QStringLiteral("hand %1: from the horse notice to the sheet, %2 of %3 pictures show the "
+                                             "screen of one moment, none torn round the sheet's place%4")
+                                  .arg(hand)
+                                  .arg(looked - torn.size())
+                                  .arg(looked)
+                                  .arg(torn.isEmpty() ? QString() : QStringLiteral(":\n  ") + torn.join(QStringLiteral("\n  "))));
         Check(moved.isEmpty(), QStringLiteral("hand %1: from the horse notice to the sheet, %2 of %3 pictures show "
                                               "nothing of the table moved or doubled%4")
                                    .arg(hand)
@@ -260,5 +378,6 @@ int main(int argc, char **argv)
         stage = Stage::Playing;
     }
 
+    std::printf("%d hand ends, %d pictures looked at\n", sheets, looks);
     return ScreenCheck::Verdict();
 }
