@@ -44,12 +44,6 @@ void LayoutCentre(Client &c)
         ControlSetup::SetFontSize(f.Number, 12);
         DG::SetLeft(f.Number, DG::Left(f.Time_Img) + 48 * sx + 2);
     }
-    // The right seat's ready mark stands below the clock: on the small
-    // layout the panel keeps its full height, and the clock under it
-    // reached down over the mark.
-    const double clockBottom = DG::Top(f.Time_Img) + DG::Height(f.Time_Img);
-    if (DG::Top(f.OK[3]) < clockBottom && DG::Left(f.OK[3]) + DG::Width(f.OK[3]) > DG::Left(f.Time_Img))
-        DG::SetTop(f.OK[3], clockBottom + 2);
 
     // Claim buttons in a row, each picture drawn to the layout's size: a
     // picture that set its own size kept the large table's on the small.
