@@ -197,6 +197,8 @@ inline void SpreadHandToItsEnd(TestClient &t, int wild)
         const int p = r == right ? 3 : r == top ? 2 : 1;
         RevealSeat(t, r, std::vector<int>(std::size_t(t.c().table.custom[std::size_t(p)].HandCount), 0x41));
     }
+    // Two seconds of the main tick: the win's claim bubble and word go.
+    t.Tick(40);
     // The 出争 marks as they stand where a seat claimed nothing since it
     // declared (a claim's bubble takes the mark's place).
     for (int r : robots) {
