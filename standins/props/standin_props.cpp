@@ -51,16 +51,15 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
     // too, so everything here keeps clear of them at either scale: the
     // prompt (50 pixels high, its panel 8 more round it) and the boxes lie
     // between the left and the right seat's marks, left of the top one's
-    // and above the own one's. Each prize rests
-    // until the next deal where its seat has nothing at the hand's end, at
-    // either scale: not on a tile of any hand, meld, one-tile kong or
-    // river, a name, coins or an avatar, a mark, nor the controls. The own
-    // one on the wooden strip below the own hand, above the own name; the
-    // left one below that player's avatar, beside its ready mark; the top
-    // one below that player's hand, left of its ready mark, clear of the
-    // tally that the prizes leave from; the right one at the table's right
-    // edge below that player's tiles. At 60 pixels
-    // the own one reached the own name; 48 fit there and beside the avatar.
+    // and above the own one's. Each prize rests until the next deal where
+    // its seat has nothing at the hand's end, at either scale: no tile of a
+    // hand, meld, one-tile kong or river, no name, coins or avatar, no
+    // mark, none of the controls. The own one on the wooden strip below
+    // the own hand, above the own name; the left one below that player's
+    // avatar, beside its ready mark; the top one below that player's hand,
+    // left of its ready mark, clear of the tally the prizes leave from; the
+    // right one at the table's right edge below that player's tiles. At 60
+    // pixels the own one reached the own name: 48 fit there.
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 5; ++i)
             l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(245 + 95 * g)};
