@@ -47,12 +47,6 @@ void LayoutCentre(Client &c)
     // The digits' box reaches to the clock plaque's right edge: 24 pixels
     // wide it cut both digits of an offer's 30 seconds.
     DG::SetWidth(f.Number, DG::Left(f.Time_Img) + DG::Width(f.Time_Img) - DG::Left(f.Number) - 2 * sx);
-    // The right seat's ready mark stands below the clock: on the small
-    // layout the panel keeps its full height, and the clock under it
-    // reached down over the mark.
-    const double clockBottom = DG::Top(f.Time_Img) + DG::Height(f.Time_Img);
-    if (DG::Top(f.OK[3]) < clockBottom && DG::Left(f.OK[3]) + DG::Width(f.OK[3]) > DG::Left(f.Time_Img))
-        DG::SetTop(f.OK[3], clockBottom + 2);
 
     // Claim buttons in a row, each picture drawn to the layout's size: a
     // picture that set its own size kept the large table's on the small.

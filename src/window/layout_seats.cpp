@@ -157,15 +157,22 @@ void LayoutSeats(Client &c)
     c.link.namesArrived = false;
     LayoutPlayerInfo(c);
 
-    // Ready marks keep their size.
+    // Ready marks keep their size, on the small table too. The others'
+    // come while the hand's tiles still lie there (the table waits for the
+    // own ready, or for the treasure boxes), so each stands where its seat
+    // has nothing at the hand's end, at either scale: the left one below
+    // that player's avatar, the top one below the right end of that
+    // player's hand, clear of the treasure boxes' panel, the right one
+    // beside that player's hand below its 出争 mark. At the design's places
+    // they lay over the side players' hands and melds and over the 出争
+    // marks. The own one comes only once the own ready has cleared the
+    // table.
     for (std::size_t i = 1; i <= 3; ++i)
         ControlSetup::CopyFromFirst(f.OK[0], f.OK[i]);
     DG::Move(f.OK[0], 460 * sx, 630 * sy);
-    DG::Move(f.OK[1], 100 * sx, 280 * sy);
-    if (small)
-        DG::SetLeft(f.OK[1], 110 * sx);
-    DG::Move(f.OK[2], 460 * sx, 100 * sy);
-    DG::Move(f.OK[3], 900 * sx, 280 * sy);
+    DG::Move(f.OK[1], 58 * sx, 115 * sy);
+    DG::Move(f.OK[2], 875 * sx, 174 * sy);
+    DG::Move(f.OK[3], 957 * sx, 412 * sy);
 
     c.results.Prop_ExitPending = 0;
     c.results.Prop_ScoreState = 0;

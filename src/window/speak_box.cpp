@@ -31,6 +31,8 @@ constexpr int kFirstBubblePicture = 511;
 // third of a second, before anyone could read it.
 constexpr int kFadeTickMs = 16;
 const QColor kPhraseColour(60, 30, 10);
+// Pixels of the large table kept between the right bubble and the plaque.
+constexpr double kPlaqueGap = 4;
 
 // The design's places, in twips of the table window (times sx, sy).
 struct Place {
@@ -49,9 +51,20 @@ bool ValidPosition(int position) { return position >= 0 && position < int(kPlace
 
 QString TagOf(int position) { return QStringLiteral("speak") + QString::number(position); }
 
+// The left edge of the wild-tile plaque and of the clock under it, less a
+// small gap, in screen twips.
+double PlaqueLeftTw(const Client &c)
+{
+    const MainForm &f = *c.form;
+    const double left = std::min(DesignGeometry::Left(f.LaiZi), DesignGeometry::Left(f.Time_Img));
+    return f.WindowTw().left() + f.Pic1LeftTw() + (left - kPlaqueGap * c.window.sx) * kTw;
+}
+
 // Where the bubble `w` of `seat` shows, in screen twips. The own one ends
 // above the own hand: at its design place it lay over the first tiles for
-// as long as it showed.
+// as long as it showed. The right one ends left of the wild-tile plaque and
+// the clock: at its design place it lay over both, through the player's
+// own turn too.
 QPointF ShownTw(const Client &c, QSize size, int seat)
 {
     const Place &p = kPlaces[std::size_t(seat)];
@@ -59,6 +72,8 @@ QPointF ShownTw(const Client &c, QSize size, int seat)
     QPointF at(table.left() + p.left * c.window.sx, table.top() + p.top * c.window.sy);
     if (seat == 0)
         at.setY(std::min(at.y(), PopupPlace::OwnHandTopTw(c) - size.height() * kTw));
+    if (seat == 3)
+        at.setX(std::min(at.x(), PlaqueLeftTw(c) - size.width() * kTw));
     return at;
 }
 

@@ -49,25 +49,28 @@ bool StandinProps::GetBaoInfo(TreasureBoxLayout &l)
     const auto s = [k](double v) { return std::int32_t(v * k); };
     // The table's ready marks keep their 41 x 49 pixels on the small table
     // too, so everything here keeps clear of them at either scale: the
-    // prompt (50 pixels high, its panel 8 more round it) starts below the
-    // top seat's mark, the first row of boxes below the prompt. Each prize
-    // rests until the next hand where its seat has no tile at the hand's
-    // end, at either scale: the own one on the wooden strip below the own
-    // hand, left of the message lines; the left and right ones outside the
-    // side walls, below the compass, clear of the 倍数 plaque and of the
-    // 出争 marks beside those seats; the top one beside its player's name,
-    // above the top wall.
+    // prompt (50 pixels high, its panel 8 more round it) and the boxes lie
+    // between the left and the right seat's marks, left of the top one's
+    // and above the own one's. Each prize rests until the next deal where
+    // its seat has nothing at the hand's end, at either scale: no tile of a
+    // hand, meld, one-tile kong or river, no name, coins or avatar, no
+    // mark, none of the controls. The own one on the wooden strip below
+    // the own hand, above the own name; the left one below that player's
+    // avatar, beside its ready mark; the top one below that player's hand,
+    // left of its ready mark, clear of the tally the prizes leave from; the
+    // right one at the table's right edge below that player's tiles. At 60
+    // pixels the own one reached the own name: 48 fit there.
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 5; ++i)
             l.Prop_BoxPos[std::size_t(5 * g + i)] = {s(175 + 140 * i), s(245 + 95 * g)};
     l.Prop_Centre = {s(512), s(360)};
     // By screen position: own (bottom), left, top, right.
-    l.Prop_SeatTarget = {{{s(215), s(652)}, {s(12), s(520)}, {s(615), s(18)}, {s(958), s(520)}}};
+    l.Prop_SeatTarget = {{{s(200), s(646)}, {s(5), s(115)}, {s(780), s(176)}, {s(974), s(600)}}};
     l.Prop_LabelPos = {s(512), s(176)};
     l.Prop_Timing = {100, 20};
     l.Prop_BoxSize = {s(105), s(65)};
     l.Prop_BoxPicture = prop_pictures::Box(l.Prop_BoxSize[0], l.Prop_BoxSize[1]);
-    l.Prop_PrizeSize = {s(60), s(60)};
+    l.Prop_PrizeSize = {s(48), s(48)};
     l.Prop_PrizePicture = prop_pictures::Prize(l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
     return mode_ == WithBoxes;
 }

@@ -6,9 +6,17 @@
 // inside it, the phrase list painted with its lines, none of them cut at
 // the list's foot, and the window's title and its phrases ten pixels tall
 // or more, as are the phrase buttons' captions, on the strip and lit.
+// Then the player's own turn with a claim offered: every bubble, with the
+// longest phrases, keeps off what he acts on (the clock, the 赖子 plaque,
+// the claim buttons, the kong choices' column, his hand), on the screen
+// and by place.
+#include "../table/hand_fixture.h"
 #include "screen_checks.h"
 #include "send_click.h"
+#include "table/claims.h"
+#include "table/tile_places.h"
 #include "test_client.h"
+#include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/quick_phrases.h"
 #include "window/speak_box.h"
@@ -23,6 +31,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -164,6 +173,99 @@ int main(int argc, char **argv)
         return ScreenCheck::ShownAsDrawn(s, f.imgword1) > 0.9 && ScreenCheck::ShownAsDrawn(s, f.imgword2) > 0.9;
     });
     checkCaptions(lit, QStringLiteral("lit"));
+
+    // The bubbles fade out and go; the phrase window closes.
+    for (frmSpeakBox *box : boxes)
+        while (box->isVisible())
+            box->tmrFadeIn_Timer();
+    SendClick(f.imgword2);
+    Check(WaitFor([&] { return !w.isVisible(); }), QStringLiteral("the phrase button closes the phrase window"));
+
+    // The own turn: the hand dealt, the wild tile shown, 胡 offered with
+    // the clock running (then held still, so that its digits stay). The
+    // deal's waits take the clock's time.
+    t.clock.stepPerRead = 0.01;
+    constexpr int kOwn = 1;
+    SeatTable(t, 0, "player1");
+    RawFrame settled;
+    settled.Cmd(CMD_CONTINUE).Set(6, {kOwn}).Set(15, {2});
+    Dispatch(t, settled);
+    Dispatch(t, HandStartFrame(kOwn, 3, 4));
+    DealHand(t, {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, kOwn, kOwn, 0x87,
+             0x86);
+    Dispatch(t, OfferFrame(kOwn, OP_HU | OP_PASS));
+    t.clock.stepPerRead = 0;
+    std::vector<std::pair<QString, const QWidget *>> controls{
+        {QStringLiteral("the clock"), f.Time_Img}, {QStringLiteral("its digits"), f.Number},
+        {QStringLiteral("the 赖子 plaque"), f.LaiZi}, {QStringLiteral("the wild tile"), f.LZ_Image}};
+    for (std::size_t i = 0; i < f.Operation.size(); ++i)
+        if (f.Operation[i]->isVisible())
+            controls.emplace_back(QStringLiteral("claim button %1").arg(i), f.Operation[i]);
+    const SeatRecord &own = c.table.custom[0];
+    for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
+        controls.emplace_back(QStringLiteral("own tile %1").arg(k), f.MJ_Image[std::size_t(own.Slot[std::size_t(k)].ImgIndex)]);
+    Check(std::all_of(controls.begin(), controls.end(), [](const auto &k) { return k.second->isVisible(); }) &&
+              controls.size() >= 4 + 2 + 14,
+          QStringLiteral("the clock, the plaque, 胡 and 过 and the own hand show (%1 controls)").arg(controls.size()));
+    Settle();
+    const QImage turn = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("phrases-turn")), [&](const QImage &s) {
+        return std::all_of(controls.begin(), controls.end(), [&](const auto &k) {
+            return ScreenCheck::ShownAsDrawn(s, const_cast<QWidget *>(k.second)) > 0.9;
+        });
+    });
+    // The longest phrases of the two lists.
+    QStringList longest;
+    for (int list = 1; list <= 2; ++list)
+        for (int item = 1; item <= 10; ++item)
+            longest << Forms::QuickPhrase(c, list, item);
+    std::stable_sort(longest.begin(), longest.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (int p = 0; p < 4; ++p) {
+        Mod_SpeakBox::ShowPhraseBubble(c, p, longest.value(p));
+        frmSpeakBox *box = boxes[std::size_t(p)];
+        box->tmrFadeIn->stop();
+        for (int i = 0; i < 30; ++i)
+            box->tmrFadeIn_Timer();
+    }
+    Settle(800);
+    const QImage spoken = ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("phrases-turn-bubbles")),
+                                                             [&](const QImage &s) {
+                                                                 return std::all_of(boxes.begin(), boxes.end(), [&](frmSpeakBox *b) {
+                                                                     return DarkPixels(s, b->labPhrase->geometry().translated(
+                                                                                              OnScreen(b).topLeft())) > 60;
+                                                                 });
+                                                             });
+    {
+        // On the screen: each control as it was before the bubbles came.
+        QStringList covered;
+        for (const auto &[name, control] : controls) {
+            const QRect at = OnScreen(control);
+            const double same = ScreenCheck::Match(spoken, at, turn.copy(at));
+            if (same < 0.99)
+                covered << QStringLiteral("%1 at %2 (%3% as it was)").arg(name, ScreenCheck::Describe(at)).arg(same * 100, 0, 'f', 1);
+        }
+        Check(covered.isEmpty(), QStringLiteral("the bubbles cover none of the player's controls [%1]")
+                                     .arg(covered.join(QStringLiteral("; "))));
+        // By place: the kong choices' whole column too, on show or not.
+        QRectF column;
+        for (std::size_t i = 0; i < f.Gang.size(); ++i)
+            column |= Operate::KongChoicePlace(c, i);
+        const QWidget *area = f.Gang[0]->parentWidget();
+        const QRect columnPx = DesignGeometry::ToPixels(column, DesignGeometry::Unit(area));
+        std::vector<std::pair<QString, QRect>> places{
+            {QStringLiteral("the kong choices"), QRect(area->mapToGlobal(columnPx.topLeft()), columnPx.size())}};
+        for (const auto &[name, control] : controls)
+            places.emplace_back(name, OnScreen(control));
+        QStringList over;
+        for (int p = 0; p < 4; ++p) {
+            const QRect bubble = boxes[std::size_t(p)]->frameGeometry();
+            for (const auto &[name, at] : places)
+                if (bubble.intersects(at))
+                    over << QStringLiteral("bubble %1 at %2 over %3 at %4")
+                                .arg(p)
+                                .arg(ScreenCheck::Describe(bubble), name, ScreenCheck::Describe(at));
+        }
+        Check(over.isEmpty(), QStringLiteral("no bubble lies over the player's controls [%1]").arg(over.join(QStringLiteral("; "))));
+    }
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

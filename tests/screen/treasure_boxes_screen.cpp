@@ -2,11 +2,14 @@
 // a separate program): the table opens without a connection, the stand-in
 // plug-in's layout for the screen's size is in place, and the hand's end
 // offers the own player five boxes while the left and right players have
-// boxes too, the 倍数 plaque and three 出争 marks up and two seats' video
-// windows open over the table. Photographed with the boxes and the prompt
+// boxes too, the robots' tiles spread as far as a hand takes them (melds,
+// one-tile kongs, rivers), the 倍数 plaque and three 出争 marks up and two
+// seats' video windows open over the table. The robots' ready marks come
+// first: nothing at their seats may change under them. Photographed with the boxes and the prompt
 // on their dark panel; then a box is clicked and the phase runs on the
 // event loop until every prize rests at its own seat under the final
-// amounts, off the marks and the plaque; then the horse notice, which must
+// amounts, on nothing that was there (tiles, names, avatars, marks, the
+// plaque); then the horse notice, which must
 // not have the tally over it, with the video windows back and showing the
 // frames that came meanwhile. A second hand gives only
 // the others boxes, and the prompt counts down a second of the clock at a
@@ -25,6 +28,7 @@
 #include "video/seat_video_window.h"
 #include "video/video_boxes.h"
 #include "window/design_geometry.h"
+#include "seat_things.h"
 #include "send_click.h"
 #include "standin_props.h"
 #include "test_client.h"
@@ -39,6 +43,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
@@ -108,12 +113,10 @@ int main(int argc, char **argv)
         // The dice doubled the stakes: the 倍数 plaque shows the factor.
         Dispatch(t, HandStartFrame(kOwn, 3, 4, 1));
         DealHand(t, hand, kOwn, kOwn, 0x87, 0x86);
-        // The three others declared 出争: each seat's mark stays to the end.
-        for (int seat : {2, 4, 8}) {
-            RawFrame declared;
-            declared.Cmd(CMD_CHUZHENG).Set(6, {seat}).Set(14, {0, 1});
-            Dispatch(t, declared);
-        }
+        // The robots play on to the end, each with its melds and one-tile
+        // kongs; the three of them declared 出争: each seat's mark stays to
+        // the end.
+        SpreadHandToItsEnd(t, 0x87);
     }
     ResultsState &r = c.results;
     {
@@ -129,6 +132,55 @@ int main(int argc, char **argv)
     r.Prop_BaoInfo[1] = {QStringLiteral("获得宝石一颗"), {}, {}, {}};
     r.Prop_ScoreGold = {120, 30, 0, 50};
     r.Prop_ScoreState = 1;
+
+    // What the table shows at each seat before the ready marks come.
+    const std::vector<SeatThing> things = TableThings(f);
+    std::vector<SeatThing> shownThings;
+    for (const SeatThing &k : things)
+        if (k.w->isVisible())
+            shownThings.push_back(k);
+    Settle();
+    const QImage withoutMarks = ScreenCheck::GrabOutsideSavedUntil(
+        run.out.filePath(QStringLiteral("treasure-before-marks.png")), [&](const QImage &s) {
+            return std::all_of(f.Words_ChuZheng.begin(), f.Words_ChuZheng.end(),
+                               [&](PictureImage *w) { return ScreenCheck::ShownAsDrawn(s, w) > 0.5; });
+        });
+    // What of `shownThings` shows on `shot` otherwise than on `reference`,
+    // leaving out `leaveOut` and what may change meanwhile: the message
+    // lines, whose text moves on, and what a window or a seat's video lies
+    // over.
+    const auto changedThings = [&](const QImage &shot, const QImage &reference, const QRect &leaveOut,
+                                   const std::vector<QRect> &near = {}) {
+        QStringList changed;
+        std::vector<QRect> over;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w != &f && w->isVisible())
+                over.push_back(w->frameGeometry());
+        for (int k = 1; k <= 3; ++k)
+            if (f.vshow[k]->isVisible())
+                over.push_back(OnScreen(f.vshow[k]));
+        for (const SeatThing &k : shownThings) {
+            if (std::find(f.Sysmsg.begin(), f.Sysmsg.end(), k.w) != f.Sysmsg.end())
+                continue;
+            QRect at = OnScreen(k.w);
+            // Only the part of it near one of `near`, where those are given.
+            if (!near.empty()) {
+                QRect part;
+                for (const QRect &n : near)
+                    part |= at & n;
+                at = part;
+            }
+            if (at.isEmpty() || leaveOut.contains(at) ||
+                std::any_of(over.begin(), over.end(), [&](const QRect &o) { return o.intersects(at); }))
+                continue;
+            const double same = ScreenCheck::Match(shot, at, reference.copy(at), leaveOut);
+            if (same < 0.995)
+                changed << QStringLiteral("%1 at %2 (%3% as it was)")
+                               .arg(k.name, ScreenCheck::Describe(at))
+                               .arg(same * 100, 0, 'f', 1);
+        }
+        return changed;
+    };
 
     // Every player is ready for the next hand: the marks keep their size
     // on the small table, and nothing of the phase may lie on them, nor on
@@ -160,6 +212,20 @@ int main(int argc, char **argv)
         return std::all_of(keptInSight.begin(), keptInSight.end(),
                            [&](const KeptInSight &k) { return ScreenCheck::ShownAsDrawn(s, k.w) > 0.5; });
     });
+    {
+        // The robots' marks come while the hand's tiles still lie there:
+        // they cover nothing at their seats, neither a tile nor a 出争 mark.
+        // (The own mark comes only once the own ready cleared the table.)
+        std::vector<SeatThing> kept;
+        for (const SeatThing &k : shownThings)
+            if (!OnScreen(f.OK[0]).intersects(OnScreen(k.w)))
+                kept.push_back(k);
+        std::swap(kept, shownThings);
+        const QStringList covered = changedThings(beforePhase, withoutMarks, QRect());
+        std::swap(kept, shownThings);
+        Check(covered.isEmpty(), QStringLiteral("the ready marks cover nothing at their seats [%1]")
+                                     .arg(covered.join(QStringLiteral("; "))));
+    }
     const auto marksInSight = [&](const QImage &shot, const QString &when) {
         const QRect panel = r.boxBackdrop && r.boxBackdrop->isVisible() ? OnScreen(r.boxBackdrop) : QRect();
         for (const KeptInSight &k : keptInSight) {
@@ -358,6 +424,26 @@ int main(int argc, char **argv)
                                    .arg(v)
                                    .arg(ScreenCheck::Describe(at))
                                    .arg(under.join(QStringLiteral("; "))));
+        const QStringList onThings = ThingsUnder(f, things, QRect(f.mapFromGlobal(at.topLeft()), at.size()));
+        Check(onThings.isEmpty(), QStringLiteral("the prize of position %1 at %2 lies on nothing of the table [%3]")
+                                      .arg(v)
+                                      .arg(ScreenCheck::Describe(at))
+                                      .arg(onThings.join(QStringLiteral("; "))));
+    }
+    {
+        // On the screen: around each prize, everything shows as before the
+        // phase (the tally's panel aside, which goes; a label's text may
+        // have changed meanwhile away from the prizes).
+        const QRect panel = r.boxBackdrop && r.boxBackdrop->isVisible() ? OnScreen(r.boxBackdrop) : QRect();
+        std::vector<QRect> prizes;
+        for (int v : {0, 1, 3}) {
+            const auto &target = l.Prop_SeatTarget[std::size_t(v)];
+            prizes.push_back(TableRect(f, target[0], target[1], l.Prop_PrizeSize[0], l.Prop_PrizeSize[1])
+                                 .adjusted(-4, -4, 4, 4));
+        }
+        const QStringList covered = changedThings(prize, beforePhase, panel, prizes);
+        Check(covered.isEmpty(), QStringLiteral("the prizes at the seats cover nothing that was there [%1]")
+                                     .arg(covered.join(QStringLiteral("; "))));
     }
     {
         // The tally's panel: its yellow amounts on its own black, nothing of
@@ -414,6 +500,11 @@ int main(int argc, char **argv)
           QStringLiteral("历史 shows the past hands over the table"));
     Mod_Prop::PlayBaoXiang(c);
     const QRect prompt = OnScreen(f.LbProp);
+    // Where the others' boxes stand while the prompt counts (the picks,
+    // once open, slide away).
+    std::array<QRect, 10> waitingBoxes;
+    for (std::size_t i = 0; i < waitingBoxes.size(); ++i)
+        waitingBoxes[i] = OnScreen(f.ImgProp[i]);
     // The screen as the X server shows it once the prompt there is no longer
     // `before`'s (the new digits get there when a loaded machine lets them):
     // read again a few times before the prompt counts as unmoved.
@@ -469,9 +560,12 @@ int main(int argc, char **argv)
         // draws them: nothing over them.
         const QImage &waiting = frames.front();
         for (int i = 0; i < 10; ++i) {
-            const double chest = Share(waiting, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
-            Check(chest > 0.3,
-                  QStringLiteral("box %1 in sight beside the sheet: %2% chest").arg(i).arg(int(chest * 100)));
+            const QRect at = waitingBoxes[std::size_t(i)];
+            const double chest = Share(waiting, at, Chest);
+            Check(chest > 0.3, QStringLiteral("box %1 in sight beside the sheet at %3: %2% chest")
+                                   .arg(i)
+                                   .arg(int(chest * 100))
+                                   .arg(ScreenCheck::Describe(at)));
         }
         QStringList over;
         if (r.boxBackdrop)

@@ -157,3 +157,53 @@ inline void DealHand(TestClient &t, const std::vector<int> &own, int ownMask, in
     Dispatch(t, DrawFrame(dealerMask, dealerMask == ownMask ? own[13] : 0));
     Dispatch(t, LaiZiFrame(wild, flipped));
 }
+
+// The robots of a table seated at server seat 0 (own mask 1, the hand
+// dealt) play on to the hand's end with their tiles spread as far as a
+// hand takes them: each lays two red-dragon and two wild one-tile kongs and
+// three pungs, and discards two rows; the left player wins on the top
+// player's discard, every other hand is revealed, and each robot's 出争
+// mark stands beside its seat.
+inline void SpreadHandToItsEnd(TestClient &t, int wild)
+{
+    constexpr int right = 2, top = 4, left = 8;
+    const int robots[] = {right, top, left};
+    for (int r : robots) {
+        for (int tile : {int(TILE_HONGZHONG), int(TILE_HONGZHONG), wild, wild}) {
+            Dispatch(t, DrawFrame(r));
+            Dispatch(t, ClaimFrame(r, OP_SINGLE_GANG, 0, 0, tile, 2));
+        }
+        Dispatch(t, DrawFrame(r));
+        Dispatch(t, DiscardFrame(r, 0x11));
+    }
+    // Each robot pungs the discard of the one before it, three times.
+    for (int tile : {0x21, 0x22, 0x23})
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int before = robots[(i + 2) % 3];
+            Dispatch(t, DrawFrame(before));
+            Dispatch(t, DiscardFrame(before, tile));
+            Dispatch(t, ClaimFrame(robots[i], OP_PENG, tile, tile, tile));
+            Dispatch(t, DiscardFrame(robots[i], 0x31));
+        }
+    for (int turn = 0; turn < 10; ++turn)
+        for (int r : robots) {
+            Dispatch(t, DrawFrame(r));
+            Dispatch(t, DiscardFrame(r, 0x32 + turn % 7));
+        }
+    Dispatch(t, DrawFrame(top));
+    Dispatch(t, DiscardFrame(top, 0x29));
+    Dispatch(t, ClaimFrame(left, OP_HU, 0, 0, 0x29));
+    for (int r : robots) {
+        const int p = r == right ? 3 : r == top ? 2 : 1;
+        RevealSeat(t, r, std::vector<int>(std::size_t(t.c().table.custom[std::size_t(p)].HandCount), 0x41));
+    }
+    // Two seconds of the main tick: the win's claim bubble and word go.
+    t.Tick(40);
+    // The 出争 marks as they stand where a seat claimed nothing since it
+    // declared (a claim's bubble takes the mark's place).
+    for (int r : robots) {
+        RawFrame declared;
+        declared.Cmd(CMD_CHUZHENG).Set(6, {r}).Set(14, {0, 1});
+        Dispatch(t, declared);
+    }
+}

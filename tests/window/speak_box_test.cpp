@@ -3,8 +3,12 @@
 // ticks driven by hand), a bubble found by its caption and tag, and what
 // minimising and restoring the table do to it.
 #include "../table/hand_fixture.h"
+#include "table/claims.h"
 #include "table/resource_pictures.h"
+#include "table/tile_places.h"
 #include "window/colour_value.h"
+#include "window/design_geometry.h"
+#include "window/main_form.h"
 #include "window/speak_box.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +139,13 @@ TEST(SpeakBox, PlacesByPositionOnBothLayouts)
             // over the first tiles.
             if (p == 0)
                 at.setY(std::min(at.y(), table.y() + (564 * sy - 10 - 4 * sy) * 15 - box.height() * 15));
+            // The right one ends left of the clock under the wild-tile plaque
+            // (the clock's left 922; on the small table the plaque's and the
+            // clock's 726, inside the table's edge), a gap of 4 between: at
+            // its design place it lay over both.
+            const double clockLeft = sx == 1.0 ? 922 : 726;
+            if (p == 3)
+                at.setX(std::min(at.x(), table.x() + (clockLeft - 4 * sx) * 15 - box.width() * 15));
             const QPoint shown = (at / 15).toPoint();
             // Made hidden, off the screen on the side it comes from.
             const QPoint start = d.fromAbove ? QPoint(shown.x(), -box.height()) : QPoint(-box.width(), shown.y());
@@ -242,4 +253,53 @@ TEST(SpeakBox, TheTableWindowsEndTakesTheBubblesAndPhrasesAlong)
     Mod_SpeakBox::UnloadSpeakBoxes(c);
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_NE(w->windowTitle(), QStringLiteral("speakbox"));
+}
+
+// A bubble keeps off what the player acts on in his own turn, at every seat
+// on both layouts, with the longest phrases: the clock and its digits, the
+// wild-tile plaque, the claim buttons, the kong choices' whole column, the
+// 出争 answers and the own hand with a chosen tile raised. (The right one
+// lay over the clock and the plaque.)
+TEST(SpeakBox, KeepsOffThePlayersControls)
+{
+    const QString longest[] = {QStringLiteral("大家好，一起来打牌吧"), QStringLiteral("网络有点卡，请稍等"),
+                               QStringLiteral("不急不急，想好再出"), QStringLiteral("再来一局吧")};
+    for (QSize screen : {kLargeScreen, kSmallLayout}) {
+        auto t = AtTable(screen);
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        DealHand(*t, {0x41, 0x41, 0x41, 0x42, 0x43, 0x81, 0x82, 0x83, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, 1, 1, 0x87,
+                 0x86);
+        const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        std::vector<std::pair<QString, QRect>> controls{{QStringLiteral("the clock"), onScreen(f.Time_Img)},
+                                                        {QStringLiteral("its digits"), onScreen(f.Number)},
+                                                        {QStringLiteral("the wild-tile plaque"), onScreen(f.LaiZi)}};
+        for (std::size_t i = 0; i < f.Operation.size(); ++i)
+            controls.emplace_back(QStringLiteral("claim button %1").arg(i), onScreen(f.Operation[i]));
+        for (std::size_t i = 0; i < f.imgChuZheng.size(); ++i)
+            controls.emplace_back(QStringLiteral("出争 answer %1").arg(i), onScreen(f.imgChuZheng[i]));
+        QRectF column;
+        for (std::size_t i = 0; i < f.Gang.size(); ++i)
+            column |= Operate::KongChoicePlace(c, i);
+        const QWidget *area = f.Gang[0]->parentWidget();
+        const QRect columnPx = DesignGeometry::ToPixels(column, DesignGeometry::Unit(area));
+        controls.emplace_back(QStringLiteral("the kong choices"), QRect(area->mapToGlobal(columnPx.topLeft()), columnPx.size()));
+        QRect hand;
+        const SeatRecord &own = c.table.custom[0];
+        for (int k = own.HandStart; k < own.HandStart + own.HandCount; ++k)
+            hand |= onScreen(f.MJ_Image[std::size_t(own.Slot[std::size_t(k)].ImgIndex)]);
+        ASSERT_FALSE(hand.isEmpty());
+        controls.emplace_back(QStringLiteral("the own hand"), hand.adjusted(0, -TilePlaces::kOwnTileRaise, 0, 0));
+        for (int p = 0; p < 4; ++p)
+            for (const QString &phrase : longest) {
+                SCOPED_TRACE(QStringLiteral("%1 position %2 %3").arg(screen.width()).arg(p).arg(phrase).toStdString());
+                frmSpeakBox &box = Shown(c, p, phrase);
+                ASSERT_TRUE(box.isVisible());
+                const QRect at(box.pos(), box.size());
+                for (const auto &[name, r] : controls)
+                    EXPECT_FALSE(at.intersects(r)) << "the bubble at " << at.x() << "," << at.y() << " " << at.width()
+                                                   << "x" << at.height() << " lies over " << name.toStdString() << " at "
+                                                   << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            }
+    }
 }
