@@ -178,7 +178,6 @@ server = open(sys.argv[1], encoding="utf-8").read().splitlines()
 sheets = [l for l in open(sys.argv[2], encoding="utf-8") if l.startswith("sheet: hand ")]
 scored = [l for l in server if re.match(r"table: hand \d+: .*; scores: ", l)]
 started = [l for l in server if re.match(r"table: hand \d+: dealer seat .*; coins: ", l)]
-fees = [l for l in server if l.startswith("table: table fee ")]
 
 def coins(line):
     return {int(s): int(c) for s, c in re.findall(r"seat (\d+) (\d+)", line.split("coins")[-1])}
@@ -211,28 +210,18 @@ for k in range(n):
     if got != theirs:
         faults.append("hand %d: the client's amounts and totals %s, the server's %s" % (k + 1, got, theirs))
 # After the last sheet the coins under the names are the server's after the
-# hand: with the fee the table takes for the next hand, or before it when
-# the sheet came before the fee's gold updates (a seat the fee took to 0 had
-# at most the fee before it).
+# hand: the table takes its fee only as the next hand starts.
 last = {s: v[3] for s, v in sheet(sheets[-1]).items()}
-when = ""
-if len(fees) < n:
+after = [l for l in server if l.startswith("table: hand %d: coins after the hand: " % n)]
+if not after:
     faults.append("the server told no coins after hand %d" % n)
-else:
-    fee = int(re.match(r"table: table fee (\d+)", fees[n - 1]).group(1))
-    after = coins(fees[n - 1])
-    before = all(last.get(s) == c + fee or (c == 0 and 0 <= last.get(s, -1) <= fee) for s, c in after.items())
-    if last == after:
-        when = " (the fee taken)"
-    elif before and len(last) == len(after):
-        when = " (before the fee)"
-    else:
-        faults.append("after hand %d the names have %s coins, the server's %s after the fee of %d" % (n, last, after, fee))
+elif last != coins(after[0]):
+    faults.append("after hand %d the names have %s coins, the server's %s" % (n, last, coins(after[0])))
 if faults:
     sys.exit("\n".join(faults))
 print("after %d hands the client's totals equal the server's: %s" % (n, ", ".join(
     "seat %d %+d" % (s, v[2]) for s, v in sorted(sheet(sheets[-1]).items()))))
-print("the coins under the names equal the server's as each hand began and after hand %d%s: %s" % (n, when, ", ".join(
+print("the coins under the names equal the server's as each hand began and after hand %d: %s" % (n, ", ".join(
     "seat %d %d" % (s, c) for s, c in sorted(last.items()))))
 PY
 elif ((offscreen)); then

@@ -1,8 +1,12 @@
 // The chat box under the table: Enter sends the line (at most one per
 // 0.8 s), a click on another player's picture makes the line a whisper to
 // that player with the prefix "你对" name "说:" in front, and Backspace
-// into that prefix takes it out whole. The own lines come back from the
-// server like everybody's; nothing here writes them into the log.
+// into that prefix takes it out whole. The prefix is the box's first part
+// and stays whole: the caret never stands inside it, and an edit that
+// would change it otherwise (a drop, a paste) is refused, so what the box
+// shows is what goes out and a whisper never reaches the whole table. The
+// own lines come back from the server like everybody's; nothing here
+// writes them into the log.
 #include "window/chat_input.h"
 
 #include "client.h"
@@ -16,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QValidator>
 
 #include <utility>
 
@@ -47,9 +52,34 @@ private:
     MainForm *form_;
 };
 
+// Refuses every edit of the box that leaves it without its whisper prefix
+// at the front, but for the Backspace that takes the prefix out whole and
+// an edit that empties the box. Text the table itself puts there is not
+// asked about.
+class PrefixKeeper : public QValidator {
+public:
+    PrefixKeeper(QObject *parent, const Client &c) : QValidator(parent), client_(c) {}
+
+    State validate(QString &text, int &) const override
+    {
+        const QString &prefix = client_.link.whisperPrefix;
+        const bool kept = prefix.isEmpty() || text.isEmpty() || text.startsWith(prefix);
+        return kept || client_.window.prefixCutArmed ? Acceptable : Invalid;
+    }
+
+private:
+    const Client &client_;
+};
+
 } // namespace
 
 namespace Operate {
+
+bool ChatIsWhisper(const Client &c)
+{
+    const QString &prefix = c.link.whisperPrefix;
+    return !prefix.isEmpty() && c.form->Chat->text().startsWith(prefix);
+}
 
 void SendChatLine(Client &c)
 {
@@ -62,10 +92,9 @@ void SendChatLine(Client &c)
     rec.Cmd = CMD_CHAT;
     rec.Seat = c.table.custom[0].Seat;
     const QString &nick = l.users[0].NickName;
-    if (!l.whisperPrefix.isEmpty() && text.contains(l.whisperPrefix)) {
-        // "你对" name "说:" becomes nick "对" name "说:". The prefix comes out
-        // where it stands, so what was typed in front of it stays whole.
-        text.remove(text.indexOf(l.whisperPrefix), l.whisperPrefix.size());
+    if (ChatIsWhisper(c)) {
+        // "你对" name "说:" becomes nick "对" name "说:".
+        text.remove(0, l.whisperPrefix.size());
         rec.value[1] = std::int16_t(l.whisperSeat);
         text = nick + l.whisperPrefix.mid(1) + text;
     } else {
@@ -99,22 +128,11 @@ void MainForm::Chat_KeyPress(int KeyAscii)
     }
     if (!l.whisperPrefix.isEmpty() && KeyAscii == HotKeys::VK_BACK) {
         c.window.savedChatText = Chat->text();
-        // The prefix stands wherever the player's typing left it: text may
-        // come before it. Backspace reaches into it when what it deletes
-        // (the selection, or the character before the caret) overlaps it;
-        // at the very start of a box that opens with it the cut waits for
-        // the next change.
+        // The prefix opens the box and the caret stands at or after its end:
+        // Backspace reaches into it right after it, with nothing selected.
         // A box that no longer holds the prefix ends whisper mode as well.
-        const qsizetype at = Chat->text().indexOf(l.whisperPrefix);
-        const qsizetype end = at + l.whisperPrefix.size();
-        bool intoPrefix = at < 0;
-        if (at >= 0 && Chat->hasSelectedText()) {
-            const qsizetype from = Chat->selectionStart();
-            intoPrefix = from < end && from + Chat->selectedText().size() > at;
-        } else if (at >= 0) {
-            const qsizetype caret = Chat->cursorPosition();
-            intoPrefix = (caret > at && caret <= end) || (at == 0 && caret == 0);
-        }
+        const bool intoPrefix = !Operate::ChatIsWhisper(c) ||
+                                (!Chat->hasSelectedText() && Chat->cursorPosition() <= l.whisperPrefix.size());
         if (intoPrefix)
             c.window.prefixCutArmed = true;
     }
@@ -124,8 +142,14 @@ void MainForm::Chat_Change()
 {
     WindowState &w = client_.window;
     LinkState &l = client_.link;
-    if (!w.prefixCutArmed)
+    if (!w.prefixCutArmed) {
+        // The box lost its prefix another way (the table emptied it, or
+        // the player cleared the line): the box shows a public line, and
+        // whisper mode ends with the prefix, as with the cut.
+        if (!l.whisperPrefix.isEmpty() && !Operate::ChatIsWhisper(client_))
+            l.whisperPrefix.clear();
         return;
+    }
     w.prefixCutArmed = false;
     // Whisper mode already ended (a line went out meanwhile): there is no
     // prefix left to cut, and the text saved before it must not come back.
@@ -134,13 +158,11 @@ void MainForm::Chat_Change()
     QString kept = w.savedChatText;
     const QString prefix = std::exchange(l.whisperPrefix, QString());
     l.whisperSeat = 0;
-    // The prefix goes whole from where it stood, and everything the player
-    // typed before and after it stays. A box that no longer holds it (it
-    // was emptied or edited while whisper mode stayed on) stays as it is.
-    const qsizetype at = kept.indexOf(prefix);
-    if (at < 0)
+    // The prefix goes whole, and everything the player typed after it
+    // stays. A box that no longer held it stays as it is.
+    if (!kept.startsWith(prefix))
         return;
-    kept.remove(at, prefix.size());
+    kept.remove(0, prefix.size());
     Chat->setText(kept);
     Chat->setCursorPosition(int(Chat->text().size()));
 }
@@ -158,8 +180,8 @@ void MainForm::Tou_Click(int Index)
     l.whisperSeat = c.table.custom[std::size_t(Index)].Seat;
     // A second click replaces the old prefix rather than stacking another
     // in front of it.
-    if (!typed.isEmpty() && !l.whisperPrefix.isEmpty() && typed.contains(l.whisperPrefix))
-        typed.remove(typed.indexOf(l.whisperPrefix), l.whisperPrefix.size());
+    if (Operate::ChatIsWhisper(c))
+        typed.remove(0, l.whisperPrefix.size());
     l.whisperPrefix = QStringLiteral("你对") + target + QStringLiteral("说:");
     Chat->setText(l.whisperPrefix + typed);
     Chat->setCursorPosition(int(Chat->text().size()));
@@ -171,6 +193,20 @@ void MainForm::Tou_Click(int Index)
     Chat->setFocus();
 }
 
+void MainForm::KeepCaretPastPrefix()
+{
+    if (!Operate::ChatIsWhisper(client_))
+        return;
+    const int end = int(client_.link.whisperPrefix.size());
+    if (Chat->hasSelectedText() && Chat->selectionEnd() > end) {
+        // A selection reaching into the prefix keeps its part after it.
+        if (Chat->selectionStart() < end)
+            Chat->setSelection(end, Chat->selectionEnd() - end);
+    } else if (Chat->hasSelectedText() || Chat->cursorPosition() < end) {
+        Chat->setCursorPosition(end);
+    }
+}
+
 void MainForm::TimerChat_Timer()
 {
     TimerChat->stop();
@@ -180,7 +216,10 @@ void MainForm::TimerChat_Timer()
 void MainForm::ConnectChatInput()
 {
     Chat->installEventFilter(new ChatKeys(this));
+    Chat->setValidator(new PrefixKeeper(Chat, client_));
     connect(Chat, &QLineEdit::textChanged, this, &MainForm::Chat_Change);
+    connect(Chat, &QLineEdit::cursorPositionChanged, this, &MainForm::KeepCaretPastPrefix);
+    connect(Chat, &QLineEdit::selectionChanged, this, &MainForm::KeepCaretPastPrefix);
     connect(TimerChat, &QTimer::timeout, this, &MainForm::TimerChat_Timer);
     for (int i = 1; i <= 3; ++i)
         connect(Tou[std::size_t(i)], &PictureImage::clicked, this, [this, i] { Tou_Click(i); });

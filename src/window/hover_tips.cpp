@@ -13,12 +13,30 @@
 #include "window/table_sight.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 namespace {
 
 constexpr int kBankNormal = 450, kBankLit = 451;
 using DesignGeometry::kTw;
+
+// The pointer leaving the table window, for the player card.
+class LeaveProbe : public QObject {
+public:
+    LeaveProbe(QObject *parent, Client &c) : QObject(parent), client_(c) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Leave)
+            PlayerCard::Hide(client_);
+        return false;
+    }
+
+private:
+    Client &client_;
+};
 
 } // namespace
 
@@ -73,6 +91,20 @@ void MainForm::ConnectHoverTips()
     // not only over the location strip or the bare table.
     connect(Bank, &PictureImage::mouseLeave, this, [this] { HoverTips::BankOff(client_); });
     connect(imgLocation, &PictureImage::mouseMove, this, &MainForm::imgLocation_MouseMove);
+
+    // The card stands above every window on the screen, kept by no window
+    // manager, so it goes once the player is done with the table: the
+    // pointer leaves the table window (for another program's), or another
+    // program takes the keyboard (the pointer may stay where it was).
+    // A table button is no part of a player either, and the pointer may
+    // come to one straight from a picture without crossing the bare table.
+    installEventFilter(new LeaveProbe(this, client_));
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            PlayerCard::Hide(client_);
+    });
+    for (PictureImage *button : AnNiu)
+        connect(button, &PictureImage::mouseMove, this, [this] { PlayerCard::Hide(client_); });
 }
 
 void MainForm::imgBeishu_MouseMove()

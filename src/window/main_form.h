@@ -285,6 +285,9 @@ public:
     // flood lock.
     void Chat_KeyPress(int KeyAscii);
     void Chat_Change();
+    // Keeps the caret and the selection at or after the whisper prefix, so
+    // that a click or a key never puts the player's typing inside it.
+    void KeepCaretPastPrefix();
     void Tou_Click(int Index);
     void TimerChat_Timer();
     void ConnectChatInput();

@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "table/ini_file.h"
 #include "table/resource_pictures.h"
+#include "window/chat_input.h"
 #include "window/chat_log.h"
 #include "window/control_setup.h"
 #include "window/main_form.h"
@@ -81,7 +82,7 @@ void SendPhraseLine(Client &c, int listNumber, int item, const QString &phrase)
     rec.value[0] = std::int16_t(listNumber);
     rec.value[3] = std::int16_t(item);
     const QString &nick = l.users[0].NickName;
-    if (!l.whisperPrefix.isEmpty() && box->text().contains(l.whisperPrefix)) {
+    if (Operate::ChatIsWhisper(c)) {
         rec.value[1] = std::int16_t(l.whisperSeat);
         l.chatOut = nick + l.whisperPrefix.mid(1) + phrase;
     } else {

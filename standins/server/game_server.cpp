@@ -686,7 +686,7 @@ void GameServer::EndOfHand()
     line += QStringLiteral("; scores: ") + scores.join(QStringLiteral(", "));
     Tell(line);
     nextDealer_ = r.winner >= 0 ? r.winner : MaskIndex(hand_.dealerMask);
-    ChargeFee();
+    Tell(QStringLiteral("hand %1: coins after the hand: %2").arg(hand_.number).arg(CoinsText()));
     if (options_.hands > 0 && handsFinished_ >= options_.hands) {
         const QString text = QStringLiteral("本桌%1局已经打完，牌局结束，感谢参与！").arg(handsFinished_);
         FrameBuilder exit(CMD_FORCE_EXIT);
@@ -724,8 +724,10 @@ void GameServer::EndOfHand()
     }
 }
 
-// The table fee of the hand, from every seat: the client hears of its own
-// coins and of each other player's.
+// The table fee, from every seat, as the next hand starts: the client hears
+// of its own coins and of each other player's. Taken any earlier, it would
+// reach the names under the pictures before the sheet brings the hand's
+// money, and they would show coins the table never held.
 void GameServer::ChargeFee()
 {
     const std::uint64_t fee = options_.fee;
@@ -818,15 +820,17 @@ void GameServer::OnClientContinue(const wire::Frame &f)
     Pump();
 }
 
-// Everyone under the table minimum is named in one frame. The client short
-// of coins ends its game; robots short of coins leave and newcomers sit
-// down. True when anyone was short.
+// Everyone whom the next hand's fee would leave under the table minimum is
+// named in one frame. The client short of coins ends its game; robots short
+// of coins leave and newcomers sit down. True when anyone was short.
 bool GameServer::SendAwayShortPlayers()
 {
     int enough = 0;
     int changeRooms = 0;
     for (int i = 0; i < 4; ++i) {
-        const std::uint64_t coins = players_[std::size_t(i)].gold;
+        // What the seat keeps once the next hand's fee is taken.
+        const std::uint64_t gold = players_[std::size_t(i)].gold;
+        const std::uint64_t coins = options_.fee >= gold ? 0 : gold - options_.fee;
         if (coins >= options_.minGold)
             enough |= 1 << i;
         else if (coins > 0)
@@ -906,6 +910,7 @@ void GameServer::NextHand()
     arranged.Values({0, std::int16_t(shuffle), std::int16_t(shuffle), kNextHandArranged})
         .U32LE(wire::FrameAt::Payload, 0);
     Queue(options_.nextHandDelayMs, arranged);
+    ChargeFee();
     if (shuffle) {
         Tell(QStringLiteral("the seats are shuffled"));
         QueueSeating(options_.shuffleShowMs);

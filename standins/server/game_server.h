@@ -23,9 +23,9 @@
 // The stand-in game server for one table, on loopback. It takes the
 // client's login and answers it; then it either replays a frame script or
 // seats three robot players beside the client and plays a game of hands
-// with them: between hands it charges the table fee, collects everyone's
-// ready, sends away players short of coins and seats newcomers (the rules
-// are in the README). It records every frame the client sends.
+// with them: between hands it collects everyone's ready, sends away players
+// short of coins, seats newcomers and, as the next hand starts, charges the
+// table fee (the rules are in the README). It records every frame the client sends.
 class GameServer : public QObject {
     Q_OBJECT
 public:

@@ -172,6 +172,7 @@ void GameServer::WatchedNextHand()
     FrameBuilder arranged(CMD_CONTINUE);
     arranged.Values({0, 0, 0, 0}).U32LE(wire::FrameAt::Payload, 0);
     Queue(options_.nextHandDelayMs, arranged);
+    ChargeFee();
     StartHand();
     Pump();
 }

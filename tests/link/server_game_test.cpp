@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -175,7 +177,7 @@ std::array<std::int64_t, 4> HandFinals(const FakeClient &c, std::size_t from)
     return finals;
 }
 
-TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsReady)
+TEST(ServerGame, BetweenHandsTheReadiesThenTheNextHandWithItsFeeOnlyAfterTheClientsReady)
 {
     GameServer::Options o = Fast(4);
     o.hands = 2;
@@ -190,22 +192,13 @@ TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsR
     const int own = server.OwnIndex();
     const auto &players = server.Players();
     const std::size_t rows = std::size_t(c.Nth(CMD_SETTLEMENT, 4));
-    ASSERT_EQ(c.frames.size(), rows + 8) << "four gold updates and three readies, then the table waits";
+    ASSERT_EQ(c.frames.size(), rows + 4) << "three readies, then the table waits; no fee yet";
     EXPECT_EQ(c.Count(CMD_HAND_START), 1);
+    EXPECT_EQ(c.Count(CMD_OWN_GOLD) + c.Count(CMD_PLAYER_GOLD), 0);
     EXPECT_TRUE(server.WaitingForReady());
 
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        const Got &g = c.frames[rows + 1 + std::size_t(i)];
-        EXPECT_EQ(g.Cmd(), i == own ? CMD_OWN_GOLD : CMD_PLAYER_GOLD);
-        EXPECT_NE(g.f[16], 0) << "the fee is taken away";
-        EXPECT_EQ(g.U64(17), 10u);
-        if (i != own) {
-            EXPECT_EQ(g.Ascii(25), players[std::size_t(i)].account);
-        }
-    }
     std::vector<QString> ready;
-    for (std::size_t k = rows + 5; k < rows + 8; ++k) {
+    for (std::size_t k = rows + 1; k < rows + 4; ++k) {
         EXPECT_EQ(c.frames[k].Cmd(), CMD_READY);
         EXPECT_EQ(c.frames[k].V(3), 1);
         ready.push_back(c.frames[k].Ascii(16));
@@ -219,7 +212,7 @@ TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsR
     c.Ready();
     ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }));
     const std::size_t at = c.readiesAt[0];
-    ASSERT_GT(c.frames.size(), at + 3);
+    ASSERT_GT(c.frames.size(), at + 7);
     EXPECT_EQ(c.frames[at].Cmd(), CMD_READY);
     EXPECT_EQ(c.frames[at].Ascii(16), kAccount) << "the client's ready comes back to it";
     EXPECT_EQ(c.frames[at].V(3), 1);
@@ -229,20 +222,32 @@ TEST(ServerGame, BetweenHandsTheFeeTheReadiesThenTheNextHandOnlyAfterTheClientsR
     EXPECT_EQ(arranged.V(1), 0) << "no random seating";
     EXPECT_EQ(arranged.V(2), 0) << "no shuffle";
     EXPECT_EQ(arranged.U64(16) & 0xFFFFFFFFu, 0u) << "no wealth multiplier";
-    const Got &settled = c.frames[at + 2];
+    // The fee as the next hand starts, after the sheet's time: the coins
+    // under the names change with the hand's money first.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Got &g = c.frames[at + 2 + std::size_t(i)];
+        EXPECT_EQ(g.Cmd(), i == own ? CMD_OWN_GOLD : CMD_PLAYER_GOLD);
+        EXPECT_NE(g.f[16], 0) << "the fee is taken away";
+        EXPECT_EQ(g.U64(17), 10u);
+        if (i != own) {
+            EXPECT_EQ(g.Ascii(25), players[std::size_t(i)].account);
+        }
+    }
+    const Got &settled = c.frames[at + 6];
     EXPECT_EQ(settled.Cmd(), CMD_CONTINUE);
     EXPECT_EQ(settled.V(3), 2);
     EXPECT_EQ(settled.Seat(), server.LastHand().dealerMask);
     EXPECT_EQ(settled.U64(264) >> 32, 0xFFFFFFFEu) << "the ticket";
-    EXPECT_EQ(c.frames[at + 3].Cmd(), CMD_HAND_START);
-    EXPECT_EQ(c.frames[at + 3].Seat(), server.LastHand().dealerMask);
+    EXPECT_EQ(c.frames[at + 7].Cmd(), CMD_HAND_START);
+    EXPECT_EQ(c.frames[at + 7].Seat(), server.LastHand().dealerMask);
 
-    // The last hand: the fee, then the forced end; no readies.
+    // The last hand: the forced end; no readies, and no fee for a hand
+    // that does not come.
     ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }));
     const std::size_t last = std::size_t(c.Nth(CMD_SETTLEMENT, 8));
-    ASSERT_EQ(c.frames.size(), last + 6);
-    EXPECT_EQ(c.frames[last + 1 + std::size_t(own)].Cmd(), CMD_OWN_GOLD);
-    const Got &exit = c.frames[last + 5];
+    ASSERT_EQ(c.frames.size(), last + 2);
+    const Got &exit = c.frames[last + 1];
     EXPECT_EQ(exit.Cmd(), CMD_FORCE_EXIT);
     EXPECT_EQ(Gbk::Decode(std::span(exit.f).subspan(16, 200)).section(QChar(0), 0, 0),
               QStringLiteral("本桌2局已经打完，牌局结束，感谢参与！"));
@@ -270,7 +275,7 @@ TEST(ServerGame, CoinsFollowTheHandsAndTheFeeAndNeverGoBelowZero)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         GameServer::Options o = Fast(9);
-        o.hands = 1;
+        o.hands = 2;
         o.fee = k.fee;
         o.ownGold = k.own;
         o.robotGold = k.robots;
@@ -280,22 +285,39 @@ TEST(ServerGame, CoinsFollowTheHandsAndTheFeeAndNeverGoBelowZero)
         ASSERT_TRUE(server.Listen());
         FakeClient c(server);
         ASSERT_TRUE(c.Connected());
-        ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_FORCE_EXIT) == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
+        Idle();
 
+        // After the hand its money alone; the fee comes with the next hand.
         const auto finals = HandFinals(c, 0);
         std::array<std::uint64_t, 4> start{};
         for (int i = 0, r = 0; i < 4; ++i)
             start[std::size_t(i)] = i == server.OwnIndex() ? k.own : k.robots[std::size_t(r++)];
+        std::array<std::int64_t, 4> coins{};
         for (std::size_t s = 0; s < 4; ++s) {
             SCOPED_TRACE(s);
-            std::int64_t coins = std::max<std::int64_t>(0, std::int64_t(start[s]) + finals[s]);
-            coins = std::max<std::int64_t>(0, coins - std::int64_t(k.fee));
-            EXPECT_EQ(server.Coins(int(s)), std::uint64_t(coins));
+            coins[s] = std::max<std::int64_t>(0, std::int64_t(start[s]) + finals[s]);
+            EXPECT_EQ(server.Coins(int(s)), std::uint64_t(coins[s]));
             EXPECT_EQ(server.Totals()[s], finals[s]);
         }
+        EXPECT_EQ(c.Count(CMD_OWN_GOLD) + c.Count(CMD_PLAYER_GOLD), 0);
+        EXPECT_EQ(c.Count(CMD_CONTINUE) , 1) << "only the first seating's";
+
+        // The coins as the next hand starts, once its fee is taken.
+        std::optional<std::array<std::uint64_t, 4>> atStart;
+        QObject::connect(&server, &GameServer::TableNews, [&](const QString &line) {
+            if (line.startsWith(QStringLiteral("hand 2: dealer seat ")))
+                atStart = {server.Coins(0), server.Coins(1), server.Coins(2), server.Coins(3)};
+        });
+        c.Ready();
+        ASSERT_TRUE(WaitUntil([&] { return atStart.has_value(); }));
+        for (std::size_t s = 0; s < 4; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ((*atStart)[s], std::uint64_t(std::max<std::int64_t>(0, coins[s] - std::int64_t(k.fee))));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }));
         EXPECT_EQ(c.Count(CMD_OWN_GOLD), k.fee > 0 ? 1 : 0);
         EXPECT_EQ(c.Count(CMD_PLAYER_GOLD), k.fee > 0 ? 3 : 0);
-        EXPECT_EQ(c.Count(CMD_CONTINUE) , 1) << "only the first seating's";
     }
 }
 
@@ -436,7 +458,7 @@ TEST(ServerGame, TheClientShortOfCoinsIsToldSoAndTheGameEndsForIt)
         ASSERT_TRUE(WaitUntil([&] { return c.RobotReadies() == 3; }));
         const int ownMask = c.OwnMask();
         if (!changeRooms) {
-            ASSERT_EQ(server.Coins(server.OwnIndex()), 0u);
+            ASSERT_LE(server.Coins(server.OwnIndex()), k.fee) << "the next hand's fee would take every coin";
         }
         c.Ready();
         ASSERT_TRUE(WaitUntil([&] { return server.GameOver(); }));
@@ -539,21 +561,24 @@ TEST(ServerGame, AShuffleSeatsEveryoneAgainBeforeTheNextHand)
     c.Ready();
     ASSERT_TRUE(WaitUntil([&] { return c.Count(CMD_HAND_START) == 2; }));
     const std::size_t at = c.readiesAt[0];
-    ASSERT_GT(c.frames.size(), at + 11);
+    ASSERT_GT(c.frames.size(), at + 15);
     const Got &arranged = c.frames[at + 1];
     EXPECT_EQ(arranged.Cmd(), CMD_CONTINUE);
     EXPECT_EQ(arranged.V(3), 0);
     EXPECT_EQ(arranged.V(1), 1) << "the seating is random";
     EXPECT_EQ(arranged.V(2), 1) << "the shuffle runs now";
+    // The hand's fee, then the seating again.
+    for (std::size_t k = at + 2; k < at + 6; ++k)
+        EXPECT_TRUE(c.frames[k].Cmd() == CMD_OWN_GOLD || c.frames[k].Cmd() == CMD_PLAYER_GOLD) << "frame " << k;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const Got &name = c.frames[at + 2 + std::size_t(i)];
+        const Got &name = c.frames[at + 6 + std::size_t(i)];
         EXPECT_EQ(name.Cmd(), CMD_SEAT_NAME);
         EXPECT_EQ(name.Seat(), 1 << i);
         EXPECT_EQ(name.Ascii(16), players[std::size_t(i)].account) << "the same seat as before";
-        EXPECT_EQ(c.frames[at + 6 + std::size_t(i)].Cmd(), CMD_PLAYER_INFO);
+        EXPECT_EQ(c.frames[at + 10 + std::size_t(i)].Cmd(), CMD_PLAYER_INFO);
     }
-    EXPECT_EQ(c.frames[at + 10].Cmd(), CMD_CONTINUE);
-    EXPECT_EQ(c.frames[at + 10].V(3), 2) << "settled after the seating";
-    EXPECT_EQ(c.frames[at + 11].Cmd(), CMD_HAND_START);
+    EXPECT_EQ(c.frames[at + 14].Cmd(), CMD_CONTINUE);
+    EXPECT_EQ(c.frames[at + 14].V(3), 2) << "settled after the seating";
+    EXPECT_EQ(c.frames[at + 15].Cmd(), CMD_HAND_START);
 }

@@ -149,7 +149,7 @@ TEST(ServerNews, WhatTheTableTellsOfAHandComesAfterTheFramesThatShowIt)
         EXPECT_EQ(kinds["start"], 2);
         EXPECT_EQ(kinds["scores"], 2);
         EXPECT_EQ(kinds["props"], 2);
-        EXPECT_EQ(kinds["fee"], 2);
+        EXPECT_EQ(kinds["fee"], 1) << "the fee comes with the second hand only";
         EXPECT_GE(kinds["moves"], 2);
     }
 }

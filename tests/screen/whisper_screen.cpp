@@ -3,17 +3,25 @@
 // played: the X server's own pointer (xdotool) opens the chat log with 聊天
 // (its window takes the keyboard), rests on the left player's picture
 // until his card shows (at 1024x768 it stands over the picture) and clicks
-// there; its keyboard types a line and Enter, so the keys go wherever the
-// click left the keyboard. The table shows its web page, as it does when
-// the login answer names one. Checked:
+// there; then, as most players do before they type, it clicks into the
+// chat box, right inside that prefix; its keyboard types a line and Enter.
+// The table shows its web page, as it does when the login answer names
+// one. Checked:
 //
-// - the click puts 你对 name 说: in the chat box, the typed keys land there
-//   and the line goes out as a whisper to that player's seat, the text as
-//   the client composes it (own name, 对, name, 说:, the line);
+// - the click puts 你对 name 说: in the chat box, the click into it leaves
+//   it whole, the typed keys land after it, and the line goes out as a
+//   whisper to that player's seat, the text as the client composes it (own
+//   name, 对, name, 说:, the line), as the server reads it;
 // - the server sends the line back to its speaker, and his chat log shows
 //   it, ahead of the public line he sends next;
 // - the whisper's line stands in the chat log on the X server's screen at
-//   10 px of ink or more.
+//   10 px of ink or more;
+// - the player card, shown by the pointer on a picture, goes from the
+//   screen when the pointer moves straight onto a table button, and then
+//   when it leaves the table for another program's window (without a
+//   window manager) or when another program takes the keyboard, the
+//   pointer staying on the picture (with one): it never stays over
+//   another program.
 //
 // Screenshots from outside go into the folder named on the command line.
 #include "game_server.h"
@@ -29,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QWindow>
 
 #include <cstdio>
@@ -53,6 +62,23 @@ void Xdo(const QStringList &args)
 QString PayloadHex(const QString &text)
 {
     return QStringLiteral("@16=") + QString::fromLatin1(QByteArray::fromStdString(Gbk::Encode(text)).toHex());
+}
+
+void MoveTo(const QPoint &at)
+{
+    Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+// Where, on the screen, the caret stands before character `position` of
+// the box's text, read without moving the caret.
+QPoint CaretOnScreen(QLineEdit *box, int position)
+{
+    const QSignalBlocker quiet(box);
+    const int caret = box->cursorPosition();
+    box->setCursorPosition(position);
+    const QPoint at = box->mapToGlobal(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    box->setCursorPosition(caret);
+    return at;
 }
 
 QStringList LogLines(Client &c)
@@ -183,6 +209,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The player clicks into the box to type, and the click lands on the
+    // prefix, between its first two characters.
+    const QPoint intoPrefix = CaretOnScreen(f.Chat, 1);
+    Check(OnScreen(f.Chat).contains(intoPrefix), QStringLiteral("the prefix stands in the box on the screen"));
+    const qsizetype boxReleased = keys.releases;
+    MoveTo(intoPrefix);
+    Xdo({QStringLiteral("click"), QStringLiteral("1")});
+    Check(WaitFor([&] { return keys.releases > boxReleased; }) && f.Chat->text() == prefix,
+          QStringLiteral("the click into the prefix leaves the box as it was: [%1]").arg(f.Chat->text()));
+
     // Typed keys go to the window that the X server gives the keyboard: one
     // of this program's, which then hears every key, or they are lost to it.
     // Once heard, they show in the box when the box has the focus.
@@ -203,7 +239,7 @@ int main(int argc, char **argv)
     ScreenCheck::GrabOutsideSavedUntil(run.DisplayPath(QStringLiteral("whisper-typed")), [&](const QImage &shot) {
         return ScreenCheck::Match(shot, OnScreen(f.Chat), drawnBox) > 0.97;
     });
-    Check(typed, QStringLiteral("the typed keys land in the box: [%1]").arg(f.Chat->text()));
+    Check(typed, QStringLiteral("the typed keys land in the box after the prefix: [%1]").arg(f.Chat->text()));
     Xdo({QStringLiteral("key"), QStringLiteral("Return")});
     const QString sent = own + QStringLiteral("对%1说:").arg(left) + line;
     const auto whisperIn = [&] {
@@ -259,6 +295,102 @@ int main(int argc, char **argv)
           QStringLiteral("screenshot saved to %1").arg(run.DisplayPath(QStringLiteral("whisper-back"))));
     const ScreenCheck::LineInk ink = whisperInk(shot);
     Check(ink.pixels >= 10, QStringLiteral("the whisper reads in the chat log on the screen: %1").arg(ink.said));
+
+    // The player card goes once the player is done with the table. The chat
+    // log goes first (聊天 again): it is no part of what is looked at here.
+    // (The next hand's start may put it away meanwhile, and 聊天 then opens
+    // it again.)
+    for (int k = 0; k < 3 && c.window.chatLog->isVisible(); ++k) {
+        const qsizetype released = keys.releases;
+        MoveTo(chatButton);
+        Xdo({QStringLiteral("click"), QStringLiteral("1")});
+        WaitFor([&] { return keys.releases > released; });
+    }
+    // The card as the screen shows it: where it stood, what it painted.
+    QRect cardAt;
+    QImage cardDrawn;
+    const auto cardUp = [&](const QString &how) {
+        // Moves within the picture, for a card that went meanwhile.
+        for (const QPoint step : {QPoint(4, 4), QPoint(2, 2), QPoint(0, 0)})
+            MoveTo(picture + step);
+        const bool shown = WaitFor([&] { return PlayerCard::Shown(c); }) && ScreenCheck::WaitExposed(f.information);
+        ScreenCheck::WaitManagerCaughtUp();
+        cardAt = ScreenCheck::OnServer(f.information);
+        cardDrawn = ScreenCheck::Drawn(f.information);
+        const QImage seen = ScreenCheck::GrabOutsideUntil(
+            [&](const QImage &s) { return ScreenCheck::Match(s, cardAt, cardDrawn) > 0.9; });
+        const double match = ScreenCheck::Match(seen, cardAt, cardDrawn);
+        Check(shown && match > 0.9, QStringLiteral("%1: the pointer on %2's picture shows the card on the screen "
+                                                   "(%3 of it shows at %4%5)")
+                                        .arg(how, left)
+                                        .arg(match, 0, 'f', 2)
+                                        .arg(ScreenCheck::Describe(cardAt))
+                                        .arg(shown ? QString() : QStringLiteral(", not shown by the table")));
+    };
+    const auto cardGone = [&](const QString &how, const QString &shotName) {
+        const bool hidden = WaitFor([&] { return !PlayerCard::Shown(c); });
+        const QImage seen = ScreenCheck::GrabOutsideSavedUntil(
+            run.DisplayPath(shotName), [&](const QImage &s) { return ScreenCheck::Match(s, cardAt, cardDrawn) < 0.5; });
+        const double still = ScreenCheck::Match(seen, cardAt, cardDrawn);
+        Check(hidden && still < 0.5, QStringLiteral("%1: the card is gone from the screen (%2 of it still shows at %3)")
+                                        .arg(how)
+                                        .arg(still, 0, 'f', 2)
+                                        .arg(ScreenCheck::Describe(cardAt)));
+    };
+
+    cardUp(QStringLiteral("before a table button"));
+    MoveTo(OnScreen(f.AnNiu[1]).center());
+    cardGone(QStringLiteral("the pointer straight from the picture onto 聊天"), QStringLiteral("card-button"));
+
+    // Another program, in a corner clear of the picture and the card.
+    // Without a window manager the pointer leaves the table for it, the
+    // keyboard staying with the table; with one, it takes the keyboard.
+    cardUp(QStringLiteral("before another program"));
+    QProcess other;
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-title"), QStringLiteral("other-program"), QStringLiteral("-geometry"),
+                 QStringLiteral("+%1+%2").arg(run.size.width() - 200).arg(run.size.height() - 80),
+                 QStringLiteral("another program")});
+    QProcess find;
+    find.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                           QStringLiteral("^other-program$")});
+    find.waitForFinished(-1);
+    const QString otherId = QString::fromLatin1(find.readAllStandardOutput()).split(u'\n').value(0).trimmed();
+    Check(!otherId.isEmpty(), QStringLiteral("another program's window is on the screen"));
+    if (!otherId.isEmpty()) {
+        ScreenCheck::WaitManagerCaughtUp();
+        if (!ScreenCheck::UnderWindowManager()) {
+            // The pointer leaves the table for the other program's window,
+            // the table keeping the keyboard.
+            QProcess where;
+            where.start(QStringLiteral("xdotool"),
+                        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), otherId});
+            where.waitForFinished(-1);
+            QPoint otherAt;
+            QSize otherSize;
+            for (const QString &kv : QString::fromLatin1(where.readAllStandardOutput()).split(u'\n')) {
+                const int value = kv.section(u'=', 1).toInt();
+                if (kv.startsWith(QStringLiteral("X=")))
+                    otherAt.setX(value);
+                else if (kv.startsWith(QStringLiteral("Y=")))
+                    otherAt.setY(value);
+                else if (kv.startsWith(QStringLiteral("WIDTH=")))
+                    otherSize.setWidth(value);
+                else if (kv.startsWith(QStringLiteral("HEIGHT=")))
+                    otherSize.setHeight(value);
+            }
+            MoveTo(QRect(otherAt, otherSize).center());
+            cardGone(QStringLiteral("the pointer leaves the table for another program"),
+                     QStringLiteral("card-other-pointer"));
+        } else {
+            // The other program takes the keyboard, as Alt-Tab gives it; the
+            // pointer stays on the picture.
+            Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherId});
+            cardGone(QStringLiteral("another program takes the keyboard"), QStringLiteral("card-other-keyboard"));
+        }
+    }
+    other.kill();
+    other.waitForFinished(-1);
 
     std::printf("%d failure(s)\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

@@ -17,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 
 namespace {
@@ -213,26 +218,22 @@ TEST(ChatInput, BackspaceIntoTheWhisperPrefixTakesItOutWhole)
     const QString prefix = QStringLiteral("你对Bob说:");  // 7 characters
     struct Case {
         const char *name;
-        QString before;  // typed in front of the prefix
         int caret;
         QString after;
         bool whisperAfter;
         int selected = 0;  // characters selected back from the caret
     };
-    const QString x = QStringLiteral("x");
     for (const Case &k : {
-             Case{"inside the prefix", {}, 3, QStringLiteral("hello"), false},
-             Case{"right after it", {}, 7, QStringLiteral("hello"), false},
-             Case{"in the typed text", {}, 9, prefix + QStringLiteral("hllo"), true},
-             Case{"at the very start", {}, 0, prefix + QStringLiteral("hello"), true},
-             // What the player typed before the prefix is his too.
-             Case{"right after a prefix with text before it", x, 8, QStringLiteral("xhello"), false},
-             Case{"inside a prefix with text before it", x, 4, QStringLiteral("xhello"), false},
-             Case{"in the text before the prefix", x, 1, prefix + QStringLiteral("hello"), true},
-             Case{"in the text after a prefix with text before it", x, 13, x + prefix + QStringLiteral("hell"),
-                  true},
-             // The prefix goes whole, and nothing else.
-             Case{"a selection reaching into the prefix", x, 3, QStringLiteral("xhello"), false, 3},
+             Case{"inside the prefix", 3, QStringLiteral("hello"), false},
+             Case{"right after it", 7, QStringLiteral("hello"), false},
+             Case{"in the typed text", 9, prefix + QStringLiteral("hllo"), true},
+             // The caret cannot stand before the prefix: it goes to its end.
+             Case{"at the very start", 0, QStringLiteral("hello"), false},
+             // A selection within the prefix is none: the prefix goes whole.
+             Case{"a selection within the prefix", 5, QStringLiteral("hello"), false, 3},
+             // One reaching past it deletes only its part after the prefix.
+             Case{"a selection reaching out of the prefix", 9, prefix + QStringLiteral("llo"), true, 4},
+             Case{"a selection in the typed text", 10, prefix + QStringLiteral("hlo"), true, 2},
          }) {
         SCOPED_TRACE(k.name);
         auto t = AtTable();
@@ -240,8 +241,6 @@ TEST(ChatInput, BackspaceIntoTheWhisperPrefixTakesItOutWhole)
         MainForm &f = *c.form;
         f.Tou_Click(1);
         f.Chat->insert(QStringLiteral("hello"));
-        f.Chat->setCursorPosition(0);
-        f.Chat->insert(k.before);
         if (k.selected > 0) {
             f.Chat->setSelection(k.caret - k.selected, k.selected);
             Key(c, Qt::Key_Backspace, QStringLiteral("\b"));
@@ -255,18 +254,6 @@ TEST(ChatInput, BackspaceIntoTheWhisperPrefixTakesItOutWhole)
             EXPECT_EQ(f.Chat->cursorPosition(), f.Chat->text().size());
         }
     }
-    // At the very start nothing happens until the next change of the text,
-    // which then takes the prefix out.
-    auto t = AtTable();
-    Client &c = t->c();
-    MainForm &f = *c.form;
-    f.Tou_Click(1);
-    f.Chat->insert(QStringLiteral("hello"));
-    Backspace(c, 0);
-    f.Chat->setCursorPosition(int(f.Chat->text().size()));
-    f.Chat->insert(QStringLiteral("!"));
-    EXPECT_EQ(f.Chat->text(), QStringLiteral("hello"));
-    EXPECT_TRUE(c.link.whisperPrefix.isEmpty());
 
     // A box emptied while whisper mode stayed on is left alone by the cut.
     auto e = AtTable();
@@ -286,6 +273,108 @@ TEST(ChatInput, BackspaceIntoTheWhisperPrefixTakesItOutWhole)
     Enter(sc);
     EXPECT_EQ(TakeChat(*s).size(), 1u);
     EXPECT_TRUE(sc.form->Chat->text().isEmpty());
+}
+
+// However the player moves the caret or edits the box, what he types goes
+// after the whisper prefix, the prefix stays as it is, and the line goes
+// out as the whisper the box shows.
+TEST(ChatInput, EditsNeverBreakTheWhisperPrefix)
+{
+    const QString prefix = QStringLiteral("你对Bob说:");  // 7 characters
+    const auto pointAt = [](QLineEdit *box, int position) {
+        const QSignalBlocker quiet(box);
+        const int caret = box->cursorPosition();
+        box->setCursorPosition(position);
+        const QPoint at = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        box->setCursorPosition(caret);
+        return at;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Client &)> edit;
+        QString box;  // what the box shows then
+    };
+    for (const Case &k : {
+             Case{"a click inside the prefix, then keys",
+                  [&](Client &c) {
+                      // Where the click lands is read before any caret rule.
+                      const QPoint at = pointAt(c.form->Chat, 2);
+                      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                          QMouseEvent e(type, at, c.form->Chat->mapToGlobal(at), Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                        Qt::NoModifier);
+                          QApplication::sendEvent(c.form->Chat, &e);
+                      }
+                      Key(c, Qt::Key_P, QStringLiteral("p"));
+                      Key(c, Qt::Key_S, QStringLiteral("s"));
+                  },
+                  prefix + QStringLiteral("pshi")},
+             Case{"Home, then keys",
+                  [](Client &c) {
+                      Key(c, Qt::Key_Home);
+                      Key(c, Qt::Key_P, QStringLiteral("p"));
+                  },
+                  prefix + QStringLiteral("phi")},
+             Case{"the whole box selected, then a key",
+                  [](Client &c) {
+                      c.form->Chat->selectAll();
+                      Key(c, Qt::Key_X, QStringLiteral("x"));
+                  },
+                  prefix + QStringLiteral("x")},
+             Case{"the whole box selected, then Delete",
+                  [](Client &c) {
+                      c.form->Chat->selectAll();
+                      Key(c, Qt::Key_Delete);
+                  },
+                  prefix},
+             Case{"a paste with the caret put inside the prefix",
+                  [](Client &c) {
+                      QApplication::clipboard()->setText(QStringLiteral("zz"));
+                      c.form->Chat->setCursorPosition(3);
+                      c.form->Chat->paste();
+                  },
+                  prefix + QStringLiteral("zzhi")},
+             Case{"an input method's text aimed into the prefix",
+                  [](Client &c) {
+                      c.form->Chat->setCursorPosition(7);
+                      QInputMethodEvent e;
+                      e.setCommitString(QStringLiteral("好"), -5, 0);
+                      QApplication::sendEvent(c.form->Chat, &e);
+                  },
+                  prefix + QStringLiteral("hi")},
+         }) {
+        SCOPED_TRACE(k.name);
+        auto t = AtTable();
+        Client &c = t->c();
+        MainForm &f = *c.form;
+        f.Tou_Click(1);
+        f.Chat->insert(QStringLiteral("hi"));
+        k.edit(c);
+        EXPECT_EQ(f.Chat->text().toStdString(), k.box.toStdString());
+        EXPECT_GE(f.Chat->cursorPosition(), prefix.size());
+        Enter(c);
+        // The prefix alone is no line.
+        std::vector<ChatSent> sent;
+        if (k.box != prefix)
+            sent.push_back({QStringLiteral("Alice对Bob说:") + k.box.mid(prefix.size()), c.table.custom[1].Seat});
+        const std::vector<ChatSent> got = TakeChat(*t);
+        EXPECT_EQ(got, sent) << "sent " << got.size() << " line(s): "
+                             << (got.empty() ? std::string() : got[0].text.toStdString()) << " to seat "
+                             << (got.empty() ? 0 : got[0].whisperSeat);
+    }
+
+    // A box the table empties, or the player clears, shows a public line,
+    // and whisper mode ends with the prefix.
+    auto t = AtTable();
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.Tou_Click(1);
+    f.Chat->insert(QStringLiteral("hi"));
+    f.Chat->clear();
+    EXPECT_TRUE(c.link.whisperPrefix.isEmpty());
+    f.Chat->insert(QStringLiteral("all"));
+    Enter(c);
+    EXPECT_EQ(TakeChat(*t), (std::vector<ChatSent>{{QStringLiteral("Alice说道: all"), 0}}));
 }
 
 TEST(ChatInput, TypingIntoTheChatBoxClearsALogOfMoreThanAHundredLines)

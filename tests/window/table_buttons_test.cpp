@@ -78,10 +78,11 @@ TEST(TableButtons, TheChatLineGoesToTheTableOrAsAWhisper)
              Case{"whisper", prefix, prefix + QStringLiteral("快点"), ChatSent{QStringLiteral("alice对bob说:快点"), 4}},
              Case{"empty", {}, {}, std::nullopt},
              Case{"blanks only", {}, QStringLiteral("   "), std::nullopt},
-             Case{"the prefix alone between blanks", prefix, QStringLiteral("  ") + prefix + QStringLiteral(" "),
-                  std::nullopt},
-             Case{"text typed in front of the prefix", prefix, QStringLiteral("喂") + prefix + QStringLiteral("快点"),
-                  ChatSent{QStringLiteral("alice对bob说:喂快点"), 4}},
+             Case{"the prefix alone with blanks", prefix, prefix + QStringLiteral("  "), std::nullopt},
+             // Only a box that opens with the prefix whispers: the box
+             // shows what goes out.
+             Case{"the prefix not at the front", prefix, QStringLiteral("喂") + prefix + QStringLiteral("快点"),
+                  ChatSent{QStringLiteral("alice说道: 喂你对bob说:快点"), 0}},
              Case{"the prefix gone from the text", prefix, QStringLiteral("hi"),
                   ChatSent{QStringLiteral("alice说道: hi"), 0}},
          }) {
