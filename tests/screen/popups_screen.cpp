@@ -1825,11 +1825,18 @@ void BetweenHandsPopUpsClearTheNextHand(TestClient &t, MainForm &f, const QPoint
     Dispatch(t, OfferFrame(SettlementFrames::kOwn, OP_PASS, 30));
     Check(WaitFor([&] { return f.Operation[4]->isVisible(); }), QStringLiteral("the own turn's offer shows 过"));
     Settle(300);
+    // 碰 stands idle beside it, a button all the same: its click is no
+    // click on the table.
+    Click(f.Operation[1]);
+    QImage shot = ShotShowing(QStringLiteral("own-turn-0-idle-button"), {{&hero}});
+    double own = hero.isVisible() ? ShowsItself(shot, &hero) : 0;
+    Check(own > 0.9 && f.Operation[4]->isVisible(),
+          QStringLiteral("a click on the idle 碰 leaves 历史 open (%1 as drawn) and the offer up").arg(Percent(own)));
     Click(f.Operation[4]);
     Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }), QStringLiteral("过 answers the own turn's offer"));
     Settle(300);
-    QImage shot = ShotShowing(QStringLiteral("own-turn-1-passed"), {{&hero}});
-    double own = hero.isVisible() ? ShowsItself(shot, &hero) : 0;
+    shot = ShotShowing(QStringLiteral("own-turn-1-passed"), {{&hero}});
+    own = hero.isVisible() ? ShowsItself(shot, &hero) : 0;
     Check(own > 0.9, QStringLiteral("过 on the own turn leaves 历史 open (%1 as drawn)").arg(Percent(own)));
     // A tile of the own hand, standing at the table's foot.
     const SeatRecord &mine = c.table.custom[0];
