@@ -1713,8 +1713,8 @@ void HandEndStacksItsWindows(TestClient &t, MainForm &f)
     Click(f.AnNiu[5]);
     Check(WaitFor([&] { return sheet.isVisible(); }), QStringLiteral("战绩 opens the sheet in the hand"));
     ScreenCheck::WaitPlaced(&sheet);
-    Key(QStringLiteral("Escape"));
-    Check(WaitFor([&] { return Forms::QuitDialogShown(c); }), QStringLiteral("Esc opens the quit dialog over it"));
+    Click(f.AnNiu[8]);
+    Check(WaitFor([&] { return Forms::QuitDialogShown(c); }), QStringLiteral("退出 opens the quit dialog over it"));
     SF::EndHand(t);
     Check(WaitFor([&] { return !c.table.inHand; }), QStringLiteral("the hand ends"));
     Settle(800);
