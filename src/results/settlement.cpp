@@ -200,7 +200,10 @@ void HandOver(Client &c)
     // hand over, its countdown in its place. Opened earlier, it made way
     // for the hand's claim buttons and clock, and grew and moved once they
     // went, while the screen still showed the table where it was going.
-    if (!away)
+    // One the player keeps open (战绩 in the hand) now holds this hand's
+    // lines where it stands, in its place among the windows: the windows
+    // he opened after it stay over it.
+    if (!away && !score.isVisible())
         ShowInPlace::Open(&score, [&] { PopupClearance::Open(c, &score, PopupPlace::OverTable); });
     SaveHandHistory(c, l.handNumber);
     if (r.Prop_ExitPending == -1) {

@@ -1,6 +1,8 @@
 #include "window/popup_clearance.h"
 
 #include "client.h"
+#include "results/hero_board.h"
+#include "results/score_window.h"
 #include "table/claims.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -87,6 +89,14 @@ std::vector<QRect> ReservedAs(const Client &c, bool inHand)
     return reserved;
 }
 
+// The score and hero boards go as the next hand starts: opened between
+// hands, they need keep clear only of what shows, and the sheet keeps its
+// height.
+bool ClosesWithTheHand(const Client &c, const QWidget *w)
+{
+    return w && (w == c.results.scoreForm.data() || w == c.results.heroForm.data());
+}
+
 // The pop-ups the player opened that are on show, but `except`.
 std::vector<QWidget *> OpenPopups(const Client &c, const QWidget *except)
 {
@@ -169,7 +179,8 @@ QPoint NotAcrossTopSeats(const Client &c, const QRect &area, QPoint spot, QSize 
 void PlaceOwn(Client &c, QWidget *w)
 {
     const QRect area = TableArea(c);
-    const std::vector<QRect> reserved = Reserved(c);
+    const std::vector<QRect> reserved = ClosesWithTheHand(c, w) ? ReservedAs(c, c.table.inHand && !c.link.onlookerMode)
+                                                                : Reserved(c);
     QRect now = OuterPx(w);
     std::optional<QPoint> spot = ClearSpot(area, now.size(), now.topLeft(), reserved);
     const int tall = w->height();
@@ -236,8 +247,10 @@ bool Joined(const QWidget *w)
 
 std::vector<QRect> Reserved(const Client &c)
 {
-    // Watching, the player is offered nothing.
-    return ReservedAs(c, c.table.inHand && !c.link.onlookerMode);
+    // Watching, the player is offered nothing. Playing, a pop-up opened
+    // between hands stays open into the next, whose controls come where
+    // they came in this one.
+    return ReservedAs(c, !c.link.onlookerMode);
 }
 
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
@@ -247,6 +260,9 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
     Join(w);
     if (w->isVisible() && w->property(kPlaced).toBool()) {
         w->raise();
+        // The windows that wait for an answer stay over it (on a display
+        // without a window manager nothing else keeps them there).
+        PopupStack::RaiseAnswerWindows(c.form.get());
         return;
     }
     PopupScale::ShowWhole(w);

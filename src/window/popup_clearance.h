@@ -14,10 +14,12 @@ struct Client;
 // phrases, the settings, the quit prompt, the score and hero boards, the
 // props plug-in's bank) and what the player acts on.
 //
-// The player's own controls are reserved from the hand's start, on show or
-// not: the own hand, the claim buttons, the 出争 answers, the clock, the
-// wild tile and the kong choices' whole column; between hands those of
-// them on show; during the treasure boxes' seconds, their panel too.
+// The player's own controls are reserved at every moment, on show or not
+// (a pop-up opened between hands stays open into the next): the own hand,
+// the claim buttons, the 出争 answers, the clock, the wild tile and the
+// kong choices' whole column; for the score and hero boards, which go as
+// the next hand starts, between hands only those of them on show; during
+// the treasure boxes' seconds, their panel too.
 //
 // A pop-up opens at a place of its own, at its size in the layout: where it
 // wants to stand, or the nearest place clear of what is reserved (one that
@@ -40,7 +42,8 @@ bool Joined(const QWidget *w);
 // card it comes over goes.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
-// What is reserved now, on the screen.
+// What is reserved now, on the screen, for a pop-up that may stay open
+// into the next hand.
 std::vector<QRect> Reserved(const Client &c);
 
 // Moves `w` (shown, not opened by the player: the player card), where it

@@ -142,7 +142,10 @@ void PictureBox::paintEvent(QPaintEvent *)
 
 void PictureBox::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
+    // A control on the box that is off (an idle claim button, a treasure
+    // box already chosen) passes its press on to the box: that press was
+    // on the control, and is no click on the box.
+    if (e->button() == Qt::LeftButton && !childAt(e->position().toPoint()))
         Q_EMIT clicked();
 }
 

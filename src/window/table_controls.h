@@ -87,7 +87,8 @@ protected:
 };
 
 // A container with a picture of its own, drawn from the top-left corner at
-// its natural size (never stretched, cut at the box's edges).
+// its natural size (never stretched, cut at the box's edges). Its click is
+// a press on the box itself, on none of its controls.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

@@ -43,12 +43,20 @@
 //   the seats' video windows (alone also made big), and beside each of those
 //   pop-ups during the kong offer: the wild tile, the clock, the claim
 //   buttons and the kong choices stay on the screen as they were.
+// - What the hand's end brings comes in front, what it only fills again
+//   keeps its place among the windows (the X server's stacking and the
+//   screen): the sheet over 历史 opened during the horse notice; 设置 and the
+//   quit dialog over the sheet 战绩 kept open through the hand's end.
+// - Pop-ups opened between hands lie clear of the next hand's claim bar,
+//   clock and kong choices; in that hand 过 on the own turn and a discard
+//   leave 历史 open, and a click on the bare table puts it away.
 //
 // Screenshots go to the folder named on the command line.
 #include "../results/settlement_frames.h"
 #include "../table/hand_fixture.h"
 #include "../table/table_fixture.h"
 #include "link/other_exit.h"
+#include "results/hero_board.h"
 #include "results/horse_notice.h"
 #include "results/list_lines.h"
 #include "results/props_bridge.h"
@@ -277,6 +285,8 @@ void EscFromTheChatBox(Client &c, MainForm &f)
     Shot(QStringLiteral("esc-4-chat-closed"));
 }
 
+QPoint OwnBackground(QWidget *w);
+
 // Where a player clicks into `w`: its list of lines, or a spot of its own
 // background that no control covers.
 QPoint IntoWindow(QWidget *w)
@@ -284,6 +294,12 @@ QPoint IntoWindow(QWidget *w)
     for (const QListWidget *list : w->findChildren<QListWidget *>())
         if (list->isVisible())
             return list->mapToGlobal(list->rect().center());
+    return OwnBackground(w);
+}
+
+// A spot of `w`'s own background that no control covers.
+QPoint OwnBackground(QWidget *w)
+{
     for (int y = w->height() - 4; y > 4; y -= 3)
         for (int x = 4; x < w->width() - 4; x += 3)
             if (!w->childAt(x, y))
@@ -1595,6 +1611,257 @@ void LaterKongChoicesBesideOpenBoards(TestClient &t, MainForm &f)
     }
 }
 
+// A hand of the player's, dealt with two concealed kongs, its first offer
+// (过 and 杠, the claim bar 碰 杠 胡 过) on the table, its seconds standing
+// still.
+void DealtHand(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    t.clock.stepPerRead = 0.05;
+    RawFrame ready;
+    ready.Cmd(CMD_CONTINUE).Set(6, {SF::kOwn}).Set(15, {2});
+    Dispatch(t, ready);
+    Dispatch(t, HandStartFrame(SF::kOwn, 3, 4));
+    c.link.loggedIn = true;
+    c.window.buttonPressed[2] = true;
+    DealHand(t, {0x41, 0x41, 0x41, 0x41, 0x81, 0x81, 0x81, 0x81, 0x25, 0x25, 0x27, 0x28, 0x29, 0x45}, SF::kOwn,
+             SF::kOwn, 0x87, 0x86);
+    Dispatch(t, OfferFrame(SF::kOwn, OP_PASS | OP_ANGANG, 30));
+    Check(WaitFor([&] { return f.MJ_Image[13]->isVisible() && f.Operation[4]->isVisible(); }),
+          QStringLiteral("the hand is dealt and its offer shows (tile %1, 过 %2, in hand %3)")
+              .arg(f.MJ_Image[13]->isVisible())
+              .arg(f.Operation[4]->isVisible())
+              .arg(c.table.inHand));
+    t.clock.stepPerRead = 0;
+    Settle(500);
+}
+
+// `upper` in front of `lower` as the X server stacks them, and on the
+// screen as it draws itself.
+void InFront(QWidget *upper, QWidget *lower, const QString &name, const QString &what)
+{
+    ScreenCheck::WaitPlaced(upper);
+    ScreenCheck::WaitPlaced(lower);
+    Settle(300);
+    const QImage shot = ShotShowing(name, {{upper}});
+    const double own = upper->isVisible() ? ShowsItself(shot, upper) : 0;
+    Check(upper->isVisible() && lower->isVisible() && ScreenCheck::StackedAbove(upper, lower) && own > 0.9,
+          QStringLiteral("%1 (stacked %2 over %3, counted from the top; %4 as drawn)")
+              .arg(what)
+              .arg(ScreenCheck::StackPlace(upper))
+              .arg(ScreenCheck::StackPlace(lower))
+              .arg(Percent(own)));
+}
+
+void CloseBy(QWidget *button, QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return;
+    Click(button);
+    WaitFor([w] { return !w->isVisible(); });
+    Settle(300);
+}
+
+// What the hand's end brings to the screen comes in front of what was open
+// before it; what it only fills again keeps its place among the windows:
+// - 历史 opened during the horse notice: the sheet arrives over it;
+// - 战绩 open in the hand, 设置 opened after it: the sheet that takes the
+//   hand's lines stays under 设置;
+// - 战绩 open in the hand and the quit dialog over it: the dialog stays in
+//   front (also on a display without a window manager).
+void HandEndStacksItsWindows(TestClient &t, MainForm &f)
+{
+    namespace SF = SettlementFrames;
+    Client &c = t.c();
+    Score &sheet = Forms::ScoreForm(c);
+    Hero &hero = Forms::HeroForm(c);
+    CloseBy(f.AnNiu[5], &sheet);
+    CloseBy(f.AnNiu[6], &hero);
+    SeatTable(t, 0, "player1");
+
+    DealtHand(t, f);
+    SF::EndHand(t, 30, [&] {
+        Click(f.AnNiu[6]);
+        Check(WaitFor([&] { return hero.isVisible(); }), QStringLiteral("历史 opens during the horse notice"));
+        ScreenCheck::WaitPlaced(&hero);
+        // The player takes it in hand.
+        ClickAt(OwnBackground(&hero));
+    });
+    Check(WaitFor([&] { return sheet.isVisible(); }), QStringLiteral("the sheet comes"));
+    InFront(&sheet, &hero, QStringLiteral("stack-2-sheet-over-hero"),
+            QStringLiteral("the sheet arrives in front of 历史 opened during the horse notice"));
+    CloseBy(f.AnNiu[5], &sheet);
+    CloseBy(f.AnNiu[6], &hero);
+
+    DealtHand(t, f);
+    Click(f.AnNiu[5]);
+    Check(WaitFor([&] { return sheet.isVisible(); }), QStringLiteral("战绩 opens the sheet in the hand"));
+    Click(f.AnNiu[3]);
+    Check(WaitFor([&] { return c.video.settings && c.video.settings->isVisible(); }), QStringLiteral("设置 opens after it"));
+    QWidget *settings = c.video.settings;
+    ScreenCheck::WaitPlaced(settings);
+    SF::EndHand(t);
+    Check(WaitFor([&] { return !c.table.inHand; }), QStringLiteral("the hand ends"));
+    Settle(800);
+    InFront(settings, &sheet, QStringLiteral("stack-3-settings-over-refreshed-sheet"),
+            QStringLiteral("设置 stays in front of the sheet the hand's end filled again"));
+    CloseBy(f.AnNiu[3], settings);
+    CloseBy(f.AnNiu[5], &sheet);
+
+    DealtHand(t, f);
+    Click(f.AnNiu[5]);
+    Check(WaitFor([&] { return sheet.isVisible(); }), QStringLiteral("战绩 opens the sheet in the hand"));
+    ScreenCheck::WaitPlaced(&sheet);
+    Click(f.AnNiu[8]);
+    Check(WaitFor([&] { return Forms::QuitDialogShown(c); }), QStringLiteral("退出 opens the quit dialog over it"));
+    SF::EndHand(t);
+    Check(WaitFor([&] { return !c.table.inHand; }), QStringLiteral("the hand ends"));
+    Settle(800);
+    if (Forms::QuitDialogShown(c)) {
+        InFront(c.window.quitDialog, &sheet, QStringLiteral("stack-4-quit-over-refreshed-sheet"),
+                QStringLiteral("the quit dialog stays in front of the sheet the hand's end filled again"));
+        Click(c.window.quitDialog->pbCancel);
+        WaitFor([&] { return !Forms::QuitDialogShown(c); });
+    }
+    CloseBy(f.AnNiu[5], &sheet);
+}
+
+// The part of `shot` at `r` as the table draws it there.
+double AsTableDraws(const QImage &shot, MainForm &f, const QRect &r)
+{
+    return Match(shot, r, ScreenCheck::Drawn(&f).copy(QRect(f.mapFromGlobal(r.topLeft()), r.size())));
+}
+
+// The frames of `open` that lie over `r`, for a check's message.
+QStringList Over(const std::vector<std::pair<QString, QWidget *>> &open, const QRect &r)
+{
+    QStringList over;
+    for (const auto &[name, w] : open)
+        if (w && w->isVisible() && w->frameGeometry().intersects(r))
+            over << QStringLiteral("%1 at %2").arg(name, ScreenCheck::Describe(w->frameGeometry()));
+    return over;
+}
+
+// The pop-ups opened between hands stay open into the next, whose controls
+// come where they came before: the chat log opens clear of the claim
+// buttons' places, and 常用语一, 设置 and the quit dialog opened between
+// hands leave the next hand's claim bar, clock and kong choices on the
+// screen as the table draws them. (Then, in that hand, 过 on the player's
+// own turn and a discard leave 历史 open; a click on the bare table puts it
+// away.)
+void BetweenHandsPopUpsClearTheNextHand(TestClient &t, MainForm &f, const QPoint &bare)
+{
+    Client &c = t.c();
+    Check(!c.table.inHand, QStringLiteral("between hands"));
+    Click(f.AnNiu[1]);
+    Check(WaitFor([&] { return c.window.chatLog && c.window.chatLog->isVisible(); }),
+          QStringLiteral("聊天 opens the chat log between hands"));
+    if (QWidget *log = c.window.chatLog; log && log->isVisible()) {
+        ScreenCheck::WaitPlaced(log);
+        QStringList over;
+        for (std::size_t i = 1; i < f.Operation.size(); ++i)
+            if (log->frameGeometry().intersects(OnScreen(f.Operation[i])))
+                over << QStringLiteral("claim button %1 at %2").arg(i).arg(ScreenCheck::Describe(OnScreen(f.Operation[i])));
+        if (log->frameGeometry().intersects(OnScreen(f.Time_Img) | OnScreen(f.Number)))
+            over << QStringLiteral("the clock");
+        Shot(QStringLiteral("between-1-chat-log"));
+        Check(over.isEmpty(), QStringLiteral("the chat log at %1 lies clear of the next hand's places [%2]")
+                                  .arg(ScreenCheck::Describe(log->frameGeometry()), over.join(QStringLiteral(", "))));
+        CloseBy(f.AnNiu[1], log);
+    }
+    Click(f.imgword1);
+    Click(f.AnNiu[3]);
+    Click(f.AnNiu[8]);
+    Check(WaitFor([&] {
+              return c.window.phraseWindow && c.window.phraseWindow->isVisible() && c.video.settings &&
+                     c.video.settings->isVisible() && Forms::QuitDialogShown(c);
+          }),
+          QStringLiteral("常用语一, 设置 and 退出 open between hands"));
+    const std::vector<std::pair<QString, QWidget *>> open{{QStringLiteral("常用语一"), c.window.phraseWindow},
+                                                          {QStringLiteral("设置"), c.video.settings},
+                                                          {QStringLiteral("the quit dialog"), c.window.quitDialog}};
+    for (const auto &o : open)
+        if (o.second)
+            ScreenCheck::WaitPlaced(o.second);
+
+    DealtHand(t, f);
+    const QRect bar = ClaimBar(f), clock = ClockArea(f);
+    double barSeen = 0, clockSeen = 0;
+    ShotUntil(QStringLiteral("between-2-next-offer"), [&](const QImage &s) {
+        barSeen = AsTableDraws(s, f, bar);
+        clockSeen = AsTableDraws(s, f, clock);
+        return barSeen > 0.95 && clockSeen > 0.95;
+    });
+    QStringList over = Over(open, bar) + Over(open, clock);
+    Check(barSeen > 0.95 && clockSeen > 0.95 && over.isEmpty(),
+          QStringLiteral("the next hand's claim bar and clock in sight beside the pop-ups opened between hands (%1 and %2 as "
+                         "drawn) [%3]")
+              .arg(Percent(barSeen), Percent(clockSeen), over.join(QStringLiteral(", "))));
+    Click(f.Operation[2]);
+    Check(WaitFor([&] { return KongChoices(f).isValid(); }), QStringLiteral("杠 lays out its choices"));
+    Settle(300);
+    const QRect choices = KongChoices(f);
+    double choicesSeen = 0;
+    ShotUntil(QStringLiteral("between-3-kong-choices"),
+              [&](const QImage &s) { return (choicesSeen = AsTableDraws(s, f, choices)) > 0.95; });
+    over = Over(open, choices);
+    Check(choicesSeen > 0.95 && over.isEmpty(),
+          QStringLiteral("the kong choices in sight beside the pop-ups opened between hands (%1 as drawn) [%2]")
+              .arg(Percent(choicesSeen), over.join(QStringLiteral(", "))));
+    if (Forms::QuitDialogShown(c)) {
+        Click(c.window.quitDialog->pbCancel);
+        WaitFor([&] { return !Forms::QuitDialogShown(c); });
+    }
+    CloseBy(f.imgword1, c.window.phraseWindow);
+    CloseBy(f.AnNiu[3], c.video.settings);
+
+    // The own turn's offer, 历史 open.
+    ClickAt(OnScreen(f.Gang[0]).center());
+    Check(WaitFor([&] { return !KongChoices(f).isValid(); }), QStringLiteral("a choice takes the choices away"));
+    Hero &hero = Forms::HeroForm(c);
+    Click(f.AnNiu[6]);
+    Check(WaitFor([&] { return hero.isVisible(); }), QStringLiteral("历史 opens in the hand"));
+    Dispatch(t, OfferFrame(SettlementFrames::kOwn, OP_PASS, 30));
+    Check(WaitFor([&] { return f.Operation[4]->isVisible(); }), QStringLiteral("the own turn's offer shows 过"));
+    Settle(300);
+    // 碰 stands idle beside it, a button all the same: its click is no
+    // click on the table.
+    Click(f.Operation[1]);
+    QImage shot = ShotShowing(QStringLiteral("own-turn-0-idle-button"), {{&hero}});
+    double own = hero.isVisible() ? ShowsItself(shot, &hero) : 0;
+    Check(own > 0.9 && f.Operation[4]->isVisible(),
+          QStringLiteral("a click on the idle 碰 leaves 历史 open (%1 as drawn) and the offer up").arg(Percent(own)));
+    Click(f.Operation[4]);
+    Check(WaitFor([&] { return ClaimBar(f).isEmpty(); }), QStringLiteral("过 answers the own turn's offer"));
+    Settle(300);
+    shot = ShotShowing(QStringLiteral("own-turn-1-passed"), {{&hero}});
+    own = hero.isVisible() ? ShowsItself(shot, &hero) : 0;
+    Check(own > 0.9, QStringLiteral("过 on the own turn leaves 历史 open (%1 as drawn)").arg(Percent(own)));
+    // A tile of the own hand, standing at the table's foot.
+    const SeatRecord &mine = c.table.custom[0];
+    int image = -1;
+    for (int j = 1; j < mine.HandStart + mine.HandCount && j < SeatRecord::kSlots; ++j) {
+        const TileSlot &slot = mine.Slot[std::size_t(j)];
+        if (slot.State != 0 && slot.ImgIndex >= 0 && slot.ImgIndex < int(f.MJ_Image.size()) &&
+            f.MJ_Image[std::size_t(slot.ImgIndex)]->isVisible() &&
+            OnScreen(f.MJ_Image[std::size_t(slot.ImgIndex)]).center().y() > OnScreen(f.Pic1).top() + f.Pic1->height() * 2 / 3)
+            image = slot.ImgIndex;
+    }
+    Check(image >= 0, QStringLiteral("the own hand stands at the table's foot"));
+    if (image >= 0) {
+        const int before = mine.HandCount;
+        Click(f.MJ_Image[std::size_t(image)]);
+        Check(WaitFor([&] { return c.table.custom[0].HandCount < before; }), QStringLiteral("a click discards a tile"));
+        Settle(300);
+        shot = ShotShowing(QStringLiteral("own-turn-2-discarded"), {{&hero}});
+        own = hero.isVisible() ? ShowsItself(shot, &hero) : 0;
+        Check(own > 0.9, QStringLiteral("the discard leaves 历史 open (%1 as drawn)").arg(Percent(own)));
+    }
+    ClickAt(f.Pic1->mapToGlobal(bare));
+    Check(WaitFor([&] { return !hero.isVisible(); }), QStringLiteral("a click on the bare table puts 历史 away"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1647,6 +1914,8 @@ int main(int argc, char **argv)
         PopUpsStayPutThroughTurns(t, f);
         CardsBesideTheSheet(t, f);
         PopUpsOpenInTheirPlace(t, f);
+        HandEndStacksItsWindows(t, f);
+        BetweenHandsPopUpsClearTheNextHand(t, f, bare);
         std::printf("the table's windows: %lld s\n", took.restart() / 1000);
     }
     if (family) {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -278,6 +279,71 @@ QRect OnServer(const QWidget *window)
     }
     return QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")), v.value(QStringLiteral("WIDTH")),
                  v.value(QStringLiteral("HEIGHT")));
+}
+
+namespace {
+
+// What `xwininfo ARGS` prints.
+QByteArray WindowInfo(const QStringList &args)
+{
+    QProcess x;
+    x.start(QStringLiteral("xwininfo"), args);
+    if (!x.waitForFinished(-1) || x.exitCode() != 0)
+        return {};
+    return x.readAllStandardOutput();
+}
+
+// The window ids a listing of children holds, in its order.
+std::vector<quint64> ListedChildren(const QByteArray &listing)
+{
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-fA-F]+) "));
+    std::vector<quint64> ids;
+    bool inChildren = false;
+    for (const QByteArray &line : listing.split('\n')) {
+        if (line.contains("child"))
+            inChildren = true;
+        else if (const QRegularExpressionMatch m = child.match(QString::fromLatin1(line)); inChildren && m.hasMatch())
+            ids.push_back(m.captured(1).toULongLong(nullptr, 16));
+    }
+    return ids;
+}
+
+// The id after `label` ("Parent window id:") in a listing; 0 where none.
+quint64 ListedId(const QByteArray &listing, const char *label)
+{
+    const qsizetype at = listing.indexOf(label);
+    if (at < 0)
+        return 0;
+    const QByteArray rest = listing.mid(at + qsizetype(std::strlen(label))).trimmed();
+    return rest.left(rest.indexOf(' ')).toULongLong(nullptr, 16);
+}
+
+} // namespace
+
+int StackPlace(const QWidget *w)
+{
+    if (!w || !w->isVisible() || !w->windowHandle())
+        return -1;
+    // Up from the window to the root's child that holds it.
+    quint64 id = w->windowHandle()->winId();
+    for (int depth = 0; id && depth < 8; ++depth) {
+        const QByteArray up = WindowInfo({QStringLiteral("-id"), QString::number(id), QStringLiteral("-children")});
+        const quint64 parent = ListedId(up, "Parent window id:");
+        if (!parent)
+            return -1;
+        if (parent == ListedId(up, "Root window id:"))
+            break;
+        id = parent;
+    }
+    const std::vector<quint64> top = ListedChildren(WindowInfo({QStringLiteral("-root"), QStringLiteral("-children")}));
+    const auto at = std::find(top.begin(), top.end(), id);
+    return at == top.end() ? -1 : int(at - top.begin());
+}
+
+bool StackedAbove(const QWidget *upper, const QWidget *lower)
+{
+    const int u = StackPlace(upper), l = StackPlace(lower);
+    return u >= 0 && l >= 0 && u < l;
 }
 
 namespace {

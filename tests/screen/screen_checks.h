@@ -198,6 +198,14 @@ bool WaitManagerCaughtUp(int ms = 120000);
 // `ms` pass; true when it has.
 bool WaitPlaced(const QWidget *window, int ms = 120000);
 
+// Where `w`'s window stands in the X server's stacking, read from outside
+// (`xwininfo -root -children`, which lists the root's windows top first;
+// under a window manager the frame that holds it): 0 on top, -1 where it
+// is not on the server.
+int StackPlace(const QWidget *w);
+// Whether the X server stacks `upper`'s window above `lower`'s.
+bool StackedAbove(const QWidget *upper, const QWidget *lower);
+
 // The screen now, saved to `path` (the save is checked).
 QImage GrabSaved(const QString &path);
 

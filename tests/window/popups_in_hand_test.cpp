@@ -670,3 +670,37 @@ TEST(PopupsInHand, APopUpOpenedOverTheBoxesStandsClearOfThem)
         }
     }
 }
+
+namespace {
+
+// A pop-up opened between hands stays open into the next hand, whose
+// controls come where they came in this one: opened between hands, each
+// that outlives the hand (all but the boards, which go as the next hand
+// starts) lies clear of every place kept free in a hand.
+TEST(PopupsInHand, APopUpOpenedBetweenHandsLiesClearOfTheNextHandsControls)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        auto t = DealtOn(screen);
+        Client &c = t->c();
+        const std::vector<QRect> inHand = PopupClearance::Reserved(c);
+        c.table.inHand = false;
+        for (const TablePopUp &p : TablePopUps(c)) {
+            if (p.button == c.form->AnNiu[5] || p.button == c.form->AnNiu[6])
+                continue;
+            SCOPED_TRACE(p.name.toStdString());
+            SendClick(p.button);
+            Settle();
+            QWidget *w = p.window();
+            ASSERT_TRUE(w && w->isVisible());
+            for (const QRect &r : inHand)
+                EXPECT_FALSE(w->frameGeometry().intersects(r))
+                    << "over a place of the hand's at " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            SendClick(p.button);
+            Settle();
+            EXPECT_FALSE(w->isVisible());
+        }
+    }
+}
+
+} // namespace

@@ -53,14 +53,14 @@ bool Shown(const Client &c)
     return Forms::QuitDialogLoaded(c) && c.window.quitDialog->isVisible();
 }
 
-// Over the middle of the table window; while the player plays a hand,
-// lifted just clear of his controls that the middle would cover, no
-// higher: the claim buttons' row and, above the kong button, the place the
-// kong's choices come to, both kept free from the hand's start, so that an
-// offer or the choices find it out of their way.
+// Over the middle of the table window; for a player, lifted just clear of
+// his controls that the middle would cover, no higher: the claim buttons'
+// row and, above the kong button, the place the kong's choices come to,
+// both kept free at every moment (a dialog opened between hands stays into
+// the next), so that an offer or the choices find it out of their way.
 void ExpectOverTheMiddle(const Client &c, const QWidget &d, double offY)
 {
-    if (!c.table.inHand || c.link.onlookerMode) {
+    if (c.link.onlookerMode) {
         EXPECT_LE(std::abs(offY), kPx);
         return;
     }

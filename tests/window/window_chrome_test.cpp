@@ -8,6 +8,8 @@
 #include "results/result_windows.h"
 #include "results/score_window.h"
 #include "window/quit_dialog.h"
+#include "send_click.h"
+#include "window/main_form.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,39 @@ TEST(BareTable, AClickOnTheTableHidesThePopUpsButTheQuitDialogAClickOnAControlNo
     Click(f.Pic1, Qt::LeftButton, {500, 400});
     for (QWidget *w : popups)
         EXPECT_EQ(w->isVisible(), w == &Forms::QuitDialog(c)) << w->metaObject()->className();
+}
+
+// A control on the table that is off (an idle claim button beside a lit
+// 过, a treasure box already opened) hands its press on to the table area,
+// as the window system delivers it: that press is on the control, and puts
+// no pop-up away; one on the bare table beside it does.
+TEST(BareTable, APressOnAControlThatIsOffIsNoClickOnTheTable)
+{
+    auto t = StartedOn(kFramed);
+    Client &c = t->c();
+    MainForm &f = *c.form;
+    f.show();
+    Hero &hero = Forms::HeroForm(c);
+    PictureImage *idle = f.Operation[1];
+    idle->setEnabled(false);
+    idle->show();
+    QApplication::processEvents();
+    const QPointF bare(500, 400);
+    ASSERT_EQ(f.Pic1->childAt(bare.toPoint()), nullptr) << "the point is bare table";
+    struct Case {
+        const char *where;
+        QWidget *target;
+        QPointF at;
+        bool stays;
+    };
+    for (const Case &k : {Case{"the idle claim button", static_cast<QWidget *>(idle), QPointF(idle->rect().center()), true},
+                          Case{"the bare table", static_cast<QWidget *>(f.Pic1), bare, false}}) {
+        SCOPED_TRACE(k.where);
+        hero.show();
+        SendClick(k.target, k.at, ClickRoute::ThroughWindow);
+        QApplication::processEvents();
+        EXPECT_EQ(hero.isVisible(), k.stays);
+    }
 }
 
 TEST(BareTable, AClickBeforeAnyPopUpWasMadeMakesNone)
