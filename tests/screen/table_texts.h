@@ -39,4 +39,13 @@ void MarkCovered(std::vector<ShownText> &texts, const MainForm &f);
 // characters each at least `least` pixels tall. Every figure is printed.
 void CheckTextsRead(const std::vector<ShownText> &texts, const QString &moment, int least = 10);
 
+// One check that each of `wanted` (texts' `what`) is among `texts`.
+void CheckAmong(const std::vector<ShownText> &texts, const QStringList &wanted, const QString &moment);
+
+// The texts of the table on `shot` whose `what` starts with one of
+// `kinds`, each checked as CheckTextsRead does, `wanted` among them: for a
+// moment of which only some texts are the check's business.
+void CheckKindsRead(const QImage &shot, Client &c, const QStringList &kinds, const QStringList &wanted,
+                    const QString &moment);
+
 } // namespace ScreenCheck

@@ -27,6 +27,7 @@
 #include "window/design_geometry.h"
 #include "send_click.h"
 #include "standin_props.h"
+#include "table_texts.h"
 #include "test_client.h"
 #include "window/main_form.h"
 
@@ -220,11 +221,15 @@ int main(int argc, char **argv)
     }
     Settle();
     const QImage boxes = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-boxes.png")));
+    // The prompt and its seconds read, ten pixels of ink or more.
+    ScreenCheck::CheckKindsRead(boxes, c, {QStringLiteral("props prompt")},
+                                {QStringLiteral("props prompt line 0"), QStringLiteral("props prompt line 1")},
+                                QStringLiteral("boxes offered"));
     marksInSight(boxes, QStringLiteral("beside the boxes and the prompt"));
     // The panel is painted only with something on it: an empty one would
     // stand over the table's tiles for a step.
-    bool emptyPanel = false;
-    EventProbe probe(QEvent::Paint, [&] { emptyPanel = emptyPanel || f.LbProp->text().isEmpty(); });
+    bool emptyPanel = false, measuring = false;
+    EventProbe probe(QEvent::Paint, [&] { emptyPanel = emptyPanel || (!measuring && f.LbProp->text().isEmpty()); });
     if (r.boxBackdrop)
         r.boxBackdrop->installEventFilter(&probe);
     for (int i = 0; i < 5; ++i) {
@@ -315,6 +320,10 @@ int main(int argc, char **argv)
             return;
         Settle(300);
         noticeShot = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-notice.png")));
+        ScreenCheck::CheckKindsRead(noticeShot, c, {QStringLiteral("horse notice")},
+                                    {QStringLiteral("horse notice caption 1"), QStringLiteral("horse notice caption 2"),
+                                     QStringLiteral("horse notice name 1"), QStringLiteral("horse notice name 2")},
+                                    QStringLiteral("horse notice"));
         seatVideosBack();
         t.clock.stepPerRead = 0.01;
     });
@@ -340,6 +349,18 @@ int main(int argc, char **argv)
           QStringLiteral("the tally ended and the prizes slid to the seats"));
     Settle(200);
     const QImage prize = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-prize.png")));
+    // The tally's lines and the seats' 出争 marks read.
+    {
+        QStringList wanted{QStringLiteral("props prompt line 0"), QStringLiteral("props prompt line 2")};
+        for (int k = 1; k < 4; ++k)
+            wanted << QStringLiteral("出争 mark of position %1").arg(k);
+        // The measure draws the panel without the tally a moment, off the
+        // screen.
+        measuring = true;
+        ScreenCheck::CheckKindsRead(prize, c, {QStringLiteral("props prompt"), QStringLiteral("出争 mark")}, wanted,
+                                    QStringLiteral("prizes tallied"));
+        measuring = false;
+    }
     for (int v : {0, 1, 3}) {
         const auto &target = l.Prop_SeatTarget[std::size_t(v)];
         const QRect at = TableRect(f, target[0], target[1], l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
