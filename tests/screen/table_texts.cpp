@@ -39,7 +39,7 @@ ShownText Drawn(const QImage &shot, const QString &what, const QWidget *w, const
                 const QFont &font, QRgb colour, const std::function<bool(int)> &fits, const std::function<void()> &clear,
                 const std::function<void()> &restore)
 {
-    ShownText t{what, text, w->isVisible(), true, {}, {}, w, {}};
+    ShownText t{what, text, w->isVisible(), true, {}, {}, {}, w, {}};
     // What of the text's place the table window shows (a label may reach
     // past its edge with no letters there).
     const QRect box = at & OnScreen(w->window()) & shot.rect();
@@ -176,7 +176,7 @@ ShownText BoxText(const QImage &shot, const QString &what, QLineEdit *box)
 ShownText PictureWords(const QImage &shot, const QString &what, const QLabel *picture, const QString &text,
                        const QRectF &part, std::initializer_list<QRgb> fills, QRgb rim, bool outlined = false)
 {
-    ShownText t{what, text, picture->isVisible() && !picture->pixmap().isNull(), true, {}, {}, picture, {}};
+    ShownText t{what, text, picture->isVisible() && !picture->pixmap().isNull(), true, {}, {}, {}, picture, {}};
     const QRect all = OnScreen(picture);
     const QRect at = QRectF(all.x() + part.x() * all.width(), all.y() + part.y() * all.height(),
                             part.width() * all.width(), part.height() * all.height())
@@ -187,6 +187,7 @@ ShownText PictureWords(const QImage &shot, const QString &what, const QLabel *pi
         t.shown = false;
         return t;
     }
+    t.place = box;
     t.whole = box == at && Match(shot, all & shot.rect(), WindowDrawn(picture, all & shot.rect())) > 0.9;
     const std::vector<QRgb> colours(fills);
     const auto fill = [colours, rim](QRgb p) {
@@ -385,7 +386,8 @@ void MarkCovered(std::vector<ShownText> &texts, const MainForm &f)
             continue;
         for (const QWidget *other : Stacking::BottomToTop(f.Pic1))
             if (other != t.widget && other->isVisible() && !qobject_cast<const TextLabel *>(other) &&
-                other->geometry().translated(table).intersects(t.inked) && Stacking::IsAbove(other, t.widget)) {
+                other->geometry().translated(table).intersects(t.place.isEmpty() ? t.inked : t.place) &&
+                Stacking::IsAbove(other, t.widget)) {
                 t.whole = false;
                 t.over << QString::fromLatin1(other->metaObject()->className()) + QStringLiteral(" at ") +
                               Describe(other->geometry());

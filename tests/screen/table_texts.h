@@ -25,6 +25,9 @@ struct ShownText {
     bool whole = true;   // on the screen as the table draws it, nothing over it, nothing cut
     KindInk ink;
     QRect inked;  // where its ink lies on the screen
+    // Where a picture's words stand, whatever of them is in sight: what
+    // lies over part of them hides letters, though the rest reads.
+    QRect place;
     const QWidget *widget = nullptr;
     QStringList over;  // what lies over its letters
 };

@@ -351,13 +351,15 @@ int main(int argc, char **argv)
     const QImage prize = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-prize.png")));
     // The tally's lines and the seats' 出争 marks read.
     {
-        QStringList wanted{QStringLiteral("props prompt line 0"), QStringLiteral("props prompt line 2")};
-        for (int k = 1; k < 4; ++k)
-            wanted << QStringLiteral("出争 mark of position %1").arg(k);
+        // The side seats' marks (the top one may lie under the tally's
+        // panel while it stands).
+        const QStringList marks{QStringLiteral("出争 mark of position 1"), QStringLiteral("出争 mark of position 3")};
+        const QStringList wanted =
+            marks + QStringList{QStringLiteral("props prompt line 0"), QStringLiteral("props prompt line 2")};
         // The measure draws the panel without the tally a moment, off the
         // screen.
         measuring = true;
-        ScreenCheck::CheckKindsRead(prize, c, {QStringLiteral("props prompt"), QStringLiteral("出争 mark")}, wanted,
+        ScreenCheck::CheckKindsRead(prize, c, marks + QStringList{QStringLiteral("props prompt")}, wanted,
                                     QStringLiteral("prizes tallied"));
         measuring = false;
     }
