@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QListWidget>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -404,6 +405,24 @@ int main(int argc, char **argv)
     noticeWatch.stop();
     Check(noticeSeen && !noticeShot.isNull(), QStringLiteral("the horse notice came and was looked at"));
     Check(!tallyOverNotice, QStringLiteral("the horse notice came without the tally over it"));
+    {
+        // The hand's end beside the sheet: the call to press 继续, the
+        // seconds the next hand waits and the ready countdown read. The
+        // countdown stands still while it is read.
+        t.clock.stepPerRead = 0;
+        Settle(300);
+        const QImage ended = ScreenCheck::GrabOutsideSavedUntil(
+            run.out.filePath(QStringLiteral("treasure-hand-end.png")),
+            [&](const QImage &s) {
+                return ScreenCheck::ShownAsDrawn(s, f.Number) > 0.97 &&
+                       ScreenCheck::ShownAsDrawn(s, f.Sysmsg[1]->viewport()) > 0.97;
+            });
+        ScreenCheck::CheckKindsRead(ended, c, {QStringLiteral("message line"), QStringLiteral("clock")},
+                                    {QStringLiteral("message line 0"), QStringLiteral("message line 1"),
+                                     QStringLiteral("clock")},
+                                    QStringLiteral("hand ended"));
+        t.clock.stepPerRead = 0.01;
+    }
 
     // The next hand: only the left and right players have boxes. The prompt
     // counts down, second by second, until their picks open.
