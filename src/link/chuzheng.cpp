@@ -9,6 +9,11 @@
 #include "window/design_geometry.h"
 #include "window/main_form.h"
 #include "window/stacking.h"
+#include "results/treasure_boxes.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 namespace DG = DesignGeometry;
 
@@ -39,6 +44,49 @@ void AskChuZheng(Client &c)
     l.chuZhengTicks = 0;
 }
 
+// What stands in the side columns of the table, and the places the
+// treasure boxes' prizes slide to: a side seat's 出争 stays to the next
+// hand, so it must lie on none of them (on the small table the 倍数 and
+// 财富 plaques and the right player's ready mark stand where it goes).
+std::vector<QRectF> SideColumnPlaces(const Client &c)
+{
+    const MainForm &f = *c.form;
+    std::vector<QRectF> places;
+    const auto add = [&places](const QWidget *w) { places.push_back(QRectF(w->geometry())); };
+    for (const QWidget *w : std::initializer_list<const QWidget *>{f.Host, f.Zhuang, f.imgBeishu, f.lblDifen, f.Imgwealth,
+                                                                   f.lbwealth, f.ZhiNan, f.LaiZi, f.Time_Img, f.Number})
+        add(w);
+    for (const QWidget *w : f.imgsezi)
+        add(w);
+    for (const QWidget *w : f.OK)
+        add(w);
+    const TreasureBoxLayout &boxes = c.results.boxLayout;
+    if (boxes.Prop_PrizeSize[0] > 0 && boxes.Prop_PrizeSize[1] > 0)
+        for (const auto &target : boxes.Prop_SeatTarget)
+            places.emplace_back(target[0], target[1], boxes.Prop_PrizeSize[0], boxes.Prop_PrizeSize[1]);
+    return places;
+}
+
+// The top nearest `top` at which the bubble, `size` at `left`, lies on
+// none of the side columns' places, within the table's height.
+double ClearTop(const Client &c, double left, double top, QSizeF size)
+{
+    const std::vector<QRectF> places = SideColumnPlaces(c);
+    const double lowest = c.form->Pic1->height() - size.height();
+    const auto clear = [&](double at) {
+        const QRectF box(QPointF(left, at), size);
+        return at >= 0 && at <= lowest &&
+               std::none_of(places.begin(), places.end(), [&box](const QRectF &r) { return r.intersects(box); });
+    };
+    for (double d = 0; d <= lowest; d += 1) {
+        if (clear(top + d))
+            return top + d;
+        if (clear(top - d))
+            return top - d;
+    }
+    return top;
+}
+
 // The word 出争 in a bubble beside the avatar of the seat that declared it.
 void MarkDeclaration(Client &c, int seatMask)
 {
@@ -56,6 +104,7 @@ void MarkDeclaration(Client &c, int seatMask)
                            DG::Top(tou) + 0.8 * DG::Height(tou) + 65 * sy);
     } else {
         ClaimBubble::Place(c, bubble, (p == POS_LEFT ? 8 : 936) * sx, 280 * sy + 50 * sy);
+        DG::SetTop(bubble, ClearTop(c, DG::Left(bubble), DG::Top(bubble), QSizeF(DG::Width(bubble), DG::Height(bubble))));
     }
     Image_Resource::LoadResPicture(GIF_CHUZHENG_WORD, "GIF", word);
     ClaimBubble::ShowWord(c, bubble, word);

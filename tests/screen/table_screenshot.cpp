@@ -24,6 +24,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
@@ -97,19 +99,6 @@ void SeatRichTable(TestClient &t)
     Dispatch(t, PutText(chat, 16, Gbk::Encode(QStringLiteral("南山老翁说道: 第8局加油"))));
 }
 
-// The texts that must be among those measured at a moment.
-void CheckAmong(const std::vector<ScreenCheck::ShownText> &texts, const QStringList &wanted, const QString &moment)
-{
-    QStringList missing;
-    for (const QString &w : wanted)
-        if (std::none_of(texts.begin(), texts.end(), [&w](const ScreenCheck::ShownText &t) { return t.what == w; }))
-            missing << w;
-    Check(missing.isEmpty(), QStringLiteral("%1: %2 texts measured, none missing [%3]")
-                                 .arg(moment)
-                                 .arg(texts.size())
-                                 .arg(missing.join(QStringLiteral(", "))));
-}
-
 // Every text the table shows at `moment`, read on the screen from outside
 // once the window shows all of them as it draws itself.
 void CheckTableTexts(Client &c, const QString &path, const QString &moment, const QStringList &wanted)
@@ -120,8 +109,18 @@ void CheckTableTexts(Client &c, const QString &path, const QString &moment, cons
         path, [&f](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &f) > 0.97; });
     std::vector<ScreenCheck::ShownText> texts = ScreenCheck::TableTexts(shot, c);
     ScreenCheck::MarkCovered(texts, f);
-    CheckAmong(texts, wanted, moment);
+    ScreenCheck::CheckAmong(texts, wanted, moment);
     ScreenCheck::CheckTextsRead(texts, moment);
+}
+
+// A click of the player's, through the X server, in the middle of `w`.
+void Click(const QWidget *w)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    const int rc = QProcess::execute(QStringLiteral("xdotool"),
+                                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                      QStringLiteral("click"), QStringLiteral("1")});
+    Check(rc == 0, QStringLiteral("xdotool clicks at %1,%2").arg(at.x()).arg(at.y()));
 }
 
 QImage Region(const QPixmap &picture, const QRect &r)
@@ -315,8 +314,39 @@ int main(int argc, char **argv)
     });
     hand << QStringLiteral("clock") << QStringLiteral("dice factor") << QStringLiteral("dealer's wind")
          << QStringLiteral("wild-tile plaque") << QStringLiteral("compass position 0") << QStringLiteral("dealer marker")
-         << QStringLiteral("dice plaque");
+         << QStringLiteral("dice plaque") << QStringLiteral("claim button 碰") << QStringLiteral("claim button 杠")
+         << QStringLiteral("claim button 胡") << QStringLiteral("claim button 过");
     CheckTableTexts(t.c(), textsShot + QStringLiteral("-hand.png"), QStringLiteral("in a hand"), hand);
+
+    // The player lets the kong pass; the server asks him 出争 while the
+    // three others have declared it.
+    t.c().link.loggedIn = true;  // as a table at the server is
+    Click(f.Operation[4]);
+    Check(WaitFor([&f] { return f.Operation[4]->isHidden(); }), QStringLiteral("过 puts the claim buttons away"));
+    RawFrame ask;
+    ask.Cmd(CMD_CHUZHENG).Set(6, {1}).Set(11, {1}).Set(100, {30});
+    Dispatch(t, ask);
+    for (int seat : {2, 4, 8}) {
+        RawFrame declared;
+        declared.Cmd(CMD_CHUZHENG).Set(6, {seat}).Set(15, {1});
+        Dispatch(t, declared);
+    }
+    QStringList chuZheng = hand.filter(QRegularExpression(QStringLiteral("^(?!claim button)")));
+    chuZheng << QStringLiteral("出争 answer 过") << QStringLiteral("出争 answer 出争");
+    for (int k = 1; k < 4; ++k)
+        chuZheng << QStringLiteral("出争 mark of position %1").arg(k);
+    CheckTableTexts(t.c(), textsShot + QStringLiteral("-chuzheng.png"), QStringLiteral("asked 出争"), chuZheng);
+
+    // He lets it pass too; between hands the server shuffles the seats.
+    Click(f.imgChuZheng[0]);
+    Check(WaitFor([&f] { return f.imgChuZheng[0]->isHidden(); }), QStringLiteral("过 puts the 出争 answers away"));
+    RawFrame shuffle;
+    shuffle.Cmd(CMD_CONTINUE).Set(6, {1}).Set(11, {1}).Set(13, {1}).Set(15, {0});
+    Dispatch(t, shuffle);
+    Check(WaitFor([&f] { return f.LblShuffle->isVisible(); }), QStringLiteral("the seat shuffle shows"));
+    f.TimerShuffle->stop();  // its dots stand still while they are read
+    CheckTableTexts(t.c(), textsShot + QStringLiteral("-shuffle.png"), QStringLiteral("seat shuffle"),
+                    {QStringLiteral("shuffle")});
 
     std::printf("%s\n", ScreenCheck::Failures() ? "FAILED" : "PASSED");
     return ScreenCheck::Failures() ? 1 : 0;

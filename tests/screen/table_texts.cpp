@@ -1,6 +1,8 @@
 #include "table_texts.h"
 
 #include "client.h"
+#include "results/horse_notice.h"
+#include "results/result_windows.h"
 #include "table/seat.h"
 #include "window/ink_height.h"
 #include "window/main_form.h"
@@ -12,6 +14,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -36,7 +39,7 @@ ShownText Drawn(const QImage &shot, const QString &what, const QWidget *w, const
                 const QFont &font, QRgb colour, const std::function<bool(int)> &fits, const std::function<void()> &clear,
                 const std::function<void()> &restore)
 {
-    ShownText t{what, text, w->isVisible(), true, {}, {}, w, {}};
+    ShownText t{what, text, w->isVisible(), true, {}, {}, {}, w, {}};
     // What of the text's place the table window shows (a label may reach
     // past its edge with no letters there).
     const QRect box = at & OnScreen(w->window()) & shot.rect();
@@ -70,6 +73,42 @@ ShownText LabelText(const QImage &shot, const QString &what, QLabel *label)
     return Drawn(
         shot, what, label, OnScreen(label), text, font, label->palette().color(QPalette::WindowText).rgb(), fits,
         [label] { label->setText(QString()); }, [label, text] { label->setText(text); });
+}
+
+// A label of several lines (a prompt over its seconds, a tally of a line
+// a player), each line measured on its own where the label sets it.
+std::vector<ShownText> LabelLines(const QImage &shot, const QString &what, QLabel *label)
+{
+    const QString text = label->text();
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() == 1)
+        return {LabelText(shot, what, label)};
+    const QFont font = label->font();
+    const QFontMetrics metrics(font);
+    const QRect inside = label->contentsRect();
+    const int spacing = metrics.lineSpacing();
+    const int height = int(lines.size()) * spacing;
+    int top = inside.top();
+    if (label->alignment() & Qt::AlignVCenter)
+        top += (inside.height() - height) / 2;
+    else if (label->alignment() & Qt::AlignBottom)
+        top += inside.height() - height;
+    std::vector<ShownText> out;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString line = lines[k];
+        if (line.trimmed().isEmpty())
+            continue;
+        const auto fits = [=](int shownWidth) {
+            return metrics.horizontalAdvance(line) <= std::min(inside.width(), shownWidth) && height <= inside.height();
+        };
+        const QRect at(label->mapToGlobal(QPoint(inside.left(), top + int(k) * spacing)),
+                       QSize(inside.width(), spacing));
+        out.push_back(Drawn(
+            shot, QStringLiteral("%1 line %2").arg(what).arg(k), label, at, line, font,
+            label->palette().color(QPalette::WindowText).rgb(), fits, [label] { label->setText(QString()); },
+            [label, text] { label->setText(text); }));
+    }
+    return out;
 }
 
 ShownText CaptionText(const QImage &shot, const QString &what, PictureImage *image)
@@ -130,10 +169,14 @@ ShownText BoxText(const QImage &shot, const QString &what, QLineEdit *box)
 // its box) where they stand, their colour `fill` and their rim `rim`. A
 // pixel is ink where it keeps close to the letters' colour, nearer it than
 // the rim: the glossy or coloured ground around the letters stays out.
+// On a glossy or grey button the ground itself comes near the letters'
+// colour: there (`outlined`) a pixel is ink only where the letters' rim
+// lies close on both sides of it, across or down, as it does inside a
+// stroke and nowhere on the bare ground.
 ShownText PictureWords(const QImage &shot, const QString &what, const QLabel *picture, const QString &text,
-                       const QRectF &part, std::initializer_list<QRgb> fills, QRgb rim)
+                       const QRectF &part, std::initializer_list<QRgb> fills, QRgb rim, bool outlined = false)
 {
-    ShownText t{what, text, picture->isVisible() && !picture->pixmap().isNull(), true, {}, {}, picture, {}};
+    ShownText t{what, text, picture->isVisible() && !picture->pixmap().isNull(), true, {}, {}, {}, picture, {}};
     const QRect all = OnScreen(picture);
     const QRect at = QRectF(all.x() + part.x() * all.width(), all.y() + part.y() * all.height(),
                             part.width() * all.width(), part.height() * all.height())
@@ -144,19 +187,39 @@ ShownText PictureWords(const QImage &shot, const QString &what, const QLabel *pi
         t.shown = false;
         return t;
     }
+    t.place = box;
     t.whole = box == at && Match(shot, all & shot.rect(), WindowDrawn(picture, all & shot.rect())) > 0.9;
     const std::vector<QRgb> colours(fills);
-    const auto ink = [colours, rim](QRgb p) {
-        for (QRgb fill : colours)
-            if (ChannelDistance(p, fill) <= 56 && ChannelDistance(p, fill) < ChannelDistance(p, rim))
+    const auto fill = [colours, rim](QRgb p) {
+        for (QRgb f : colours)
+            if (ChannelDistance(p, f) <= 56 && ChannelDistance(p, f) < ChannelDistance(p, rim))
                 return true;
         return false;
     };
-    const int rows = InkRows(shot, box, ink);
+    const auto rimAt = [&](int x, int y) {
+        return box.contains(x, y) && ChannelDistance(shot.pixel(x, y), rim) <= 56 && !fill(shot.pixel(x, y));
+    };
+    // Half a stroke and its rim.
+    const int reach = std::max(3, box.height() / 8);
+    const auto rimWithin = [&](int x, int y, int dx, int dy) {
+        for (int k = 1; k <= reach; ++k)
+            if (rimAt(x + k * dx, y + k * dy))
+                return true;
+        return false;
+    };
+    QImage mask(box.size(), QImage::Format_RGB32);
+    mask.fill(Qt::white);
     for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            if (ink(shot.pixel(x, y)))
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool ink = fill(shot.pixel(x, y)) &&
+                             (!outlined || (rimWithin(x, y, -1, 0) && rimWithin(x, y, 1, 0)) ||
+                              (rimWithin(x, y, 0, -1) && rimWithin(x, y, 0, 1)));
+            if (ink) {
+                mask.setPixel(x - box.left(), y - box.top(), qRgb(0, 0, 0));
                 t.inked |= QRect(x, y, 1, 1);
+            }
+        }
+    const int rows = InkRows(mask, mask.rect(), [](QRgb p) { return qRed(p) == 0; });
     t.ink.inked = rows > 0;
     // Letters that reach the edge of their place run into something else
     // drawn there (a seal's ring, the next word), or past it.
@@ -179,7 +242,8 @@ std::vector<ShownText> TableTexts(const QImage &shot, Client &c)
     std::vector<ShownText> texts;
     const auto label = [&](const QString &what, TextLabel *l) {
         if (l->isVisible() && !l->text().isEmpty())
-            texts.push_back(LabelText(shot, what, l));
+            for (ShownText &line : LabelLines(shot, what, l))
+                texts.push_back(std::move(line));
     };
     for (std::size_t i = 0; i < 4; ++i) {
         label(Seat("name", i), f.Nid[i]);
@@ -259,6 +323,48 @@ std::vector<ShownText> TableTexts(const QImage &shot, Client &c)
     if (f.Imgwealth->isVisible())
         texts.push_back(PictureWords(shot, QStringLiteral("wealth plaque"), f.Imgwealth, QStringLiteral("财富"),
                                      plaqueCaption, {qRgb(255, 240, 180)}, qRgb(0, 0, 0)));
+    // The claim buttons, each in the state its picture shows: idle grey,
+    // offered (the pass green, the claims red) or pressed.
+    const QString claims = QStringLiteral("吃碰杠胡过");
+    for (std::size_t i = 0; i < f.Operation.size(); ++i) {
+        const PictureImage *button = f.Operation[i];
+        if (!button->isVisible())
+            continue;
+        const int picture = button->property("picId").toInt();
+        int state = 0;
+        while (state < 3 && c.pics.claimButtonPicIds[3 * i + std::size_t(state)] != picture)
+            ++state;
+        const bool pass = i == 4;
+        const QRgb fill = state == 0 ? qRgb(0x6e, 0x6e, 0x6a) : pass ? white : qRgb(0xff, 0xf6, 0xc8);
+        const QRgb rim = state == 0 ? qRgb(0xe8, 0xe8, 0xe4) : pass ? qRgb(0x0c, 0x4a, 0x1e) : qRgb(0x6a, 0x0a, 0x0a);
+        texts.push_back(PictureWords(shot, QStringLiteral("claim button %1").arg(claims[qsizetype(i)]), button,
+                                     claims.mid(qsizetype(i), 1), QRectF(0.06, 0.12, 0.88, 0.76), {fill}, rim, true));
+    }
+    // The two answers to the 出争 question, normal or lit under the pointer.
+    const QString answers[2] = {QStringLiteral("过"), QStringLiteral("出争")};
+    for (std::size_t i = 0; i < f.imgChuZheng.size(); ++i)
+        if (f.imgChuZheng[i]->isVisible())
+            texts.push_back(PictureWords(shot, QStringLiteral("出争 answer %1").arg(answers[i]), f.imgChuZheng[i],
+                                         answers[i], QRectF(0.06, 0.1, 0.88, 0.8), {white, qRgb(0xff, 0xfa, 0xd8)},
+                                         qRgb(0x5a, 0x20, 0x04), true));
+    // The seats that declared 出争, the word in their bubbles.
+    for (std::size_t k = 0; k < f.Words_ChuZheng.size(); ++k)
+        if (f.Words_ChuZheng[k]->isVisible())
+            texts.push_back(PictureWords(shot, QStringLiteral("出争 mark of position %1").arg(k + 1), f.Words_ChuZheng[k], QStringLiteral("出争"),
+                                         QRectF(0, 0, 1, 1),
+                                         {qRgb(0xff, 0xf3, 0x7a), qRgb(0xff, 0xb8, 0x1c), qRgb(0xff, 0x7a, 0x10)},
+                                         qRgb(0x9a, 0x10, 0x10), true));
+    // The horse notice over the table: its two captions and the two names.
+    if (Forms::HorseNoticeLoaded(c) && Forms::HorseNotice(c).isVisible()) {
+        tipMa &notice = Forms::HorseNotice(c);
+        const PictureImage *captions[2] = {notice.imgmaname1, notice.imgmaname2};
+        const QString words[2] = {QStringLiteral("庄家买的第一匹马"), QStringLiteral("庄家买的第二匹马")};
+        for (int k = 0; k < 2; ++k)
+            texts.push_back(PictureWords(shot, QStringLiteral("horse notice caption %1").arg(k + 1), captions[k],
+                                         words[k], QRectF(0, 0, 1, 1), {qRgb(255, 226, 140)}, qRgb(40, 16, 4), true));
+        label(QStringLiteral("horse notice name 1"), notice.lblMaName1);
+        label(QStringLiteral("horse notice name 2"), notice.lblManame2);
+    }
     return texts;
 }
 
@@ -280,7 +386,8 @@ void MarkCovered(std::vector<ShownText> &texts, const MainForm &f)
             continue;
         for (const QWidget *other : Stacking::BottomToTop(f.Pic1))
             if (other != t.widget && other->isVisible() && !qobject_cast<const TextLabel *>(other) &&
-                other->geometry().translated(table).intersects(t.inked) && Stacking::IsAbove(other, t.widget)) {
+                other->geometry().translated(table).intersects(t.place.isEmpty() ? t.inked : t.place) &&
+                Stacking::IsAbove(other, t.widget)) {
                 t.whole = false;
                 t.over << QString::fromLatin1(other->metaObject()->className()) + QStringLiteral(" at ") +
                               Describe(other->geometry());
@@ -301,6 +408,30 @@ void CheckTextsRead(const std::vector<ShownText> &texts, const QString &moment, 
                        t.shown ? QString() : QStringLiteral(", not shown"),
                        t.whole ? QString() : QStringLiteral(", covered or cut ") + t.over.join(u';')));
     }
+}
+
+void CheckAmong(const std::vector<ShownText> &texts, const QStringList &wanted, const QString &moment)
+{
+    QStringList missing;
+    for (const QString &w : wanted)
+        if (std::none_of(texts.begin(), texts.end(), [&w](const ShownText &t) { return t.what == w; }))
+            missing << w;
+    Check(missing.isEmpty(), QStringLiteral("%1: %2 texts measured, none missing [%3]")
+                                 .arg(moment)
+                                 .arg(texts.size())
+                                 .arg(missing.join(QStringLiteral(", "))));
+}
+
+void CheckKindsRead(const QImage &shot, Client &c, const QStringList &kinds, const QStringList &wanted,
+                    const QString &moment)
+{
+    std::vector<ShownText> texts = TableTexts(shot, c);
+    std::erase_if(texts, [&kinds](const ShownText &t) {
+        return std::none_of(kinds.begin(), kinds.end(), [&t](const QString &k) { return t.what.startsWith(k); });
+    });
+    MarkCovered(texts, *c.form);
+    CheckAmong(texts, wanted, moment);
+    CheckTextsRead(texts, moment);
 }
 
 } // namespace ScreenCheck

@@ -25,6 +25,9 @@ struct ShownText {
     bool whole = true;   // on the screen as the table draws it, nothing over it, nothing cut
     KindInk ink;
     QRect inked;  // where its ink lies on the screen
+    // Where a picture's words stand, whatever of them is in sight: what
+    // lies over part of them hides letters, though the rest reads.
+    QRect place;
     const QWidget *widget = nullptr;
     QStringList over;  // what lies over its letters
 };
@@ -38,5 +41,14 @@ void MarkCovered(std::vector<ShownText> &texts, const MainForm &f);
 // One check per text: shown, whole, with ink, and its digits and its
 // characters each at least `least` pixels tall. Every figure is printed.
 void CheckTextsRead(const std::vector<ShownText> &texts, const QString &moment, int least = 10);
+
+// One check that each of `wanted` (texts' `what`) is among `texts`.
+void CheckAmong(const std::vector<ShownText> &texts, const QStringList &wanted, const QString &moment);
+
+// The texts of the table on `shot` whose `what` starts with one of
+// `kinds`, each checked as CheckTextsRead does, `wanted` among them: for a
+// moment of which only some texts are the check's business.
+void CheckKindsRead(const QImage &shot, Client &c, const QStringList &kinds, const QStringList &wanted,
+                    const QString &moment);
 
 } // namespace ScreenCheck

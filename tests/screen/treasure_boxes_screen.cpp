@@ -31,6 +31,7 @@
 #include "seat_things.h"
 #include "send_click.h"
 #include "standin_props.h"
+#include "table_texts.h"
 #include "test_client.h"
 #include "window/main_form.h"
 
@@ -38,6 +39,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QListWidget>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -286,11 +288,15 @@ int main(int argc, char **argv)
     }
     Settle();
     const QImage boxes = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-boxes.png")));
+    // The prompt and its seconds read, ten pixels of ink or more.
+    ScreenCheck::CheckKindsRead(boxes, c, {QStringLiteral("props prompt")},
+                                {QStringLiteral("props prompt line 0"), QStringLiteral("props prompt line 1")},
+                                QStringLiteral("boxes offered"));
     marksInSight(boxes, QStringLiteral("beside the boxes and the prompt"));
     // The panel is painted only with something on it: an empty one would
     // stand over the table's tiles for a step.
-    bool emptyPanel = false;
-    EventProbe probe(QEvent::Paint, [&] { emptyPanel = emptyPanel || f.LbProp->text().isEmpty(); });
+    bool emptyPanel = false, measuring = false;
+    EventProbe probe(QEvent::Paint, [&] { emptyPanel = emptyPanel || (!measuring && f.LbProp->text().isEmpty()); });
     if (r.boxBackdrop)
         r.boxBackdrop->installEventFilter(&probe);
     for (int i = 0; i < 5; ++i) {
@@ -381,6 +387,10 @@ int main(int argc, char **argv)
             return;
         Settle(300);
         noticeShot = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-notice.png")));
+        ScreenCheck::CheckKindsRead(noticeShot, c, {QStringLiteral("horse notice")},
+                                    {QStringLiteral("horse notice caption 1"), QStringLiteral("horse notice caption 2"),
+                                     QStringLiteral("horse notice name 1"), QStringLiteral("horse notice name 2")},
+                                    QStringLiteral("horse notice"));
         seatVideosBack();
         t.clock.stepPerRead = 0.01;
     });
@@ -406,6 +416,20 @@ int main(int argc, char **argv)
           QStringLiteral("the tally ended and the prizes slid to the seats"));
     Settle(200);
     const QImage prize = ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-prize.png")));
+    // The tally's lines and the seats' 出争 marks read.
+    {
+        // The side seats' marks (the top one may lie under the tally's
+        // panel while it stands).
+        const QStringList marks{QStringLiteral("出争 mark of position 1"), QStringLiteral("出争 mark of position 3")};
+        const QStringList wanted =
+            marks + QStringList{QStringLiteral("props prompt line 0"), QStringLiteral("props prompt line 2")};
+        // The measure draws the panel without the tally a moment, off the
+        // screen.
+        measuring = true;
+        ScreenCheck::CheckKindsRead(prize, c, marks + QStringList{QStringLiteral("props prompt")}, wanted,
+                                    QStringLiteral("prizes tallied"));
+        measuring = false;
+    }
     for (int v : {0, 1, 3}) {
         const auto &target = l.Prop_SeatTarget[std::size_t(v)];
         const QRect at = TableRect(f, target[0], target[1], l.Prop_PrizeSize[0], l.Prop_PrizeSize[1]);
@@ -467,6 +491,24 @@ int main(int argc, char **argv)
     noticeWatch.stop();
     Check(noticeSeen && !noticeShot.isNull(), QStringLiteral("the horse notice came and was looked at"));
     Check(!tallyOverNotice, QStringLiteral("the horse notice came without the tally over it"));
+    {
+        // The hand's end beside the sheet: the call to press 继续, the
+        // seconds the next hand waits and the ready countdown read. The
+        // countdown stands still while it is read.
+        t.clock.stepPerRead = 0;
+        Settle(300);
+        const QImage ended = ScreenCheck::GrabOutsideSavedUntil(
+            run.out.filePath(QStringLiteral("treasure-hand-end.png")),
+            [&](const QImage &s) {
+                return ScreenCheck::ShownAsDrawn(s, f.Number) > 0.97 &&
+                       ScreenCheck::ShownAsDrawn(s, f.Sysmsg[1]->viewport()) > 0.97;
+            });
+        ScreenCheck::CheckKindsRead(ended, c, {QStringLiteral("message line"), QStringLiteral("clock")},
+                                    {QStringLiteral("message line 0"), QStringLiteral("message line 1"),
+                                     QStringLiteral("clock")},
+                                    QStringLiteral("hand ended"));
+        t.clock.stepPerRead = 0.01;
+    }
 
     // The next hand: only the left and right players have boxes. The prompt
     // counts down, second by second, until their picks open.
