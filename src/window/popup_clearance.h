@@ -17,7 +17,8 @@ struct Client;
 // The player's own controls are reserved from the hand's start, on show or
 // not: the own hand, the claim buttons, the 出争 answers, the clock, the
 // wild tile and the kong choices' whole column; between hands those of
-// them on show; during the treasure boxes' seconds, their panel too.
+// them on show, the clock and the wild tile always; during the treasure
+// boxes' seconds, their panel and the tally's place too.
 //
 // A pop-up opens at a place of its own, at its size in the layout: where it
 // wants to stand, or the nearest place clear of what is reserved (one that
@@ -39,6 +40,12 @@ bool Joined(const QWidget *w);
 // of what is reserved. One already open stays where and as it is. A player
 // card it comes over goes.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
+
+// Takes `w` (open) out of sight for a while (the treasure boxes' seconds):
+// it keeps its place and size, and Open shows it there again.
+void PutAside(QWidget *w);
+// A pop-up put aside that will not come back opens afresh next time.
+void Forget(QWidget *w);
 
 // What is reserved now, on the screen.
 std::vector<QRect> Reserved(const Client &c);
