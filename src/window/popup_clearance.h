@@ -38,7 +38,8 @@ bool Joined(const QWidget *w);
 // comes at its whole size, placed by `place` (once shown, so that a window
 // manager's frame counts) or where it was, then at the nearest place clear
 // of what is reserved. One already open stays where and as it is. A player
-// card it comes over goes.
+// card it comes over goes. While the treasure boxes are up, one put aside
+// for them, or one that finds no place clear of them, waits until they go.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
 
 // Takes `w` (open) out of sight for a while (the treasure boxes' seconds):
