@@ -3,6 +3,7 @@
 #include "results/treasure_boxes.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -141,6 +142,10 @@ struct ResultsState {
     QPointer<QWidget> boxBackdrop;
     // The windows over the table that gave way to the boxes for the phase.
     std::vector<QPointer<QWidget>> boxGaveWay;
+    // What the phase's panel takes of the table, in the panel's parent,
+    // from the boxes' coming to the tally's end: the boxes, the prompt and
+    // the place of the tally to come. Empty outside the phase.
+    QRect boxPhasePlace;
     // The hand's rows went to the plug-in and its sheet has not been shown:
     // whatever becomes of the plug-in, the sheet is still owed.
     bool propSheetDue = false;

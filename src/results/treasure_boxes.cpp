@@ -87,21 +87,63 @@ void PlaceBox(Client &c, int i, bool clickable)
     Stacking::BringToFront(img);
 }
 
-void ShowLabel(Client &c, const QString &caption, double width, double height, const QColor &colour)
+// Where the label stands with `caption`, in design units of its container.
+QRectF LabelPlace(const Client &c, const QString &caption, double width, double height)
 {
     const TreasureBoxLayout &l = c.results.boxLayout;
-    TextLabel *lb = c.form->LbProp;
-    lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // Tall enough for every line of the caption in the label's font: the
     // prompt's seconds stand on a line of their own.
-    const QFontMetrics fm(lb->font());
+    const QFontMetrics fm(c.form->LbProp->font());
     const int lines = int(caption.count(u'\n')) + 1;
     height = std::max(height, double(lines * fm.lineSpacing() + 4));
-    DG::Move(lb, l.Prop_LabelPos[0] - width / 2, l.Prop_LabelPos[1], width, height);
+    return {l.Prop_LabelPos[0] - width / 2, double(l.Prop_LabelPos[1]), width, height};
+}
+
+void ShowLabel(Client &c, const QString &caption, double width, double height, const QColor &colour)
+{
+    TextLabel *lb = c.form->LbProp;
+    lb->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    DG::Set(lb, LabelPlace(c, caption, width, height));
     lb->setText(caption);
     ControlSetup::SetForeColour(lb, colour);
     lb->show();
     Stacking::BringToFront(lb);
+}
+
+// The tally's label, as wide as its widest line and as tall as its lines,
+// in the table area's design units; and the display columns of its names
+// and its amounts.
+struct TallyMeasure {
+    int nameWidth = 0;
+    int numberWidth = 0;
+    double width = 0;
+    double height = 0;
+};
+
+TallyMeasure MeasureTally(const ResultsState &r)
+{
+    TallyMeasure m;
+    for (std::size_t k = 0; k < 4; ++k)
+        m.nameWidth = std::max(m.nameWidth, Mod_Prop::GetShowLen(r.Prop_BaoInfo[0][k]));
+    double maxGold = 0;
+    int lines = 0, maxPart = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (r.Prop_ScoreGold[k] > 0) {
+            maxGold = std::max(maxGold, r.Prop_ScoreGold[k]);
+            lines += 2;
+        }
+        if (!r.Prop_BaoInfo[1][k].isEmpty()) {
+            for (const QString &part : r.Prop_BaoInfo[1][k].split(u'|')) {
+                maxPart = std::max(maxPart, Mod_Prop::GetShowLen(part));
+                ++lines;
+            }
+        }
+    }
+    m.numberWidth = int(General::AmountText(maxGold).size());
+    const int lineWidth = m.nameWidth + Mod_Prop::GetShowLen(kNameMark) + m.numberWidth + Mod_Prop::GetShowLen(kGold);
+    m.width = (std::max(lineWidth, maxPart) + 4) * kColumnPx;
+    m.height = lines <= 2 ? kPromptHeight : lines * kTallyLineHeight;
+    return m;
 }
 
 void HideBackdrop(Client &c)
@@ -144,20 +186,35 @@ void ShowBackdrop(Client &c)
         Stacking::BringToFront(f.LbProp);
 }
 
-// The windows over the table that lie on the panel give way to it for
-// the phase: a box out of sight cannot be chosen in its seconds, and a
+// The phase's place: the panel with the prompt and the boxes, and the
+// place where the tally's panel comes (taller than the prompt's with a
+// few amounts), so that no window stands there when the amounts count up.
+void TakePhasePlace(Client &c)
+{
+    ResultsState &r = c.results;
+    if (!r.boxBackdrop || r.boxBackdrop->isHidden())
+        return;
+    const TallyMeasure m = MeasureTally(r);
+    const QRect tally = DG::ToPixels(LabelPlace(c, QString(), m.width, m.height),
+                                     DG::Unit(r.boxBackdrop->parentWidget()));
+    r.boxPhasePlace =
+        r.boxBackdrop->geometry() | tally.adjusted(-kBackdropMargin, -kBackdropMargin, kBackdropMargin, kBackdropMargin);
+}
+
+// The windows over the table that lie on the phase's place give way to it
+// for the phase: a box out of sight cannot be chosen in its seconds, and a
 // panel under a window shows only as a bare black band beside it. A
 // window that waits for the player's answer (the quit prompt) stays.
 void GiveWayToPanel(Client &c)
 {
     ResultsState &r = c.results;
-    if (!r.boxBackdrop || r.boxBackdrop->isHidden())
+    const QRect place = Mod_Prop::BoxPhasePlace(c);
+    if (place.isEmpty())
         return;
-    const QRect panel(r.boxBackdrop->mapToGlobal(QPoint(0, 0)), r.boxBackdrop->size());
     for (QObject *child : c.form->children()) {
         auto *w = qobject_cast<QWidget *>(child);
         if (!w || !w->isWindow() || !w->isVisible() || PopupStack::IsAnswerWindow(w) ||
-            !w->frameGeometry().intersects(panel))
+            !w->frameGeometry().intersects(place))
             continue;
         // A seat's video window is no pop-up: it keeps its own place, and
         // the video code knows whether its video is still on when the
@@ -165,17 +222,19 @@ void GiveWayToPanel(Client &c)
         if (auto *seat = qobject_cast<SeatVideoWindow *>(w))
             VideoBoxes::PutSeatWindowAside(c, seat->Seat());
         else
-            w->hide();
+            PopupClearance::PutAside(w);
         r.boxGaveWay.emplace_back(w);
     }
 }
 
-// Once the phase is over the pop-ups the player had opened come back,
-// clear of what is on the table then, and the seats' video windows where
-// they stood; the sheet comes with the settlement.
+// Once the phase is over the pop-ups the player had opened come back where
+// and as they were (those he opened meanwhile, at places of their own), and
+// the seats' video windows where they stood; the sheet comes with the
+// settlement.
 void ComeBackAfterPanel(Client &c)
 {
     ResultsState &r = c.results;
+    r.boxPhasePlace = QRect();
     std::vector<QPointer<QWidget>> gaveWay;
     gaveWay.swap(r.boxGaveWay);
     for (const QPointer<QWidget> &w : gaveWay) {
@@ -382,6 +441,7 @@ int PlayBaoXiang(Client &c)
               kPromptHeight, QColor(255, 0, 0));
 
     ShowBackdrop(c);
+    TakePhasePlace(c);
     GiveWayToPanel(c);
 
     r.Prop_TipOn = false;
@@ -462,33 +522,16 @@ int ShowBaoPrize(Client &c, int step)
     ResultsState &r = c.results;
     TextLabel *lb = c.form->LbProp;
     if (step < 0) {
-        r.tallyNameWidth = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            r.Prop_TallyNames[k] = r.Prop_BaoInfo[0][k];
-            r.tallyNameWidth = std::max(r.tallyNameWidth, GetShowLen(r.Prop_TallyNames[k]));
-        }
+        const TallyMeasure m = MeasureTally(r);
+        r.tallyNameWidth = m.nameWidth;
+        r.tallyNumberWidth = m.numberWidth;
+        r.Prop_TallyNames = r.Prop_BaoInfo[0];
         r.tallyCount.fill(0);
         r.tallyIncrement.fill(0);
-        double maxGold = 0;
-        int lines = 0, maxPart = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (r.Prop_ScoreGold[k] > 0) {
-                maxGold = std::max(maxGold, r.Prop_ScoreGold[k]);
+        for (std::size_t k = 0; k < 4; ++k)
+            if (r.Prop_ScoreGold[k] > 0)
                 r.tallyIncrement[k] = float(r.Prop_ScoreGold[k] / r.Prop_TallySteps);
-                lines += 2;
-            }
-            if (!r.Prop_BaoInfo[1][k].isEmpty()) {
-                for (const QString &part : r.Prop_BaoInfo[1][k].split(u'|')) {
-                    maxPart = std::max(maxPart, GetShowLen(part));
-                    ++lines;
-                }
-            }
-        }
-        const int height = lines <= 2 ? kPromptHeight : lines * kTallyLineHeight;
-        r.tallyNumberWidth = int(General::AmountText(maxGold).size());
-        const int lineWidth = r.tallyNameWidth + GetShowLen(kNameMark) + r.tallyNumberWidth + GetShowLen(kGold);
-        const int width = (std::max(lineWidth, maxPart) + 4) * kColumnPx;
-        ShowLabel(c, QString(), width, height, QColor(255, 255, 0));
+        ShowLabel(c, QString(), m.width, m.height, QColor(255, 255, 0));
         // The panel comes with the first amounts: an empty one would stand
         // over the table for a step with nothing on it.
         HideBackdrop(c);
@@ -608,6 +651,22 @@ void RunBoxMotion(Client &c)
     r.boxMotionRunning = false;
 }
 
+QRect BoxPhasePlace(const Client &c)
+{
+    const ResultsState &r = c.results;
+    if (r.boxPhasePlace.isEmpty() || !r.boxBackdrop)
+        return {};
+    const QWidget *area = r.boxBackdrop->parentWidget();
+    return {area->mapToGlobal(r.boxPhasePlace.topLeft()), r.boxPhasePlace.size()};
+}
+
+void HoldUntilBoxesGo(Client &c, QWidget *w)
+{
+    std::vector<QPointer<QWidget>> &held = c.results.boxGaveWay;
+    if (w && std::find(held.begin(), held.end(), w) == held.end())
+        held.emplace_back(w);
+}
+
 void UnloadBoxes(Client &c)
 {
     HideBackdrop(c);
@@ -633,10 +692,14 @@ void StopBoxPhase(Client &c, bool showPendingSheet)
     c.form->ImgProp[0]->hide();
     c.form->ImgProp[0]->setEnabled(false);
     UnloadBoxes(c);
-    if (showPendingSheet)
+    if (showPendingSheet) {
         ComeBackAfterPanel(c);
-    else
+    } else {
+        r.boxPhasePlace = QRect();
+        for (const QPointer<QWidget> &w : r.boxGaveWay)
+            PopupClearance::Forget(w);
         r.boxGaveWay.clear();
+    }
     // The hand's totals and the next-hand countdown come with the sheet: a
     // phase cut short shows it now, unless the program is closing.
     if (showPendingSheet)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
 struct Client;
+class QWidget;
 
 // Where and how the props plug-in's treasure boxes are shown, as the
 // plug-in hands it over once at its start (GetBaoInfo). Places and sizes are
@@ -65,6 +67,15 @@ int BoxPick(double r);
 // Runs the box phase's queued slides and pauses up to the next wait (the
 // phase's motion timer calls it).
 void RunBoxMotion(Client &c);
+
+// What the phase's panel takes of the screen from the boxes' coming to the
+// tally's end (the boxes, the prompt, the tally to come); empty when no
+// phase runs. No window of the table may lie there meanwhile.
+QRect BoxPhasePlace(const Client &c);
+
+// A window that finds no room clear of that place stays out of sight
+// until the panel has gone, and comes then.
+void HoldUntilBoxesGo(Client &c, QWidget *w);
 
 // Takes the box images that the plug-in's start made off the table.
 void UnloadBoxes(Client &c);

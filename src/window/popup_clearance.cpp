@@ -3,6 +3,7 @@
 #include "client.h"
 #include "results/hero_board.h"
 #include "results/score_window.h"
+#include "results/treasure_boxes.h"
 #include "table/claims.h"
 #include "window/design_geometry.h"
 #include "window/main_form.h"
@@ -31,6 +32,8 @@ constexpr const char *kOpened = "openedByPlayer";
 // Set while a pop-up is open at the place it was given; its hiding clears
 // it, so that the next opening places it afresh.
 constexpr const char *kPlaced = "popupPlaced";
+// Set while a pop-up is put aside for a while: it keeps its place.
+constexpr const char *kAside = "popupAside";
 // Pixels kept between a pop-up that stands aside and what it stands from.
 constexpr int kGap = 2;
 // Each step a board that fits nowhere clear takes off its height.
@@ -63,10 +66,12 @@ std::vector<QRect> ReservedAs(const Client &c, bool inHand)
         add(b, inHand && b != f.Operation[0]);  // the chow button never shows
     for (const QWidget *b : f.imgChuZheng)
         add(b, inHand);
-    add(f.Time_Img, inHand);
-    add(f.Number, inHand);
-    if (inHand || !f.LZ_Image->isHidden())
-        reserved.push_back(OnScreenPx(f.LaiZi));
+    // The clock and the wild tile at every moment: a pop-up opened while
+    // they are away (the treasure boxes' seconds) would stand over the
+    // sheet's countdown and the next hand's clock once they come.
+    add(f.Time_Img, true);
+    add(f.Number, true);
+    reserved.push_back(OnScreenPx(f.LaiZi));
     // The kong choices' whole column: any hand can come to five choices
     // (the wild tile, a red dragon, three of the flipped tile and two fours
     // take thirteen tiles), and a board opened before its draws stays open
@@ -83,9 +88,9 @@ std::vector<QRect> ReservedAs(const Client &c, bool inHand)
         add(b, false);
     for (const QWidget *b : f.Chi)
         add(b, false);
-    // The treasure boxes for their seconds.
-    if (const QWidget *panel = c.results.boxBackdrop.data(); panel && panel->isVisible())
-        reserved.push_back(OnScreenPx(panel));
+    // The treasure boxes for their seconds, and the tally after them.
+    if (const QRect boxes = Mod_Prop::BoxPhasePlace(c); !boxes.isEmpty())
+        reserved.push_back(boxes);
     return reserved;
 }
 
@@ -175,8 +180,8 @@ QPoint NotAcrossTopSeats(const Client &c, const QRect &area, QPoint spot, QSize 
 // The place of its own of a pop-up just shown at its whole size: the
 // nearest to where it stands clear of what is reserved; for a board that
 // finds none, the tallest shorter form that has one. One that has none
-// either stays where it was put, inside the table.
-void PlaceOwn(Client &c, QWidget *w)
+// either stays where it was put, inside the table, and the answer is false.
+bool PlaceOwn(Client &c, QWidget *w)
 {
     const QRect area = TableArea(c);
     const std::vector<QRect> reserved = ClosesWithTheHand(c, w) ? ReservedAs(c, c.table.inHand && !c.link.onlookerMode)
@@ -188,6 +193,7 @@ void PlaceOwn(Client &c, QWidget *w)
         now = OuterPx(w);
         spot = ClearSpot(area, now.size(), now.topLeft(), reserved);
     }
+    const bool clear = spot.has_value();
     if (spot) {
         spot = NotAcrossTopSeats(c, area, *spot, OuterPx(w).size(), reserved);
     } else {
@@ -198,6 +204,7 @@ void PlaceOwn(Client &c, QWidget *w)
     }
     if (*spot != OuterPx(w).topLeft())
         w->move(*spot);
+    return clear;
 }
 
 // Forgets a pop-up's place when it closes; brings the pop-up the player
@@ -216,6 +223,7 @@ public:
         // (A pop-up hidden while off the display is only being put there
         // where it was placed, and keeps its place.)
         if (event->type() == QEvent::Hide && watched->property(kOpened).toBool() &&
+            !watched->property(kAside).toBool() &&
             !static_cast<QWidget *>(watched)->testAttribute(Qt::WA_DontShowOnScreen)) {
             watched->setProperty(kPlaced, QVariant());
         } else if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
@@ -258,7 +266,15 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
     if (!c.form || !w)
         return;
     Join(w);
-    if (w->isVisible() && w->property(kPlaced).toBool()) {
+    if (w->property(kPlaced).toBool()) {
+        if (w->isHidden()) {
+            // Put aside for the treasure boxes: it stays away while they
+            // are up, and then comes back where and as it was.
+            if (!Mod_Prop::BoxPhasePlace(c).isEmpty())
+                return;
+            w->setProperty(kAside, QVariant());
+            w->show();
+        }
         w->raise();
         // The windows that wait for an answer stay over it (on a display
         // without a window manager nothing else keeps them there).
@@ -271,12 +287,35 @@ void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *))
     w->raise();
     if (place)
         place(c, w);
-    PlaceOwn(c, w);
+    if (!PlaceOwn(c, w) && !Mod_Prop::BoxPhasePlace(c).isEmpty()) {
+        // No room beside the boxes: over them it would take the player's
+        // pick from him. It comes, at a place of its own, once they go.
+        w->hide();
+        Mod_Prop::HoldUntilBoxesGo(c, w);
+        return;
+    }
     w->setProperty(kPlaced, true);
     // The player card is no reason to stand elsewhere: the card goes.
     if (QWidget *card = c.form->information.data(); card && card != w && card->isVisible() &&
                                                      OuterPx(card).intersects(OuterPx(w)))
         card->hide();
+}
+
+void PutAside(QWidget *w)
+{
+    if (!w || w->isHidden())
+        return;
+    w->setProperty(kAside, true);
+    w->hide();
+}
+
+void Forget(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setProperty(kAside, QVariant());
+    if (w->isHidden())
+        w->setProperty(kPlaced, QVariant());
 }
 
 void KeepClear(Client &c, QWidget *w)

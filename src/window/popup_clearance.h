@@ -18,8 +18,9 @@ struct Client;
 // (a pop-up opened between hands stays open into the next): the own hand,
 // the claim buttons, the 出争 answers, the clock, the wild tile and the
 // kong choices' whole column; for the score and hero boards, which go as
-// the next hand starts, between hands only those of them on show; during
-// the treasure boxes' seconds, their panel too.
+// the next hand starts, between hands only those of them on show, the
+// clock and the wild tile always; during the treasure boxes' seconds,
+// their panel and the tally's place too.
 //
 // A pop-up opens at a place of its own, at its size in the layout: where it
 // wants to stand, or the nearest place clear of what is reserved (one that
@@ -39,8 +40,15 @@ bool Joined(const QWidget *w);
 // comes at its whole size, placed by `place` (once shown, so that a window
 // manager's frame counts) or where it was, then at the nearest place clear
 // of what is reserved. One already open stays where and as it is. A player
-// card it comes over goes.
+// card it comes over goes. While the treasure boxes are up, one put aside
+// for them, or one that finds no place clear of them, waits until they go.
 void Open(Client &c, QWidget *w, void (*place)(Client &, QWidget *) = nullptr);
+
+// Takes `w` (open) out of sight for a while (the treasure boxes' seconds):
+// it keeps its place and size, and Open shows it there again.
+void PutAside(QWidget *w);
+// A pop-up put aside that will not come back opens afresh next time.
+void Forget(QWidget *w);
 
 // What is reserved now, on the screen, for a pop-up that may stay open
 // into the next hand.

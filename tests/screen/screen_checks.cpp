@@ -244,6 +244,15 @@ void ActivateFromOutside(QWidget *window)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
 }
 
+void ClickFromOutside(const QWidget *w)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    const int rc = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                                 QString::number(at.y()), QStringLiteral("click"),
+                                                                 QStringLiteral("1")});
+    Check(rc == 0, QStringLiteral("the pointer clicks at %1,%2").arg(at.x()).arg(at.y()));
+}
+
 QString BringBack(MainForm &f, const std::function<bool()> &back)
 {
     auto *check = f.findChild<QTimer *>(QStringLiteral("tmrHiddenTableCheck"), Qt::FindDirectChildrenOnly);

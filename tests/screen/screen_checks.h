@@ -177,6 +177,11 @@ bool UnderWindowManager();
 // The player brings `window` forward through the window manager, as a
 // click on its task does (which also lifts it out of its minimised state).
 void ActivateFromOutside(QWidget *window);
+// The player clicks the middle of `w` with the real pointer of the X
+// server (xdotool): the click reaches whatever the screen shows there, as
+// a player's does.
+void ClickFromOutside(const QWidget *w);
+
 // The player brings the hidden table back through the window manager
 // (ActivateFromOutside). Runs the event loop until `back` holds, or until
 // the manager has carried out the activation (it answered a request asked

@@ -34,6 +34,12 @@
 #include "table_texts.h"
 #include "test_client.h"
 #include "window/main_form.h"
+#include "video/settings_dialog.h"
+#include "window/chat_log.h"
+#include "window/form_slots.h"
+#include "window/quick_phrases.h"
+#include "window/quit_dialog.h"
+#include "window/popups.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +90,226 @@ QStringList TilesUnder(const MainForm &f, const QRect &r)
 QRect TableRect(const MainForm &f, int left, int top, int width, int height)
 {
     return QRect(f.Pic1->mapToGlobal(QPoint(left, top)), QSize(width, height));
+}
+
+
+// The table's pop-ups the player opens by their buttons, with the boxes up.
+struct Opener {
+    QString name;
+    QWidget *button;
+    std::function<QWidget *()> window;
+};
+
+// Every window over the table but the table itself that is up now.
+std::vector<QWidget *> WindowsUp(const MainForm &f)
+{
+    std::vector<QWidget *> up;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != &f && w->isVisible())
+            up.push_back(w);
+    return up;
+}
+
+QString Named(const QWidget *w)
+{
+    return QStringLiteral("%1 %2 at %3")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(), ScreenCheck::Describe(w->frameGeometry()));
+}
+
+// The windows that lie over `r` on the screen.
+QStringList Over(const MainForm &f, const QRect &r)
+{
+    QStringList over;
+    for (const QWidget *w : WindowsUp(f))
+        if (w->frameGeometry().intersects(r))
+            over << Named(w);
+    return over;
+}
+
+// The player's windows while the boxes wait for a pick (`own`: five boxes
+// of his own; else only the others'), opened by the pointer of the X
+// server: `before` opened as the hand is still played, `during` once the
+// boxes are up. None lies on a box, the panel with the prompt, the tally,
+// the clock's place or the wild tile; a click on a box opens that box; the
+// windows that stood aside come back where they were, at their sizes, and
+// none lies on the sheet's countdown.
+void WindowsDuringBoxes(const ScreenCheck::Run &run, TestClient &t, bool own, const std::vector<Opener> &before,
+                        const std::vector<Opener> &during)
+{
+    Client &c = t.c();
+    MainForm &f = *c.form;
+    ResultsState &r = c.results;
+    const QString tag = own ? QStringLiteral("own") : QStringLiteral("others");
+    const QString when = own ? QStringLiteral("with his own boxes") : QStringLiteral("with the others' boxes");
+    for (QWidget *w : WindowsUp(f))
+        w->hide();
+    // The others are not ready yet: the next hand's reset does not take
+    // the windows away with the sheet.
+    for (PictureImage *mark : f.OK)
+        mark->hide();
+    Mod_Prop::ResetPropShow(c);
+    r.Prop_ShowReset = 0;
+    if (own) {
+        r.Prop_BaoInfo[0] = {QStringLiteral("玩家一"), QString(), QString(), QStringLiteral("玩家四")};
+        r.Prop_BaoInfo[1] = {QStringLiteral("获得宝石一颗|获得金币五十"), QString(), QString(), QString()};
+        r.Prop_ScoreGold = {50, 0, 0, 20};
+    } else {
+        r.Prop_BaoInfo[0] = {QString(), QStringLiteral("玩家二"), QStringLiteral("玩家三"), QStringLiteral("玩家四")};
+        r.Prop_BaoInfo[1] = {QString(), QStringLiteral("获得宝石一颗"), QString(), QString()};
+        r.Prop_ScoreGold = {0, 30, 40, 50};
+    }
+    r.Prop_ScoreState = 1;
+    r.Prop_BoxChosen = false;
+    // The countdown stands still while the windows open: the test gives
+    // the main tick's steps.
+    t.clock.stepPerRead = 0;
+
+    // In the hand.
+    c.table.inHand = true;
+    f.Time_Img->show();
+    f.Number->show();
+    struct Kept {
+        QString name;
+        QWidget *w;
+        QRect at;
+    };
+    std::vector<Kept> kept;
+    for (const Opener &o : before) {
+        ScreenCheck::ClickFromOutside(o.button);
+        QWidget *w = o.window();
+        Check(w && ScreenCheck::WaitFor([&] { return w->isVisible(); }) && ScreenCheck::WaitPlaced(w),
+              QStringLiteral("%1 opens in the hand").arg(o.name));
+        if (!w)
+            continue;
+        kept.push_back({o.name, w, w->frameGeometry()});
+    }
+    // The hand's end: its clock goes, the boxes come.
+    c.table.inHand = false;
+    f.Time_Img->hide();
+    f.Number->hide();
+    Mod_Prop::PlayBaoXiang(c);
+    const int boxes = own ? 5 : 10;
+    QRect panel = r.boxBackdrop ? OnScreen(r.boxBackdrop) : QRect();
+    const QRect clock = OnScreen(f.Time_Img) | OnScreen(f.Number);
+    const QRect wild = OnScreen(f.LaiZi);
+    const auto boxesShown = [&](const QImage &s) {
+        for (int i = 0; i < boxes; ++i)
+            if (Share(s, OnScreen(f.ImgProp[std::size_t(i)]), Chest) <= 0.3)
+                return false;
+        return true;
+    };
+    ScreenCheck::WaitManagerCaughtUp();
+    const QImage reference = ScreenCheck::GrabOutsideUntil(boxesShown);
+    const auto guarded = [&](const QString &after, const QString &file) {
+        ScreenCheck::WaitManagerCaughtUp();
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+            run.out.filePath(file), [&](const QImage &s) { return ScreenCheck::Match(s, panel, reference.copy(panel)) > 0.99; });
+        const QStringList onPanel = Over(f, panel), onClock = Over(f, clock), onWild = Over(f, wild);
+        Check(onPanel.isEmpty(), QStringLiteral("%1 %2: no window on the boxes' panel %3 [%4]")
+                                     .arg(after, when, ScreenCheck::Describe(panel), onPanel.join(QStringLiteral("; "))));
+        Check(onClock.isEmpty() && onWild.isEmpty(),
+              QStringLiteral("%1 %2: no window on the clock's place or the wild tile [%3]")
+                  .arg(after, when, (onClock + onWild).join(QStringLiteral("; "))));
+        const double same = ScreenCheck::Match(shot, panel, reference.copy(panel));
+        Check(same > 0.99, QStringLiteral("%1 %2: the boxes and the prompt in sight as before: %3%")
+                               .arg(after, when)
+                               .arg(same * 100, 0, 'f', 1));
+        const double plaque = ScreenCheck::Match(shot, wild, reference.copy(wild));
+        Check(plaque > 0.99, QStringLiteral("%1 %2: the wild tile in sight as before: %3%")
+                                 .arg(after, when)
+                                 .arg(plaque * 100, 0, 'f', 1));
+        for (int i = 0; i < boxes; ++i) {
+            const double chest = Share(shot, OnScreen(f.ImgProp[std::size_t(i)]), Chest);
+            Check(chest > 0.3, QStringLiteral("%1 %2: box %3 in sight: %4% chest").arg(after, when).arg(i).arg(int(chest * 100)));
+        }
+    };
+    guarded(QStringLiteral("the boxes came"), QStringLiteral("treasure-%1-windows-aside.png").arg(tag));
+    // A window with no room beside the boxes comes once they have gone.
+    std::vector<const Opener *> waiting;
+    int clicks = 0;
+    for (const Opener &o : during) {
+        bool handled = false;
+        EventProbe release(QEvent::MouseButtonRelease, [&] { handled = true; });
+        o.button->installEventFilter(&release);
+        ScreenCheck::ClickFromOutside(o.button);
+        Check(ScreenCheck::WaitFor([&] { return handled; }), QStringLiteral("the table took the click on %1").arg(o.name));
+        o.button->removeEventFilter(&release);
+        Settle(200);
+        QWidget *w = o.window();
+        if (w && w->isVisible()) {
+            Check(ScreenCheck::WaitPlaced(w), QStringLiteral("%1 opens during the boxes %2 at %3")
+                                                  .arg(o.name, when, ScreenCheck::Describe(w->frameGeometry())));
+        } else {
+            std::printf("%s waits for the boxes to go\n", qPrintable(o.name));
+            waiting.push_back(&o);
+        }
+        guarded(QStringLiteral("%1 opened").arg(o.name), QStringLiteral("treasure-%1-%2.png").arg(tag).arg(++clicks));
+    }
+    // The player's pick is his: the box he clicks opens.
+    if (own) {
+        ScreenCheck::ClickFromOutside(f.ImgProp[3]);
+        Check(ScreenCheck::WaitFor([&] { return r.Prop_BoxChosen; }, 20000) && r.Prop_BaoChs[0] == 3,
+              QStringLiteral("the click on box 3 %1 opened box 3 (chosen %2)").arg(when).arg(r.Prop_BaoChs[0]));
+    } else {
+        for (int second = 0; second < 3 && r.Prop_BoxCountdown; ++second) {
+            t.clock.now += 1.01;
+            Mod_Prop::BoxCountdownTick(c);
+        }
+        Check(!r.Prop_BoxCountdown, QStringLiteral("the others' picks opened"));
+    }
+    t.clock.stepPerRead = 0.01;
+    // The tally, held at a step with amounts on it while it is looked at.
+    const int runs = r.settlementRuns;
+    bool tallySeen = false;
+    ScreenCheck::WaitFor([&] {
+        if (tallySeen || !r.Prop_TallyOn || r.Prop_TallyStep < 3 || f.LbProp->text().isEmpty())
+            return tallySeen || r.settlementRuns > runs;
+        tallySeen = true;
+        f.TimerProp->stop();
+        panel = OnScreen(r.boxBackdrop);
+        ScreenCheck::WaitManagerCaughtUp();
+        const QImage shot = ScreenCheck::GrabOutsideSavedUntil(
+            run.out.filePath(QStringLiteral("treasure-%1-tally.png").arg(tag)),
+            [&](const QImage &s) { return Share(s, OnScreen(f.LbProp), Yellow) > 0.02; });
+        const QStringList onTally = Over(f, panel);
+        Check(onTally.isEmpty(), QStringLiteral("no window on the tally %1 [%2]").arg(when, onTally.join(QStringLiteral("; "))));
+        const double yellow = Share(shot, OnScreen(f.LbProp), Yellow);
+        const double ground = Share(shot, OnScreen(f.LbProp), [](QRgb p) { return Yellowish(p) || PanelBlack(p); });
+        Check(yellow > 0.02 && ground > 0.97,
+              QStringLiteral("the tally %1 paints its amounts on its panel: %2% yellow, %3% its own")
+                  .arg(when)
+                  .arg(yellow * 100, 0, 'f', 1)
+                  .arg(ground * 100, 0, 'f', 1));
+        f.TimerProp->start();
+        return true;
+    });
+    Check(tallySeen, QStringLiteral("the tally %1 was looked at").arg(when));
+    Check(ScreenCheck::WaitFor([&] { return r.settlementRuns > runs; }), QStringLiteral("the sheet followed the boxes %1").arg(when));
+    // Back as they were; the sheet's countdown and the wild tile in sight.
+    for (const Kept &k : kept) {
+        Check(ScreenCheck::WaitFor([&] { return k.w->isVisible(); }) && ScreenCheck::WaitPlaced(k.w) &&
+                  k.w->frameGeometry() == k.at,
+              QStringLiteral("%1 is back after the boxes %2 where and as it was: %3, before %4")
+                  .arg(k.name, when, ScreenCheck::Describe(k.w->frameGeometry()), ScreenCheck::Describe(k.at)));
+    }
+    for (const Opener *o : waiting) {
+        QWidget *w = o->window();
+        const bool shown = w && ScreenCheck::WaitFor([&] { return w->isVisible(); });
+        Check(shown && ScreenCheck::WaitPlaced(w),
+              QStringLiteral("%1, asked for during the boxes %2, came once they went (%3 at %4, on the screen %5)")
+                  .arg(o->name, when, shown ? QStringLiteral("shown") : QStringLiteral("not shown"),
+                       w ? ScreenCheck::Describe(w->frameGeometry()) : QString(),
+                       w ? ScreenCheck::Describe(ScreenCheck::OnServer(w)) : QString()));
+    }
+    ScreenCheck::WaitManagerCaughtUp();
+    Settle(300);
+    ScreenCheck::GrabOutsideSaved(run.out.filePath(QStringLiteral("treasure-%1-sheet.png").arg(tag)));
+    const QStringList onCountdown = Over(f, OnScreen(f.Time_Img) | OnScreen(f.Number)), onWild = Over(f, wild);
+    Check(f.Number->isVisible() && onCountdown.isEmpty() && onWild.isEmpty(),
+          QStringLiteral("no window on the sheet's countdown or the wild tile after the boxes %1 [%2]")
+              .arg(when, (onCountdown + onWild).join(QStringLiteral("; "))));
+    for (QWidget *w : WindowsUp(f))
+        w->hide();
 }
 
 } // namespace
@@ -634,6 +860,21 @@ int main(int argc, char **argv)
           QStringLiteral("the prompt's seconds moved on the screen %1 times, a second at a time (%2)")
               .arg(changes)
               .arg(digits.join(QStringLiteral(", "))));
+
+
+    // The windows the player opens around the boxes, by their buttons.
+    const auto opener = [&](const QString &name, QWidget *button, std::function<QWidget *()> window) {
+        return Opener{name, button, std::move(window)};
+    };
+    const Opener sheet = opener(QStringLiteral("战绩"), f.AnNiu[5], [&] { return &Forms::ScoreForm(c); });
+    const Opener hero = opener(QStringLiteral("历史"), f.AnNiu[6], [&] { return &Forms::HeroForm(c); });
+    const Opener chat = opener(QStringLiteral("聊天"), f.AnNiu[1], [&] { return &Forms::ChatLog(c); });
+    const Opener phrases1 = opener(QStringLiteral("常用语一"), f.imgword1, [&] { return &Forms::PhraseWindow(c); });
+    const Opener phrases2 = opener(QStringLiteral("常用语二"), f.imgword2, [&] { return &Forms::PhraseWindow(c); });
+    const Opener settings = opener(QStringLiteral("设置"), f.AnNiu[3], [&] { return Forms::LoadedSettings(c); });
+    const Opener quit = opener(QStringLiteral("退出"), f.AnNiu[8], [&] { return &Forms::QuitDialog(c); });
+    WindowsDuringBoxes(run, t, true, {sheet}, {hero, phrases1, chat, settings, quit});
+    WindowsDuringBoxes(run, t, false, {hero}, {sheet, phrases2, chat, settings, quit});
 
     std::printf("%d failures\n", ScreenCheck::Failures());
     return ScreenCheck::Failures() == 0 ? 0 : 1;

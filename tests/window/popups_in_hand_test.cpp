@@ -662,6 +662,7 @@ TEST(PopupsInHand, APopUpOpenedOverTheBoxesStandsClearOfThem)
             panel->setGeometry(QRect(f.Pic1->mapFromGlobal(alone.topLeft()), alone.size()) & f.Pic1->rect());
             panel->show();
             c.results.boxBackdrop = panel;
+            c.results.boxPhasePlace = panel->geometry();
             SendClick(f.AnNiu[std::size_t(button)]);
             Settle();
             ASSERT_TRUE(w->isVisible());
