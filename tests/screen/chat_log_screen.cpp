@@ -15,6 +15,7 @@
 #include "test_client.h"
 #include "window/chat_log.h"
 #include "window/main_form.h"
+#include "window/popup_clearance.h"
 #include "window/table_controls.h"
 #include "window/text_fit.h"
 
@@ -108,16 +109,24 @@ int main(int argc, char **argv)
 
     const QRect onScreen = OnScreen(&log);
     const QPoint table = f.Pic1->mapToGlobal(QPoint(0, 0));
-    // At the table's left edge, ending above the own hand: its tiles' top
-    // (564), a chosen tile 10 pixels higher, a gap of 4.
+    // At the table's left edge, ending above the own hand (its tiles' top
+    // 564, a chosen tile 10 pixels higher, a gap of 4), or lifted from
+    // there just clear of the next hand's claim buttons, which a log opened
+    // between hands stays open over.
     const double s = c.window.sy;
     const QPoint wanted = table + QPoint(int(8 * s), int(564 * s - 10 - 4 * s) - onScreen.height());
-    Check((onScreen.topLeft() - wanted).manhattanLength() <= 2,
-          QStringLiteral("the log at %1,%2 (wanted %3,%4)")
+    const std::vector<QRect> reserved = PopupClearance::Reserved(c);
+    QStringList over;
+    for (const QRect &r : reserved)
+        if (r.intersects(onScreen))
+            over << QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    Check(std::abs(onScreen.x() - wanted.x()) <= 2 && onScreen.y() <= wanted.y() + 2 && over.isEmpty(),
+          QStringLiteral("the log at %1,%2 (wanted %3,%4 or above, clear of what the player acts on [%5])")
               .arg(onScreen.x())
               .arg(onScreen.y())
               .arg(wanted.x())
-              .arg(wanted.y()));
+              .arg(wanted.y())
+              .arg(over.join(QStringLiteral("; "))));
     const double seen = ScreenCheck::ShownAsDrawn(shot, &log);
     Check(seen > 0.9, QStringLiteral("the log shows what it paints (%1% of its pixels)").arg(int(100 * seen)));
     // Each line fits the list's width: nothing is cut off.

@@ -168,6 +168,10 @@ int main(int argc, char **argv)
     Stage stage = Stage::Playing;
     std::unique_ptr<ScreenCheck::Recorder> recorder;
     QImage before, tableBefore;
+    // The part of the chat log open from before that the notice covers
+    // shows once the notice goes, and no picture of the table, the notice
+    // or the sheet shows it (the sheet's clear closes the log).
+    std::vector<QRect> logs;
     qint64 releasedAt = 0;
     int sheets = 0;
     bool dealt = false;  // this hand's tiles are in the own hand
@@ -187,6 +191,9 @@ int main(int argc, char **argv)
         stage = Stage::Released;
         before = ScreenCheck::GrabOutsideUntil([&](const QImage &s) { return ScreenCheck::ShownAsDrawn(s, &notice) > 0.9; });
         tableBefore = TableOnScreen(f, run.size);
+        logs.clear();
+        if (c.window.chatLog && c.window.chatLog->isVisible())
+            logs.push_back(OnScreen(c.window.chatLog.data()) & OnScreen(&notice));
         releasedAt = QDateTime::currentMSecsSinceEpoch();
         clock.stepPerRead = kPlaying;
     });
@@ -340,6 +347,7 @@ int main(int argc, char **argv)
                 }
             }
             std::vector<QRect> leaveOut = labels;
+            leaveOut.insert(leaveOut.end(), logs.begin(), logs.end());
             if (sheetDrawn(shot))
                 leaveOut.insert(leaveOut.end(), lists.begin(), lists.end());
             const Stray s = StrayPixels(shot, {&before, &tableBefore, &after, &table}, leaveOut);

@@ -900,8 +900,10 @@ int main(int argc, char **argv)
         if (noticeChecked && !sheetChecked && client.results.scoreForm && client.results.scoreForm->isVisible()) {
             sheetChecked = true;
             watch.stop();
-            Settle(300);
+            // The own hand as it lay when the sheet came: the table clears
+            // under the sheet once the sheet stands painted on the screen.
             checks.Guard(Guarded(f, client));
+            Settle(300);
             // The sheet keeps its design size on either table, so that its
             // lines stay readable, and gives up height where it finds no room.
             checks.Check(QStringLiteral("settlement sheet"), client.results.scoreForm, {639, 480},

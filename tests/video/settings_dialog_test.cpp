@@ -12,6 +12,7 @@
 #include "video/settings_dialog.h"
 #include "video/video_boxes.h"
 #include "window/chat_log.h"
+#include "window/popup_clearance.h"
 #include "window/popup_place.h"
 #include "window/popups.h"
 #include "send_click.h"
@@ -116,15 +117,21 @@ TEST(SettingsDialog, TheSettingsButtonShowsPlacesAndHidesIt)
         const QRectF table = f.WindowTw();
         // Near the table's lower right, its right edge 8 pixels in from the
         // table area's, ending above the own hand (its tiles' top 564, a
-        // chosen tile 10 pixels higher, a gap of 4): the chat log and the
-        // phrases keep the left, and the two open side by side. Where the
-        // screen ends before the table does (the tests' screen is 800
-        // pixels wide), it stands at the screen's edge, in sight.
+        // chosen tile 10 pixels higher, a gap of 4), or the nearest place
+        // to that clear of what the player acts on (the clock and the wild
+        // tile stand there at every moment, and it may stay open into the
+        // next hand): the chat log and the phrases keep the left, and the
+        // two open side by side. Where the screen ends before the table
+        // does (the tests' screen is 800 pixels wide), it stands in sight.
         const double sx = s.c.window.sx, sy = s.c.window.sy;
         const double screenRight = (f.screen()->geometry().right() + 1) * 15.0;
-        EXPECT_NEAR(own.bottom(), f.Pic1TopTw() + table.top() + (564 * sy - 10 - 4 * sy) * 15, 15);
-        EXPECT_NEAR(own.right(),
-                    std::min(f.Pic1LeftTw() + table.left() + f.Pic1WidthTw() - 8 * sx * 15, screenRight), 15);
+        const QRect outer = PopupPlace::OuterPx(&d);
+        for (const QRect &r : PopupClearance::Reserved(s.c))
+            EXPECT_FALSE(outer.intersects(r)) << "over a reserved place at " << r.x() << "," << r.y();
+        EXPECT_LE(own.bottom(), f.Pic1TopTw() + table.top() + (564 * sy - 10 - 4 * sy) * 15 + 15);
+        EXPECT_LE(own.right(),
+                  std::min(f.Pic1LeftTw() + table.left() + f.Pic1WidthTw() - 8 * sx * 15, screenRight) + 15);
+        EXPECT_GE(own.right(), f.Pic1LeftTw() + table.left() + f.Pic1WidthTw() / 2);
         EXPECT_FALSE(PopupPlace::OuterPx(&d).intersects(PopupPlace::OuterPx(&log)));
         EXPECT_EQ(PopupPlace::OuterPx(&log), logAt) << "the chat log stays where it opened";
 
