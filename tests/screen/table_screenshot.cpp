@@ -24,7 +24,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
@@ -111,16 +110,6 @@ void CheckTableTexts(Client &c, const QString &path, const QString &moment, cons
     ScreenCheck::MarkCovered(texts, f);
     ScreenCheck::CheckAmong(texts, wanted, moment);
     ScreenCheck::CheckTextsRead(texts, moment);
-}
-
-// A click of the player's, through the X server, in the middle of `w`.
-void Click(const QWidget *w)
-{
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    const int rc = QProcess::execute(QStringLiteral("xdotool"),
-                                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                      QStringLiteral("click"), QStringLiteral("1")});
-    Check(rc == 0, QStringLiteral("xdotool clicks at %1,%2").arg(at.x()).arg(at.y()));
 }
 
 QImage Region(const QPixmap &picture, const QRect &r)
@@ -321,7 +310,7 @@ int main(int argc, char **argv)
     // The player lets the kong pass; the server asks him 出争 while the
     // three others have declared it.
     t.c().link.loggedIn = true;  // as a table at the server is
-    Click(f.Operation[4]);
+    ScreenCheck::ClickFromOutside(f.Operation[4]);
     Check(WaitFor([&f] { return f.Operation[4]->isHidden(); }), QStringLiteral("过 puts the claim buttons away"));
     RawFrame ask;
     ask.Cmd(CMD_CHUZHENG).Set(6, {1}).Set(11, {1}).Set(100, {30});
@@ -338,7 +327,7 @@ int main(int argc, char **argv)
     CheckTableTexts(t.c(), textsShot + QStringLiteral("-chuzheng.png"), QStringLiteral("asked 出争"), chuZheng);
 
     // He lets it pass too; between hands the server shuffles the seats.
-    Click(f.imgChuZheng[0]);
+    ScreenCheck::ClickFromOutside(f.imgChuZheng[0]);
     Check(WaitFor([&f] { return f.imgChuZheng[0]->isHidden(); }), QStringLiteral("过 puts the 出争 answers away"));
     RawFrame shuffle;
     shuffle.Cmd(CMD_CONTINUE).Set(6, {1}).Set(11, {1}).Set(13, {1}).Set(15, {0});

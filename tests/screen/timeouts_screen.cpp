@@ -23,7 +23,6 @@
 #include "window/text_fit.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QListWidget>
@@ -56,11 +55,7 @@ QString Percent(double share)
 // A click of the player's, through the X server, in the middle of `w`.
 void Click(const QWidget *w)
 {
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    const int rc = QProcess::execute(QStringLiteral("xdotool"),
-                                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                      QStringLiteral("click"), QStringLiteral("1")});
-    Check(rc == 0, QStringLiteral("xdotool clicks at %1,%2").arg(at.x()).arg(at.y()));
+    ScreenCheck::ClickFromOutside(w);
     Settle(400);
 }
 
